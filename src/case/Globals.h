@@ -1,0 +1,180 @@
+// The records of a case and the case itself: quantile set, items, experts and
+// decision makers with their assessments, run settings and file state. The
+// operations that create, move and free records live in Utils.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "case/Defs.h"
+#include "case/ShortString.h"
+
+namespace orvane {
+
+// A parametric distribution attached to an assessment. Kind 0..9 are the
+// families, 11 is none. Param[1..4] hold the parameters (slot 0 unused); they
+// are kept in memory only and are wider than the 6-byte real they stand for.
+struct TDistribution {
+  std::uint8_t Kind = NoDistribution;
+  std::array<double, 5> Param{};
+};
+
+// Results of the robustness analysis for one left-out item or expert.
+struct TRobustRec {
+  float RelInfoToDmTotal = 0;
+  float RelInfoToDmRealiz = 0;
+  float RelInfoTotal = 0;
+  float RelInfoRealiz = 0;
+  float CombinedScore = 0;
+};
+
+struct TItemRec {
+  float Realization = MissingValue;
+  float IntrinsicLow = 0;
+  float IntrinsicHigh = 0;
+  float RangeMin = 0;
+  float RangeMax = 0;
+  float ItemWeightSum = 0;
+  TRobustRec Robust;
+  ShortString<ItemIdLen> Id;
+  ShortString<ItemNameLen> FullName;
+  ShortString<ScaleLen> Scale{ScaleWords[DefaultScale]};
+  bool Filtered = false;
+  bool HasRealization = false;
+  bool FullNameWritten = false;
+};
+
+struct TAssessRec {
+  TItemRec* Item = nullptr;  // not owned
+  std::array<float, MaxQuantiles + 2> Values;  // [1..NQ] quantiles, [0], [NQ+1] intrinsic ends
+  TDistribution Distrib;
+  float RelInfo = 0;
+  float ItemWeight = 0;
+  float ItemWeightNorm = 0;
+  float RelInfoToDm = 0;
+  bool Valid = false;
+
+  TAssessRec() { Values.fill(MissingValue); Values[0] = 0; Values[MaxQuantiles + 1] = 0; }
+};
+
+// The settings a decision maker was made with, copied by the run control.
+struct TDmSettings {
+  bool RobustnessDone = false;
+  bool Discrepancy = false;
+  bool DmOptimisation = false;
+  bool BayesianUpdates = false;
+  float SigLevelInForce = 0;
+  bool RobustnessOnExperts = false;
+  Int16 WeightMethod = WeightGlobal;
+  float CalibrationPower = 1.0f;
+  float IntrinsicRange = 0.1f;
+};
+
+struct TExpertRec {
+  float Calibration = 0;
+  float CalibrationInWeight = 0;
+  float EmpiricalInfo = 0;
+  float UnnormWeight = MissingThreshold;
+  float UserWeight = MissingThreshold;
+  float NormWeightDm = 0;
+  float MeanInfoRealiz = 0;
+  float MeanInfoTotal = 0;
+  float RelInfoToDmTotal = 0;
+  float RelInfoToDmRealiz = 0;
+  TRobustRec Robust;
+  Int16 ValidCount = 0;
+  Int16 SeedCount = 0;
+  Int16 MinSeedCount = 0;
+  TDmSettings DmSettings;
+  std::array<std::unique_ptr<TAssessRec>, MaxAssessments + 1> Assess;  // slot 0 never used
+  ShortString<ExpertIdLen> Id;
+  ShortString<ExpertNameLen> FullName;
+  bool Filtered = false;
+};
+
+struct TQuantileSet {
+  Int16 Count = 0;
+  std::array<float, MaxQuantiles + 1> Levels{};  // [1..Count]
+  std::array<float, MaxQuantiles + 2> Mass{};    // [1..Count+1]
+};
+
+struct TRunSettings {
+  Int16 WeightMethod = WeightGlobal;
+  float CalibrationPower = 1.0f;
+  float IntrinsicRange = 0.1f;
+  float SignificanceLevel = -1.0f;
+  float SigLevelLow = 0.0f;
+  float SigLevelHigh = 1.0f;
+  bool DmOptimisation = true;
+  bool Discrepancy = false;
+  bool BayesianUpdates = false;
+  bool RobustnessOnExperts = false;
+  bool ChiSquareNew = true;
+  bool InfoNew = true;
+  bool UseMinSeedCount = true;
+  float SigLevelInForce = 0;
+  float BestDmScore = 0;
+  bool RobustnessDone = false;
+  bool InfoCacheValid = false;
+  Int16 RunError = 0;
+  Int16 SeedItemCount = 0;
+  Int16 SeedAssessCount = 0;
+  Int16 MinSeedCount = 0;
+};
+
+struct TCaseFileState {
+  ShortString<ExtLen> Ext;
+  ShortString<TitleLen> Title;
+  bool Modified = false;
+  bool ConfirmClose = false;
+};
+
+inline constexpr int FileAssessments = 1;   // FileData.Files[1]: the .dtt file
+inline constexpr int FileRealisations = 2;  // FileData.Files[2]: the .rls file
+
+struct FILEDATA {
+  std::string CaseFile;
+  std::string CaseName;
+  std::array<TCaseFileState, 3> Files{};  // [1] assessments, [2] realisations
+
+  FILEDATA() {
+    Files[FileAssessments] = {"dtt", "Experts", false, true};
+    Files[FileRealisations] = {"rls", "Items", false, false};
+  }
+};
+
+using TAssessMap = std::array<Int16, MaxItems + 1>;  // [1..1000], 0 = no assessment
+
+// The one case in memory. Slot arrays are 1-based; slot 0 stays empty. A case
+// is neither copied nor moved: ActiveMap may point into it.
+struct TCase {
+  FILEDATA FileData;
+  std::string HeaderLine;
+  TQuantileSet Quantiles;
+  std::array<std::unique_ptr<TItemRec>, MaxItems + 1> Items;
+  std::array<std::unique_ptr<TExpertRec>, MaxExpertSlots + 1> Experts;
+  Int16 ExpertCount = 0;
+  Int16 DmCounter = 0;
+  bool ItemFilterOn = true;
+  bool ExpertFilterOn = true;
+  std::array<std::unique_ptr<TItemRec>, MaxItems + 1> ItemsSetAside;
+  std::array<std::unique_ptr<TExpertRec>, MaxExperts + 1> ExpertsSetAside;
+  TAssessMap AssessMap{};
+  const TAssessMap* ActiveMap = &AssessMap;
+  std::vector<float> ValueSnapshot;
+  TRunSettings Settings;
+
+  // Report positions of the assessment check: the expert slot and the
+  // assessment slot where the last problem was found.
+  Int16 CheckedExpert = 0;
+  Int16 CheckedSlot = 0;
+
+  TCase() = default;
+  TCase(const TCase&) = delete;
+  TCase& operator=(const TCase&) = delete;
+};
+
+}  // namespace orvane

@@ -1,0 +1,85 @@
+// Operations on the case: creating records in slots, lookups and the
+// assessment map, inserting and removing with the shifting and gap closing
+// that keep the slot invariants, decision-maker records, setting filtered
+// records aside, naming empty rows, the value snapshot, the assessment check
+// and the tolerant comparisons of reals.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "case/Globals.h"
+
+namespace orvane {
+
+// Slot arrays as the operations see them: index = slot number, slot 0 unused.
+using TItemSlots = std::span<std::unique_ptr<TItemRec>>;
+using TExpertSlots = std::span<std::unique_ptr<TExpertRec>>;
+
+// --- Small operations -------------------------------------------------------
+bool SameId(std::string_view a, std::string_view b);
+bool IsLogScale(std::string_view word);
+std::string NormaliseScale(std::string_view word);
+bool IsPresent(float value);     // value > -999.5
+bool IsNotMarker(float value);   // |value + 999.5| > 0.1
+bool IsSeedItem(const TItemRec& item);
+void UpdateMasses(TQuantileSet& q);
+void SetAllScales(TCase& c, int index);
+void ClearUserWeights(TCase& c);
+void ResetRunState(TCase& c);
+
+// Tolerant comparisons of reals (relative tolerance 1e-9, 1e-16 at zero).
+bool IsNearlyEqual(long double x, long double y);
+bool IsClearlyGreater(long double x, long double y);
+
+// --- Creating a record in a free slot ----------------------------------------
+TItemRec* NewItemAt(TCase& c, std::string_view id, std::string_view fullName, int slot);
+TExpertRec* NewExpertAt(TCase& c, std::string_view id, std::string_view fullName, int slot);
+TAssessRec* NewAssessmentAt(TExpertRec& expert, int slot);
+
+// --- Lookups and maps ------------------------------------------------------------
+TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item);
+int SlotOfItem(const TCase& c, const TItemRec* item);
+void BuildAssessMap(TCase& c);
+void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target);
+TAssessRec* AssessmentOf(const TCase& c, int e, int i);
+
+// --- Inserting -------------------------------------------------------------------
+void InsertAssessmentSlot(TCase& c, TExpertRec& expert, int at, int itemSlot, bool create);
+int InsertItem(TCase& c, std::string_view id, std::string_view fullName, int at);
+int InsertItems(TCase& c, int at, int from, int to, TItemSlots buffer);
+int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int at);
+int InsertExperts(TCase& c, int at, int from, int to, TExpertSlots buffer);
+
+// --- Removing and closing gaps ---------------------------------------------------
+void CompactAssessments(TExpertRec& expert, int from);
+void CompactItems(TCase& c, int from);
+void CompactExperts(TCase& c, int from);
+void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items);
+void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target);
+void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots* target);
+
+// --- Decision maker --------------------------------------------------------------
+bool CreateDecisionMaker(TCase& c, std::string_view name);
+
+// --- Filtering -------------------------------------------------------------------
+void SetAsideFilteredItems(TCase& c);
+int RestoreItems(TCase& c);
+void SetAsideFilteredExperts(TCase& c);
+void RestoreExperts(TCase& c);
+
+// --- Naming and dropping unnamed rows ------------------------------------------
+bool NameOrDropEmptyItems(TCase& c);
+bool NameOrDropEmptyExperts(TCase& c);
+
+// --- Snapshot of all quantile values -------------------------------------------
+bool TakeSnapshot(TCase& c);
+void RestoreSnapshot(TCase& c);
+
+// --- Assessment check ------------------------------------------------------------
+int CheckExpert(TCase& c, int e);
+int CheckAll(TCase& c);
+
+}  // namespace orvane

@@ -1,0 +1,25 @@
+// The batch program's subcommands. Each group registers its subcommands on the
+// application; a subcommand's callback stores its exit code in the context.
+//   exit 0 success, 1 refused by a check or the engine, 2 usage error,
+//   3 a case file failed to load.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace orvane::cli {
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitRefused = 1;
+inline constexpr int ExitUsage = 2;
+inline constexpr int ExitLoadFailed = 3;
+
+struct CliContext {
+  int exitCode = ExitOk;
+};
+
+void RegisterCaseCommands(CLI::App& app, CliContext& ctx);          // check, convert
+void RegisterDistributionCommands(CLI::App& app, CliContext& ctx);  // distribution, fit
+void RegisterRunCommand(CLI::App& app, CliContext& ctx);            // run
+void RegisterReportCommands(CLI::App& app, CliContext& ctx);        // questionnaire, export, rangegraph
+
+}  // namespace orvane::cli

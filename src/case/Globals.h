@@ -167,6 +167,10 @@ struct TCase {
   std::vector<float> ValueSnapshot;
   TRunSettings Settings;
 
+  // Items without realisation that the robustness analysis on items marked
+  // Filtered, indexed by item slot (not owned); empty for a new case.
+  std::array<TItemRec*, MaxItems + 1> RobustHiddenItems{};
+
   // Report positions of the assessment check: the expert slot and the
   // assessment slot where the last problem was found.
   Int16 CheckedExpert = 0;

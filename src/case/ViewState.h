@@ -1,0 +1,41 @@
+// What the sheets and the run window share about the views: which result the
+// sheets show, the current record and the window flags. A plain struct of the
+// core, so that the run control and the cell builders work without windows.
+#pragma once
+
+#include "case/Globals.h"
+
+namespace orvane {
+
+// ExpertsView values.
+inline constexpr Int16 ExpertsDataView = 0;
+inline constexpr Int16 ExpertsScoresView = 2;
+inline constexpr Int16 ExpertsRobustnessView = 4;
+
+// ResultMode values.
+inline constexpr Int16 ResultData = 0;
+inline constexpr Int16 ResultSolution = 1;
+inline constexpr Int16 ResultBilinearLoss = 3;
+inline constexpr Int16 ResultRobustness = 4;
+
+struct TWindowFlags {
+  bool ItemsSheetOpen = false;
+  bool ItemsSheetActive = false;
+  bool BoundSheetOpen = false;
+  bool BoundSheetActive = false;
+  bool ExpertsSheetOpen = false;
+  bool ExpertsSheetActive = false;
+};
+
+struct TViewState {
+  Int16 ResultMode = ResultData;
+  Int16 LayoutResultMode = -1;
+  Int16 ExpertsView = ExpertsDataView;
+  Int16 LayoutExpertsView = -1;
+  TExpertRec* CurrentExpert = nullptr;  // not owned
+  TWindowFlags Flags;
+  bool ItemsExporting = false;    // the items sheets' export flag
+  bool ExpertsExporting = false;  // the experts sheet's export flag
+};
+
+}  // namespace orvane

@@ -1,0 +1,174 @@
+// The scoring engine: calibration and information scores, intrinsic ranges,
+// global, item, equal and user weights, the decision-maker combination and its
+// optimisation over the significance level, discrepancies, Bayesian updates and
+// the run sequence RunEngine that ties them together. Every routine works on
+// the case it is given; run-scoped state lives in a TEngine the caller owns.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case/Globals.h"
+
+namespace orvane {
+
+// --- Error codes of RunEngine and the weight routines ---------------------------
+// 0 success; a positive code j names an item that no expert with non-zero
+// global weight assessed.
+inline constexpr Int16 RunOk = 0;
+inline constexpr Int16 ErrAllWeightsZero = -1;
+inline constexpr Int16 ErrSigLevelOutOfRange = -7;
+inline constexpr Int16 ErrUserWeightOne = -8;
+inline constexpr Int16 ErrNoUserWeights = -9;
+inline constexpr Int16 ErrUserWeightOutside = -10;
+inline constexpr Int16 ErrUserWeightSum = -11;
+
+// The side file of the global weights, written to the engine's weights folder.
+inline constexpr const char* WeightsFileName = "weightsw.dat";
+
+// A decision-maker name containing this text switches the integer nudge off.
+inline constexpr const char* NudgeOffMark = "vorpx";
+
+// Points and intervals of one item's combination: at most 25 quantiles of 1000
+// experts plus the two intrinsic ends.
+inline constexpr int MaxCombinePoints = MaxQuantiles * MaxExperts + 2;
+
+// The interval table of one item's combination: interval t (1 .. Count) runs
+// from Low[t] to High[t] on the working scale with density Density[t].
+struct TIntervalTable {
+  int Count = 0;  // m + 1
+  std::vector<float> Low;      // [1..Count]
+  std::vector<float> High;     // [1..Count]
+  std::vector<float> Density;  // [1..Count]
+
+  void Reset(int count);
+};
+
+// Scratch space of the combination, reused for every item and candidate level.
+// The sorted point list and breakpoints of an item depend only on the
+// assessments, so they are built once per run and reused.
+struct TCombineScratch {
+  struct ItemPoints {
+    bool Built = false;
+    std::vector<float> Breakpoints;  // B1 < ... < Bm (value units, nudged)
+  };
+  std::vector<ItemPoints> Items;  // [1..1000]
+  TIntervalTable Table;
+  std::vector<long double> Delta;  // sweep accumulator, [1..Count+1]
+  std::vector<float> Work;         // point list before sorting
+
+  void Invalidate();  // forget the sorted point lists (new run, changed data)
+};
+
+// Run-scoped engine state, owned by the caller (the run control) and passed to
+// every engine routine that needs more than the case.
+struct TEngine {
+  // The DM name of the current run (up to 8 characters).
+  std::string DmName;
+  // Folder of the weights side file; empty means the current working folder.
+  std::string WeightsFolder;
+  // Add every expert density to every interval it covers one by one instead of
+  // the sweep; the results differ only in rounding. Used as a reference.
+  bool LiteralCombination = false;
+  // Write the weights side file at all (tests and benchmarks may switch it off).
+  bool WriteWeightsFile = true;
+
+  // Candidate significance levels, ascending (BuildCandidateLevels).
+  std::vector<float> CandidateLevels;
+
+  // Set while RunEngine runs: global weights keep the side-file content here
+  // and RunEngine writes it once when it returns.
+  bool DeferWeightsFile = false;
+  std::optional<std::string> PendingWeightsFile;
+
+  TCombineScratch Scratch;
+
+  // The integer nudge is on unless the DM name contains NudgeOffMark.
+  bool NudgeOn() const;
+  Int16 CandidateCount() const { return static_cast<Int16>(CandidateLevels.size()); }
+};
+
+// --- Calibration ----------------------------------------------------------------
+// A whole number x becomes x + x*1e-5 (1e-5 for 0), rounded to float, while the
+// nudge is on; anything else is returned unchanged.
+float NudgeInteger(float x, bool nudgeOn);
+float NudgeInteger(const TEngine& eng, float x);
+
+// The empirical relative information of record e's bin counts on the seed
+// items; stored in EmpiricalInfo and returned.
+float EmpiricalRelInfo(TCase& c, const TEngine& eng, int e);
+// The same value without storing it.
+float EmpiricalRelInfoValue(const TCase& c, const TEngine& eng, int e);
+
+// The chi-square tail of the statistic for n quantiles ("New" or "Old" after
+// Settings.ChiSquareNew).
+float CalibrationTail(const TCase& c, int n, float statistic);
+
+// Calibration of record e (1 .. ExpertCount + 1); CalibrationInWeight for an
+// expert, Calibration for the DM; 0 when the record does not exist.
+float CalibrationScore(TCase& c, const TEngine& eng, int e);
+
+// The smallest SeedCount over the experts and the DM (whose counts are redone).
+Int16 UpdateMinSeedCount(TCase& c);
+
+// --- Intrinsic ranges and information ---------------------------------------------
+void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot);
+void ComputeAllIntrinsicRanges(TCase& c, const TEngine& eng);
+float ItemInformation(TCase& c, const TEngine& eng, int e, int j);
+float ItemInformationOf(TCase& c, const TEngine& eng, int e, int j);
+void ComputeItemInformations(TCase& c, const TEngine& eng);
+float MeanInformation(TCase& c, const TEngine& eng, int e);
+
+// --- Weights ------------------------------------------------------------------------
+float ExpertScore(TCase& c, const TEngine& eng, int e);
+float ItemScore(TCase& c, const TEngine& eng, int e, int j);
+// Returns 0, ErrAllWeightsZero or the last item assessed only by experts of
+// global weight 0.
+Int16 GlobalWeights(TCase& c, TEngine& eng);
+Int16 ItemWeights(TCase& c, TEngine& eng);
+// True when the user weights are usable; completes missing ones. code gets
+// 0 or one of ErrUserWeight*/ErrNoUserWeights.
+bool CheckUserWeights(TCase& c, Int16& code);
+void EqualWeights(TCase& c);
+
+// The content of the weights side file for the current UnnormWeight values.
+std::string WeightsFileText(const TCase& c);
+// Writes a pending side file (if any) and forgets it.
+void FlushWeightsFile(TEngine& eng);
+
+// --- Decision maker --------------------------------------------------------------
+void CombineDecisionMaker(TCase& c, TEngine& eng);
+// Inverts the table at the case's levels into d.Values[1..n].
+void DmQuantiles(const TCase& c, const TIntervalTable& table, TAssessRec& d);
+void FinishWeights(TCase& c, TEngine& eng);
+
+// --- Optimisation ----------------------------------------------------------------
+void BuildCandidateLevels(TCase& c, TEngine& eng);
+bool LevelInRange(TCase& c, TEngine& eng, bool rebuild);
+Int16 OptimiseDecisionMaker(TCase& c, TEngine& eng);
+
+// --- Discrepancy -------------------------------------------------------------------
+// Relative information of the distribution with quantiles a[1..n] to the one
+// with quantiles b[1..n], both with masses mass[1..n+1] on [lower, upper];
+// LOG items are compared on the logarithmic scale.
+float RelInfoBetween(int n, std::span<const float> mass, std::span<const float> a, bool isLog,
+                     float upper, float lower, std::span<const float> b);
+void ClearDiscrepancies(TCase& c);
+Int16 Discrepancies(TCase& c);
+void MeanDiscrepancies(TCase& c);
+
+// --- Bayesian updates ---------------------------------------------------------------
+void BayesianUpdate(TCase& c, const TEngine& eng);
+// Switching the mode on: snapshot and update; false (mode stays off) when the
+// snapshot cannot be taken. The window side (sheets) is the caller's.
+bool SwitchBayesianOn(TCase& c, TEngine& eng);
+void SwitchBayesianOff(TCase& c);
+
+// --- Run sequence ---------------------------------------------------------------------
+// One complete computation into the DM at ExpertCount + 1; returns the error code.
+Int16 RunEngine(TCase& c, TEngine& eng);
+
+}  // namespace orvane

@@ -1,0 +1,323 @@
+// Creating, finding, inserting and removing records of the case, with the
+// shifting and gap closing that keep every slot array occupied from slot 1 on,
+// the assessment map, and the decision-maker record.
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "case/SlotOps.h"
+#include "case/Utils.h"
+
+namespace orvane {
+
+namespace {
+
+bool InRange(int slot, int last) { return slot >= 1 && slot <= last; }
+
+template <typename T>
+std::unique_ptr<T> MakeRecord() {
+  try {
+    return std::make_unique<T>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<TItemRec> MakeItem(std::string_view id, std::string_view fullName) {
+  auto item = MakeRecord<TItemRec>();
+  if (item) {
+    item->Id = id;
+    item->FullName = fullName;
+  }
+  return item;
+}
+
+std::unique_ptr<TExpertRec> MakeExpert(std::string_view id, std::string_view fullName) {
+  auto expert = MakeRecord<TExpertRec>();
+  if (expert) {
+    expert->Id = id;
+    expert->FullName = fullName;
+  }
+  return expert;
+}
+
+TItemSlots ItemSlotsOf(TCase& c) { return TItemSlots(c.Items); }
+TExpertSlots ExpertSlotsOf(TCase& c) { return TExpertSlots(c.Experts); }
+std::span<std::unique_ptr<TAssessRec>> AssessSlotsOf(TExpertRec& x) { return x.Assess; }
+
+// Puts a record into slot `at`, moving the slots from `at` up to the first
+// free one up by one. Returns false (and changes nothing) when no slot from
+// `at` to `last` is free.
+template <typename T>
+bool PlaceShifting(std::span<std::unique_ptr<T>> slots, int at, int last, std::unique_ptr<T> record) {
+  const int j = slot_ops::FirstEmpty(slots, at, last);
+  if (j == 0) return false;
+  slot_ops::ShiftUp(slots, at, j);
+  slots[at] = std::move(record);
+  return true;
+}
+
+// Frees the assessment of `item` searched from `start` (wrapping round to
+// slot 1), returning its slot, or 0 when the expert has none.
+int FreeAssessmentOf(TExpertRec& x, const TItemRec* item, int start) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const int from = pass == 0 ? start : 1;
+    const int to = pass == 0 ? MaxAssessments : start - 1;
+    for (int s = from; s <= to; ++s) {
+      if (x.Assess[s] && x.Assess[s]->Item == item) {
+        x.Assess[s].reset();
+        return s;
+      }
+    }
+  }
+  return 0;
+}
+
+std::string DefaultDmName(int counter) {
+  char text[16];
+  std::snprintf(text, sizeof text, "DMaker%2d", counter);
+  return std::string(text).substr(0, ExpertIdLen);
+}
+
+bool IsBlank(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char ch) { return ch == ' '; });
+}
+
+}  // namespace
+
+// --- Creating ----------------------------------------------------------------
+
+TItemRec* NewItemAt(TCase& c, std::string_view id, std::string_view fullName, int slot) {
+  if (!InRange(slot, MaxItems) || c.Items[slot]) return nullptr;
+  c.Items[slot] = MakeItem(id, fullName);
+  return c.Items[slot].get();
+}
+
+TExpertRec* NewExpertAt(TCase& c, std::string_view id, std::string_view fullName, int slot) {
+  if (!InRange(slot, MaxExpertSlots) || c.Experts[slot]) return nullptr;
+  c.Experts[slot] = MakeExpert(id, fullName);
+  return c.Experts[slot].get();
+}
+
+TAssessRec* NewAssessmentAt(TExpertRec& expert, int slot) {
+  if (!InRange(slot, MaxAssessments) || expert.Assess[slot]) return nullptr;
+  expert.Assess[slot] = MakeRecord<TAssessRec>();
+  return expert.Assess[slot].get();
+}
+
+// --- Lookups and maps --------------------------------------------------------
+
+TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item) {
+  if (!expert || !item) return nullptr;
+  for (int s = 1; s <= MaxAssessments; ++s) {
+    if (expert->Assess[s] && expert->Assess[s]->Item == item) return expert->Assess[s].get();
+  }
+  return nullptr;
+}
+
+int SlotOfItem(const TCase& c, const TItemRec* item) {
+  if (!item) return 0;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    if (c.Items[i].get() == item) return i;
+  }
+  return 0;
+}
+
+void BuildAssessMap(TCase& c) {
+  const TExpertRec* first = c.Experts[1].get();
+  if (!first) return;
+  for (int i = 1; i <= MaxItems; ++i) {
+    c.AssessMap[i] = 0;
+    if (!c.Items[i]) continue;
+    for (int j = 1; j <= MaxAssessments && first->Assess[j]; ++j) {
+      if (first->Assess[j]->Item == c.Items[i].get()) {
+        c.AssessMap[i] = static_cast<Int16>(j);
+        break;
+      }
+    }
+  }
+  c.ActiveMap = &c.AssessMap;
+}
+
+void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target) {
+  target[0] = 0;
+  for (int i = 1; i < MaxItems; ++i) target[i] = i < leftOut ? c.AssessMap[i] : c.AssessMap[i + 1];
+  target[MaxItems] = 0;
+}
+
+TAssessRec* AssessmentOf(const TCase& c, int e, int i) {
+  if (!InRange(e, MaxExpertSlots) || !InRange(i, MaxItems) || !c.Experts[e]) return nullptr;
+  const int slot = (*c.ActiveMap)[i];
+  if (!InRange(slot, MaxAssessments)) return nullptr;
+  return c.Experts[e]->Assess[slot].get();
+}
+
+// --- Inserting -----------------------------------------------------------------
+
+void InsertAssessmentSlot(TCase& c, TExpertRec& expert, int at, int itemSlot, bool create) {
+  auto slots = AssessSlotsOf(expert);
+  if (!InRange(at, MaxAssessments)) return;
+  const int j = slot_ops::FirstEmpty(slots, at, MaxAssessments);
+  if (j == 0) return;
+  slot_ops::ShiftUp(slots, at, j);
+  if (create) NewAssessmentAt(expert, at);
+  if (expert.Assess[at]) expert.Assess[at]->Item = InRange(itemSlot, MaxItems) ? c.Items[itemSlot].get() : nullptr;
+}
+
+int InsertItem(TCase& c, std::string_view id, std::string_view fullName, int at) {
+  if (!InRange(at, MaxItems)) return 0;
+  if (slot_ops::FirstEmpty(ItemSlotsOf(c), at, MaxItems) == 0) return 0;
+  // The record is made before anything moves, so a failed allocation leaves
+  // the items as they were instead of with a gap at `at`.
+  auto item = MakeItem(id, fullName);
+  if (!item) return 0;
+  PlaceShifting(ItemSlotsOf(c), at, MaxItems, std::move(item));
+  const int n = c.ExpertCount > 0 ? std::min<int>(c.ExpertCount, MaxExpertSlots) : MaxExperts;
+  for (int e = 1; e <= n; ++e) {
+    if (c.Experts[e]) InsertAssessmentSlot(c, *c.Experts[e], at, at, true);
+  }
+  return at;
+}
+
+int InsertItems(TCase& c, int at, int from, int to, TItemSlots buffer) {
+  int placed = 0;
+  for (int i = std::max(from, 0); i <= to && i < static_cast<int>(buffer.size()); ++i) {
+    if (!buffer[i]) continue;
+    const int d = at + i - from;
+    if (!InRange(d, MaxItems) || slot_ops::FirstEmpty(ItemSlotsOf(c), d, MaxItems) == 0) break;
+    PlaceShifting(ItemSlotsOf(c), d, MaxItems, std::move(buffer[i]));
+    placed = i - from + 1;
+  }
+  return placed;
+}
+
+int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int at) {
+  if (!InRange(at, MaxExpertSlots)) return 0;
+  if (slot_ops::FirstEmpty(ExpertSlotsOf(c), at, MaxExpertSlots) == 0) return 0;
+  auto made = MakeExpert(id, fullName);
+  if (!made) return 0;
+  TExpertRec* expert = made.get();
+  PlaceShifting(ExpertSlotsOf(c), at, MaxExpertSlots, std::move(made));
+  if (c.ExpertCount > 0) ++c.ExpertCount;
+  if (c.Items[1]) {
+    // A regular expert gets one new assessment per item; a decision maker
+    // inserted just above the experts gets empty slots that the caller fills.
+    const bool create = c.ExpertCount == 0 || at < c.ExpertCount;
+    for (int k = 1; k <= MaxItems; ++k) {
+      if (c.Items[k]) InsertAssessmentSlot(c, *expert, k, k, create);
+    }
+  } else if (InsertItem(c, "", "", 1) == 0) {
+    return 0;
+  }
+  return at;
+}
+
+int InsertExperts(TCase& c, int at, int from, int to, TExpertSlots buffer) {
+  int placed = 0;
+  for (int i = std::max(from, 0); i <= to && i < static_cast<int>(buffer.size()); ++i) {
+    if (!buffer[i]) continue;
+    const int d = at + i - from;
+    if (!InRange(d, MaxExpertSlots) || slot_ops::FirstEmpty(ExpertSlotsOf(c), d, MaxExpertSlots) == 0) break;
+    PlaceShifting(ExpertSlotsOf(c), d, MaxExpertSlots, std::move(buffer[i]));
+    placed = i - from + 1;
+  }
+  if (c.ExpertCount > 0) c.ExpertCount = static_cast<Int16>(c.ExpertCount + (to - from + 1));
+  return placed;
+}
+
+// --- Removing and closing gaps -------------------------------------------------
+
+void CompactAssessments(TExpertRec& expert, int from) {
+  slot_ops::Compact(AssessSlotsOf(expert), from, MaxAssessments);
+}
+
+void CompactItems(TCase& c, int from) { slot_ops::Compact(ItemSlotsOf(c), from, MaxItems); }
+
+void CompactExperts(TCase& c, int from) { slot_ops::Compact(ExpertSlotsOf(c), from, MaxExpertSlots); }
+
+void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items) {
+  int start = 1;
+  int smallest = MaxAssessments + 1;
+  for (int i = std::max(from, 0); i <= to && i < static_cast<int>(items.size()); ++i) {
+    if (!items[i]) continue;
+    const int s = FreeAssessmentOf(expert, items[i].get(), start);
+    start = s == 0 ? 1 : s;
+    if (s != 0) smallest = std::min(smallest, s);
+  }
+  if (smallest <= MaxAssessments) CompactAssessments(expert, smallest);
+}
+
+void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target) {
+  bool removed = false;
+  for (int i = std::max(from, 1); i <= std::min(to, MaxItems); ++i) {
+    if (!c.Items[i]) continue;
+    if (target && i < static_cast<int>(target->size())) {
+      (*target)[i] = std::move(c.Items[i]);
+    } else {
+      // Decision makers above slot 1000 lose their assessment too, so that no
+      // record keeps pointing at the freed item.
+      if (!keepAssessments) {
+        for (int e = 1; e <= MaxExpertSlots; ++e) {
+          if (c.Experts[e]) DeleteAssessmentsOf(*c.Experts[e], i, i, ItemSlotsOf(c));
+        }
+      }
+      c.Items[i].reset();
+    }
+    removed = true;
+  }
+  if (removed) CompactItems(c, from);
+}
+
+void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots* target) {
+  for (int i = std::max(from, 0); i <= to && i < static_cast<int>(source.size()); ++i) {
+    if (!source[i]) continue;
+    if (target && i < static_cast<int>(target->size())) {
+      (*target)[i] = std::move(source[i]);
+    } else {
+      source[i].reset();  // frees the expert with all its assessments
+    }
+  }
+  const bool fromExperts = source.data() == c.Experts.data();
+  if (fromExperts && !(from == 1 && to == MaxExperts)) CompactExperts(c, from);
+  if (c.ExpertCount > 0 && c.ExpertCount >= from) {
+    const int count = c.ExpertCount < to ? from - 1 : c.ExpertCount - (to - from + 1);
+    c.ExpertCount = static_cast<Int16>(std::max(count, 0));
+  }
+}
+
+// --- Decision maker ------------------------------------------------------------
+
+bool CreateDecisionMaker(TCase& c, std::string_view name) {
+  ++c.DmCounter;
+  const std::string dmName = IsBlank(name) ? DefaultDmName(c.DmCounter) : std::string(name.substr(0, ExpertIdLen));
+  const bool counted = c.ExpertCount > 0;
+  const int slot = InsertExpert(c, dmName, "", c.ExpertCount + 1);
+  if (slot == 0) return false;
+  if (counted) --c.ExpertCount;
+  TExpertRec& dm = *c.Experts[slot];
+  for (auto& a : dm.Assess) {
+    if (a) a->Item = nullptr;
+  }
+  bool ok = true;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    const int s = (*c.ActiveMap)[i];
+    if (!InRange(s, MaxAssessments)) continue;  // expert 1 has no assessment of this item
+    TAssessRec* a = dm.Assess[s] ? dm.Assess[s].get() : NewAssessmentAt(dm, s);
+    if (!a) {
+      ok = false;
+      break;
+    }
+    a->Item = c.Items[i].get();
+    a->Valid = true;
+  }
+  const TExpertRec* first = c.Experts[1].get();
+  for (int s = 1; s <= MaxAssessments; ++s) {
+    if (dm.Assess[s] && !dm.Assess[s]->Item && first && first->Assess[s]) {
+      dm.Assess[s]->Item = first->Assess[s]->Item;
+    }
+  }
+  dm.Filtered = false;
+  return ok;
+}
+
+}  // namespace orvane

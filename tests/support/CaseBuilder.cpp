@@ -1,0 +1,127 @@
+#include "support/CaseBuilder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "case/Utils.h"
+
+namespace orvane::test {
+
+std::string HeaderLineFor(const std::vector<float>& levels) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d", static_cast<int>(levels.size()));
+  std::string line = std::string("* TALEM ASCII OUTPUT FILE. NQ=  ") + buf + "   QU=";
+  for (float level : levels) {
+    std::snprintf(buf, sizeof buf, "%4ld", std::lround(static_cast<double>(level) * 100.0));
+    line += buf;
+  }
+  return line;
+}
+
+CaseBuilder::CaseBuilder() : levels_{0.05f, 0.5f, 0.95f} {}
+
+CaseBuilder& CaseBuilder::quantiles(std::vector<float> levels) {
+  if (levels.empty() || levels.size() > MaxQuantiles) throw std::invalid_argument("bad level count");
+  levels_ = std::move(levels);
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::item(const std::string& id, const std::string& scale,
+                               std::optional<float> realization) {
+  items_.push_back({id, "", scale, realization, false});
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::itemName(const std::string& id, const std::string& fullName) {
+  findItem(id).fullName = fullName;
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::expert(const std::string& id, const std::string& fullName) {
+  experts_.push_back({id, fullName, std::nullopt, false});
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::assess(const std::string& expertId, const std::string& itemId,
+                                 std::vector<float> values) {
+  findExpert(expertId);
+  findItem(itemId);
+  if (values.size() > levels_.size()) throw std::invalid_argument("more values than quantiles");
+  assessments_.push_back({expertId, itemId, std::move(values)});
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::filteredItem(const std::string& id) {
+  findItem(id).filtered = true;
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::filteredExpert(const std::string& id) {
+  findExpert(id).filtered = true;
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::userWeight(const std::string& expertId, float weight) {
+  findExpert(expertId).userWeight = weight;
+  return *this;
+}
+
+CaseBuilder& CaseBuilder::countExperts() {
+  countExperts_ = true;
+  return *this;
+}
+
+CaseBuilder::ItemSpec& CaseBuilder::findItem(const std::string& id) {
+  for (auto& it : items_) {
+    if (it.id == id) return it;
+  }
+  throw std::invalid_argument("unknown item " + id);
+}
+
+CaseBuilder::ExpertSpec& CaseBuilder::findExpert(const std::string& id) {
+  for (auto& ex : experts_) {
+    if (ex.id == id) return ex;
+  }
+  throw std::invalid_argument("unknown expert " + id);
+}
+
+std::unique_ptr<TCase> CaseBuilder::build() const {
+  auto c = std::make_unique<TCase>();
+  c->HeaderLine = HeaderLineFor(levels_);
+  c->Quantiles.Count = static_cast<Int16>(levels_.size());
+  for (std::size_t k = 0; k < levels_.size(); ++k) c->Quantiles.Levels[k + 1] = levels_[k];
+  UpdateMasses(c->Quantiles);
+
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const ItemSpec& spec = items_[i];
+    TItemRec* item = NewItemAt(*c, spec.id, spec.fullName, static_cast<int>(i + 1));
+    item->Scale = spec.scale;
+    item->Filtered = spec.filtered;
+    if (spec.realization) {
+      item->Realization = *spec.realization;
+      item->HasRealization = true;
+    }
+  }
+  for (std::size_t e = 0; e < experts_.size(); ++e) {
+    const ExpertSpec& spec = experts_[e];
+    TExpertRec* expert = NewExpertAt(*c, spec.id, spec.fullName, static_cast<int>(e + 1));
+    expert->Filtered = spec.filtered;
+    if (spec.userWeight) expert->UserWeight = *spec.userWeight;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      NewAssessmentAt(*expert, static_cast<int>(i + 1))->Item = c->Items[i + 1].get();
+    }
+  }
+  for (const AssessSpec& spec : assessments_) {
+    int e = 0, i = 0;
+    while (experts_[e].id != spec.expertId) ++e;
+    while (items_[i].id != spec.itemId) ++i;
+    TAssessRec& a = *c->Experts[e + 1]->Assess[i + 1];
+    for (std::size_t k = 0; k < spec.values.size(); ++k) a.Values[k + 1] = spec.values[k];
+  }
+  if (countExperts_) c->ExpertCount = static_cast<Int16>(experts_.size());
+  BuildAssessMap(*c);
+  return c;
+}
+
+}  // namespace orvane::test

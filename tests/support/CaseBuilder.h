@@ -1,0 +1,68 @@
+// A small fluent builder of cases for the tests: a quantile set, items with
+// optional realisations, experts and their quantile values. Every expert gets
+// an assessment of every item in item order, as the file readers give it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "case/Globals.h"
+
+namespace orvane::test {
+
+// The header line the quantile dialog writes for these levels (fractions),
+// without its trailing blank: "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95".
+std::string HeaderLineFor(const std::vector<float>& levels);
+
+class CaseBuilder {
+ public:
+  CaseBuilder();
+
+  // Quantile levels as fractions; the default is 0.05, 0.5, 0.95.
+  CaseBuilder& quantiles(std::vector<float> levels);
+  // An item; with a realisation it is a seed item (HasRealization set).
+  CaseBuilder& item(const std::string& id, const std::string& scale = "LOG",
+                    std::optional<float> realization = std::nullopt);
+  CaseBuilder& itemName(const std::string& id, const std::string& fullName);
+  CaseBuilder& expert(const std::string& id, const std::string& fullName = "");
+  // Quantile values of an expert for an item; unassessed values stay missing.
+  CaseBuilder& assess(const std::string& expertId, const std::string& itemId,
+                      std::vector<float> values);
+  CaseBuilder& filteredItem(const std::string& id);
+  CaseBuilder& filteredExpert(const std::string& id);
+  CaseBuilder& userWeight(const std::string& expertId, float weight);
+  // Sets ExpertCount to the number of experts (as a successful check does);
+  // by default the experts stay uncounted, as after reading a case.
+  CaseBuilder& countExperts();
+
+  // Throws std::invalid_argument for an id that was not declared.
+  std::unique_ptr<TCase> build() const;
+
+ private:
+  struct ItemSpec {
+    std::string id, fullName, scale;
+    std::optional<float> realization;
+    bool filtered = false;
+  };
+  struct ExpertSpec {
+    std::string id, fullName;
+    std::optional<float> userWeight;
+    bool filtered = false;
+  };
+  struct AssessSpec {
+    std::string expertId, itemId;
+    std::vector<float> values;
+  };
+  ItemSpec& findItem(const std::string& id);
+  ExpertSpec& findExpert(const std::string& id);
+
+  std::vector<float> levels_;
+  std::vector<ItemSpec> items_;
+  std::vector<ExpertSpec> experts_;
+  std::vector<AssessSpec> assessments_;
+  bool countExperts_ = false;
+};
+
+}  // namespace orvane::test

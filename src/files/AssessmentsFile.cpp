@@ -1,0 +1,387 @@
+// The expert assessments file: header line, assessment lines, the shared
+// lookups of both readers, and the writer.
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+#include "case/Utils.h"
+#include "files/LineFields.h"
+#include "files/LineReader.h"
+#include "files/NumberToken.h"
+#include "files/RFiles.h"
+
+namespace orvane {
+
+namespace {
+
+using lines::AppendRight;
+using lines::NextToken;
+using lines::TrimmedField;
+
+constexpr std::size_t kHeaderFieldWidth = 4;
+
+// The position just after the first "upper" marker, or after the first
+// "lower" one when the line has no "upper"; npos when it has neither.
+std::size_t FieldStart(std::string_view line, std::string_view upper, std::string_view lower) {
+  std::size_t at = line.find(upper);
+  if (at == std::string_view::npos) at = line.find(lower);
+  if (at == std::string_view::npos) return at;
+  return at + upper.size();
+}
+
+// A header field: a number with optional leading spaces and nothing else.
+std::string_view HeaderField(std::string_view line, std::size_t start) {
+  std::string_view field = start < line.size() ? line.substr(start, kHeaderFieldWidth) : "";
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  return field;
+}
+
+bool ParseHeaderCount(std::string_view field, int& count) {
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  if (field.empty() || field.front() == '-') return false;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), count);
+  return ec == std::errc() && end == field.data() + field.size();
+}
+
+// Reads the level fields into q; the number of fields in error.
+int ParseHeaderLevels(std::string_view line, std::size_t start, TQuantileSet& q) {
+  int errors = 0;
+  for (int k = 1; k <= q.Count; ++k) {
+    const auto value = ParseNumberToken(HeaderField(line, start + kHeaderFieldWidth * (k - 1)));
+    if (!value) ++errors;
+    const float percent = value.value_or(0.0f);
+    q.Levels[k] = static_cast<float>(static_cast<long double>(percent) / 100.0L);
+    if (k >= 2 && q.Levels[k] < q.Levels[k - 1]) ++errors;
+  }
+  return errors;
+}
+
+// One assessment line of a file whose quantile set is known; false when the
+// line is bad.
+bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
+  std::size_t pos = 0;
+  const std::string_view t1 = NextToken(line, pos);
+  pos += 1;
+  std::string_view expertId = TrimmedField(line, pos, ExpertIdLen);
+  if (expertId.empty()) expertId = t1.substr(0, ExpertIdLen);
+  pos += ExpertIdLen;
+  const std::string_view t2 = NextToken(line, pos);
+  pos += 1;
+  std::string_view itemId = TrimmedField(line, pos, ItemIdLen);
+  if (itemId.empty()) itemId = t2.substr(0, ItemIdLen);
+  pos += ItemIdLen;
+  const std::string scale = NormaliseScale(NextToken(line, pos));
+  pos += 1;
+  if (t1.empty() || expertId.empty() || t2.empty() || itemId.empty() || scale.empty()) {
+    return false;
+  }
+
+  const int itemSlot = FindOrAddItem(c, cur, itemId);
+  TItemRec* item = itemSlot > 0 ? c.Items[itemSlot].get() : nullptr;
+  if (item != nullptr) item->Scale = scale;
+  const int expertSlot = FindOrAddExpert(c, cur, expertId);
+  TExpertRec* expert = expertSlot > 0 ? c.Experts[expertSlot].get() : nullptr;
+
+  if (item != nullptr && expert != nullptr) {
+    TAssessRec* a = expert->Assess[itemSlot].get();
+    // The first line for an expert and an item slot wins.
+    if (a == nullptr || a->Item == nullptr) {
+      if (a == nullptr) a = NewAssessmentAt(*expert, itemSlot);
+      if (a == nullptr) return false;
+      a->Item = item;
+      for (int k = 1; k <= c.Quantiles.Count; ++k) {
+        a->Values[k] = ParseNumberToken(NextToken(line, pos)).value_or(MissingValue);
+        pos += 1;
+      }
+      const std::string_view itemName = TrimmedField(line, pos, ItemNameLen);
+      if (!itemName.empty() && item->FullName.empty()) item->FullName = itemName;
+      pos += ItemNameLen + 1;
+      const std::string_view expertName = TrimmedField(line, pos, ExpertNameLen);
+      if (expert->FullName.empty()) expert->FullName = expertName;
+      pos += ExpertNameLen + 1;
+      if (pos < line.size() && (line[pos] == 'F' || line[pos] == 'f')) expert->Filtered = true;
+    }
+  }
+  cur.ItemHint += 1;
+  return true;
+}
+
+// Reads every line; the number of the bad line, or 0.
+int ReadAssessmentLines(TCase& c, TReadCursor& cur, LineReader& reader) {
+  std::string_view line;
+  int lineNo = 0;
+  while (reader.Next(line)) {
+    ++lineNo;
+    // Text files hold no NUL byte: such a line is part of a binary file.
+    if (lines::HasNul(line)) return lineNo;
+    if (lines::IsBlankLine(line)) continue;
+    if (line.front() == '*') {
+      if (cur.HeaderSeen) continue;
+      cur.HeaderSeen = true;
+      if (!ParseHeaderLine(c, line)) return lineNo;
+      continue;
+    }
+    // Without a quantile set the values of the line cannot be read.
+    if (c.Quantiles.Count < 1) return lineNo;
+    if (!ReadAssessmentLine(c, cur, line)) return lineNo;
+  }
+  return 0;
+}
+
+// Output of the writer: a file through SafeFileWriter, or a string.
+struct StringSink {
+  std::string text;
+  void Write(std::string_view bytes) { text.append(bytes); }
+};
+
+std::string UpperId(std::string_view id) {
+  std::string up(id);
+  for (char& ch : up) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return up;
+}
+
+// For each item slot, the slot of the first item with the same identifier.
+std::vector<int> FirstSlotsOfIds(const TCase& c) {
+  std::vector<int> first(MaxItems + 1, 0);
+  std::unordered_map<std::string, int> seen;
+  for (int i = 1; i <= MaxItems; ++i) {
+    const TItemRec* item = c.Items[i].get();
+    if (item == nullptr || item->Id.empty()) continue;
+    first[i] = seen.try_emplace(UpperId(item->Id), i).first->second;
+  }
+  return first;
+}
+
+// For each item slot, the expert's first assessment of that item, the way
+// FindAssessment finds it, for all items at once.
+void MapAssessments(const TCase& c, const TExpertRec& expert,
+                    const std::unordered_map<const TItemRec*, int>& slotOf,
+                    std::vector<TAssessRec*>& byItem) {
+  std::fill(byItem.begin(), byItem.end(), nullptr);
+  for (int j = 1; j <= MaxAssessments; ++j) {
+    TAssessRec* a = expert.Assess[j].get();
+    if (a == nullptr || a->Item == nullptr) continue;
+    int slot = 0;
+    if (j <= MaxItems && c.Items[j].get() == a->Item) {
+      slot = j;
+    } else if (const auto it = slotOf.find(a->Item); it != slotOf.end()) {
+      slot = it->second;
+    }
+    if (slot > 0 && byItem[slot] == nullptr) byItem[slot] = a;
+  }
+}
+
+bool IsQuantileSetKnown(const TQuantileSet& q) { return q.Count >= 1 && q.Count <= MaxQuantiles; }
+
+std::string RightTrimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+void AppendTail(std::string& line, TItemRec& item, const TExpertRec& expert, bool first) {
+  if (!item.FullName.empty()) {
+    AppendRight(line, item.FullName, ItemNameLen);
+    line.push_back(' ');
+    item.FullNameWritten = true;
+  } else if (!expert.FullName.empty() || expert.Filtered) {
+    line.append(ItemNameLen + 1, ' ');
+  }
+  // The mark must land in its own column, also for a filtered expert without
+  // a full name, or it would be read back as the expert's name.
+  if (first && !expert.FullName.empty()) {
+    AppendRight(line, expert.FullName, ExpertNameLen);
+  } else if (expert.Filtered) {
+    line.append(ExpertNameLen, ' ');
+  }
+  if (expert.Filtered) line.append(" F");
+}
+
+template <class Sink>
+void EmitAssessments(TCase& c, Sink& sink) {
+  for (int i = 1; i <= MaxItems; ++i) {
+    if (TItemRec* item = c.Items[i].get()) item->FullNameWritten = item->FullName.empty();
+  }
+  // A case with a quantile set but no header line gets the dialog's line:
+  // without one its values could not be read back.
+  std::string header = c.HeaderLine;
+  if (header.empty() && IsQuantileSetKnown(c.Quantiles)) header = HeaderLineFor(c.Quantiles);
+  sink.Write(RightTrimmed(header));
+  sink.Write("\r\n");
+
+  const std::vector<int> firstSlot = FirstSlotsOfIds(c);
+  std::unordered_map<const TItemRec*, int> slotOf;
+  for (int i = 1; i <= MaxItems; ++i) {
+    if (c.Items[i]) slotOf.emplace(c.Items[i].get(), i);
+  }
+  std::vector<TAssessRec*> byItem(MaxItems + 1, nullptr);
+  std::string line;
+  const int lastSlot = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+  const int nq = IsQuantileSetKnown(c.Quantiles) ? c.Quantiles.Count : 0;
+  int n = 0;
+  for (int e = 1; e <= lastSlot; ++e) {
+    const TExpertRec* expert = c.Experts[e].get();
+    if (expert == nullptr || expert->Id.empty()) continue;
+    ++n;
+    bool first = true;
+    MapAssessments(c, *expert, slotOf, byItem);
+    for (int i = 1; i <= MaxItems; ++i) {
+      TItemRec* item = c.Items[i].get();
+      if (item == nullptr || item->Id.empty() || byItem[i] == nullptr) continue;
+      line.clear();
+      line.push_back(' ');
+      AppendRight(line, n, 4);
+      line.push_back(' ');
+      AppendRight(line, expert->Id, ExpertIdLen);
+      line.push_back(' ');
+      AppendRight(line, firstSlot[i], 4);
+      line.push_back(' ');
+      AppendRight(line, item->Id, ItemIdLen);
+      line.push_back(' ');
+      AppendRight(line, item->Scale, ScaleLen);
+      line.push_back(' ');
+      for (int k = 1; k <= nq; ++k) {
+        AppendScientific14(line, byItem[i]->Values[k]);
+        line.push_back(' ');
+      }
+      if (first || !item->FullNameWritten) AppendTail(line, *item, *expert, first);
+      line.append("\r\n");
+      sink.Write(line);
+      first = false;
+    }
+  }
+}
+
+}  // namespace
+
+void ResetReadCursor(const TCase& c, TReadCursor& cur) {
+  cur = TReadCursor{};
+  for (int i = 1; i <= MaxItems; ++i) {
+    if (c.Items[i]) ++cur.KnownItems;
+  }
+  for (int e = 1; e <= MaxExperts; ++e) {
+    if (c.Experts[e]) ++cur.KnownExperts;
+  }
+}
+
+int FindOrAddItem(TCase& c, TReadCursor& cur, std::string_view id) {
+  int result = 0;
+  if (cur.ItemHint >= 1 && cur.ItemHint <= MaxItems && c.Items[cur.ItemHint] &&
+      SameId(c.Items[cur.ItemHint]->Id, id)) {
+    result = cur.ItemHint;
+  } else {
+    for (int i = 1; i <= cur.KnownItems && i <= MaxItems; ++i) {
+      if (c.Items[i] && SameId(c.Items[i]->Id, id)) {
+        result = i;
+        break;
+      }
+    }
+    if (result == 0) {
+      if (cur.KnownItems >= cur.ItemLimit) {
+        cur.ItemsOverflow = true;
+      } else if (NewItemAt(c, id, "", cur.KnownItems + 1) != nullptr) {
+        result = ++cur.KnownItems;
+      }
+    }
+  }
+  cur.ItemHint = result;
+  return result;
+}
+
+int FindOrAddExpert(TCase& c, TReadCursor& cur, std::string_view id) {
+  int result = 0;
+  if (cur.ExpertHint >= 1 && cur.ExpertHint <= MaxExperts && c.Experts[cur.ExpertHint] &&
+      SameId(c.Experts[cur.ExpertHint]->Id, id)) {
+    result = cur.ExpertHint;
+  } else {
+    for (int e = 1; e <= cur.KnownExperts && e <= MaxExperts; ++e) {
+      if (c.Experts[e] && SameId(c.Experts[e]->Id, id)) {
+        result = e;
+        break;
+      }
+    }
+    if (result == 0) {
+      if (cur.KnownExperts >= cur.ExpertLimit) {
+        cur.ExpertsOverflow = true;
+      } else if (NewExpertAt(c, id, "", cur.KnownExperts + 1) != nullptr) {
+        result = ++cur.KnownExperts;
+        if (c.ExpertCount > 0) c.ExpertCount += 1;
+      }
+    }
+  }
+  cur.ExpertHint = result;
+  return result;
+}
+
+bool ParseHeaderLine(TCase& c, std::string_view text) {
+  c.HeaderLine = std::string(text);
+  const std::size_t nqStart = FieldStart(text, "NQ=", "nq=");
+  const std::size_t quStart = FieldStart(text, "QU=", "qu=");
+  if (nqStart == std::string_view::npos || quStart == std::string_view::npos) return false;
+  int count = 0;
+  if (!ParseHeaderCount(HeaderField(text, nqStart), count) || count < 1 || count > MaxQuantiles) {
+    return false;
+  }
+  // The set in memory changes only when the whole header is good, so a bad
+  // header never leaves levels and masses that disagree.
+  TQuantileSet q = c.Quantiles;
+  q.Count = static_cast<Int16>(count);
+  if (ParseHeaderLevels(text, quStart, q) > 0) return false;
+  UpdateMasses(q);
+  c.Quantiles = q;
+  return true;
+}
+
+std::string HeaderLineFor(const TQuantileSet& q) {
+  std::string line = "* TALEM ASCII OUTPUT FILE. NQ=  ";
+  AppendRight(line, q.Count, 2);
+  line.append("   QU=");
+  for (int k = 1; k <= q.Count; ++k) {
+    const long double percent = static_cast<long double>(q.Levels[k]) * 100.0L;
+    AppendRight(line, static_cast<int>(std::llround(percent)), 4);
+  }
+  line.push_back(' ');
+  return line;
+}
+
+std::string TooManyExpertsWarning(const std::string& path) {
+  return path + " contains more experts than this version of the program can support (max " +
+         std::to_string(MaxExperts) + ").\n\rThe extraneous experts are discarded.";
+}
+
+std::string TooManyItemsWarning(const std::string& path) {
+  return path + " contains more items than this version of the program can support (max " +
+         std::to_string(MaxItems) + ").\n\rThe extraneous items are discarded.";
+}
+
+TReadResult ReadAssessmentsFile(TCase& c, const std::string& path) {
+  TReadResult result;
+  LineReader reader(path);
+  if (!reader.ok()) {
+    result.IoError = reader.error();
+    return result;
+  }
+  TReadCursor cur;
+  ResetReadCursor(c, cur);
+  result.Line = ReadAssessmentLines(c, cur, reader);
+  if (!reader.ok()) result.IoError = reader.error();
+  if (cur.ExpertsOverflow) result.Warnings.push_back(TooManyExpertsWarning(path));
+  if (cur.ItemsOverflow) result.Warnings.push_back(TooManyItemsWarning(path));
+  for (int e = 1; e <= MaxExperts; ++e) {
+    if (c.Experts[e]) CompactAssessments(*c.Experts[e], 1);
+  }
+  return result;
+}
+
+std::string AssessmentsText(TCase& c) {
+  StringSink sink;
+  EmitAssessments(c, sink);
+  return std::move(sink.text);
+}
+
+TWriteResult WriteAssessmentsFile(TCase& c, const std::string& path) {
+  return ReplaceFile(path, [&c](SafeFileWriter& w) { EmitAssessments(c, w); });
+}
+
+}  // namespace orvane

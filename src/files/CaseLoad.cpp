@@ -1,0 +1,79 @@
+#include "files/CaseLoad.h"
+
+#include <sys/stat.h>
+
+namespace orvane {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Turns a failed read into the result's message; true when it failed.
+bool TakeReadFailure(const TReadResult& r, const std::string& title, const std::string& path,
+                     LoadResult& out) {
+  out.Warnings.insert(out.Warnings.end(), r.Warnings.begin(), r.Warnings.end());
+  if (r.ok()) return false;
+  out.Status = LoadStatus::LoadFailed;
+  out.Message = r.IoError.empty() ? LoadFailureMessage(title, path, r.Line) : r.IoError;
+  return true;
+}
+
+}  // namespace
+
+std::string LoadFailureMessage(const std::string& title, const std::string& path, int line) {
+  return "Failed to load " + title + " file " + path +
+         ". Check if this file exists and has proper format, at line " + std::to_string(line);
+}
+
+void FreeCaseRecords(TCase& c) {
+  for (auto& e : c.Experts) e.reset();
+  for (auto& e : c.ExpertsSetAside) e.reset();
+  for (auto& i : c.Items) i.reset();
+  for (auto& i : c.ItemsSetAside) i.reset();
+  c.AssessMap.fill(0);
+  c.ActiveMap = &c.AssessMap;
+  c.ExpertCount = 0;
+  c.DmCounter = 0;
+  c.ValueSnapshot.clear();
+}
+
+LoadResult LoadCasePair(TCase& c, const std::string& caseArg) {
+  LoadResult out;
+  out.Files = DeriveCaseFileNames(caseArg);
+  out.RealisationsChosen = caseArg.find(".rls") != std::string::npos;
+  c.FileData.CaseFile = caseArg;
+  c.FileData.CaseName = CaseNameOf(caseArg);
+  const bool haveAssessments = FileExists(out.Files.Assessments);
+  const bool haveRealisations = FileExists(out.Files.Realisations);
+  if (!haveAssessments && !haveRealisations) {
+    out.Status = LoadStatus::NotFound;
+    out.Message = "Case " + caseArg + " not found: neither " + out.Files.Assessments + " nor " +
+                  out.Files.Realisations + " exists";
+    return out;
+  }
+  auto& files = c.FileData.Files;
+  if (haveAssessments) {
+    const TReadResult r = ReadAssessmentsFile(c, out.Files.Assessments);
+    if (TakeReadFailure(r, files[FileAssessments].Title, out.Files.Assessments, out)) {
+      FreeCaseRecords(c);
+      return out;
+    }
+    files[FileAssessments].ConfirmClose = true;
+    out.AssessmentsRead = true;
+  }
+  if (haveRealisations) {
+    const TReadResult r = ReadRealisationsFile(c, out.Files.Realisations);
+    if (TakeReadFailure(r, files[FileRealisations].Title, out.Files.Realisations, out)) {
+      FreeCaseRecords(c);
+      out.AssessmentsRead = false;
+      return out;
+    }
+    out.RealisationsRead = true;
+  }
+  return out;
+}
+
+}  // namespace orvane

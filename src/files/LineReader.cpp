@@ -1,0 +1,92 @@
+#include "files/LineReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvane {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+
+std::string ReadMessage(const std::string& path, int err) {
+  return "Cannot read " + path + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = "Cannot open " + path + ": " + std::strerror(errno);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error_ = ReadMessage(path, EISDIR);
+    return;
+  }
+  buffer_.resize(kBlockSize);
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// Moves the unread bytes to the front, makes room (doubling the block when a
+// single line fills it) and reads more. False when nothing more came.
+bool LineReader::Fill() {
+  if (eof_ || !ok()) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = ReadMessage(path_, errno);
+      return false;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (!ok()) return false;
+  std::size_t searched = begin_;
+  for (;;) {
+    const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
+    if (lf != nullptr) {
+      const std::size_t at = static_cast<const char*>(lf) - buffer_.data();
+      std::size_t len = at - begin_;
+      if (len > 0 && buffer_[at - 1] == '\r') --len;
+      line = std::string_view(buffer_.data() + begin_, len);
+      begin_ = at + 1;
+      return true;
+    }
+    const std::size_t scanned = end_ - begin_;
+    if (!Fill()) break;
+    searched = begin_ + scanned;
+  }
+  if (!ok() || begin_ == end_) return false;
+  // The last line of a file without a final line end.
+  std::size_t len = end_ - begin_;
+  if (buffer_[end_ - 1] == '\r') --len;
+  line = std::string_view(buffer_.data() + begin_, len);
+  begin_ = end_;
+  return true;
+}
+
+}  // namespace orvane

@@ -1,0 +1,39 @@
+// Reading a text file line by line in large blocks. Lines end with LF, with or
+// without a CR before it; the last line needs no line end. A line may be of
+// any length: the block grows to hold it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+class LineReader {
+ public:
+  // Opens the file; on failure ok() is false and error() holds the system's
+  // message.
+  explicit LineReader(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // The next line without its line end, valid until the next call; false at
+  // the end of the file or after a read error (then error() is set).
+  bool Next(std::string_view& line);
+
+ private:
+  bool Fill();
+
+  std::string path_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t begin_ = 0;  // first unread byte in buffer_
+  std::size_t end_ = 0;    // one past the last valid byte
+  bool eof_ = false;
+  std::string error_;
+};
+
+}  // namespace orvane

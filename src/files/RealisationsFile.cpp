@@ -1,0 +1,129 @@
+// The item realisations file: one fixed-column line per item.
+#include "case/Utils.h"
+#include "files/LineFields.h"
+#include "files/LineReader.h"
+#include "files/NumberToken.h"
+#include "files/RFiles.h"
+
+namespace orvane {
+
+namespace {
+
+using lines::AppendRight;
+using lines::NextToken;
+using lines::TrimmedField;
+
+// Gives every expert an assessment of the item in the item's slot, where the
+// experts have none yet.
+bool AddMissingAssessments(TCase& c, int itemSlot) {
+  TItemRec* item = c.Items[itemSlot].get();
+  for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
+    TExpertRec& expert = *c.Experts[e];
+    if (expert.Assess[itemSlot]) continue;
+    TAssessRec* a = NewAssessmentAt(expert, itemSlot);
+    if (a == nullptr) return false;
+    a->Item = item;
+  }
+  return true;
+}
+
+bool ReadItemLine(TCase& c, TReadCursor& cur, std::string_view line) {
+  std::size_t pos = 0;
+  const std::string_view t1 = NextToken(line, pos);
+  pos += 1;
+  const std::string_view id = TrimmedField(line, pos, ItemIdLen);
+  pos += ItemIdLen;
+  if (t1.empty() || id.empty()) return false;
+
+  const int slot = FindOrAddItem(c, cur, id);
+  if (slot == 0) return true;  // beyond the item limit: ignored
+  TItemRec& item = *c.Items[slot];
+  pos += 1;
+  const std::string_view t2 = NextToken(line, pos);
+  pos += 1;
+  const std::string scale = NormaliseScale(NextToken(line, pos));
+  // The first realisation read for an item wins.
+  if (!item.HasRealization) {
+    const auto value = ParseNumberToken(t2);
+    item.Realization = value.value_or(MissingValue);
+    item.HasRealization = value.has_value();
+  }
+  if (!scale.empty()) item.Scale = scale;
+  pos += 1;
+  const std::string_view name = TrimmedField(line, pos, ItemNameLen);
+  if (item.FullName.empty()) item.FullName = name;
+  pos += ItemNameLen + 1;
+  if (pos < line.size() && (line[pos] == 'F' || line[pos] == 'f')) item.Filtered = true;
+  return AddMissingAssessments(c, slot);
+}
+
+int ReadItemLines(TCase& c, TReadCursor& cur, LineReader& reader) {
+  std::string_view line;
+  int lineNo = 0;
+  while (reader.Next(line)) {
+    ++lineNo;
+    // Text files hold no NUL byte: such a line is part of a binary file.
+    if (lines::HasNul(line)) return lineNo;
+    if (lines::IsBlankLine(line)) continue;
+    if (!ReadItemLine(c, cur, line)) return lineNo;
+  }
+  return 0;
+}
+
+template <class Sink>
+void EmitRealisations(const TCase& c, Sink& sink) {
+  std::string line;
+  for (int i = 1; i <= MaxItems; ++i) {
+    const TItemRec* item = c.Items[i].get();
+    if (item == nullptr || item->Id.empty()) continue;
+    line.clear();
+    line.push_back(' ');
+    AppendRight(line, i, 4);
+    line.push_back(' ');
+    AppendRight(line, item->Id, ItemIdLen);
+    line.push_back(' ');
+    AppendScientific14(line, item->Realization);
+    line.push_back(' ');
+    AppendRight(line, item->Scale, ScaleLen);
+    line.push_back(' ');
+    AppendRight(line, item->FullName, ItemNameLen);
+    line.push_back(' ');
+    if (item->Filtered) line.push_back('F');
+    line.append("\r\n");
+    sink.Write(line);
+  }
+}
+
+struct StringSink {
+  std::string text;
+  void Write(std::string_view bytes) { text.append(bytes); }
+};
+
+}  // namespace
+
+TReadResult ReadRealisationsFile(TCase& c, const std::string& path) {
+  TReadResult result;
+  LineReader reader(path);
+  if (!reader.ok()) {
+    result.IoError = reader.error();
+    return result;
+  }
+  TReadCursor cur;
+  ResetReadCursor(c, cur);
+  result.Line = ReadItemLines(c, cur, reader);
+  if (!reader.ok()) result.IoError = reader.error();
+  if (cur.ItemsOverflow) result.Warnings.push_back(TooManyItemsWarning(path));
+  return result;
+}
+
+std::string RealisationsText(const TCase& c) {
+  StringSink sink;
+  EmitRealisations(c, sink);
+  return std::move(sink.text);
+}
+
+TWriteResult WriteRealisationsFile(TCase& c, const std::string& path) {
+  return ReplaceFile(path, [&c](SafeFileWriter& w) { EmitRealisations(c, w); });
+}
+
+}  // namespace orvane

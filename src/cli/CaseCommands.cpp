@@ -1,7 +1,123 @@
+// The case commands of the batch program: check (read a case as opening does
+// and run the assessment check) and convert (read a case and write it under a
+// new base name with the case writers).
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "case/Utils.h"
 #include "cli/Commands.h"
+#include "files/CaseLoad.h"
+#include "files/RFiles.h"
+#include "run/CheckMessages.h"
 
 namespace orvane::cli {
 
-void RegisterCaseCommands(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+namespace {
+
+void PrintWarnings(const LoadResult& r) {
+  for (const std::string& w : r.Warnings) std::cerr << w << '\n';
+}
+
+// Loads the case; on failure prints the message and gives the exit code.
+int LoadOrReport(TCase& c, const std::string& caseArg) {
+  const LoadResult r = LoadCasePair(c, caseArg);
+  PrintWarnings(r);
+  if (r.ok()) return ExitOk;
+  std::cerr << r.Message << '\n';
+  return ExitLoadFailed;
+}
+
+int CountItems(const TCase& c) {
+  int n = 0;
+  while (n < MaxItems && c.Items[n + 1]) ++n;
+  return n;
+}
+
+int CountValidAssessments(const TCase& c) {
+  int n = 0;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    if (c.Experts[e]) n += c.Experts[e]->ValidCount;
+  }
+  return n;
+}
+
+int RunCheck(const std::string& caseArg) {
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  if (!c->Experts[1]) {
+    std::cerr << NoExpertsMessage << '\n';
+    return ExitRefused;
+  }
+  c->CheckedExpert = 0;
+  c->CheckedSlot = 0;
+  const int code = CheckAll(*c);
+  if (!CheckAllowsRun(code)) {
+    std::cerr << CalculateCheckMessage(*c, code) << '\n';
+    return ExitRefused;
+  }
+  if (const std::string w = CalculateCheckWarning(*c, code); !w.empty()) std::cerr << w << '\n';
+  std::cout << "Experts: " << c->ExpertCount << '\n'
+            << "Items: " << CountItems(*c) << '\n'
+            << "Seed items: " << c->Settings.SeedItemCount << '\n'
+            << "Valid assessments: " << CountValidAssessments(*c) << '\n'
+            << "Seed assessments: " << c->Settings.SeedAssessCount << '\n';
+  return ExitOk;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+int RunConvert(const std::string& caseArg, const std::string& outBase, bool overwrite) {
+  const TCaseFileNames out = DeriveCaseFileNames(outBase);
+  if (!overwrite && (Exists(out.Assessments) || Exists(out.Realisations))) {
+    std::cerr << "Case " << CaseNameOf(outBase) << " already exists (" << out.Assessments
+              << ", " << out.Realisations << "); use --overwrite to replace it\n";
+    return ExitRefused;
+  }
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  // The assessments first, then the realisations, as saving does; a failed
+  // write stops before the second file.
+  if (const TWriteResult w = WriteAssessmentsFile(*c, out.Assessments); !w.Ok) {
+    std::cerr << w.Message << '\n';
+    return ExitRefused;
+  }
+  if (const TWriteResult w = WriteRealisationsFile(*c, out.Realisations); !w.Ok) {
+    std::cerr << w.Message << '\n';
+    return ExitRefused;
+  }
+  std::cout << out.Assessments << '\n' << out.Realisations << '\n';
+  return ExitOk;
+}
+
+}  // namespace
+
+void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
+  auto* check = app.add_subcommand(
+      "check", "Read a case (either file of the pair or their base name) and check its assessments");
+  auto checkCase = std::make_shared<std::string>();
+  check->add_option("CASE", *checkCase, "the .dtt or .rls file, or the case's base name")
+      ->required();
+  check->callback([&ctx, checkCase] { ctx.exitCode = RunCheck(*checkCase); });
+
+  auto* convert = app.add_subcommand(
+      "convert", "Read a case and write both of its files under a new base name");
+  auto convertCase = std::make_shared<std::string>();
+  auto outBase = std::make_shared<std::string>();
+  auto overwrite = std::make_shared<bool>(false);
+  convert->add_option("CASE", *convertCase, "the .dtt or .rls file, or the case's base name")
+      ->required();
+  convert->add_option("OUTBASE", *outBase, "base name (or either file name) of the new case")
+      ->required();
+  convert->add_flag("--overwrite", *overwrite, "replace the files of an existing case");
+  convert->callback([&ctx, convertCase, outBase, overwrite] {
+    ctx.exitCode = RunConvert(*convertCase, *outBase, *overwrite);
+  });
+}
 
 }  // namespace orvane::cli

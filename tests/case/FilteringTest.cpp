@@ -1,0 +1,182 @@
+// Setting filtered records aside and back, naming or dropping unnamed rows,
+// and the snapshot of all quantile values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case/Utils.h"
+#include "support/CaseBuilder.h"
+
+namespace orvane {
+namespace {
+
+using test::CaseBuilder;
+using Ids = std::vector<std::string>;
+
+Ids ItemIds(const TCase& c) {
+  Ids ids;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) ids.push_back(c.Items[i]->Id);
+  return ids;
+}
+
+Ids ExpertIds(const TCase& c) {
+  Ids ids;
+  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) ids.push_back(c.Experts[e]->Id);
+  return ids;
+}
+
+int CountOccupied(const TExpertRec& x) {
+  int n = 0;
+  for (const auto& a : x.Assess) n += a != nullptr;
+  return n;
+}
+
+std::unique_ptr<TCase> FiveItems(CaseBuilder b = CaseBuilder()) {
+  b.expert("A");
+  for (int i = 1; i <= 5; ++i) {
+    const std::string id = "I" + std::to_string(i);
+    b.item(id, "UNI").assess("A", id, {0, float(i), 10});
+  }
+  return b.build();
+}
+
+TEST(FilteredItems, SetAsideOnceAndRestoredToTheirOldSlots) {
+  auto c = FiveItems();
+  c->Items[2]->Filtered = c->Items[4]->Filtered = true;
+  SetAsideFilteredItems(*c);
+  EXPECT_EQ(ItemIds(*c), (Ids{"I1", "I3", "I5"}));
+  BuildAssessMap(*c);
+  EXPECT_EQ(AssessmentOf(*c, 1, 2)->Values[2], 3.0f);  // the map skips the set-aside items
+  EXPECT_EQ(CountOccupied(*c->Experts[1]), 5);
+
+  c->Items[1]->Filtered = true;  // a second call while items are aside does nothing
+  SetAsideFilteredItems(*c);
+  EXPECT_EQ(ItemIds(*c), (Ids{"I1", "I3", "I5"}));
+
+  EXPECT_EQ(RestoreItems(*c), 2);
+  EXPECT_EQ(ItemIds(*c), (Ids{"I1", "I2", "I3", "I4", "I5"}));
+  EXPECT_EQ(RestoreItems(*c), 0);
+  BuildAssessMap(*c);
+  EXPECT_EQ(AssessmentOf(*c, 1, 4)->Values[2], 4.0f);
+}
+
+TEST(FilteredItems, NothingIsSetAsideWhileFilteringIsOff) {
+  auto c = FiveItems();
+  c->Items[2]->Filtered = true;
+  c->ItemFilterOn = false;
+  SetAsideFilteredItems(*c);
+  EXPECT_EQ(ItemIds(*c).size(), 5u);
+}
+
+TEST(FilteredExperts, SetAsideUncountAndRestore) {
+  auto c = CaseBuilder()
+               .item("S1")
+               .expert("A")
+               .expert("B")
+               .expert("C")
+               .expert("D")
+               .filteredExpert("B")
+               .filteredExpert("D")
+               .countExperts()
+               .build();
+  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));  // slot 5, above the experts
+  SetAsideFilteredExperts(*c);
+  EXPECT_EQ(ExpertIds(*c), (Ids{"A", "C", "DM"}));
+  EXPECT_EQ(c->ExpertCount, 2);
+  SetAsideFilteredExperts(*c);  // already aside
+  EXPECT_EQ(ExpertIds(*c), (Ids{"A", "C", "DM"}));
+  RestoreExperts(*c);
+  EXPECT_EQ(ExpertIds(*c), (Ids{"A", "B", "C", "D", "DM"}));
+  EXPECT_EQ(c->ExpertCount, 4);
+  EXPECT_EQ(c->ExpertsSetAside[2], nullptr);
+}
+
+TEST(NameOrDropItems, DropsEmptyRowsAndNamesRowsWithData) {
+  auto c = CaseBuilder().item("Named").item("").item("", "LOG", 4.0f).expert("A").build();
+  TItemRec* third = c->Items[3].get();
+  EXPECT_TRUE(NameOrDropEmptyItems(*c));
+  EXPECT_EQ(ItemIds(*c), (Ids{"Named", "_item  2"}));
+  EXPECT_EQ(c->Items[2].get(), third);
+  EXPECT_EQ(CountOccupied(*c->Experts[1]), 2);
+  EXPECT_EQ(c->Experts[1]->Assess[2]->Item, third);
+}
+
+TEST(NameOrDropItems, NamingRules) {
+  struct Row { const char* name; Ids ids; std::vector<const char*> fullNames; Ids after; bool dropped; };
+  const Row rows[] = {
+      {"slot 1 is never dropped", {"", "B"}, {"", ""}, {"", "B"}, false},
+      {"a full name keeps the row", {"A", ""}, {"", "height"}, {"A", "_item  2"}, false},
+      {"blank full name does not", {"A", ""}, {"", " \t "}, {"A"}, true},
+      {"generated names follow the rows", {"A", "", "_item  9"}, {"", "", ""}, {"A", "_item  2"}, true},
+      {"a named case is unchanged", {"A", "B"}, {"", ""}, {"A", "B"}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    CaseBuilder b;
+    for (std::size_t i = 0; i < r.ids.size(); ++i) b.item(r.ids[i]);
+    auto c = b.build();
+    for (std::size_t i = 0; i < r.ids.size(); ++i) c->Items[i + 1]->FullName = r.fullNames[i];
+    EXPECT_EQ(NameOrDropEmptyItems(*c), r.dropped);
+    EXPECT_EQ(ItemIds(*c), r.after);
+  }
+}
+
+TEST(NameOrDropExperts, DropsTrailingEmptyRowsAndNamesTheOthers) {
+  struct Row { const char* name; Ids ids; std::vector<const char*> fullNames; Ids after; bool dropped; };
+  const Row rows[] = {
+      {"named, empty, named, empty", {"A", "", "C", ""}, {"", "", "", ""}, {"A", "_exp   2", "C"}, true},
+      {"trailing row with a name kept", {"A", ""}, {"", "Bob"}, {"A", "_exp   2"}, false},
+      {"all empty rows go", {"", ""}, {"", ""}, {}, true},
+      {"generated names are renumbered", {"A", "_exp  17"}, {"", ""}, {"A", "_exp   2"}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    CaseBuilder b;
+    b.item("S1");
+    for (std::size_t e = 0; e < r.ids.size(); ++e) b.expert("X" + std::to_string(e), r.fullNames[e]);
+    auto c = b.build();
+    for (std::size_t e = 0; e < r.ids.size(); ++e) c->Experts[e + 1]->Id = r.ids[e];
+    EXPECT_EQ(NameOrDropEmptyExperts(*c), r.dropped);
+    EXPECT_EQ(ExpertIds(*c), r.after);
+  }
+}
+
+TEST(Snapshot, RestoresEveryValueInPlace) {
+  auto c = CaseBuilder()
+               .item("S1")
+               .item("S2")
+               .expert("A")
+               .expert("B")
+               .assess("A", "S1", {1, 2, 3})
+               .assess("A", "S2", {4, 5, 6})
+               .assess("B", "S1", {7, 8, 9})
+               .countExperts()
+               .build();
+  ASSERT_TRUE(TakeSnapshot(*c));
+  EXPECT_EQ(c->ValueSnapshot.size(), 12u);
+  EXPECT_EQ(c->ValueSnapshot[3], 4.0f);  // expert A, item S2, first quantile
+  EXPECT_EQ(c->ValueSnapshot[6], 7.0f);
+  for (int e = 1; e <= 2; ++e) {
+    for (int i = 1; i <= 2; ++i) AssessmentOf(*c, e, i)->Values.fill(42.0f);
+  }
+  RestoreSnapshot(*c);
+  EXPECT_TRUE(c->ValueSnapshot.empty());
+  EXPECT_EQ(AssessmentOf(*c, 1, 2)->Values[3], 6.0f);
+  EXPECT_EQ(AssessmentOf(*c, 2, 1)->Values[1], 7.0f);
+  EXPECT_EQ(AssessmentOf(*c, 2, 2)->Values[1], MissingValue);
+  EXPECT_EQ(AssessmentOf(*c, 2, 2)->Values[4], 42.0f);  // beyond NQ: not part of the snapshot
+
+  AssessmentOf(*c, 1, 1)->Values[1] = 5.0f;
+  RestoreSnapshot(*c);  // empty snapshot: nothing happens
+  EXPECT_EQ(AssessmentOf(*c, 1, 1)->Values[1], 5.0f);
+}
+
+TEST(Snapshot, UncountedExpertsGiveAnEmptySnapshot) {
+  auto c = CaseBuilder().item("S1").expert("A").assess("A", "S1", {1, 2, 3}).build();
+  ASSERT_TRUE(TakeSnapshot(*c));
+  EXPECT_TRUE(c->ValueSnapshot.empty());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,86 @@
+// The model of the experts sheet without its window: its three views
+// (experts data, expert scores, robustness on experts), their columns, rows
+// and captions, and the text and colour of every cell in screen form and in
+// the fitted export form.
+#pragma once
+
+#include <string>
+
+#include "case/Globals.h"
+#include "case/ViewState.h"
+#include "sheets/GridSource.h"
+#include "sheets/ItSheet.h"
+#include "shell/FLPDlg.h"
+
+namespace orvane {
+
+class TExpertsSheetModel : public TGridSource {
+ public:
+  TExpertsSheetModel(TCase& c, TViewState& view, const TNumFormat& format);
+
+  // Per-sheet state.
+  bool CellMode = true;
+  TRowRange Selected;
+  int LastAssessmentsSlot = 0;  // SheetTable slot of the last assessments sheet opened
+
+  void SetMyEditor(bool on) { CellMode = on; }
+
+  Int16 View() const;  // ExpertsDataView, ExpertsScoresView or ExpertsRobustnessView
+  bool IsResultView() const { return View() != ExpertsDataView; }
+  bool UserWeights() const { return case_.Settings.WeightMethod == WeightUser; }
+
+  int ExpertsNumCols() const;
+  int ExpertsNumRows() const;
+  int GridRowCount() const { return ExpertsNumRows() + 1; }
+  // Width in characters of a 1-based column (column 1 is grid column 0).
+  int ExpertsColWidth(int col) const;
+  int ExpertsColPixels(int gridCol, int fontSize = DefaultGridFontSize) const;
+  int ExpertsExportWidth(int gridCol) const;
+
+  // The experts-array slot a grid row shows; 0 for heading rows and rows
+  // without a record.
+  int RecordOfRow(int row) const;
+  bool ShownExcluded(const TExpertRec& record) const;
+
+  // The cell in the form the experts sheet's Exporting flag asks for.
+  std::string ExpertsCellContents(int col, int row) const;
+  TCell ExpertsCell(int col, int row, bool exporting) const;
+
+  std::string DrawCaption() const;
+  bool CanSelectCell(int col, int row) const;
+  // The first data row showing CurrentExpert (data view numbering), else the
+  // last data row.
+  int FindExpRow() const;
+  // Tab and the arrow keys step over the hidden user-weight column.
+  int SkipHiddenColumn(int col, int direction) const;
+
+  // TGridSource
+  TSheetKind Kind() const override { return TSheetKind::Experts; }
+  int ColCount() const override { return ExpertsNumCols(); }
+  int RowCount() const override { return GridRowCount(); }
+  int FixedRows() const override { return IsResultView() ? 2 : 1; }
+  int ColWidthChars(int col) const override { return ExpertsColWidth(col + 1); }
+  int ColWidthPixels(int col, int fontSize) const override {
+    return ExpertsColPixels(col, fontSize);
+  }
+  TCell Cell(int col, int row, TCellForm form) const override {
+    return ExpertsCell(col, row, form == TCellForm::Export);
+  }
+  TRowRange Selection() const override { return Selected; }
+  bool ShowsResultView() const override { return IsResultView(); }
+  THeaderInfo HeaderInfo() const override;
+  void SetExporting(bool on) override { view_.ExpertsExporting = on; }
+  bool IsExporting() const override { return view_.ExpertsExporting; }
+
+ private:
+  int CountRecords(int last) const;
+  TCell DataCell(int col, int row) const;
+  TCell ScoresCell(int col, int row, bool exporting) const;
+  TCell RobustnessCell(int col, int row, bool exporting) const;
+
+  TCase& case_;
+  TViewState& view_;
+  const TNumFormat& format_;
+};
+
+}  // namespace orvane

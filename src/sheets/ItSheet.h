@@ -1,0 +1,104 @@
+// The model of an items sheet without its window: which of the five views it
+// shows (items data, assessments, solution, robustness on items, bilinear
+// losses), its columns, rows and captions, and the text and colour of every
+// cell, in screen form and in the fitted export form.
+#pragma once
+
+#include <string>
+
+#include "case/Globals.h"
+#include "case/ViewState.h"
+#include "sheets/GridSource.h"
+#include "shell/FLPDlg.h"
+
+namespace orvane {
+
+enum class TItemsView { ItemsData, Assessments, Solution, Robustness, BilinearLosses };
+
+// Column pixel widths are (characters + 1) x (font size + k); the grid's
+// default font is 8 points.
+inline constexpr int DefaultGridFontSize = 8;
+
+class TItemsSheetModel : public TGridSource {
+ public:
+  // A sheet bound to `bound` (an expert or a decision maker), or the case's
+  // items data sheet when `bound` is none. IsDMSheet and IsRobustnessSheet
+  // are fixed here.
+  TItemsSheetModel(TCase& c, TViewState& view, const TNumFormat& format, TExpertRec* bound);
+
+  // Per-sheet state.
+  TExpertRec* BoundRecord = nullptr;  // not owned
+  bool IsDMSheet = false;
+  bool IsRobustnessSheet = false;
+  bool CellMode = true;
+  TRowRange Selected;
+
+  // An assessments sheet follows the current expert; the kind of sheet stays.
+  void Rebind(TExpertRec* record) { BoundRecord = record; }
+  void SetMyEditor(bool on) { CellMode = on; }
+
+  TItemsView View() const;
+  bool IsLossView() const { return view_.ResultMode == ResultBilinearLoss; }
+  bool BayesianMode() const { return case_.Settings.BayesianUpdates; }
+  int QuantileCount() const { return case_.Quantiles.Count; }
+
+  int ItemsNumCols() const;
+  int ItemsNumRows() const;
+  int GridRowCount() const;
+  // Width in characters of a 0-based column; 0 for a hidden one.
+  int ItemsColWidth(int col) const;
+  int ItemsColPixels(int col, int fontSize = DefaultGridFontSize) const;
+  // Characters of the column in export form; NoExportWidth (-1) when the
+  // cell keeps its own width.
+  int ItemsExportWidth(int col) const;
+
+  // The cell in the form the items sheets' Exporting flag asks for.
+  TCell ItemsCellContents(int col, int row) const;
+  TCell ItemsCell(int col, int row, bool exporting) const;
+
+  // The item slot a grid row shows, 0 for heading, total and "None" rows.
+  int ItemOfRow(int row) const;
+  int item_row(int row) const { return row; }
+  bool TrulyFiltered(int itemSlot) const;
+
+  float TotalQuantileLoss(int j) const;
+
+  // Selection and cursor rules of the grid.
+  bool CanSelectCell(int col, int row) const;
+  int ConstrainCursor(int col) const;
+
+  std::string UpdateCaption() const;
+
+  // TGridSource
+  TSheetKind Kind() const override { return TSheetKind::Items; }
+  int ColCount() const override { return ItemsNumCols(); }
+  int RowCount() const override { return GridRowCount(); }
+  int FixedRows() const override;
+  int ColWidthChars(int col) const override { return ItemsColWidth(col); }
+  int ColWidthPixels(int col, int fontSize) const override { return ItemsColPixels(col, fontSize); }
+  TCell Cell(int col, int row, TCellForm form) const override {
+    return ItemsCell(col, row, form == TCellForm::Export);
+  }
+  TRowRange Selection() const override { return Selected; }
+  bool ShowsResultView() const override { return view_.ResultMode != ResultData; }
+  THeaderInfo HeaderInfo() const override;
+  void SetExporting(bool on) override { view_.ItemsExporting = on; }
+  bool IsExporting() const override { return view_.ItemsExporting; }
+
+ private:
+  int FullNameColumn() const;
+  int ItemCount() const;
+  TCell ItemsDataCell(int col, int row, bool exporting) const;
+  TCell AssessmentCell(int col, int row, bool exporting) const;
+  TCell LossCell(int col, int row, bool exporting) const;
+  TCell RobustnessCell(int col, int row, bool exporting) const;
+  TCell RealizationCell(const TItemRec& item) const;
+  std::string QuantileHeading(int j) const;
+  bool IsBoldColumn(int col) const;
+
+  TCase& case_;
+  TViewState& view_;
+  const TNumFormat& format_;
+};
+
+}  // namespace orvane

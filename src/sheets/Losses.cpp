@@ -23,7 +23,9 @@ float TotalQuantileLoss(const TCase& c, TExpertRec* record, int j) {
     if (item == nullptr || !IsSeedItem(*item)) continue;
     const TAssessRec* assessment = FindAssessment(record, item);
     if (assessment == nullptr) continue;
-    total = static_cast<float>(static_cast<long double>(total) + QuantileLoss(c, assessment, j));
+    const float loss = QuantileLoss(c, assessment, j);
+    if (!IsPresent(loss)) return MissingThreshold;
+    total = static_cast<float>(static_cast<long double>(total) + loss);
   }
   return total;
 }

@@ -14,8 +14,9 @@ namespace orvane {
 float QuantileLoss(const TCase& c, const TAssessRec* assessment, int j);
 
 // The sum of QuantileLoss(j) over the seed items, in slot order, that the
-// record has assessed, accumulated in a single. A missing loss is added as
-// returned, so the total is present only when every loss was.
+// record has assessed, accumulated in a single. When one of those assessments
+// lacks quantile j the total is missing (MissingThreshold): adding the marker
+// to the other losses would give a negative "total" that looks like a value.
 float TotalQuantileLoss(const TCase& c, TExpertRec* record, int j);
 
 // The number of seed items of the case, and the slot of the n-th one in

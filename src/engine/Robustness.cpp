@@ -1,0 +1,271 @@
+#include "engine/Robustness.h"
+
+#include <new>
+#include <span>
+#include <vector>
+
+#include "case/Utils.h"
+
+namespace orvane {
+
+namespace {
+
+TExpertRec* NewestDm(TCase& c) { return c.Experts[c.ExpertCount + 1].get(); }
+
+// The scratch DM of the reduced runs: made like a run's DM but not counted, so
+// it sits at ExpertCount + 1 with the full DM right above it.
+bool CreateScratchDm(TCase& c) {
+  const bool ok = CreateDecisionMaker(c, "");
+  c.DmCounter -= 1;
+  return ok;
+}
+
+void DeleteScratchDm(TCase& c) {
+  const int slot = c.ExpertCount + 1;
+  if (c.Experts[slot]) RemoveExperts(c, slot, slot, TExpertSlots(c.Experts), nullptr);
+}
+
+void StoreReducedScores(const TExpertRec& scratch, TRobustRec& r) {
+  r.RelInfoTotal = scratch.MeanInfoTotal;
+  r.RelInfoRealiz = scratch.MeanInfoRealiz;
+  // The scratch DM's combined score from FinishWeights; under optimisation it
+  // equals the best DM score of the reduced run.
+  r.CombinedScore = scratch.UnnormWeight;
+}
+
+// After a reduced run the item ranges go back to those of all the experts of
+// the full run. In Bayesian-updates mode the runs never change them.
+void RangesOfFullRun(TCase& c, const TEngine& eng) {
+  if (!c.Settings.BayesianUpdates) ComputeAllIntrinsicRanges(c, eng);
+}
+
+Int16 ReducedRun(TCase& c, TEngine& eng, const TAssessMap& reduced) {
+  c.Settings.InfoCacheValid = false;
+  CheckAll(c);
+  c.ActiveMap = &reduced;
+  eng.Scratch.Invalidate();
+  c.Settings.RunError = 0;
+  c.Settings.RunError = RunEngineAbsorbing(c, eng);
+  FillMakerSettings(c, c.ExpertCount + 1);
+  c.ActiveMap = &c.AssessMap;
+  eng.Scratch.Invalidate();
+  return c.Settings.RunError;
+}
+
+// While the analysis on items runs, exactly the left-out item counts as
+// filtered: the items of the full run lose their marks for the time being and
+// item filtering is on; the items that the user's filtering set aside stay
+// aside and marked. Everything is put back as it was afterwards.
+class TItemMarks {
+ public:
+  explicit TItemMarks(TCase& c) : c_(c), filterOn_(c.ItemFilterOn) {
+    for (int i = 1; i <= MaxItems; ++i) {
+      if (TItemRec* it = c.Items[i].get()) {
+        marks_.push_back({it, it->Filtered});
+        it->Filtered = false;
+      }
+      if (TItemRec* it = c.ItemsSetAside[i].get()) {
+        marks_.push_back({it, it->Filtered});
+        it->Filtered = true;
+      }
+    }
+    c.ItemFilterOn = true;
+  }
+  ~TItemMarks() {
+    for (const auto& [item, mark] : marks_) item->Filtered = mark;
+    c_.ItemFilterOn = filterOn_;
+  }
+  TItemMarks(const TItemMarks&) = delete;
+  TItemMarks& operator=(const TItemMarks&) = delete;
+
+ private:
+  TCase& c_;
+  bool filterOn_;
+  std::vector<std::pair<TItemRec*, bool>> marks_;
+};
+
+// The items without realisation are marked and listed so that the results
+// view of the analysis shows the seed items only.
+void HideItemsWithoutRealisation(TCase& c) {
+  for (int q = 1; q <= MaxItems; ++q) {
+    TItemRec* item = c.Items[q].get();
+    c.RobustHiddenItems[q] = nullptr;
+    if (!item || IsSeedItem(*item) || c.ItemsSetAside[q]) continue;
+    // An item the user marked (it took part while item filtering was off)
+    // keeps its mark and is not listed, so clearing the list cannot drop it.
+    if (item->Filtered) continue;
+    item->Filtered = true;
+    c.RobustHiddenItems[q] = item;
+  }
+}
+
+int SlotIn(std::span<const std::unique_ptr<TItemRec>> slots, const TItemRec* item) {
+  for (int i = 1; i < static_cast<int>(slots.size()); ++i)
+    if (slots[i].get() == item) return i;
+  return 0;
+}
+
+}  // namespace
+
+void FillMakerSettings(TCase& c, int dmIndex) {
+  TExpertRec* dm = (dmIndex >= 1 && dmIndex <= MaxExpertSlots) ? c.Experts[dmIndex].get() : nullptr;
+  if (!dm) return;
+  const TRunSettings& s = c.Settings;
+  dm->DmSettings = {s.RobustnessDone,      s.Discrepancy,    s.DmOptimisation,
+                    s.BayesianUpdates,     s.SigLevelInForce, s.RobustnessOnExperts,
+                    s.WeightMethod,        s.CalibrationPower, s.IntrinsicRange};
+}
+
+Int16 RunEngineAbsorbing(TCase& c, TEngine& eng) {
+  try {
+    return RunEngine(c, eng);
+  } catch (...) {
+    // The pending side file of a run that did not finish is not written.
+    eng.PendingWeightsFile.reset();
+    eng.DeferWeightsFile = false;
+    eng.Scratch.Invalidate();
+    return ErrEngineException;
+  }
+}
+
+void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& reduced) {
+  r.RelInfoToDmTotal = 0;
+  r.RelInfoToDmRealiz = 0;
+  const TExpertRec* scratch = c.Experts[c.ExpertCount + 1].get();
+  const TExpertRec* full = c.Experts[c.ExpertCount + 2].get();
+  if (!scratch || !full) return;
+  const int n = c.Quantiles.Count;
+  const std::span<const float> mass(c.Quantiles.Mass);
+  int all = 0;
+  int seeds = 0;
+  float total = 0;
+  float realiz = 0;
+  int p = 0;
+  for (int k = 1; k <= MaxItems; ++k) {
+    if (k == s) continue;
+    ++p;
+    const TAssessRec* f = full->Assess[c.AssessMap[k]].get();
+    if (!f || !f->Item) break;
+    const TAssessRec* d = scratch->Assess[reduced[p]].get();
+    if (!d || !d->Valid || !f->Valid) continue;
+    const TItemRec& item = *f->Item;
+    const float rel = RelInfoBetween(n, mass, std::span<const float>(d->Values),
+                                     IsLogScale(item.Scale.str()), item.IntrinsicHigh,
+                                     item.IntrinsicLow, std::span<const float>(f->Values));
+    ++all;
+    total += rel;
+    if (IsSeedItem(item)) {
+      ++seeds;
+      realiz += rel;
+    }
+  }
+  if (all > 0) total = static_cast<float>(static_cast<long double>(total) / all);
+  if (seeds > 0) realiz = static_cast<float>(static_cast<long double>(realiz) / seeds);
+  r.RelInfoToDmTotal = total;
+  r.RelInfoToDmRealiz = realiz;
+}
+
+Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
+  if (!CreateScratchDm(c)) {
+    DeleteScratchDm(c);
+    return ErrEngineException;
+  }
+  const TAssessMap reduced = c.AssessMap;  // the items stay; only an expert goes
+  // The left-out expert waits in a side slot of its own, so that the experts
+  // the user's filtering set aside stay where they are.
+  std::vector<std::unique_ptr<TExpertRec>> side(MaxExpertSlots + 1);
+  TExpertSlots sideSlots(side);
+  Int16 error = 0;
+  const int experts = c.ExpertCount;
+  for (int q = 1; q <= experts && c.Experts[q]; ++q) {
+    if (listener) listener->Progress("Filtering Expert: " + c.Experts[q]->Id.str());
+    RemoveExperts(c, q, q, TExpertSlots(c.Experts), &sideSlots);
+    error = ReducedRun(c, eng, reduced);
+    InsertExperts(c, q, q, q, sideSlots);
+    if (error != 0) break;
+    RangesOfFullRun(c, eng);
+    TRobustRec& r = c.Experts[q]->Robust;
+    RobustnessDistance(c, r, 0, reduced);
+    StoreReducedScores(*NewestDm(c), r);
+  }
+  DeleteScratchDm(c);
+  return error;
+}
+
+Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
+  if (!CreateScratchDm(c)) {
+    DeleteScratchDm(c);
+    return ErrEngineException;
+  }
+  // The reduced maps are built from the map of the full run, which stays in
+  // AssessMap for the whole analysis.
+  TAssessMap reduced{};
+  std::vector<std::unique_ptr<TItemRec>> side(MaxItems + 1);
+  TItemSlots sideSlots(side);
+  Int16 error = 0;
+  {
+    TItemMarks marks(c);
+    for (int q = 1; q <= MaxItems && c.Items[q]; ++q) {
+      TItemRec& item = *c.Items[q];
+      if (!IsSeedItem(item)) continue;
+      if (listener) listener->Progress("Filtering Item: " + item.Id.str());
+      item.Filtered = true;
+      RemoveItems(c, true, q, q, &sideSlots);
+      BuildReducedMap(c, q, reduced);
+      error = ReducedRun(c, eng, reduced);
+      InsertItems(c, q, q, q, sideSlots);
+      item.Filtered = false;
+      if (error != 0) break;
+      RangesOfFullRun(c, eng);
+      RobustnessDistance(c, item.Robust, q, reduced);
+      StoreReducedScores(*NewestDm(c), item.Robust);
+    }
+  }
+  DeleteScratchDm(c);
+  HideItemsWithoutRealisation(c);
+  return error;
+}
+
+void ClearRobustnessMarks(TCase& c) {
+  for (int i = 1; i <= MaxItems; ++i) {
+    TItemRec* item = c.RobustHiddenItems[i];
+    if (!item) continue;
+    c.RobustHiddenItems[i] = nullptr;
+    // A listed item that a results view set aside comes back to the slot it
+    // left; one that is in the item list (wherever it is now) stays there.
+    if (!SlotIn(c.Items, item)) {
+      if (const int j = SlotIn(c.ItemsSetAside, item))
+        InsertItems(c, j, j, j, TItemSlots(c.ItemsSetAside));
+    }
+    item->Filtered = false;
+  }
+}
+
+void DropDecisionMakers(TCase& c, TViewState* view, TResultsListener* listener) {
+  if (c.ExpertCount > 0) {
+    const int first = c.ExpertCount + 1;
+    int last = first - 1;
+    while (last + 1 <= MaxExpertSlots && c.Experts[last + 1]) {
+      ++last;
+      if (listener) listener->CloseDmSheets(*c.Experts[last]);
+      if (view && view->CurrentExpert == c.Experts[last].get()) view->CurrentExpert = nullptr;
+    }
+    if (last >= first) {
+      RemoveExperts(c, first, last, TExpertSlots(c.Experts), nullptr);
+      c.DmCounter = static_cast<Int16>(c.DmCounter - (last - first + 1));
+      if (c.DmCounter < 0) c.DmCounter = 0;
+    }
+    if (view && view->ExpertsView != ExpertsDataView) {
+      view->LayoutExpertsView = -1;
+      view->ExpertsView = ExpertsDataView;
+      if (listener) listener->ExpertsViewReset();
+    }
+  }
+  // Every set-aside item goes back first, so that the listed items are found
+  // in the item list and none can be put in twice.
+  RestoreItems(c);
+  ClearRobustnessMarks(c);
+  c.RobustHiddenItems.fill(nullptr);
+}
+
+}  // namespace orvane

@@ -1,0 +1,63 @@
+// The robustness analysis: after a full run, one reduced run per expert or per
+// seed item with that record left out, each compared with the full run's DM.
+// Also the clearing of all results (DropDecisionMakers) and of the marks the
+// analysis on items puts on the items without realisation.
+#pragma once
+
+#include <string>
+
+#include "case/Globals.h"
+#include "case/ViewState.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+
+// Window effects of clearing results and of the analysis; the defaults do
+// nothing.
+class TResultsListener {
+ public:
+  virtual ~TResultsListener() = default;
+  // An items sheet bound to this decision maker is to be closed.
+  virtual void CloseDmSheets(const TExpertRec& /*dm*/) {}
+  // The experts window left its result view for the data view: its layout is
+  // to be rebuilt and the window and grid repainted.
+  virtual void ExpertsViewReset() {}
+  // Progress of the analysis: the run window's caption becomes this text.
+  virtual void Progress(const std::string& /*caption*/) {}
+};
+
+// Copies the run settings into the DmSettings of the record at dmIndex.
+void FillMakerSettings(TCase& c, int dmIndex);
+
+// The relative information of the scratch DM (slot ExpertCount + 1, reached
+// through `reduced`) to the full DM (slot ExpertCount + 2, reached through
+// AssessMap), over all items and over the seed items, skipping item slot s
+// (0: none). Fills RelInfoToDmTotal and RelInfoToDmRealiz of r.
+void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& reduced);
+
+// The reduced runs of the analysis. Call right after a successful full run,
+// with the full DM as the newest DM (slot ExpertCount + 1) and the assessment
+// map of that run in AssessMap. Every reduced run sees exactly the experts and
+// items of the full run minus the one left out; afterwards every record is back
+// in its slot with its marks, and the full DM is again the newest. Returns 0,
+// or the engine's error code of the reduced run that failed (the loop ends
+// there; on items the caller shows that code's message).
+Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
+Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
+
+// Engine failure that is not a code of its own: an exception (out of memory,
+// say) escaped the engine. The run counts as failed.
+inline constexpr Int16 ErrEngineException = -20;
+// RunEngine with exceptions absorbed into ErrEngineException.
+Int16 RunEngineAbsorbing(TCase& c, TEngine& eng);
+
+// Undoes the marks of the robustness list of hidden items: each listed item is
+// back in the item list, unmarked, and the list is empty.
+void ClearRobustnessMarks(TCase& c);
+
+// Deletes every decision maker and clears all results: their sheets are
+// closed, the experts view returns to the data view, the robustness marks are
+// undone and every set-aside item is back in its slot.
+void DropDecisionMakers(TCase& c, TViewState* view = nullptr, TResultsListener* listener = nullptr);
+
+}  // namespace orvane

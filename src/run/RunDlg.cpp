@@ -1,0 +1,537 @@
+#include "run/RunDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "case/Utils.h"
+#include "run/RunFields.h"
+
+namespace orvane {
+
+namespace {
+
+bool UsesSignificanceLevel(Int16 method) { return method == WeightGlobal || method == WeightItem; }
+
+std::string LevelText(float level) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(level));
+  return buf;
+}
+
+}  // namespace
+
+std::string EngineErrorMessage(Int16 code, float low, float high) {
+  switch (code) {
+    case ErrUserWeightSum:
+      return "Sum of the User Weights can`t exceed 1.0";
+    case ErrUserWeightOutside:
+      return "User Weights outside of 0.0 .. 1.0: not allowed";
+    case ErrNoUserWeights:
+      return "No User Weights specified";
+    case ErrUserWeightOne:
+      return "User Weight with 1.0 value: not allowed";
+    case ErrSigLevelOutOfRange:
+      return " Check the Significance Level field value (must be non-empty and between " +
+             ExponentText(low) + " and " + ExponentText(high) + ")";
+    case ErrAllWeightsZero:
+      return "All weights are zero. Calculations cancelled.";
+    case ErrEngineException:
+      return "Not enough memory to complete the calculations. Calculations cancelled.";
+    default:
+      break;
+  }
+  if (code > 0)
+    return " No experts with non-zero weight have assessed item " + std::to_string(code) +
+           ". Calculations cancelled.";
+  return {};
+}
+
+TRunDlg::TRunDlg(TCase& c, TViewState& view, TRunListener* listener)
+    : c_(c), view_(view), listener_(listener ? listener : &silent_) {
+  const TRunSettings& s = c.Settings;
+  WeightChoice = s.WeightMethod;
+  DmOptBox = s.DmOptimisation;
+  BayUpdBox = s.BayesianUpdates;
+  DiscrBox = s.Discrepancy;
+  Chi2New = s.ChiSquareNew;
+  InfNew = s.InfoNew;
+  if (s.SignificanceLevel == -1.0f) {
+    SignLevelText.clear();
+    c.Settings.SignificanceLevel = 0;
+  } else {
+    SignLevelText = LevelText(s.SignificanceLevel);
+  }
+  SignLevelGroup();
+  RangeGraphsStale = true;
+}
+
+void TRunDlg::Message(Int16 code, const std::string& text) {
+  LastCode = code;
+  LastMessage = text;
+  listener_->ShowMessage(text);
+}
+
+void TRunDlg::ResetCaptions() {
+  BLossCaption = "Bilinear Loss";
+  RobustnessCaption = "Robustness";
+  EScoresCaption = "Expert Scores";
+}
+
+void TRunDlg::ShowResultArea(bool show) { ResultAreaShown = show; }
+
+void TRunDlg::EnableCommand(TResultCommand cmd, bool on) { Enabled[static_cast<int>(cmd)] = on; }
+
+// --- Field checks -----------------------------------------------------------------
+
+bool TRunDlg::CalPowerCheck() {
+  const auto v = CalibrationPowerValue(CalPowerText);
+  if (v) c_.Settings.CalibrationPower = *v;
+  CalPowerValid = v.has_value();
+  return CalPowerValid;
+}
+
+bool TRunDlg::IntRangeCheck() {
+  const auto v = IntrinsicRangeValue(IntRangeText);
+  if (v) c_.Settings.IntrinsicRange = *v;
+  IntRangeValid = v.has_value();
+  return IntRangeValid;
+}
+
+bool TRunDlg::SignLevelCheck() {
+  const TSignLevelText t = ParseSignLevelText(SignLevelText);
+  switch (t.kind) {
+    case TSignLevelText::Empty:
+      SignLevelValid = true;
+      break;
+    case TSignLevelText::Refused:
+      SignLevelValid = false;
+      break;
+    case TSignLevelText::Level:
+      c_.Settings.SignificanceLevel = t.value;
+      SignLevelValid = LevelInRange(c_, engine_, true);
+      break;
+  }
+  return SignLevelValid;
+}
+
+void TRunDlg::SignLevelGroup() {
+  const TRunSettings& s = c_.Settings;
+  SignLevelVisible = !s.DmOptimisation && UsesSignificanceLevel(s.WeightMethod);
+  if (!SignLevelVisible) return;
+  if (TrimBlanks(SignLevelText).empty()) c_.Settings.SignificanceLevel = 0;
+  if (c_.ExpertCount == 0) {
+    CheckAll(c_);
+    BuildAssessMap(c_);
+  }
+  const bool valid = LevelInRange(c_, engine_, true);
+  SignLevelLabelMin = FixedText(c_.Settings.SigLevelLow, 3, 1) + " <=";
+  SignLevelLabelMax = "<= " + FixedText(c_.Settings.SigLevelHigh, 5, 3);
+  SignLevelValid = valid;
+}
+
+void TRunDlg::DMnameExit() { NextDmName = DmNameText.substr(0, ExpertIdLen); }
+
+// --- Control changes ------------------------------------------------------------------
+
+void TRunDlg::NewWeight(Int16 method) {
+  const Int16 old = c_.Settings.WeightMethod;
+  c_.Settings.WeightMethod = method;
+  WeightChoice = method;
+  SignLevelGroup();
+  if (old == WeightUser || method == WeightUser) {
+    // User weights are typed in the experts window's data view.
+    view_.LayoutExpertsView = -1;
+    view_.ExpertsView = ExpertsDataView;
+    DisplayExperts();
+  }
+}
+
+void TRunDlg::SetDmOptimisation(bool on) {
+  DmOptBox = on;
+  c_.Settings.DmOptimisation = on;
+  SignLevelGroup();
+}
+
+void TRunDlg::SetChi2New(bool on) {
+  Chi2New = on;
+  c_.Settings.ChiSquareNew = on;
+}
+
+void TRunDlg::SetInfNew(bool on) {
+  InfNew = on;
+  c_.Settings.InfoNew = on;
+}
+
+bool TRunDlg::SetBayesianUpdates(bool on) {
+  if (on == c_.Settings.BayesianUpdates) {
+    BayUpdBox = on;
+    return true;
+  }
+  if (on) {
+    if (c_.ExpertCount == 0) {
+      CheckAll(c_);
+      BuildAssessMap(c_);
+    }
+    if (!SwitchBayesianOn(c_, engine_)) {
+      c_.Settings.BayesianUpdates = false;
+      BayUpdBox = false;
+      return false;
+    }
+    c_.Settings.BayesianUpdates = true;
+    c_.Settings.InfoCacheValid = false;
+    BayUpdBox = true;
+    view_.CurrentExpert = nullptr;
+    view_.ResultMode = ResultData;
+    view_.ItemsExporting = false;
+    listener_->ShowItemsDataWindow();
+    view_.Flags.ItemsSheetActive = true;
+  } else {
+    SwitchBayesianOff(c_);
+    c_.Settings.BayesianUpdates = false;
+    BayUpdBox = false;
+  }
+  listener_->RedrawItemsWindows();
+  return true;
+}
+
+void TRunDlg::Activate() {
+  ResetCaptions();
+  DmNameText.clear();
+}
+
+void TRunDlg::Close() {
+  view_.ExpertsView = ExpertsDataView;
+  view_.ExpertsExporting = false;
+  if (view_.Flags.ExpertsSheetOpen) listener_->RefreshExpertsWindow(true, 0);
+  listener_->RepaintMainWindow();
+}
+
+// --- RUN ---------------------------------------------------------------------------------
+
+bool TRunDlg::CheckRunExperts() {
+  const int limit = c_.ExpertCount > 0 ? c_.ExpertCount : MaxExperts;
+  for (int e = 1; e <= limit && c_.Experts[e]; ++e) {
+    TExpertRec& x = *c_.Experts[e];
+    if (x.Filtered && c_.ExpertFilterOn) continue;
+    if (CheckExpert(c_, e) >= 1) continue;
+    c_.CheckedExpert = static_cast<Int16>(e);
+    Message(RunRefusedExpert, "Expert `" + x.Id.str() +
+                                  "` has negative or non-increasing assessments or no "
+                                  "realisations for them");
+    if (view_.Flags.ExpertsSheetOpen && c_.CheckedExpert > 0)
+      listener_->ShowAssessment(e, c_.CheckedSlot);
+    return false;
+  }
+  return true;
+}
+
+// Whether any expert takes part: without one there is nothing to run, and the
+// DM record would take the place of an expert.
+static bool AnyActiveExpert(const TCase& c) {
+  const int limit = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+  for (int e = 1; e <= limit && c.Experts[e]; ++e)
+    if (!(c.Experts[e]->Filtered && c.ExpertFilterOn)) return true;
+  return false;
+}
+
+bool TRunDlg::CreateDm() {
+  const TExpertRec* before = c_.Experts[c_.ExpertCount + 1].get();
+  const Int16 counter = c_.DmCounter;
+  if (CreateDecisionMaker(c_, NextDmName)) return true;
+  // A record made before the failure is removed again: the case stays as it was.
+  const int slot = c_.ExpertCount + 1;
+  if (c_.Experts[slot] && c_.Experts[slot].get() != before)
+    RemoveExperts(c_, slot, slot, TExpertSlots(c_.Experts), nullptr);
+  c_.DmCounter = counter;
+  return false;
+}
+
+void TRunDlg::RemoveNewDm() {
+  const int slot = c_.ExpertCount + 1;
+  if (TExpertRec* dm = c_.Experts[slot].get()) {
+    if (view_.CurrentExpert == dm) view_.CurrentExpert = nullptr;
+    RemoveExperts(c_, slot, slot, TExpertSlots(c_.Experts), nullptr);
+    c_.DmCounter = static_cast<Int16>(std::max(0, c_.DmCounter - 1));
+  }
+}
+
+bool TRunDlg::RunCheck() {
+  TRunSettings& s = c_.Settings;
+  bool ok = false;
+  if (!CalPowerCheck()) {
+    Message(RunRefusedCalPower, "Illegal Calibration Power parameter");
+  } else if (!IntRangeCheck()) {
+    Message(RunRefusedIntRange, "Illegal Intrinsic Range parameter");
+  } else if (UsesSignificanceLevel(s.WeightMethod) && s.SeedAssessCount == 0) {
+    Message(RunRefusedNoRealisations,
+            "Global and Item Weights require non-empty set of realisations");
+  } else if (UsesSignificanceLevel(s.WeightMethod) && !CheckRunExperts()) {
+    // message shown
+  } else if (s.DmOptimisation && !UsesSignificanceLevel(s.WeightMethod)) {
+    Message(RunRefusedOptimisation,
+            "DM optimization can be performed with the Global and Item Weights only");
+  } else if (!AnyActiveExpert(c_)) {
+    Message(RunRefusedNoActiveExperts, "Empty ExpertsData list or no active experts found");
+  } else {
+    ClearDiscrepancies(c_);
+    s.Discrepancy = s.RobustnessDone ? false : DiscrBox;
+    if (SignLevelVisible && TrimBlanks(SignLevelText).empty()) {
+      SignLevelValid = true;
+      SignLevelText = "0.0";
+      s.SignificanceLevel = 0;
+    }
+    if (!c_.Experts[c_.ExpertCount + 1]) {
+      c_.ExpertCount = 0;
+      c_.DmCounter = 0;
+    }
+    s.InfoCacheValid = false;
+    s.RunError = 0;
+    SetAsideFilteredItems(c_);
+    SetAsideFilteredExperts(c_);
+    CheckAll(c_);
+    BuildAssessMap(c_);
+    c_.DmCounter = std::min<Int16>(c_.DmCounter, MaxDmCounter);
+    if (!CreateDm()) {
+      Message(RunRefusedNoMemory, "No memory to create Decision Maker");
+    } else {
+      CurrentDmName = DmNameText.substr(0, ExpertIdLen);
+      engine_.DmName = CurrentDmName;
+      DmNameText.clear();
+      NextDmName.clear();
+      listener_->BusyCursor(true);
+      s.RunError = RunEngineAbsorbing(c_, engine_);
+      FillMakerSettings(c_.ExpertCount + 1);
+      listener_->BusyCursor(false);
+      if (s.RunError != 0) {
+        const Int16 code = s.RunError;
+        RemoveNewDm();
+        DisplayError(code);
+        if (LastCode != code) LastCode = code;  // codes without a message
+      } else {
+        RangeGraphsStale = true;
+        ok = true;
+      }
+    }
+  }
+  listener_->RunFinished(ok);
+  return ok;
+}
+
+void TRunDlg::DisplayError(Int16 code) {
+  if (code == ErrSigLevelOutOfRange) SignLevelValid = false;
+  const std::string text =
+      EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh);
+  if (!text.empty()) {
+    Message(code, text);
+  } else {
+    LastCode = code;
+    LastMessage.clear();
+  }
+}
+
+void TRunDlg::FillMakerSettings(int dmIndex) { orvane::FillMakerSettings(c_, dmIndex); }
+
+bool TRunDlg::RunButtonClick() {
+  LastCode = 0;
+  LastMessage.clear();
+  if (c_.Settings.RobustnessDone) DropDecisionMakers(c_, &view_, listener_);
+  c_.Settings.RobustnessDone = false;
+  c_.Settings.RobustnessOnExperts = false;
+  EnableCommand(TResultCommand::BilinearLoss, false);
+  BLossCaption = "Bilinear Loss";
+  RobustnessCaption = "Robustness";
+  const bool ok = RunCheck();
+  for (TResultCommand cmd : {TResultCommand::ExpertScores, TResultCommand::Solution,
+                             TResultCommand::BilinearLoss, TResultCommand::RangeExperts,
+                             TResultCommand::RangeItems})
+    EnableCommand(cmd, ok);
+  EnableCommand(TResultCommand::Robustness, false);
+  if (ok) {
+    view_.ResultMode = ResultData;
+    ShowResultArea(true);
+    UpdateExperts(ExpertsScoresView);
+  }
+  return ok;
+}
+
+// --- Robustness ------------------------------------------------------------------------
+
+bool TRunDlg::RobItemsButtonClick() {
+  LastCode = 0;
+  LastMessage.clear();
+  if (c_.Settings.WeightMethod == WeightEqual) {
+    Message(RobRefusedItemsEqual, "Can`t run robustness/items with equal weights");
+    return false;
+  }
+  if (c_.Settings.WeightMethod == WeightUser) {
+    Message(RobRefusedItemsUser, "Can`t run robustness/items with user weights");
+    return false;
+  }
+  return RobButton(false);
+}
+
+bool TRunDlg::RobExpertsButtonClick() {
+  LastCode = 0;
+  LastMessage.clear();
+  if (c_.Settings.WeightMethod == WeightUser) {
+    Message(RobRefusedExpertsUser, "Can`t run robustness/experts with user weights");
+    return false;
+  }
+  return RobButton(true);
+}
+
+bool TRunDlg::RobButton(bool onExperts) {
+  c_.Settings.RobustnessOnExperts = onExperts;
+  EnableCommand(TResultCommand::Robustness, false);
+  const bool ok = CalcRob();
+  EnableCommand(TResultCommand::Robustness, ok);
+  EnableCommand(TResultCommand::BilinearLoss, ok);
+  EnableCommand(TResultCommand::ExpertScores, false);
+  EnableCommand(TResultCommand::Solution, false);
+  ShowResultArea(true);
+  if (ok) {
+    if (onExperts)
+      UpdateExperts(ExpertsRobustnessView);
+    else
+      ResultCommand(TResultCommand::Robustness);
+  }
+  return ok;
+}
+
+bool TRunDlg::CalcRob() {
+  TRunSettings& s = c_.Settings;
+  DropDecisionMakers(c_, &view_, listener_);
+  DiscrBox = false;
+  s.Discrepancy = false;
+  s.RobustnessDone = true;
+  NextDmName = "None";
+  const bool fullRun = RunCheck();
+  const float sigLevel = s.SigLevelInForce;
+  const std::string caption = Caption;
+  Int16 error = 0;
+  if (fullRun) {
+    listener_->BusyCursor(true);
+    listener_->RepaintMainWindow();
+    s.BestDmScore = 0;
+    if (s.RobustnessOnExperts) {
+      error = RobustnessOnExperts(c_, engine_, listener_);
+      if (error != 0) LastCode = error;  // ends silently
+    } else {
+      error = RobustnessOnItems(c_, engine_, listener_);
+      if (error != 0) DisplayError(error);
+    }
+  }
+  listener_->BusyCursor(false);
+  s.SigLevelInForce = sigLevel;
+  Caption = caption;
+  listener_->Progress(caption);
+  return fullRun && error == 0;
+}
+
+// --- Result commands ---------------------------------------------------------------------
+
+void TRunDlg::DisplaySolution() {
+  TExpertRec* dm = c_.Experts[c_.ExpertCount + 1].get();
+  if (!dm) return;
+  view_.CurrentExpert = dm;
+  listener_->DisplaySolution(*dm);
+}
+
+void TRunDlg::DisplayExperts() {
+  if (!view_.Flags.ExpertsSheetOpen) {
+    listener_->OpenExpertsWindow();
+    return;
+  }
+  int row = 0;
+  if (!view_.CurrentExpert && c_.Experts[1]) {
+    view_.CurrentExpert = c_.Experts[1].get();
+    row = 1;
+  }
+  if (view_.ExpertsView == ExpertsScoresView && c_.ExpertCount > 0) {
+    if (TExpertRec* dm = c_.Experts[c_.ExpertCount + 1].get()) view_.CurrentExpert = dm;
+  }
+  listener_->RefreshExpertsWindow(!view_.Flags.BoundSheetActive, row);
+}
+
+void TRunDlg::UpdateExperts(Int16 expertsView) {
+  if (!view_.Flags.ExpertsSheetOpen) return;
+  view_.LayoutExpertsView = -1;
+  view_.ExpertsView = expertsView;
+  ResetCaptions();
+  DisplayExperts();
+}
+
+void TRunDlg::ResultCommand(TResultCommand cmd) {
+  switch (cmd) {
+    case TResultCommand::Solution:
+      view_.ResultMode = ResultSolution;
+      BLossCaption = "Bilinear Loss";
+      DisplaySolution();
+      break;
+    case TResultCommand::ExpertScores:
+      view_.ExpertsView = ExpertsScoresView;
+      ResetCaptions();
+      DisplayExperts();
+      break;
+    case TResultCommand::BilinearLoss: {
+      const Int16 m = view_.ResultMode;
+      const TExpertRec* newest =
+          c_.ExpertCount > 0 ? c_.Experts[c_.ExpertCount + 1].get() : nullptr;
+      const bool showSolution = !view_.CurrentExpert ||
+                                view_.ExpertsView == ExpertsScoresView ||
+                                view_.CurrentExpert == newest;
+      if (view_.ExpertsView != ExpertsDataView && m != ResultSolution)
+        UpdateExperts(ExpertsDataView);
+      view_.ResultMode = ResultBilinearLoss;
+      BLossCaption = "Bilinear Loss";
+      if (showSolution) DisplaySolution();
+      view_.LayoutResultMode = m;
+      listener_->RedrawItemsWindows();
+      if (view_.Flags.ExpertsSheetOpen && !showSolution && m != ResultSolution)
+        listener_->ShowExpertLosses();
+      break;
+    }
+    case TResultCommand::Robustness:
+      if (!c_.Settings.RobustnessDone) DisplayExperts();
+      if (c_.Settings.RobustnessOnExperts) {
+        UpdateExperts(ExpertsRobustnessView);
+      } else {
+        view_.ExpertsView = ExpertsDataView;
+        view_.ResultMode = ResultRobustness;
+        ResetCaptions();
+        DisplaySolution();
+      }
+      break;
+    case TResultCommand::RangeExperts:
+    case TResultCommand::RangeItems: {
+      RangeGraphKind = cmd == TResultCommand::RangeExperts ? 1 : 0;
+      const bool stale = RangeGraphsStale;
+      if (stale) listener_->CloseRangeGraphs();
+      listener_->ShowRangeGraph(RangeGraphKind, !stale && view_.Flags.ExpertsSheetOpen);
+      RangeGraphsStale = false;
+      break;
+    }
+  }
+}
+
+// --- RESET ---------------------------------------------------------------------------------
+
+void TRunDlg::ResetRunDialog() {
+  DropDecisionMakers(c_, &view_, listener_);
+  if (c_.Settings.BayesianUpdates) SetBayesianUpdates(false);
+  ResetRunState(c_);
+  DmOptBox = true;
+  BayUpdBox = false;
+  DiscrBox = false;
+  WeightChoice = WeightGlobal;
+  Chi2New = c_.Settings.ChiSquareNew;
+  InfNew = c_.Settings.InfoNew;
+  SignLevelText.clear();
+  SignLevelGroup();
+  ShowResultArea(false);
+  Enabled.fill(false);
+  UpdateExperts(ExpertsDataView);
+  listener_->CloseRangeGraphs();
+}
+
+}  // namespace orvane

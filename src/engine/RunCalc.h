@@ -5,7 +5,7 @@
 // the case it is given; run-scoped state lives in a TEngine the caller owns.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,21 +47,7 @@ struct TIntervalTable {
   void Reset(int count);
 };
 
-// Scratch space of the combination, reused for every item and candidate level.
-// The sorted point list and breakpoints of an item depend only on the
-// assessments, so they are built once per run and reused.
-struct TCombineScratch {
-  struct ItemPoints {
-    bool Built = false;
-    std::vector<float> Breakpoints;  // B1 < ... < Bm (value units, nudged)
-  };
-  std::vector<ItemPoints> Items;  // [1..1000]
-  TIntervalTable Table;
-  std::vector<long double> Delta;  // sweep accumulator, [1..Count+1]
-  std::vector<float> Work;         // point list before sorting
-
-  void Invalidate();  // forget the sorted point lists (new run, changed data)
-};
+struct TEngineState;  // scratch space and per-run caches, engine-internal
 
 // Run-scoped engine state, owned by the caller (the run control) and passed to
 // every engine routine that needs more than the case.
@@ -79,16 +65,18 @@ struct TEngine {
   // Candidate significance levels, ascending (BuildCandidateLevels).
   std::vector<float> CandidateLevels;
 
-  // Set while RunEngine runs: global weights keep the side-file content here
-  // and RunEngine writes it once when it returns.
-  bool DeferWeightsFile = false;
-  std::optional<std::string> PendingWeightsFile;
-
-  TCombineScratch Scratch;
+  TEngine();
+  ~TEngine();
+  TEngine(TEngine&&) noexcept;
+  TEngine& operator=(TEngine&&) noexcept;
 
   // The integer nudge is on unless the DM name contains NudgeOffMark.
   bool NudgeOn() const;
   Int16 CandidateCount() const { return static_cast<Int16>(CandidateLevels.size()); }
+  TEngineState& State() const { return *state_; }
+
+ private:
+  std::unique_ptr<TEngineState> state_;
 };
 
 // --- Calibration ----------------------------------------------------------------
@@ -134,10 +122,8 @@ Int16 ItemWeights(TCase& c, TEngine& eng);
 bool CheckUserWeights(TCase& c, Int16& code);
 void EqualWeights(TCase& c);
 
-// The content of the weights side file for the current UnnormWeight values.
+// The content of the weights side file for the experts' UnnormWeight values.
 std::string WeightsFileText(const TCase& c);
-// Writes a pending side file (if any) and forgets it.
-void FlushWeightsFile(TEngine& eng);
 
 // --- Decision maker --------------------------------------------------------------
 void CombineDecisionMaker(TCase& c, TEngine& eng);

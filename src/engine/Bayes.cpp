@@ -1,0 +1,101 @@
+// Bayesian updates: every expert's bin probabilities are revised with its hit
+// counts on the seed items and its distribution is re-quantiled at the case's
+// levels; the mode keeps a snapshot of the original quantiles to restore.
+#include <array>
+
+#include "case/Utils.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+namespace {
+
+float ToFloat(long double x) { return static_cast<float>(x); }
+
+using Bins = std::array<float, MaxQuantiles + 2>;
+
+// The expert's revised bin probabilities (c_k + 1) / (N + 1/p_k), normalised.
+Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
+  const int n = c.Quantiles.Count;
+  std::array<int, MaxQuantiles + 2> counts{};
+  for (int j = 1; j <= MaxItems; ++j) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || a->Item == nullptr) break;
+    const TItemRec& item = *a->Item;
+    if (!item.HasRealization || !(item.Realization > MissingThreshold) || !a->Valid) continue;
+    int k = 1;
+    while (k <= n && !(item.Realization <= NudgeInteger(a->Values[k], nudgeOn))) ++k;
+    ++counts[k];
+  }
+  const int seeds = c.Experts[e]->SeedCount;
+  Bins p{};
+  float sum = 0.0f;
+  for (int k = 1; k <= n + 1; ++k) {
+    p[k] = ToFloat((counts[k] + 1.0L) / (seeds + 1.0L / c.Quantiles.Mass[k]));
+    sum = ToFloat(static_cast<long double>(sum) + p[k]);
+  }
+  for (int k = 1; k <= n + 1; ++k) p[k] = ToFloat(static_cast<long double>(p[k]) / sum);
+  return p;
+}
+
+void Requantile(const TCase& c, TAssessRec& a, const Bins& p, bool nudgeOn) {
+  const int n = c.Quantiles.Count;
+  std::array<float, MaxQuantiles + 2> x{};
+  x[0] = a.Item->IntrinsicLow;
+  for (int k = 1; k <= n; ++k) x[k] = NudgeInteger(a.Values[k], nudgeOn);
+  x[n + 1] = a.Item->IntrinsicHigh;
+  float cum = 0.0f;
+  int i = 0;
+  for (int m = 1; m <= n; ++m) {
+    const float level = c.Quantiles.Levels[m];
+    float keptCum;
+    int keptI;
+    do {
+      keptCum = cum;
+      keptI = i;
+      ++i;
+      cum = ToFloat(static_cast<long double>(cum) + p[i]);
+    } while (!(cum > level) && i < n + 1);
+    const long double density = p[i] / (static_cast<long double>(x[i]) - x[i - 1]);
+    a.Values[m] = ToFloat(x[i] - (static_cast<long double>(cum) - level) / density);
+    cum = keptCum;
+    i = keptI;
+  }
+}
+
+}  // namespace
+
+void BayesianUpdate(TCase& c, const TEngine& eng) {
+  ComputeAllIntrinsicRanges(c, eng);
+  const bool nudgeOn = eng.NudgeOn();
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    if (c.Experts[e] == nullptr) continue;
+    const Bins p = RevisedBins(c, e, nudgeOn);
+    for (int j = 1; j <= MaxItems; ++j) {
+      TAssessRec* a = AssessmentOf(c, e, j);
+      if (a == nullptr || a->Item == nullptr) break;
+      if (a->Valid) Requantile(c, *a, p, nudgeOn);
+    }
+  }
+}
+
+bool SwitchBayesianOn(TCase& c, TEngine& eng) {
+  c.Settings.BayesianUpdates = true;
+  if (c.ExpertCount == 0) {
+    CheckAll(c);
+    BuildAssessMap(c);
+  }
+  if (!TakeSnapshot(c)) {
+    c.Settings.BayesianUpdates = false;
+    return false;
+  }
+  BayesianUpdate(c, eng);
+  c.Settings.InfoCacheValid = false;
+  return true;
+}
+
+void SwitchBayesianOff(TCase& c) {
+  RestoreSnapshot(c);
+  c.Settings.BayesianUpdates = false;
+}
+
+}  // namespace orvane

@@ -1,0 +1,330 @@
+// The decision maker's combination: the weighted mixture of the experts'
+// minimal-information distributions of an item, accumulated on the intervals
+// between all their quantile values and inverted at the case's levels. The
+// interval densities are summed with a sweep over the bins' first and last
+// intervals; the literal interval-by-interval addition is kept as a reference.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "case/Utils.h"
+#include "engine/EngineState.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+namespace {
+
+constexpr float kFloor = 1e-13f;
+
+float ToFloat(long double x) { return static_cast<float>(x); }
+
+// A point on the item's working scale; a LOG value at or below 1e-13 is taken
+// as 1e-13 before its logarithm.
+float Working(float x, bool isLog) {
+  if (!isLog) return x;
+  return ToFloat(std::log(static_cast<long double>(std::max(kFloor, x))));
+}
+
+float WeightOf(const TCase& c, int s, const TAssessRec& a) {
+  return c.Settings.WeightMethod == WeightItem ? a.ItemWeightNorm : c.Experts[s]->UserWeight;
+}
+
+// The expert whose assessments the DM copies: under item weights one that
+// carries the whole weight of every item it has a record of, otherwise one
+// whose weight is 1. The last such expert wins; 0 when there is none.
+int SoleExpert(const TCase& c) {
+  int sole = 0;
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    if (c.Settings.WeightMethod == WeightItem) {
+      bool all = false;
+      for (int q = 1; q <= MaxItems; ++q) {
+        const TAssessRec* a = AssessmentOf(c, s, q);
+        if (a == nullptr || a->Item == nullptr) continue;
+        if (!IsNearlyEqual(a->ItemWeightNorm, 1)) {
+          all = false;
+          break;
+        }
+        all = true;
+      }
+      if (all) sole = s;
+    } else if (IsNearlyEqual(c.Experts[s]->UserWeight, 1)) {
+      sole = s;
+    }
+  }
+  return sole;
+}
+
+void CopySoleExpert(TCase& c, int sole) {
+  const int dm = c.ExpertCount + 1;
+  for (int q = 1; q <= MaxItems && c.Items[q] != nullptr; ++q) {
+    TAssessRec* d = AssessmentOf(c, dm, q);
+    if (d == nullptr) continue;
+    const TAssessRec* a = AssessmentOf(c, sole, q);
+    if (a != nullptr) {
+      *d = *a;
+    } else {
+      d->Item = nullptr;
+    }
+  }
+}
+
+// The breakpoints of an item: every distinct quantile value above 1e-13 of
+// every assessment record, every distinct value of the valid assessments, and
+// the largest value. Ascending, in value units (nudged).
+void Breakpoints(const TCase& c, int q, bool nudgeOn, std::vector<float>& points,
+                 std::vector<float>& out) {
+  const int n = c.Quantiles.Count;
+  points.clear();
+  out.clear();
+  std::vector<float> lowValid;
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    const TAssessRec* a = AssessmentOf(c, s, q);
+    if (a == nullptr) continue;
+    for (int k = 1; k <= n; ++k) {
+      const float v = NudgeInteger(a->Values[k], nudgeOn);
+      points.push_back(v);
+      if (a->Valid && !IsClearlyGreater(v, kFloor)) lowValid.push_back(v);
+    }
+  }
+  std::sort(points.begin(), points.end());
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    if (IsClearlyGreater(points[i], kFloor) && points[i] < points[i + 1]) out.push_back(points[i]);
+  }
+  if (!points.empty()) out.push_back(points.back());
+  if (!lowValid.empty()) {
+    out.insert(out.end(), lowValid.begin(), lowValid.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+}
+
+void BuildIntervals(const TItemRec& item, bool isLog, const std::vector<float>& breaks,
+                    std::vector<float>& low, std::vector<float>& high) {
+  const int count = static_cast<int>(breaks.size()) + 1;
+  low.assign(count + 1, 0.0f);
+  high.assign(count + 1, 0.0f);
+  float previous = Working(item.IntrinsicLow, isLog);
+  for (int t = 1; t <= count; ++t) {
+    const float end = t < count ? Working(breaks[t - 1], isLog) : Working(item.IntrinsicHigh, isLog);
+    low[t] = previous;
+    high[t] = end;
+    previous = end;
+  }
+}
+
+// An expert's own points Y0 .. Y(n+1) on the working scale.
+void OwnPoints(const TItemRec& item, const TAssessRec& a, int n, bool isLog, bool nudgeOn,
+               float* y) {
+  y[0] = Working(item.IntrinsicLow, isLog);
+  for (int k = 1; k <= n; ++k) y[k] = Working(NudgeInteger(a.Values[k], nudgeOn), isLog);
+  y[n + 1] = Working(item.IntrinsicHigh, isLog);
+}
+
+float BinDensity(float v, float mass, float upper, float lower) {
+  return ToFloat(static_cast<long double>(v) * mass /
+                 (static_cast<long double>(upper) - lower));
+}
+
+// The first interval at or after `from` whose upper end equals y (within the
+// tolerance), searching up to `limit`; `limit` when there is none.
+int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y) {
+  // The interval ends before the last are ascending: search them by bisection.
+  const int sortedEnd = limit - 1;  // high[from .. limit-1] are breakpoints
+  if (from <= sortedEnd) {
+    const auto first = high.begin() + from;
+    const auto last = high.begin() + sortedEnd + 1;
+    auto it = std::lower_bound(first, last, y);
+    if (it != last && *it == y) {
+      int pos = static_cast<int>(it - high.begin());
+      while (pos - 1 >= from && IsNearlyEqual(high[pos - 1], y)) --pos;
+      return pos;
+    }
+  }
+  for (int pos = from; pos <= limit; ++pos) {
+    if (IsNearlyEqual(high[pos], y)) return pos;
+  }
+  return limit;
+}
+
+// Literal accumulation: each bin density added to every interval it covers.
+void AddLiteral(const std::vector<float>& high, int count, const float* y, int n,
+                const TQuantileSet& qs, float v, std::vector<float>& density) {
+  int pos = 0;
+  int start = 1;
+  for (int k = 1; k <= n; ++k) {
+    const float d = BinDensity(v, qs.Mass[k], y[k], y[k - 1]);
+    do {
+      ++pos;
+    } while (pos < count && !IsNearlyEqual(high[pos], y[k]));
+    for (int t = start; t <= pos; ++t) density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+    start = pos + 1;
+    if (pos >= count) return;
+  }
+  const float d = BinDensity(v, qs.Mass[n + 1], y[n + 1], y[n]);
+  for (int t = start; t <= count; ++t) density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+}
+
+void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan& plan) {
+  const int n = c.Quantiles.Count;
+  const TItemRec& item = *c.Items[q];
+  const bool isLog = IsLogScale(item.Scale.str());
+  std::vector<float> breaks;
+  Breakpoints(c, q, nudgeOn, st.Work, breaks);
+  BuildIntervals(item, isLog, breaks, plan.Low, plan.High);
+  plan.Count = static_cast<int>(breaks.size()) + 1;
+  plan.Members.clear();
+  plan.Points.clear();
+  plan.LastInterval.clear();
+  float y[MaxQuantiles + 2];
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    const TAssessRec* a = AssessmentOf(c, s, q);
+    if (a == nullptr || !a->Valid) continue;
+    OwnPoints(item, *a, n, isLog, nudgeOn, y);
+    plan.Members.push_back(s);
+    plan.Points.insert(plan.Points.end(), y, y + n + 2);
+    // Bin k covers the intervals after bin k-1's last up to the one ending at
+    // Y(k); when a point is not found the bin runs to the last interval and
+    // the later bins add nothing (0).
+    int pos = 0;
+    bool stopped = false;
+    for (int k = 1; k <= n + 1; ++k) {
+      if (stopped) {
+        plan.LastInterval.push_back(0);
+        continue;
+      }
+      pos = k <= n ? FindUpperEnd(plan.High, pos + 1, plan.Count, y[k]) : plan.Count;
+      plan.LastInterval.push_back(pos);
+      if (pos >= plan.Count) stopped = true;
+    }
+  }
+  plan.Built = true;
+}
+
+void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
+  TEngineState& st = eng.State();
+  const int n = c.Quantiles.Count;
+  TItemPlan local;
+  TItemPlan* plan = &local;
+  if (st.Run.Active) plan = &st.Run.Plans[q];
+  if (!plan->Built) BuildPlan(c, q, eng.NudgeOn(), st, *plan);
+  float total = 0.0f;
+  for (int s : plan->Members) {
+    total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *AssessmentOf(c, s, q)));
+  }
+  const int count = plan->Count;
+  st.Delta.assign(count + 2, 0.0L);
+  for (std::size_t m = 0; m < plan->Members.size(); ++m) {
+    const int s = plan->Members[m];
+    const float weight = WeightOf(c, s, *AssessmentOf(c, s, q));
+    if (weight == 0 || total == 0) continue;  // adds nothing
+    const float v = ToFloat(static_cast<long double>(weight) / total);
+    const float* y = &plan->Points[m * (n + 2)];
+    const int* last = &plan->LastInterval[m * (n + 1)];
+    int start = 1;
+    for (int k = 1; k <= n + 1; ++k) {
+      const int end = last[k - 1];
+      if (end == 0) break;
+      if (start <= end) {
+        const float dk = BinDensity(v, c.Quantiles.Mass[k], y[k], y[k - 1]);
+        st.Delta[start] += dk;
+        st.Delta[end + 1] -= dk;
+      }
+      start = end + 1;
+    }
+  }
+  TIntervalTable& table = st.Table;
+  table.Reset(count);
+  long double running = 0.0L;
+  for (int t = 1; t <= count; ++t) {
+    running += st.Delta[t];
+    table.Low[t] = plan->Low[t];
+    table.High[t] = plan->High[t];
+    table.Density[t] = ToFloat(running);
+  }
+  if (d != nullptr) DmQuantiles(c, table, *d);
+}
+
+void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
+  TEngineState& st = eng.State();
+  const int n = c.Quantiles.Count;
+  const bool nudgeOn = eng.NudgeOn();
+  const TItemRec& item = *c.Items[q];
+  const bool isLog = IsLogScale(item.Scale.str());
+  float total = 0.0f;
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    const TAssessRec* a = AssessmentOf(c, s, q);
+    if (a != nullptr && a->Valid) total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *a));
+  }
+  std::vector<float> breaks;
+  Breakpoints(c, q, nudgeOn, st.Work, breaks);
+  TIntervalTable& table = st.Table;
+  table.Reset(static_cast<int>(breaks.size()) + 1);
+  BuildIntervals(item, isLog, breaks, table.Low, table.High);
+  table.Density.assign(table.Count + 1, 0.0f);
+  float y[MaxQuantiles + 2];
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    const TAssessRec* a = AssessmentOf(c, s, q);
+    if (a == nullptr || !a->Valid) continue;
+    const float v = total == 0 ? 0.0f : ToFloat(static_cast<long double>(WeightOf(c, s, *a)) / total);
+    OwnPoints(item, *a, n, isLog, nudgeOn, y);
+    AddLiteral(table.High, table.Count, y, n, c.Quantiles, v, table.Density);
+  }
+  if (d != nullptr) DmQuantiles(c, table, *d);
+}
+
+}  // namespace
+
+void TIntervalTable::Reset(int count) {
+  Count = count;
+  Low.assign(count + 1, 0.0f);
+  High.assign(count + 1, 0.0f);
+  Density.assign(count + 1, 0.0f);
+}
+
+void CombineDecisionMaker(TCase& c, TEngine& eng) {
+  const int sole = SoleExpert(c);
+  if (sole != 0) {
+    CopySoleExpert(c, sole);
+    return;
+  }
+  const int dm = c.ExpertCount + 1;
+  const int n = c.Quantiles.Count;
+  for (int q = 1; q <= MaxItems && c.Items[q] != nullptr; ++q) {
+    TAssessRec* d = AssessmentOf(c, dm, q);
+    if (eng.LiteralCombination) {
+      CombineLiterally(c, eng, q, d);
+    } else {
+      CombineBySweep(c, eng, q, d);
+    }
+    if (d != nullptr && IsLogScale(c.Items[q]->Scale.str())) {
+      const bool nudgeOn = eng.NudgeOn();
+      for (int j = 1; j <= n; ++j) {
+        d->Values[j] = ToFloat(std::exp(static_cast<long double>(NudgeInteger(d->Values[j], nudgeOn))));
+      }
+    }
+  }
+}
+
+void DmQuantiles(const TCase& c, const TIntervalTable& table, TAssessRec& d) {
+  const int n = c.Quantiles.Count;
+  const int count = table.Count;
+  if (count < 1) return;
+  float cum = 0.0f;
+  int i = 0;
+  for (int j = 1; j <= n; ++j) {
+    const float level = c.Quantiles.Levels[j];
+    while (cum <= level && i < count) {
+      ++i;
+      cum = ToFloat(static_cast<long double>(cum) +
+                    (static_cast<long double>(table.High[i]) - table.Low[i]) * table.Density[i]);
+    }
+    if (cum > level) {
+      d.Values[j] = ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]);
+    } else {
+      const float previous = j == 1 ? table.Low[1] : d.Values[j - 1];
+      d.Values[j] = ToFloat((static_cast<long double>(previous) + table.High[i]) / 2);
+    }
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,166 @@
+// Intrinsic ranges of the items and information scores: every assessment is
+// read as the minimal-information distribution on the item's intrinsic range
+// and scored by its relative information to the uniform (UNI) or log-uniform
+// (LOG) background; means over all items and over the seed items.
+#include <algorithm>
+#include <cmath>
+
+#include "case/Utils.h"
+#include "engine/EngineState.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+namespace {
+
+constexpr float kFloor = 1e-13f;
+
+float ToFloat(long double x) { return static_cast<float>(x); }
+
+bool IsDm(const TCase& c, int e) { return e == c.ExpertCount + 1; }
+
+TItemRec* ItemAt(const TCase& c, int j) {
+  return j >= 1 && j <= MaxItems ? c.Items[j].get() : nullptr;
+}
+
+// Width between two points of an assessment on the item's working scale.
+float Width(float upper, float lower, bool isLog, bool nudgeOn) {
+  const float u = NudgeInteger(upper, nudgeOn);
+  const float l = NudgeInteger(lower, nudgeOn);
+  if (isLog) {
+    return ToFloat(std::log(static_cast<long double>(std::max(kFloor, u))) -
+                   std::log(static_cast<long double>(std::max(kFloor, l))));
+  }
+  return ToFloat(static_cast<long double>(u) - l);
+}
+
+// p * ln(p / d), taking the limit 0 for a bin without mass.
+float MassTerm(float mass, float width) {
+  if (mass == 0) return 0.0f;
+  const float d = std::max(kFloor, width);
+  const float t = ToFloat(static_cast<long double>(mass) / d);
+  return ToFloat(mass * std::log(static_cast<long double>(t)));
+}
+
+}  // namespace
+
+void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot) {
+  TItemRec* item = ItemAt(c, j);
+  if (item == nullptr) return;
+  const int n = c.Quantiles.Count;
+  const bool nudgeOn = eng.NudgeOn();
+  const bool isLog = IsLogScale(item->Scale.str());
+  const bool infoNew = c.Settings.InfoNew;
+  // Under "New" only LOG items need a positive lower end (its logarithm is
+  // taken); a UNI item keeps zero or negative quantiles inside its range.
+  const bool floorLowest = !infoNew || isLog;
+  float lo = item->RangeMin;
+  float hi = item->RangeMax;
+  bool first = true;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || !a->Valid) continue;
+    const float low = NudgeInteger(a->Values[1], nudgeOn);
+    const float high = NudgeInteger(a->Values[n], nudgeOn);
+    if (first || low < lo) lo = floorLowest ? std::max(kFloor, low) : low;
+    if (first || high > hi) hi = high;
+    first = false;
+  }
+  if (item->HasRealization && item->Realization > MissingThreshold) {
+    lo = std::min(lo, item->Realization);
+    hi = std::max(hi, item->Realization);
+  }
+  const bool logRange = infoNew && isLog;
+  if (logRange) {
+    // A realisation at or below zero would make the logarithm undefined.
+    if (lo < kFloor) lo = kFloor;
+    lo = ToFloat(std::log(static_cast<long double>(lo)));
+    hi = ToFloat(std::log(static_cast<long double>(hi)));
+  }
+  const float w = ToFloat((static_cast<long double>(hi) - lo) * overshoot);
+  float low = ToFloat(static_cast<long double>(lo) - w);
+  if (!infoNew && low < kFloor) low = kFloor;
+  float high = ToFloat(static_cast<long double>(hi) + w);
+  if (logRange) {
+    low = ToFloat(std::exp(static_cast<long double>(low)));
+    high = ToFloat(std::exp(static_cast<long double>(high)));
+  }
+  item->IntrinsicLow = low;
+  item->IntrinsicHigh = high;
+  item->RangeMin = lo;
+  item->RangeMax = hi;
+}
+
+void ComputeAllIntrinsicRanges(TCase& c, const TEngine& eng) {
+  for (int j = 1; j <= MaxItems && c.Items[j] != nullptr; ++j) {
+    ComputeIntrinsicRange(c, eng, j, c.Settings.IntrinsicRange);
+  }
+}
+
+float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
+  TAssessRec* a = AssessmentOf(c, e, j);
+  if (a == nullptr || !a->Valid || a->Item == nullptr) return 0.0f;
+  const TItemRec& item = *a->Item;
+  const int n = c.Quantiles.Count;
+  const bool nudgeOn = eng.NudgeOn();
+  const bool isLog = IsLogScale(item.Scale.str());
+  a->Values[0] = item.IntrinsicLow;
+  a->Values[n + 1] = item.IntrinsicHigh;
+  const auto& x = a->Values;
+  float info = ToFloat(std::log(static_cast<long double>(Width(x[n + 1], x[0], isLog, nudgeOn))));
+  for (int k = 1; k <= n + 1; ++k) {
+    const float term = MassTerm(c.Quantiles.Mass[k], Width(x[k], x[k - 1], isLog, nudgeOn));
+    info = ToFloat(static_cast<long double>(info) + term);
+  }
+  return info;
+}
+
+float ItemInformationOf(TCase& c, const TEngine& eng, int e, int j) {
+  if (IsDm(c, e)) return ItemInformation(c, eng, e, j);
+  const TAssessRec* a = AssessmentOf(c, e, j);
+  return a == nullptr ? 0.0f : a->RelInfo;
+}
+
+void ComputeItemInformations(TCase& c, const TEngine& eng) {
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    if (c.Experts[e] == nullptr) continue;
+    for (int j = 1; j <= MaxItems; ++j) {
+      TAssessRec* a = AssessmentOf(c, e, j);
+      if (a != nullptr && a->Item != nullptr) a->RelInfo = ItemInformation(c, eng, e, j);
+    }
+  }
+}
+
+float MeanInformation(TCase& c, const TEngine& eng, int e) {
+  if (e < 1 || e > MaxExpertSlots || c.Experts[e] == nullptr) return 0.0f;
+  TExpertRec& x = *c.Experts[e];
+  TRunCache& cache = eng.State().Run;
+  const bool cached = cache.Active && e <= c.ExpertCount;
+  if (cached && cache.MeanKnown[e]) {
+    // The experts' informations are fixed within a run; the stored RelInfo
+    // values are the ones a fresh pass would store again.
+    x.MeanInfoRealiz = cache.MeanRealiz[e];
+    x.MeanInfoTotal = cache.MeanTotal[e];
+    return x.MeanInfoRealiz;
+  }
+  x.MeanInfoRealiz = 0.0f;
+  float all = 0.0f;
+  float seeds = 0.0f;
+  for (int j = 1; j <= MaxItems; ++j) {
+    TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || a->Item == nullptr) continue;
+    const float v = ItemInformationOf(c, eng, e, j);
+    a->RelInfo = v;
+    all = ToFloat(static_cast<long double>(all) + v);
+    if (a->Item->Realization > MissingThreshold) seeds = ToFloat(static_cast<long double>(seeds) + v);
+  }
+  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
+  x.MeanInfoTotal = x.ValidCount == 0 ? 0.0f : ToFloat(static_cast<long double>(all) / x.ValidCount);
+  if (cached) {
+    cache.MeanRealiz[e] = x.MeanInfoRealiz;
+    cache.MeanTotal[e] = x.MeanInfoTotal;
+    cache.MeanKnown[e] = 1;
+  }
+  return x.MeanInfoRealiz;
+}
+
+}  // namespace orvane

@@ -1,0 +1,116 @@
+// The run sequence: one complete computation of scores, weights and the
+// decision maker into the DM record at ExpertCount + 1, reported by an error
+// code. Also the engine's run-scoped state and its caches.
+#include "case/Utils.h"
+#include "engine/EngineState.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+namespace {
+
+// Caches valid for one run, and the side file written once when it ends,
+// also when an error or an exception leaves the run early.
+class RunScope {
+ public:
+  RunScope(TCase& c, TEngine& eng) : eng_(eng) {
+    TEngineState& st = eng.State();
+    st.Run.Start(c.ExpertCount);
+    st.DeferWeightsFile = true;
+    st.WeightsPending = false;
+  }
+  ~RunScope() {
+    TEngineState& st = eng_.State();
+    st.Run.Stop();
+    st.DeferWeightsFile = false;
+    if (st.WeightsPending) {
+      st.WeightsPending = false;
+      try {
+        WriteWeightsFile(eng_, st.PendingWeights);
+      } catch (...) {
+        // The side file is a convenience; failing to write it never fails a run.
+      }
+    }
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  TEngine& eng_;
+};
+
+bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
+
+Int16 WeightsWithoutOptimisation(TCase& c, TEngine& eng) {
+  TRunSettings& s = c.Settings;
+  switch (s.WeightMethod) {
+    case WeightGlobal:
+    case WeightItem:
+      if (!LevelInRange(c, eng, false)) return ErrSigLevelOutOfRange;
+      s.SigLevelInForce = s.SignificanceLevel;
+      return s.WeightMethod == WeightGlobal ? GlobalWeights(c, eng) : ItemWeights(c, eng);
+    case WeightEqual:
+      s.SigLevelInForce = 0.0f;
+      EqualWeights(c);
+      return RunOk;
+    default:
+      s.SigLevelInForce = 0.0f;  // user weights were completed before
+      return RunOk;
+  }
+}
+
+}  // namespace
+
+void TRunCache::Start(int expertCount) {
+  const std::size_t size = static_cast<std::size_t>(expertCount) + 1;
+  EmpKnown.assign(size, 0);
+  TailKnown.assign(size, 0);
+  MeanKnown.assign(size, 0);
+  EmpInfo.assign(size, 0.0f);
+  TailStatistic.assign(size, 0.0f);
+  Tail.assign(size, 0.0f);
+  MeanRealiz.assign(size, 0.0f);
+  MeanTotal.assign(size, 0.0f);
+  Plans.clear();
+  Plans.resize(MaxItems + 1);
+  Active = true;
+}
+
+void TRunCache::Stop() {
+  Active = false;
+  Plans.clear();
+  Plans.shrink_to_fit();
+}
+
+TEngine::TEngine() : state_(std::make_unique<TEngineState>()) {}
+TEngine::~TEngine() = default;
+TEngine::TEngine(TEngine&&) noexcept = default;
+TEngine& TEngine::operator=(TEngine&&) noexcept = default;
+
+Int16 RunEngine(TCase& c, TEngine& eng) {
+  TRunSettings& s = c.Settings;
+  Int16 code = RunOk;
+  if (s.WeightMethod == WeightUser && !CheckUserWeights(c, code)) return code;
+  RunScope scope(c, eng);
+  if (!s.BayesianUpdates) ComputeAllIntrinsicRanges(c, eng);
+  if (!s.InfoCacheValid) {
+    ComputeItemInformations(c, eng);
+    s.InfoCacheValid = true;
+  }
+  const bool levels = UsesLevels(s.WeightMethod);
+  if (levels) BuildCandidateLevels(c, eng);
+  if (s.DmOptimisation && levels) {
+    code = OptimiseDecisionMaker(c, eng);
+  } else {
+    code = WeightsWithoutOptimisation(c, eng);
+    if (code != RunOk) return code;
+    CombineDecisionMaker(c, eng);
+  }
+  if (code != RunOk) return code;
+  FinishWeights(c, eng);
+  if (s.RobustnessDone || !s.Discrepancy) return RunOk;
+  Discrepancies(c);
+  MeanDiscrepancies(c);
+  return RunOk;
+}
+
+}  // namespace orvane

@@ -1,0 +1,247 @@
+// Weights of the experts: scores, global weights with their side file, item
+// weights, the check and completion of user weights, equal weights, and the
+// restatement of every weight with the decision maker after a run.
+#include <charconv>
+#include <fstream>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "case/Utils.h"
+#include "engine/EngineState.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+namespace {
+
+float ToFloat(long double x) { return static_cast<float>(x); }
+
+float Add(float sum, float v) { return ToFloat(static_cast<long double>(sum) + v); }
+
+// The marker stored in UserWeight where no normalised weight without the DM applies.
+constexpr float kNoUserWeight = MissingThreshold - MissingTolerance;
+
+int ItemCount(const TCase& c) {
+  int j = 0;
+  while (j < MaxItems && c.Items[j + 1] != nullptr) ++j;
+  return j;
+}
+
+void AppendWeightLine(std::string& out, int e, float weight) {
+  char number[64];
+  auto [end, ec] = std::to_chars(number, number + sizeof number, static_cast<double>(weight),
+                                 std::chars_format::fixed, 10);
+  const std::string value(number, ec == std::errc() ? end : number);
+  std::string index = std::to_string(e);
+  if (index.size() < 2) index.insert(0, 2 - index.size(), ' ');
+  out += index;
+  out += ": ";
+  if (value.size() < 14) out.append(14 - value.size(), ' ');
+  out += value;
+  out += "\r\n";
+}
+
+std::string WeightsText(const std::vector<float>& weights) {
+  std::string out;
+  for (std::size_t e = 1; e < weights.size(); ++e) AppendWeightLine(out, static_cast<int>(e), weights[e]);
+  return out;
+}
+
+std::vector<float> ExpertUnnormWeights(const TCase& c) {
+  std::vector<float> w(c.ExpertCount + 1, 0.0f);
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    if (c.Experts[e] != nullptr) w[e] = c.Experts[e]->UnnormWeight;
+  }
+  return w;
+}
+
+void SideFile(const TCase& c, TEngine& eng) {
+  if (!eng.WriteWeightsFile) return;
+  TEngineState& st = eng.State();
+  if (st.DeferWeightsFile) {
+    st.PendingWeights = ExpertUnnormWeights(c);
+    st.WeightsPending = true;
+    return;
+  }
+  WriteWeightsFile(eng, ExpertUnnormWeights(c));
+}
+
+// The weight scores of the experts at the level in force, computed once for a
+// pass over the items (they do not change within it).
+std::vector<float> CalibrationsInWeight(TCase& c, const TEngine& eng) {
+  std::vector<float> cal(c.ExpertCount + 1, 0.0f);
+  for (int e = 1; e <= c.ExpertCount; ++e) cal[e] = CalibrationScore(c, eng, e);
+  return cal;
+}
+
+}  // namespace
+
+void WriteWeightsFile(const TEngine& eng, const std::vector<float>& weights) {
+  std::string path = WeightsFileName;
+  if (!eng.WeightsFolder.empty()) {
+    path = eng.WeightsFolder;
+    if (path.back() != '/') path += '/';
+    path += WeightsFileName;
+  }
+  // Errors while creating or writing the file are ignored.
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string text = WeightsText(weights);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string WeightsFileText(const TCase& c) { return WeightsText(ExpertUnnormWeights(c)); }
+
+float ExpertScore(TCase& c, const TEngine& eng, int e) {
+  const float calibration = CalibrationScore(c, eng, e);
+  const float information = MeanInformation(c, eng, e);
+  return ToFloat(static_cast<long double>(calibration) * information);
+}
+
+float ItemScore(TCase& c, const TEngine& eng, int e, int j) {
+  const float information = ItemInformationOf(c, eng, e, j);
+  const float calibration = CalibrationScore(c, eng, e);
+  return ToFloat(static_cast<long double>(information) * calibration);
+}
+
+Int16 GlobalWeights(TCase& c, TEngine& eng) {
+  float total = 0.0f;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const float s = ExpertScore(c, eng, e);
+    c.Experts[e]->UnnormWeight = s;
+    total = Add(total, s);
+  }
+  if (total == 0) return ErrAllWeightsZero;
+  Int16 code = RunOk;
+  for (int j = 1; j <= MaxItems && c.Items[j] != nullptr; ++j) {
+    float sum = 0.0f;
+    bool assessed = false;
+    for (int e = 1; e <= c.ExpertCount; ++e) {
+      const TAssessRec* a = AssessmentOf(c, e, j);
+      if (a == nullptr || a->Item == nullptr) continue;
+      if (a->Valid) sum = Add(sum, c.Experts[e]->UnnormWeight);
+      if (a->Item == c.Items[j].get()) assessed = true;
+    }
+    if (assessed && IsNearlyEqual(sum, 0)) code = static_cast<Int16>(j);
+  }
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    TExpertRec& x = *c.Experts[e];
+    x.UserWeight = ToFloat(static_cast<long double>(x.UnnormWeight) / total);
+  }
+  SideFile(c, eng);
+  return code;
+}
+
+Int16 ItemWeights(TCase& c, TEngine& eng) {
+  const std::vector<float> calibration = CalibrationsInWeight(c, eng);
+  for (int i = 1; i <= MaxItems && c.Items[i] != nullptr; ++i) {
+    float sum = 0.0f;
+    for (int e = 1; e <= c.ExpertCount; ++e) {
+      TAssessRec* a = AssessmentOf(c, e, i);
+      if (a == nullptr || a->Item == nullptr) continue;
+      // ItemScore with the expert's calibration of this pass.
+      const float information = ItemInformationOf(c, eng, e, i);
+      a->ItemWeight = ToFloat(static_cast<long double>(information) * calibration[e]);
+      sum = Add(sum, a->ItemWeight);
+    }
+    if (sum == 0) return ErrAllWeightsZero;
+    for (int e = 1; e <= c.ExpertCount; ++e) {
+      TAssessRec* a = AssessmentOf(c, e, i);
+      if (a == nullptr || a->Item == nullptr) continue;
+      a->ItemWeightNorm = ToFloat(static_cast<long double>(a->ItemWeight) / sum);
+    }
+  }
+  return RunOk;
+}
+
+bool CheckUserWeights(TCase& c, Int16& code) {
+  code = RunOk;
+  float sum = 0.0f;
+  int given = 0;
+  int missing = 0;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const float w = c.Experts[e]->UserWeight;
+    if (!IsNotMarker(w)) {
+      ++missing;
+      continue;
+    }
+    if (w == 1.0f) {
+      code = ErrUserWeightOne;
+      return false;
+    }
+    if (w > 1.0f || w < 0.0f) {
+      code = ErrUserWeightOutside;
+      return false;
+    }
+    sum = Add(sum, w);
+    ++given;
+  }
+  if (given == 0) {
+    code = ErrNoUserWeights;
+    return false;
+  }
+  if ((std::fabs(static_cast<long double>(sum) - 1) > 1e-5L && missing == 0) || sum > 1.0f) {
+    code = ErrUserWeightSum;
+    return false;
+  }
+  if (missing > 0) {
+    const float share = ToFloat((1.0L - sum) / missing);
+    for (int e = 1; e <= c.ExpertCount; ++e) {
+      if (!IsNotMarker(c.Experts[e]->UserWeight)) c.Experts[e]->UserWeight = share;
+    }
+  }
+  return true;
+}
+
+void EqualWeights(TCase& c) {
+  if (c.ExpertCount <= 0) return;
+  const float share = ToFloat(1.0L / c.ExpertCount);
+  for (int e = 1; e <= c.ExpertCount; ++e) c.Experts[e]->UserWeight = share;
+}
+
+void FinishWeights(TCase& c, TEngine& eng) {
+  UpdateMinSeedCount(c);
+  const int dm = c.ExpertCount + 1;
+  const Int16 method = c.Settings.WeightMethod;
+  const bool itemWeights = method == WeightItem;
+  const int items = ItemCount(c);
+  if (itemWeights) {
+    const float dmCalibration = CalibrationScore(c, eng, dm);
+    for (int i = 1; i <= items; ++i) {
+      TAssessRec* d = AssessmentOf(c, dm, i);
+      if (d != nullptr && d->Item != nullptr) {
+        // ItemScore of the DM, its calibration computed once for all items.
+        const float information = ItemInformationOf(c, eng, dm, i);
+        d->ItemWeight = ToFloat(static_cast<long double>(information) * dmCalibration);
+      }
+      float sum = 0.0f;
+      for (int e = 1; e <= dm; ++e) {
+        const TAssessRec* a = AssessmentOf(c, e, i);
+        if (a != nullptr && a->Item != nullptr) sum = Add(sum, a->ItemWeight);
+      }
+      c.Items[i]->ItemWeightSum = sum;
+    }
+  }
+  float total = 0.0f;
+  for (int e = 1; e <= dm; ++e) {
+    TExpertRec& x = *c.Experts[e];
+    const float w = (method == WeightGlobal && e < dm) ? x.UnnormWeight : ExpertScore(c, eng, e);
+    x.UnnormWeight = w;
+    total = Add(total, w);
+    if (itemWeights || e == dm) x.UserWeight = kNoUserWeight;
+  }
+  for (int e = 1; e <= dm; ++e) {
+    TExpertRec& x = *c.Experts[e];
+    x.NormWeightDm = total == 0 ? 0.0f : ToFloat(static_cast<long double>(x.UnnormWeight) / total);
+    if (!itemWeights) continue;
+    for (int i = 1; i <= MaxItems; ++i) {
+      TAssessRec* a = AssessmentOf(c, e, i);
+      if (a == nullptr) break;
+      if (a->Item == nullptr) continue;
+      const float itemSum = a->Item->ItemWeightSum;
+      a->ItemWeightNorm =
+          itemSum == 0 ? 0.0f : ToFloat(static_cast<long double>(a->ItemWeight) / itemSum);
+    }
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,101 @@
+// The quantile and distribution exports: chosen experts' assessments of chosen
+// items as tab-separated columns, to one file, to the clipboard or (for the
+// distributions) to one appended file per expert and item.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case/Globals.h"
+#include "reports/OutputChannel.h"
+#include "reports/ReportText.h"
+#include "shell/FLPDlg.h"
+
+namespace orvane {
+
+enum class TExportKind { Quantiles, Distributions };
+enum class TExportDestination { Clipboard, SingleFile, PerPair };
+
+inline constexpr int PercentilePoints = 101;  // points 0 .. 100
+using TPercentileValues = std::array<long double, PercentilePoints>;
+
+// One tick list of the export dialog: entries in list order, all unticked at
+// first. F3 switches the whole list between all ticked and all clear (each
+// list remembers its own state); F4 inverts every entry.
+struct TCheckList {
+  std::vector<std::string> Names;
+  std::vector<bool> Ticked;
+  bool AllTicked = false;
+
+  explicit TCheckList(std::vector<std::string> names = {});
+  void ToggleAll();  // F3
+  void Invert();     // F4
+};
+
+// The dialog's two lists: the ids of the items in expert 1's assessment list,
+// and the ids of the expert records in slots 1..1000.
+TCheckList ExportItemList(const TCase& c);
+TCheckList ExportExpertList(const TCase& c);
+
+// One exported column.
+struct TExportPair {
+  const TExpertRec* Expert = nullptr;
+  const TItemRec* Item = nullptr;
+  const TAssessRec* Assess = nullptr;
+};
+
+// The pairs (ticked expert, ticked item the expert has assessed), by expert in
+// list order, then by item in list order; entries are matched to records by id.
+std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
+                                     const TCheckList& items);
+
+// The id width W: the longest id of an expert record in slots 1..1000 or of an
+// item those records have assessed.
+int ExportIdWidth(const TCase& c);
+
+// Characters "$", "0".."9", "A".."z" and "~" stay, every other becomes "_"; in
+// a file name the backslash becomes "_" too.
+std::string FileSafe(std::string_view text, bool forFileName);
+
+// The name of a per-pair file: "{expert}_{item}.dis", file-safe.
+std::string PairFileName(std::string_view expertId, std::string_view itemId);
+
+// Row labels: " 5%" for a quantile level; " 0.25", " 1.00" .. "99.75" for the
+// percentile points 0 .. 100. In the single-file and clipboard layout a leading
+// blank becomes "0".
+std::string QuantileRowLabel(float level);
+std::string PercentileRowLabel(int point);
+std::string WithLeadingZero(std::string label);
+
+// The values of the assessment's piecewise linear distribution at the points
+// 0 .. 100, through the item's intrinsic range and the quantiles on the
+// item's working scale. False when the assessment cannot give them: a
+// quantile or a range end is missing, or a LOG item has a value that is not
+// positive.
+bool PercentileValues(const TAssessRec& a, const TItemRec& item, const TQuantileSet& q,
+                      TPercentileValues& v);
+
+// The single-file and clipboard text of the pairs (the two header rows, then
+// one row per level or point, CR LF line ends), numbers in `format` with its
+// field width already set to W.
+std::string ExportTableText(const TCase& c, TExportKind kind,
+                            const std::vector<TExportPair>& pairs, const TNumFormat& format);
+
+// The lines of one per-pair file: label (leading blank kept), tab, value.
+std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumFormat& format);
+
+struct TExportOutcome : TOutputOutcome {
+  int Columns = 0;                       // pairs exported
+  std::vector<std::string> FailedFiles;  // per-pair files that could not be written
+};
+
+// The export command after "Export": writes the ticked pairs to the
+// destination. The field width of `format` is W while it runs and is restored
+// afterwards. Per-pair files lie in the case file's folder and are appended to.
+TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& prompts,
+                           TNumFormat& format, TExportKind kind, TExportDestination dest,
+                           const TCheckList& experts, const TCheckList& items);
+
+}  // namespace orvane

@@ -1,0 +1,117 @@
+#include "reports/OutputChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/TestPaths.h"
+
+namespace orvane {
+namespace {
+
+TEST(WithDefaultExtension, AddedWhenTheLastFourCharactersHoldNoDot) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"rep", "rep.txt"},            // shorter than 4
+      {"report", "report.txt"},      //
+      {"a.txt", "a.txt"},            //
+      {"x.md", "x.md"},              // dot within the last 4
+      {"ab.c", "ab.c"},              //
+      {"my.file", "my.file.txt"},    // the dot lies before the last 4
+      {"dir.d/out", "dir.d/out.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WithDefaultExtension(c.name, ".txt"), c.expected);
+  }
+}
+
+TEST(OverwriteQuestion, NamesTheFileWithoutFolderUpperCasedWithTheDefaultExtension) {
+  EXPECT_EQ(OverwriteQuestion("/tmp/some.dir/out.txt", ".txt"),
+            "Output file OUT.TXT already exists. Overwrite?");
+  EXPECT_EQ(OverwriteQuestion("graphs/Reactor.dat", ".rge"),
+            "Output file REACTOR.RGE already exists. Overwrite?");
+}
+
+class OpenOutputFileTest : public ::testing::Test {
+ protected:
+  test::ScratchDir dir;
+  std::string path = (dir / "out.txt").string();
+};
+
+TEST_F(OpenOutputFileTest, RefusedOverwriteLeavesTheFileAlone) {
+  test::WriteFileBytes(path, "old");
+  TFixedPrompts prompts((dir / "out").string(), false);
+  TOutputChannel out;
+  EXPECT_FALSE(OpenOutputFile(out, prompts, "case", ".txt", "f", false));
+  ASSERT_EQ(prompts.Asked.size(), 1u);
+  EXPECT_EQ(prompts.Asked[0], "Output file OUT.TXT already exists. Overwrite?");
+  EXPECT_EQ(test::ReadFileBytes(path), "old");
+}
+
+TEST_F(OpenOutputFileTest, AcceptedOverwriteReplacesTheFileOnlyWhenClosed) {
+  test::WriteFileBytes(path, "old");
+  TFixedPrompts prompts(path, true);
+  TOutputChannel out;
+  out.LineEnds = true;
+  ASSERT_TRUE(OpenOutputFile(out, prompts, "case", ".txt", "f", false));
+  OutputLine(out, "new", true);
+  EXPECT_EQ(test::ReadFileBytes(path), "old");
+  EXPECT_TRUE(out.CloseFile());
+  EXPECT_EQ(test::ReadFileBytes(path), "new\r\n");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(OpenOutputFileTest, AbandonedReplacementKeepsTheOldFile) {
+  test::WriteFileBytes(path, "old");
+  {
+    TFixedPrompts prompts(path, true);
+    TOutputChannel out;
+    ASSERT_TRUE(OpenOutputFile(out, prompts, "case", ".txt", "f", false));
+    OutputLine(out, "partial", true);
+  }
+  EXPECT_EQ(test::ReadFileBytes(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(OpenOutputFileTest, AppendingNeverAsksAndKeepsWhatWasThere) {
+  test::WriteFileBytes(path, "old\r\n");
+  TFixedPrompts prompts(path, false);
+  TOutputChannel out;
+  out.LineEnds = true;
+  ASSERT_TRUE(OpenOutputFile(out, prompts, "case", ".txt", "f", true));
+  OutputLine(out, "", true);  // an empty text still ends a line
+  OutputLine(out, "more", true);
+  EXPECT_TRUE(prompts.Asked.empty());
+  EXPECT_EQ(test::ReadFileBytes(path), "old\r\n\r\nmore\r\n");  // flushed at once
+  EXPECT_TRUE(out.CloseFile());
+}
+
+TEST_F(OpenOutputFileTest, CancelledDialogOrUnopenableFileGiveFalse) {
+  TOutputChannel out;
+  TFixedPrompts cancelled(std::nullopt, true);
+  EXPECT_FALSE(OpenOutputFile(out, cancelled, "case", ".txt", "f", true));
+  TFixedPrompts noFolder((dir / "missing" / "out.txt").string(), true);
+  EXPECT_FALSE(OpenOutputFile(out, noFolder, "case", ".txt", "f", true));
+  EXPECT_FALSE(OpenOutputFile(out, noFolder, "case", ".txt", "f", false));
+  EXPECT_FALSE(out.IsFileOpen());
+}
+
+TEST(OutputLine, ClipboardTextGrowsPieceByPiece) {
+  TTextClipboard clip;
+  clip.SetText("a");
+  TOutputChannel out;
+  out.Clipboard = &clip;
+  OutputLine(out, "b", false);
+  out.LineEnds = true;
+  OutputLine(out, "c", false);
+  OutputLine(out, "", false);
+  EXPECT_EQ(clip.GetText(), "abc\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace orvane

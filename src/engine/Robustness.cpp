@@ -43,12 +43,10 @@ Int16 ReducedRun(TCase& c, TEngine& eng, const TAssessMap& reduced) {
   c.Settings.InfoCacheValid = false;
   CheckAll(c);
   c.ActiveMap = &reduced;
-  eng.Scratch.Invalidate();
   c.Settings.RunError = 0;
   c.Settings.RunError = RunEngineAbsorbing(c, eng);
   FillMakerSettings(c, c.ExpertCount + 1);
   c.ActiveMap = &c.AssessMap;
-  eng.Scratch.Invalidate();
   return c.Settings.RunError;
 }
 
@@ -120,10 +118,7 @@ Int16 RunEngineAbsorbing(TCase& c, TEngine& eng) {
   try {
     return RunEngine(c, eng);
   } catch (...) {
-    // The pending side file of a run that did not finish is not written.
-    eng.PendingWeightsFile.reset();
-    eng.DeferWeightsFile = false;
-    eng.Scratch.Invalidate();
+    // RunEngine drops its per-run scratch state itself when it is left.
     return ErrEngineException;
   }
 }

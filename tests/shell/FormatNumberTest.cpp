@@ -98,6 +98,23 @@ TEST(FormatNumber, MatchesIndependentTexts) {
   EXPECT_EQ(failures, 0);
 }
 
+constexpr FormatRow kGridRows[] = {
+#include "FormatNumberGrid.inc"
+};
+
+TEST(FormatNumber, MatchesIndependentTextsOverAllLettersAndPrecisions) {
+  int failures = 0;
+  for (const auto& row : kGridRows) {
+    const std::string text = FormatNumber(row.x, TNumFormat{row.width, row.decimals, row.letter});
+    if (text != row.expected) {
+      ++failures;
+      ADD_FAILURE() << row.x << " '" << row.letter << "' " << row.width << "." << row.decimals
+                    << ": got \"" << text << "\", expected \"" << row.expected << "\"";
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << std::size(kGridRows) << " rows";
+}
+
 TEST(FormatNumber, StartFormatRightAlignsInTenCharacters) {
   EXPECT_EQ(FormatNumber(0.5f, TNumFormat{}), "       0.5");
 }

@@ -2,7 +2,6 @@
 // weights, the check and completion of user weights, equal weights, and the
 // restatement of every weight with the decision maker after a run.
 #include <charconv>
-#include <fstream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/RunCalc.h"
+#include "files/SafeWrite.h"
 
 namespace orvane {
 namespace {
@@ -83,10 +83,7 @@ void WriteWeightsFile(const TEngine& eng, const std::vector<float>& weights) {
     if (path.back() != '/') path += '/';
     path += WeightsFileName;
   }
-  // Errors while creating or writing the file are ignored.
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string text = WeightsText(weights);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  (void)ReplaceFileContents(path, WeightsText(weights));  // errors are ignored
 }
 
 std::string WeightsFileText(const TCase& c) { return WeightsText(ExpertUnnormWeights(c)); }

@@ -1,0 +1,182 @@
+// The batch commands check and convert, run as the built program: their
+// output, messages and exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/TestPaths.h"
+
+namespace orvane {
+namespace {
+
+using test::ReadFileBytes;
+using test::ScratchDir;
+using test::WriteFileBytes;
+
+struct CliRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return q + "'";
+}
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  ScratchDir io;
+  std::string command = Quoted(test::CliPath().string());
+  for (const std::string& a : args) command += " " + Quoted(a);
+  command += " >" + Quoted(io / "out") + " 2>" + Quoted(io / "err");
+  const int status = std::system(command.c_str());
+  CliRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFileBytes(io / "out");
+  run.err = ReadFileBytes(io / "err");
+  return run;
+}
+
+const std::string kHeader = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95\r\n";
+
+std::string Line(int n, const std::string& expert, int i, const std::string& item,
+                 const std::string& values) {
+  auto right = [](const std::string& s, std::size_t w) {
+    return std::string(w > s.size() ? w - s.size() : 0, ' ') + s;
+  };
+  return " " + right(std::to_string(n), 4) + " " + right(expert, 8) + " " +
+         right(std::to_string(i), 4) + " " + right(item, 14) + " UNI " + values + "\r\n";
+}
+
+std::string Rls(const std::string& id, const std::string& value) {
+  return "    1 " + std::string(14 - id.size(), ' ') + id + " " + value + " UNI " +
+         std::string(173, ' ') + " \r\n";
+}
+
+const std::string kExample = (test::SourceDir() / "examples" / "reactor").string();
+
+TEST(CheckCommand, PrintsTheCountsOfARunnableCase) {
+  for (const std::string& arg : {kExample, kExample + ".dtt", kExample + ".rls"}) {
+    SCOPED_TRACE(arg);
+    const CliRun run = RunCli({"check", arg});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // 6 experts x 14 items, all valid; 10 seed items assessed by all 6.
+    EXPECT_EQ(run.out,
+              "Experts: 6\nItems: 14\nSeed items: 10\nValid assessments: 84\n"
+              "Seed assessments: 60\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(CheckCommand, ExitCodesFollowTheOutcome) {
+  ScratchDir dir;
+  const std::string good = Line(1, "Ann", 1, "S1", "1 2 3") + Line(1, "Ann", 2, "S2", "1 2 3") +
+                           Line(2, "Bob", 1, "S1", "1 2 3") + Line(2, "Bob", 2, "S2", "1 2 3");
+  const std::string seeds = Rls("S1", "2") + Rls("S2", "2");
+  WriteFileBytes(dir / "ok.dtt", kHeader + good);
+  WriteFileBytes(dir / "ok.rls", seeds);
+  WriteFileBytes(dir / "flat.dtt", kHeader + Line(1, "Ann", 1, "S1", "1 2 3") +
+                                       Line(1, "Ann", 2, "S2", "1 1 3") +
+                                       Line(2, "Bob", 1, "S1", "1 2 3"));
+  WriteFileBytes(dir / "flat.rls", seeds);
+  WriteFileBytes(dir / "oneseed.dtt", kHeader + good);
+  WriteFileBytes(dir / "oneseed.rls", Rls("S1", "2"));
+  WriteFileBytes(dir / "broken.dtt", kHeader + good + "\r\n  x\r\n");
+  WriteFileBytes(dir / "itemsonly.rls", seeds);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // expected start of stderr
+  } rows[] = {
+      {"runnable", {"check", dir / "ok"}, 0, ""},
+      {"refused by the check", {"check", dir / "flat.rls"}, 1,
+       "Non-increasing or empty quantiles found, expert `Ann`, item `S2`\n"},
+      {"one seed item only: runs with a warning", {"check", dir / "oneseed"}, 0, "Warning: 1 seed"},
+      {"no experts", {"check", dir / "itemsonly"}, 1, "Can`t run without experts data\n"},
+      {"bad line", {"check", dir / "broken.dtt"}, 3,
+       "Failed to load Experts file " + (dir / "broken.dtt").string() +
+           ". Check if this file exists and has proper format, at line 7\n"},
+      {"no such case", {"check", dir / "none"}, 3, "Case "},
+      {"no case given", {"check"}, 2, ""},
+      {"two cases given", {"check", dir / "ok", dir / "flat"}, 2, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    EXPECT_EQ(run.err.substr(0, row.err.size()), row.err);
+    if (row.exitCode != 0) EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(ConvertCommand, WritesTheSameCaseUnderTheNewName) {
+  ScratchDir dir;
+  const CliRun run = RunCli({"convert", kExample + ".rls", dir / "copy"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, (dir / "copy.dtt").string() + "\n" + (dir / "copy.rls").string() + "\n");
+  EXPECT_EQ(ReadFileBytes(dir / "copy.dtt"), ReadFileBytes(kExample + ".dtt"));
+  EXPECT_EQ(ReadFileBytes(dir / "copy.rls"), ReadFileBytes(kExample + ".rls"));
+}
+
+TEST(ConvertCommand, NormalisesAHandWrittenCase) {
+  // LF line ends, values spaced freely, a lower-case header: written back
+  // in the fixed columns with CR LF.
+  ScratchDir dir;
+  WriteFileBytes(dir / "hand.dtt",
+                 "* nq=   3   qu=   5  50  95\n 1 Ann      1             S1 UNI 1   2.0e0 +3\n");
+  const CliRun run = RunCli({"convert", dir / "hand.dtt", dir / "fixed.dtt"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir / "fixed.dtt"),
+            "* nq=   3   qu=   5  50  95\r\n"
+            "    1      Ann    1             S1 UNI  1.00000E+0000  2.00000E+0000  3.00000E+0000 "
+            "\r\n");
+  // The item, met only in the assessments, gets its line without realisation.
+  EXPECT_EQ(ReadFileBytes(dir / "fixed.rls"),
+            "    1             S1 -9.99600E+0002 UNI " + std::string(173, ' ') + " \r\n");
+}
+
+TEST(ConvertCommand, KeepsExistingFilesUnlessToldToOverwrite) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "old.rls", "old items\r\n");
+  const CliRun refused = RunCli({"convert", kExample, dir / "old"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFileBytes(dir / "old.rls"), "old items\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "old.dtt"));
+
+  const CliRun forced = RunCli({"convert", "--overwrite", kExample, dir / "old"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(ReadFileBytes(dir / "old.rls"), ReadFileBytes(kExample + ".rls"));
+}
+
+TEST(ConvertCommand, ReportsFailuresWithoutWritingAnything) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "bad.rls", "    1\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errPart;
+  } rows[] = {
+      {"unreadable case", {"convert", dir / "bad", dir / "out"}, 3, "at line 1"},
+      {"folder does not exist", {"convert", kExample, dir / "no" / "out"}, 1,
+       "No such file or directory"},
+      {"missing output name", {"convert", kExample}, 2, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    EXPECT_NE(run.err.find(row.errPart), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.dtt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.rls"));
+}
+
+}  // namespace
+}  // namespace orvane

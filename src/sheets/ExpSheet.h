@@ -4,6 +4,7 @@
 // the fitted export form.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "case/Globals.h"
@@ -47,6 +48,15 @@ class TExpertsSheetModel : public TGridSource {
   TCell ExpertsCell(int col, int row, bool exporting) const;
 
   std::string DrawCaption() const;
+
+  // Builds the layout for the current view (FormAdjust) and records the view
+  // and weight method it was built for.
+  TGridLayout FormAdjust(const TScreenMetrics& screen);
+  bool LayoutStale() const;
+  // The grid size after a resize of the window; none before the first layout
+  // of a sheet that showed a result view.
+  std::optional<TGridSize> AdjustHeight(const TScreenMetrics& screen, int windowWidth,
+                                        int windowHeight, int gridWidth) const;
   bool CanSelectCell(int col, int row) const;
   // The first data row showing CurrentExpert (data view numbering), else the
   // last data row.
@@ -81,6 +91,9 @@ class TExpertsSheetModel : public TGridSource {
   TCase& case_;
   TViewState& view_;
   const TNumFormat& format_;
+  bool layoutBuilt_ = false;
+  Int16 layoutWeightMethod_ = 0;
+  int naturalWidth_ = 0;
 };
 
 }  // namespace orvane

@@ -4,11 +4,13 @@
 // cell, in screen form and in the fitted export form.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
+#include "sheets/Layout.h"
 #include "shell/FLPDlg.h"
 
 namespace orvane {
@@ -69,6 +71,17 @@ class TItemsSheetModel : public TGridSource {
 
   std::string UpdateCaption() const;
 
+  // Builds the layout for the current view and records the result mode and
+  // Bayesian setting it was built for (LayoutResultMode is shared by all
+  // items sheets).
+  TGridLayout RebuildLayout(const TScreenMetrics& screen);
+  // True when the view's inputs changed since the last layout.
+  bool LayoutStale() const;
+  // The grid size after a resize of the window; none before the first layout
+  // of a sheet that showed a result view.
+  std::optional<TGridSize> AdjustHeight(const TScreenMetrics& screen, int windowWidth,
+                                        int windowHeight, int gridWidth) const;
+
   // TGridSource
   TSheetKind Kind() const override { return TSheetKind::Items; }
   int ColCount() const override { return ItemsNumCols(); }
@@ -99,6 +112,9 @@ class TItemsSheetModel : public TGridSource {
   TCase& case_;
   TViewState& view_;
   const TNumFormat& format_;
+  bool layoutBuilt_ = false;
+  bool layoutBayesian_ = false;
+  int naturalWidth_ = 0;
 };
 
 }  // namespace orvane

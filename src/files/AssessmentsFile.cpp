@@ -106,6 +106,25 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
   return true;
 }
 
+// Gives every expert an empty assessment of each item it has no line for.
+// While reading, an expert's list is indexed by item slot; without this, a
+// missing line would shift the expert's later assessments onto the wrong
+// items once the list is closed up, since every list is read through the
+// map built from expert 1.
+void FillMissingAssessments(TCase& c) {
+  const int lastExpert = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+  for (int e = 1; e <= lastExpert; ++e) {
+    TExpertRec* expert = c.Experts[e].get();
+    if (expert == nullptr) continue;
+    for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+      if (expert->Assess[i]) continue;
+      TAssessRec* a = NewAssessmentAt(*expert, i);
+      if (a == nullptr) return;
+      a->Item = c.Items[i].get();
+    }
+  }
+}
+
 // Reads every line; the number of the bad line, or 0.
 int ReadAssessmentLines(TCase& c, TReadCursor& cur, LineReader& reader) {
   std::string_view line;
@@ -368,6 +387,7 @@ TReadResult ReadAssessmentsFile(TCase& c, const std::string& path) {
   if (!reader.ok()) result.IoError = reader.error();
   if (cur.ExpertsOverflow) result.Warnings.push_back(TooManyExpertsWarning(path));
   if (cur.ItemsOverflow) result.Warnings.push_back(TooManyItemsWarning(path));
+  FillMissingAssessments(c);
   for (int e = 1; e <= MaxExperts; ++e) {
     if (c.Experts[e]) CompactAssessments(*c.Experts[e], 1);
   }

@@ -256,19 +256,40 @@ TEST(AssessmentsReader, NamesAndMarkComeFromTheTail) {
   EXPECT_TRUE(c->Experts[3]->Filtered);  // a lower-case mark counts
 }
 
-TEST(AssessmentsReader, AssessmentListsAreClosedUpInItemOrder) {
-  // Lines in any order: the lists end up in item slot order without gaps.
+TEST(AssessmentsReader, EveryExpertGetsAnAssessmentOfEveryItemInItemOrder) {
+  // Lines in any order, and B has no line for I1 and I3: every list still
+  // refers to item k in slot k, so that the map built from expert 1 finds
+  // each expert's own values. B's missing ones are empty.
   auto c = std::make_unique<TCase>();
-  ASSERT_TRUE(ReadDttText(*c, CrLf({kDefaultHeader, DttLine(1, "A", 1, "I1", "UNI", kValues),
+  ASSERT_TRUE(ReadDttText(*c, CrLf({kDefaultHeader,
+                                    DttLine(2, "B", 2, "I2", "UNI", {"4", "5", "6"}),
+                                    DttLine(1, "A", 1, "I1", "UNI", kValues),
+                                    DttLine(1, "A", 3, "I3", "UNI", kValues),
                                     DttLine(1, "A", 2, "I2", "UNI", kValues),
-                                    DttLine(2, "B", 2, "I2", "UNI", kValues),
-                                    DttLine(1, "A", 3, "I3", "UNI", kValues)}))
+                                    DttLine(2, "B", 4, "I4", "UNI", {"7", "8", "9"})}))
                   .ok());
-  const TExpertRec& b = *c->Experts[2];
-  ASSERT_TRUE(b.Assess[1]);
-  EXPECT_EQ(b.Assess[1]->Item, c->Items[2].get());
-  EXPECT_FALSE(b.Assess[2]);
-  EXPECT_EQ(c->Experts[1]->Assess[3]->Item, c->Items[3].get());
+  // Slots as first met: experts B, A; items I2, I1, I3, I4.
+  for (int e = 1; e <= 2; ++e) {
+    for (int k = 1; k <= 4; ++k) {
+      SCOPED_TRACE(std::to_string(e) + "/" + std::to_string(k));
+      ASSERT_TRUE(c->Experts[e]->Assess[k]);
+      EXPECT_EQ(c->Experts[e]->Assess[k]->Item, c->Items[k].get());
+    }
+    EXPECT_FALSE(c->Experts[e]->Assess[5]);
+  }
+  BuildAssessMap(*c);
+  EXPECT_EQ(AssessmentOf(*c, 1, 1)->Values[3], 6.0f);  // B, I2
+  EXPECT_EQ(AssessmentOf(*c, 1, 2)->Values[1], MissingValue);
+  EXPECT_EQ(AssessmentOf(*c, 1, 4)->Values[2], 8.0f);  // B, I4
+  EXPECT_EQ(AssessmentOf(*c, 2, 3)->Values[2], 2.0f);  // A, I3
+  EXPECT_EQ(AssessmentOf(*c, 2, 4)->Values[2], MissingValue);
+
+  // The realisations file adds nothing twice.
+  ASSERT_TRUE(test::ReadRlsText(*c, CrLf({test::RlsLine(1, "I3", "1", "UNI"),
+                                          test::RlsLine(2, "I4", "1", "UNI")}))
+                  .ok());
+  EXPECT_FALSE(c->Experts[1]->Assess[5]);
+  EXPECT_FALSE(c->Experts[2]->Assess[5]);
 }
 
 TEST(AssessmentsReader, RecordsBeyondTheLimitsAreDiscardedWithOneWarning) {

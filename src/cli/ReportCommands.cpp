@@ -1,7 +1,294 @@
+// The report commands of the batch program: questionnaire (the questionnaire
+// text of a case), export (quantiles or distributions of chosen experts and
+// items, tab-separated) and rangegraph (the text range graphs after a run).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "case/Utils.h"
 #include "cli/Commands.h"
+#include "engine/RunCalc.h"
+#include "files/CaseLoad.h"
+#include "reports/ItemsBox.h"
+#include "reports/Questionnaire.h"
+#include "run/CheckMessages.h"
+#include "shell/FLPDlg.h"
 
 namespace orvane::cli {
 
-void RegisterReportCommands(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+namespace {
+
+int LoadOrReport(TCase& c, const std::string& caseArg) {
+  const LoadResult r = LoadCasePair(c, caseArg);
+  for (const std::string& w : r.Warnings) std::cerr << w << '\n';
+  if (r.ok()) return ExitOk;
+  std::cerr << r.Message << '\n';
+  return ExitLoadFailed;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+  std::vector<std::string> parts;
+  std::stringstream in(list);
+  std::string part;
+  while (std::getline(in, part, ',')) parts.push_back(part);
+  return parts;
+}
+
+// The file an output command writes, with the default extension added as the
+// save dialog does; refused when it exists and --overwrite was not given.
+bool ResolveOutput(std::string& path, std::string_view defaultExt, bool overwrite) {
+  path = WithDefaultExtension(path, defaultExt);
+  if (overwrite || !Exists(path)) return true;
+  std::cerr << OverwriteQuestion(path, defaultExt) << " Not replaced: use --overwrite.\n";
+  return false;
+}
+
+int ReportOutcome(const TOutputOutcome& r, const std::string& path, const TOutputChannel& out) {
+  if (r.Status == TOutputOutcome::Failed) {
+    std::cerr << r.Error << '\n';
+    return ExitRefused;
+  }
+  if (r.Status == TOutputOutcome::Cancelled) {
+    std::cerr << "Cannot write " << path;
+    if (!out.ErrorText().empty()) std::cerr << ": " << out.ErrorText();
+    std::cerr << '\n';
+    return ExitRefused;
+  }
+  return ExitOk;
+}
+
+// The number format of the reports: the letter and the digits.
+struct NumberOptions {
+  std::string letter = "g";
+  int decimals = DefaultDecimals;
+  int width = DefaultFieldWidth;
+};
+
+void AddNumberOptions(CLI::App* cmd, NumberOptions& o, bool withWidth) {
+  cmd->add_option("--format", o.letter, "number format: g mixed, f fixed point, e scientific")
+      ->check(CLI::IsMember({"g", "f", "e"}));
+  cmd->add_option("--decimals", o.decimals, "decimals (f) or significant digits (g, e)")
+      ->check(CLI::Range(static_cast<int>(MinDecimals), static_cast<int>(MaxDecimals)));
+  if (withWidth)
+    cmd->add_option("--width", o.width, "field width of the numbers")
+        ->check(CLI::Range(static_cast<int>(MinFieldWidth), static_cast<int>(MaxFieldWidth)));
+}
+
+TNumFormat FormatOf(const NumberOptions& o) {
+  TNumFormat f;
+  f.Letter = o.letter.empty() ? DefaultLetter : o.letter[0];
+  f.Decimals = static_cast<Int16>(o.decimals);
+  f.FieldWidth = static_cast<Int16>(o.width);
+  return f;
+}
+
+// --- questionnaire ------------------------------------------------------------------
+
+struct QuestionnaireArgs {
+  std::string caseArg;
+  std::string out;
+  bool overwrite = false;
+  std::string levels = "5,50,95";
+};
+
+// The quantile set the quantile dialog would end with: the case's own when
+// it has one, else the levels given (in percent).
+bool QuantileSetFromLevels(const std::string& text, TQuantileSet& q) {
+  const auto parts = SplitList(text);
+  if (parts.empty() || parts.size() > MaxQuantiles) return false;
+  TQuantileSet set;
+  set.Count = static_cast<Int16>(parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    char* end = nullptr;
+    const double p = std::strtod(parts[k].c_str(), &end);
+    if (end == parts[k].c_str() || *end != '\0' || p <= 0 || p >= 100) return false;
+    set.Levels[k + 1] = static_cast<float>(p / 100.0);
+    if (k > 0 && !(set.Levels[k + 1] > set.Levels[k])) return false;
+  }
+  UpdateMasses(set);
+  q = set;
+  return true;
+}
+
+int RunQuestionnaire(QuestionnaireArgs a) {
+  TQuantileSet levels;
+  if (!QuantileSetFromLevels(a.levels, levels)) {
+    std::cerr << "--levels needs increasing percentages between 0 and 100, such as 5,50,95\n";
+    return ExitUsage;
+  }
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  if (!ResolveOutput(a.out, ".txt", a.overwrite)) return ExitRefused;
+  TFixedPrompts prompts(a.out, true);
+  TOutputChannel out;
+  auto choose = [&](TCase& cs) {
+    if (cs.Quantiles.Count == 0) cs.Quantiles = levels;
+  };
+  const TOutputOutcome r = ExportQuestionnaire(*c, out, prompts, choose);
+  if (const int rc = ReportOutcome(r, a.out, out); rc != ExitOk) return rc;
+  std::cout << a.out << '\n';
+  return ExitOk;
+}
+
+// --- export ---------------------------------------------------------------------------
+
+struct ExportArgs {
+  std::string kind;
+  std::string caseArg;
+  std::string experts;
+  std::string items;
+  std::string out;
+  bool perPair = false;
+  bool overwrite = false;
+  std::string overshoot;
+  NumberOptions number;
+};
+
+// Ticks the named entries (all of them when no list was given); false and a
+// message for a name the list does not hold.
+bool TickNamed(TCheckList& list, const std::string& names, const char* what) {
+  if (names.empty()) {
+    list.ToggleAll();
+    return true;
+  }
+  for (const std::string& name : SplitList(names)) {
+    bool found = false;
+    for (std::size_t n = 0; n < list.Names.size(); ++n) {
+      if (SameId(list.Names[n], name)) {
+        list.Ticked[n] = true;
+        found = true;
+      }
+    }
+    if (!found) {
+      std::cerr << "The case has no " << what << " with the id \"" << name << "\"\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The distributions run through the intrinsic ranges; a batch export has had
+// no run, so the assessments are checked and the ranges computed here.
+int PrepareDistributions(TCase& c, const std::string& overshoot) {
+  if (!overshoot.empty()) {
+    char* end = nullptr;
+    const double k = std::strtod(overshoot.c_str(), &end);
+    if (end == overshoot.c_str() || *end != '\0' || k < 0.01 || k > 100) {
+      std::cerr << "--overshoot needs a number from 0.01 to 100\n";
+      return ExitUsage;
+    }
+    c.Settings.IntrinsicRange = static_cast<float>(k);
+  }
+  if (!c.Experts[1]) {
+    std::cerr << NoExpertsMessage << '\n';
+    return ExitRefused;
+  }
+  const int code = CheckAll(c);
+  if (!CheckAllowsRun(code)) {
+    std::cerr << CalculateCheckMessage(c, code) << '\n';
+    return ExitRefused;
+  }
+  BuildAssessMap(c);
+  TEngine eng;
+  ComputeAllIntrinsicRanges(c, eng);
+  return ExitOk;
+}
+
+int RunExport(ExportArgs a) {
+  const bool distributions = a.kind == "distributions";
+  if (a.perPair == !a.out.empty()) {
+    std::cerr << "Give either --out FILE (- for standard output) or --per-pair\n";
+    return ExitUsage;
+  }
+  if (a.perPair && !distributions) {
+    std::cerr << "--per-pair is for the distributions export only\n";
+    return ExitUsage;
+  }
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  TCheckList experts = ExportExpertList(*c);
+  TCheckList items = ExportItemList(*c);
+  if (experts.Names.empty() || items.Names.empty()) {
+    std::cerr << "The case has no assessments to export\n";
+    return ExitRefused;
+  }
+  if (!TickNamed(experts, a.experts, "expert") || !TickNamed(items, a.items, "item"))
+    return ExitUsage;
+  if (distributions)
+    if (const int rc = PrepareDistributions(*c, a.overshoot); rc != ExitOk) return rc;
+
+  const bool toStdout = a.out == "-";
+  if (!a.perPair && !toStdout && !ResolveOutput(a.out, ".dis", a.overwrite)) return ExitRefused;
+  TNumFormat format = FormatOf(a.number);
+  TTextClipboard clip;
+  TOutputChannel out;
+  out.Clipboard = &clip;
+  TFixedPrompts prompts(a.out, true);
+  const TExportDestination dest = a.perPair ? TExportDestination::PerPair
+                                  : toStdout ? TExportDestination::Clipboard
+                                             : TExportDestination::SingleFile;
+  const TExportOutcome r =
+      ExportItems(*c, out, prompts, format,
+                  distributions ? TExportKind::Distributions : TExportKind::Quantiles, dest,
+                  experts, items);
+  if (const int rc = ReportOutcome(r, a.out, out); rc != ExitOk) return rc;
+  if (r.Columns == 0) {
+    std::cerr << "None of the chosen experts assessed any of the chosen items\n";
+    return ExitRefused;
+  }
+  if (toStdout) {
+    std::cout << clip.GetText() << std::flush;
+  } else if (!a.perPair) {
+    std::cout << a.out << '\n';
+  }
+  for (const std::string& failed : r.FailedFiles) std::cerr << "Cannot write " << failed << '\n';
+  return r.FailedFiles.empty() ? ExitOk : ExitRefused;
+}
+
+}  // namespace
+
+void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
+  auto qa = std::make_shared<QuestionnaireArgs>();
+  auto* questionnaire = app.add_subcommand(
+      "questionnaire", "Write the questionnaire of a case: the quantiles of every item with a wording");
+  questionnaire->add_option("CASE", qa->caseArg, "the .dtt or .rls file, or the case's base name")
+      ->required();
+  questionnaire->add_option("OUT", qa->out, "the questionnaire file (.txt added when it has no extension)")
+      ->required();
+  questionnaire->add_flag("--overwrite", qa->overwrite, "replace an existing file");
+  questionnaire->add_option("--levels", qa->levels,
+                            "quantile levels in percent for a case without experts or quantile "
+                            "set (default 5,50,95)");
+  questionnaire->callback([&ctx, qa] { ctx.exitCode = RunQuestionnaire(*qa); });
+
+  auto ea = std::make_shared<ExportArgs>();
+  auto* exportCmd = app.add_subcommand(
+      "export", "Export chosen experts' quantiles or distributions of chosen items, tab-separated");
+  exportCmd->add_option("KIND", ea->kind, "quantiles or distributions")
+      ->required()
+      ->check(CLI::IsMember({"quantiles", "distributions"}));
+  exportCmd->add_option("CASE", ea->caseArg, "the .dtt or .rls file, or the case's base name")
+      ->required();
+  exportCmd->add_option("--experts", ea->experts, "expert ids, comma-separated (default all)");
+  exportCmd->add_option("--items", ea->items, "item ids, comma-separated (default all)");
+  exportCmd->add_option("--out", ea->out, "one file for all columns (.dis added), - for stdout");
+  exportCmd->add_flag("--per-pair", ea->perPair,
+                      "distributions: append to one EXPERT_ITEM.dis file per pair in the case's folder");
+  exportCmd->add_flag("--overwrite", ea->overwrite, "replace an existing --out file");
+  exportCmd->add_option("--overshoot", ea->overshoot,
+                        "distributions: overshoot of the intrinsic ranges (default 0.1)");
+  AddNumberOptions(exportCmd, ea->number, false);
+  exportCmd->callback([&ctx, ea] { ctx.exitCode = RunExport(*ea); });
+}
 
 }  // namespace orvane::cli

@@ -1,7 +1,50 @@
+// The run command of the batch program: reads a case as check does, runs the
+// Calculate check and RUN (or a robustness analysis) and prints the results
+// as JSON on stdout; messages go to stderr.
+#include <iostream>
+#include <memory>
+#include <string>
+
 #include "cli/Commands.h"
+#include "cli/RunOptions.h"
+#include "files/CaseLoad.h"
+#include "run/BatchRun.h"
 
 namespace orvane::cli {
 
-void RegisterRunCommand(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+namespace {
+
+struct RunArgs {
+  std::string caseArg;
+  RunOptions options;
+};
+
+int RunCommand(const RunArgs& args) {
+  auto c = std::make_unique<TCase>();
+  const LoadResult loaded = LoadCasePair(*c, args.caseArg);
+  for (const std::string& w : loaded.Warnings) std::cerr << w << '\n';
+  if (!loaded.ok()) {
+    std::cerr << loaded.Message << '\n';
+    return ExitLoadFailed;
+  }
+  TViewState view;
+  const RunOutcome out = RunOnCase(*c, view, args.options);
+  if (!out.result.Message.empty()) std::cerr << out.result.Message << '\n';
+  if (out.exitCode == ExitUsage) return ExitUsage;
+  std::cout << BatchRunJson(c->FileData.CaseName, out.result).dump(2) << '\n';
+  return out.exitCode;
+}
+
+}  // namespace
+
+void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
+  auto* run = app.add_subcommand(
+      "run", "Check a case, run it (or a robustness analysis) and print the results as JSON");
+  auto args = std::make_shared<RunArgs>();
+  run->add_option("CASE", args->caseArg, "the .dtt or .rls file, or the case's base name")
+      ->required();
+  AddRunOptions(run, args->options);
+  run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });
+}
 
 }  // namespace orvane::cli

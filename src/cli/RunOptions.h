@@ -1,0 +1,47 @@
+// The run options of the batch program, shared by the commands that run a
+// case before they report on it (run, rangegraph): their registration on a
+// subcommand and the run itself on a loaded case.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "case/Globals.h"
+#include "case/ViewState.h"
+#include "run/BatchRun.h"
+
+namespace orvane::cli {
+
+struct RunOptions {
+  std::string weights;                   // global|equal|item|user; "" keeps Global
+  std::vector<std::string> userWeights;  // ID=W, repeatable
+  bool noOptimisation = false;
+  std::optional<std::string> alpha;      // the typed significance level
+  std::optional<std::string> power;      // calibration power
+  std::optional<std::string> overshoot;  // intrinsic range
+  std::string chi2;                      // new|old
+  std::string info;                      // new|old
+  std::optional<std::string> dmName;
+  bool discrepancy = false;
+  bool bayes = false;
+  std::string robustness;  // items|experts; "" for a plain RUN
+};
+
+// Adds the run options to a subcommand; --robustness only when asked.
+void AddRunOptions(CLI::App* cmd, RunOptions& o, bool withRobustness = true);
+
+// The outcome of a run on a loaded case.
+struct RunOutcome {
+  int exitCode = 0;  // ExitOk, ExitRefused, or ExitUsage for options the case refuses
+  TBatchRunResult result;
+};
+
+// The Calculate check, then RUN (or the robustness analysis) with the options.
+// Options that are not well-formed give ExitUsage and a message in
+// result.Message without touching the case.
+RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o);
+
+}  // namespace orvane::cli

@@ -1,0 +1,251 @@
+#include "run/BatchRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "case/Utils.h"
+#include "run/RunDlg.h"
+#include "run/RunFields.h"
+
+namespace orvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Trimmed(std::string_view s) { return std::string(TrimBlanks(s)); }
+
+// The weight cells of the scores table use the "not the marker" test.
+Json JsonWeight(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
+
+Json RecordJson(const TCase& c, int slot, bool isDm) {
+  const TExpertRec& x = *c.Experts[slot];
+  Json j;
+  j["slot"] = slot;
+  j["id"] = Trimmed(x.Id.str());
+  j["calibration"] = JsonFloat(x.Calibration);
+  j["mean_info_total"] = JsonFloat(x.MeanInfoTotal);
+  j["mean_info_realization"] = JsonFloat(x.MeanInfoRealiz);
+  j["seed_count"] = x.SeedCount;
+  j["unnormalized_weight"] = JsonWeight(x.UnnormWeight);
+  j["normalized_weight_without_dm"] = isDm ? Json(nullptr) : JsonWeight(x.UserWeight);
+  j["normalized_weight_with_dm"] = JsonFloat(x.NormWeightDm);
+  j["rel_info_to_dm_total"] = JsonFloat(x.RelInfoToDmTotal);
+  j["rel_info_to_dm_realization"] = JsonFloat(x.RelInfoToDmRealiz);
+  return j;
+}
+
+Json DmQuantilesJson(const TCase& c, int dmSlot) {
+  Json rows = Json::array();
+  const int nq = c.Quantiles.Count;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    Json row;
+    row["item"] = Trimmed(c.Items[i]->Id.str());
+    const TAssessRec* a = AssessmentOf(c, dmSlot, i);
+    if (!a || !a->Item) {
+      row["values"] = nullptr;
+    } else {
+      Json values = Json::array();
+      for (int k = 1; k <= nq; ++k) values.push_back(JsonFloat(a->Values[k]));
+      row["values"] = std::move(values);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Json ItemJson(const TItemRec& item, int slot) {
+  Json j;
+  j["slot"] = slot;
+  j["id"] = Trimmed(item.Id.str());
+  j["scale"] = Trimmed(item.Scale.str());
+  j["realization"] = IsSeedItem(item) ? JsonFloat(item.Realization) : Json(nullptr);
+  j["intrinsic_low"] = JsonFloat(item.IntrinsicLow);
+  j["intrinsic_high"] = JsonFloat(item.IntrinsicHigh);
+  return j;
+}
+
+// The Calibr. cell of a robustness row: the combined score over the seed
+// information; empty when that is 0. The items table takes an information
+// below 1e-9 as 1e-9.
+Json RobustCalibration(const TRobustRec& r, bool onItems) {
+  if (r.RelInfoRealiz == 0.0f) return nullptr;
+  long double info = r.RelInfoRealiz;
+  if (onItems && info < 1e-9L) info = 1e-9L;
+  return JsonFloat(static_cast<float>(r.CombinedScore / info));
+}
+
+Json RobustRowJson(const std::string& id, const TRobustRec& r, bool onItems) {
+  Json j;
+  j["id"] = id;
+  j["rel_info_total"] = JsonFloat(r.RelInfoTotal);
+  j["rel_info_realization"] = JsonFloat(r.RelInfoRealiz);
+  j["combined_score"] = JsonFloat(r.CombinedScore);
+  j["calibration"] = RobustCalibration(r, onItems);
+  j["rel_info_to_dm_total"] = JsonFloat(r.RelInfoToDmTotal);
+  j["rel_info_to_dm_realization"] = JsonFloat(r.RelInfoToDmRealiz);
+  return j;
+}
+
+// Captures the results when RunCheck finishes; passes messages on to nobody.
+class TBatchListener : public TRunListener {
+ public:
+  explicit TBatchListener(const TCase& c) : c_(c) {}
+  void RunFinished(bool ok) override {
+    if (ok) results = ResultsJson(c_);
+  }
+  Json results;
+
+ private:
+  const TCase& c_;
+};
+
+TExpertRec* FindExpert(TCase& c, std::string_view id) {
+  for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
+    if (c.ExpertCount > 0 && e > c.ExpertCount) break;
+    if (SameId(TrimBlanks(c.Experts[e]->Id.str()), TrimBlanks(id))) return c.Experts[e].get();
+  }
+  return nullptr;
+}
+
+TBatchRunResult Refused(Int16 code, std::string message) {
+  TBatchRunResult r;
+  r.Code = code;
+  r.Message = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+Json JsonFloat(float value) {
+  if (!std::isfinite(value) || !IsPresent(value)) return nullptr;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+  // The double nearest to the 9-digit text prints back as that text (or a
+  // shorter one that reads as the same single).
+  return std::strtod(buf, nullptr);
+}
+
+Json ResultsJson(const TCase& c) {
+  Json j;
+  j["significance_level"] = JsonFloat(c.Settings.SigLevelInForce);
+  Json experts = Json::array();
+  const int count = c.ExpertCount > 0 ? c.ExpertCount : 0;
+  for (int e = 1; e <= count && c.Experts[e]; ++e) experts.push_back(RecordJson(c, e, false));
+  j["experts"] = std::move(experts);
+  const int dm = count + 1;
+  if (count > 0 && dm <= MaxExpertSlots && c.Experts[dm]) {
+    Json d = RecordJson(c, dm, true);
+    d["quantiles"] = DmQuantilesJson(c, dm);
+    j["decision_maker"] = std::move(d);
+  } else {
+    j["decision_maker"] = nullptr;
+  }
+  Json items = Json::array();
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) items.push_back(ItemJson(*c.Items[i], i));
+  j["items"] = std::move(items);
+  return j;
+}
+
+Json RobustnessJson(const TCase& c) {
+  const bool onExperts = c.Settings.RobustnessOnExperts;
+  Json rows = Json::array();
+  if (onExperts) {
+    for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e)
+      rows.push_back(RobustRowJson(Trimmed(c.Experts[e]->Id.str()), c.Experts[e]->Robust, false));
+  } else {
+    for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+      const TItemRec& item = *c.Items[i];
+      if (IsSeedItem(item)) rows.push_back(RobustRowJson(Trimmed(item.Id.str()), item.Robust, true));
+    }
+  }
+  Json j;
+  j["on"] = onExperts ? "experts" : "items";
+  j["rows"] = std::move(rows);
+  return j;
+}
+
+Json BatchRunJson(const std::string& caseName, const TBatchRunResult& r) {
+  Json j;
+  j["case"] = caseName;
+  j["error"] = r.Code;
+  j["message"] = r.Message;
+  for (const char* key : {"significance_level", "experts", "decision_maker", "items"})
+    j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
+  j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
+  return j;
+}
+
+TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o) {
+  TBatchListener listener(c);
+  std::string checkMessage;
+  const Int16 check = CalculateCheck(c, &listener, &checkMessage);
+  if (!CalculateCheckPassed(check)) {
+    const Int16 code = check == CalculateNoExperts ? check : static_cast<Int16>(BatchCheckBase + check);
+    TBatchRunResult r = Refused(code, checkMessage);
+    r.Results = ResultsJson(c);
+    return r;
+  }
+
+  TRunDlg dlg(c, view, &listener);
+  dlg.Activate();
+  if (o.WeightMethod) dlg.NewWeight(*o.WeightMethod);
+  dlg.SetDmOptimisation(!o.NoOptimisation);
+  if (o.ChiSquareNew) dlg.SetChi2New(*o.ChiSquareNew);
+  if (o.InfoNew) dlg.SetInfNew(*o.InfoNew);
+  for (const auto& [id, weight] : o.UserWeights) {
+    TExpertRec* x = FindExpert(c, id);
+    if (!x) {
+      TBatchRunResult r = Refused(BatchUnknownExpert, "No expert `" + id + "` in the case");
+      r.Results = ResultsJson(c);
+      return r;
+    }
+    x->UserWeight = weight;
+  }
+  if (o.CalibrationPower) {
+    dlg.CalPowerText = *o.CalibrationPower;
+    dlg.CalPowerCheck();
+  }
+  if (o.IntrinsicRange) {
+    dlg.IntRangeText = *o.IntrinsicRange;
+    dlg.IntRangeCheck();
+  }
+  if (o.SignificanceLevel) {
+    dlg.SignLevelText = *o.SignificanceLevel;
+    dlg.SignLevelCheck();
+  }
+  if (o.DmName) {
+    dlg.DmNameText = *o.DmName;
+    dlg.DMnameExit();
+  }
+  dlg.DiscrBox = o.Discrepancy;
+  if (o.BayesianUpdates && !dlg.SetBayesianUpdates(true)) {
+    TBatchRunResult r = Refused(BatchBayesRefused, "Not enough memory to switch Bayesian updates on");
+    r.Results = ResultsJson(c);
+    return r;
+  }
+
+  bool ok = false;
+  switch (o.Robustness) {
+    case TRobustnessKind::None:
+      ok = dlg.RunButtonClick();
+      break;
+    case TRobustnessKind::Items:
+      ok = dlg.RobItemsButtonClick();
+      break;
+    case TRobustnessKind::Experts:
+      ok = dlg.RobExpertsButtonClick();
+      break;
+  }
+  TBatchRunResult r;
+  r.Ok = ok;
+  r.Code = ok ? 0 : dlg.LastCode;
+  r.Message = ok ? std::string() : dlg.LastMessage;
+  r.Results = listener.results.is_null() ? ResultsJson(c) : listener.results;
+  r.Results["robustness"] =
+      (ok && o.Robustness != TRobustnessKind::None) ? RobustnessJson(c) : Json(nullptr);
+  return r;
+}
+
+}  // namespace orvane

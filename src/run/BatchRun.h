@@ -1,0 +1,72 @@
+// A run without windows for the batch program: the Calculate check, the run
+// window's controls set as a user would set them, then RUN or a robustness
+// analysis; and the results of the case as JSON, the way the result tables
+// show them (a value a table shows empty or "N/A" is null).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "case/Globals.h"
+#include "case/ViewState.h"
+
+namespace orvane {
+
+enum class TRobustnessKind { None, Items, Experts };
+
+// The controls of the run window as typed texts and choices; unset ones keep
+// what the window shows when it opens.
+struct TBatchRunOptions {
+  std::optional<Int16> WeightMethod;
+  std::vector<std::pair<std::string, float>> UserWeights;  // expert id, weight
+  bool NoOptimisation = false;
+  std::optional<std::string> SignificanceLevel;  // the text typed in the level edit
+  std::optional<std::string> CalibrationPower;   // the text of the power edit
+  std::optional<std::string> IntrinsicRange;     // the text of the overshoot edit
+  std::optional<bool> ChiSquareNew;
+  std::optional<bool> InfoNew;
+  std::optional<std::string> DmName;
+  bool Discrepancy = false;
+  bool BayesianUpdates = false;
+  TRobustnessKind Robustness = TRobustnessKind::None;
+};
+
+// Codes of the batch run beyond those of the run window and the engine: the
+// Calculate check's code c that stops a run becomes -200 + c (-200 for c = 0,
+// "no active experts"), an expert id of a user weight that names no expert
+// -401, a refused switch to Bayesian updates -402.
+inline constexpr Int16 BatchCheckBase = -200;
+inline constexpr Int16 BatchUnknownExpert = -401;
+inline constexpr Int16 BatchBayesRefused = -402;
+
+struct TBatchRunResult {
+  bool Ok = false;
+  Int16 Code = 0;       // 0 on success
+  std::string Message;  // the text of the message shown, "" when none
+  // The run's results as captured when the run (for a robustness analysis:
+  // its full run) had finished: significance_level, experts, decision_maker,
+  // items. Robustness rows are added after the analysis.
+  nlohmann::ordered_json Results;
+};
+
+// The whole JSON document of a batch run: case, error, message, then the
+// results and robustness (null when absent).
+nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRunResult& r);
+
+// Runs on a loaded case. The listener of the run sees nothing but messages.
+TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o);
+
+// --- JSON of the results ----------------------------------------------------------
+// A stored single with 9 significant digits (exact when read back as a
+// single), or null when it is missing (not above -999.5) or not finite.
+nlohmann::ordered_json JsonFloat(float value);
+// significance_level, experts, decision_maker and items of the case as it is.
+nlohmann::ordered_json ResultsJson(const TCase& c);
+// {"on": "items"|"experts", "rows": [...]} of the last robustness analysis.
+nlohmann::ordered_json RobustnessJson(const TCase& c);
+
+}  // namespace orvane

@@ -1,0 +1,298 @@
+// orvane-cli run: the JSON document, the exit codes and the options, on small
+// cases written with the case writers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "case/Utils.h"
+#include "files/RFiles.h"
+#include "support/CaseBuilder.h"
+#include "support/TestPaths.h"
+
+namespace orvane {
+namespace {
+
+using test::CaseBuilder;
+using test::ScratchDir;
+
+struct CliResult {
+  int exit = -1;
+  std::string out;
+  std::string err;
+  nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(out); }
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return q + "'";
+}
+
+CliResult RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(test::CliPath().string());
+  for (const auto& a : args) cmd += " " + Quote(a);
+  const std::string errFile = (dir / "stderr.txt").string();
+  cmd += " 2>" + Quote(errFile);
+  CliResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = test::ReadFileBytes(errFile);
+  return r;
+}
+
+// Writes the case of the builder as NAME.dtt and NAME.rls in the folder.
+void WriteCase(const ScratchDir& dir, const std::string& name, const CaseBuilder& b) {
+  auto c = b.build();
+  ASSERT_TRUE(WriteAssessmentsFile(*c, (dir / (name + ".dtt")).string()).Ok);
+  ASSERT_TRUE(WriteRealisationsFile(*c, (dir / (name + ".rls")).string()).Ok);
+}
+
+// Three experts, four seed items and two target items on the UNI scale.
+CaseBuilder PanelBuilder() {
+  return CaseBuilder()
+      .item("S1", "UNI", 15.0f)
+      .item("S2", "UNI", 25.0f)
+      .item("S3", "UNI", 4.2f)
+      .item("S4", "UNI", 70.0f)
+      .item("T1", "UNI")
+      .item("T2", "UNI")
+      .expert("A")
+      .expert("B")
+      .expert("C")
+      .assess("A", "S1", {10, 15.5f, 20})
+      .assess("A", "S2", {20, 26, 30})
+      .assess("A", "S3", {3, 4, 6})
+      .assess("A", "S4", {50, 65, 80})
+      .assess("A", "T1", {1, 2, 3})
+      .assess("A", "T2", {100, 150, 300})
+      .assess("B", "S1", {12, 16, 22})
+      .assess("B", "S2", {18, 24, 33})
+      .assess("B", "S3", {1, 2.5f, 3.5f})
+      .assess("B", "S4", {60, 72, 90})
+      .assess("B", "T1", {1.5f, 2.5f, 3.5f})
+      .assess("B", "T2", {120, 160, 250})
+      .assess("C", "S1", {5, 9, 30})
+      .assess("C", "S2", {10, 22, 40})
+      .assess("C", "S3", {2, 4.5f, 9})
+      .assess("C", "S4", {40, 75, 100})
+      .assess("C", "T1", {0.5f, 2.2f, 5})
+      .assess("C", "T2", {90, 200, 400});
+}
+
+const char* const kRecordKeys[] = {"slot",
+                                   "id",
+                                   "calibration",
+                                   "mean_info_total",
+                                   "mean_info_realization",
+                                   "seed_count",
+                                   "unnormalized_weight",
+                                   "normalized_weight_without_dm",
+                                   "normalized_weight_with_dm",
+                                   "rel_info_to_dm_total",
+                                   "rel_info_to_dm_realization"};
+
+std::vector<std::string> KeysOf(const nlohmann::json& j) {
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+TEST(RunCommand, DocumentHasTheKeysInOrder) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const CliResult r = RunCli(dir, {"run", "panel.dtt"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
+  std::vector<std::string> top;
+  for (auto it = j.begin(); it != j.end(); ++it) top.push_back(it.key());
+  EXPECT_EQ(top, (std::vector<std::string>{"case", "error", "message", "significance_level",
+                                           "experts", "decision_maker", "items", "robustness"}));
+  EXPECT_EQ(j["case"], "panel");
+  EXPECT_EQ(j["error"], 0);
+  EXPECT_EQ(j["message"], "");
+  EXPECT_TRUE(j["robustness"].is_null());
+  ASSERT_EQ(j["experts"].size(), 3u);
+  std::vector<std::string> recordKeys(std::begin(kRecordKeys), std::end(kRecordKeys));
+  for (const auto& e : j["experts"]) {
+    std::vector<std::string> keys;
+    for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, recordKeys);
+  }
+  EXPECT_EQ(j["experts"][1]["slot"], 2);
+  EXPECT_EQ(j["experts"][1]["id"], "B");
+  EXPECT_EQ(j["experts"][1]["seed_count"], 4);
+  const auto& dm = j["decision_maker"];
+  recordKeys.push_back("quantiles");
+  std::vector<std::string> dmKeys;
+  for (auto it = dm.begin(); it != dm.end(); ++it) dmKeys.push_back(it.key());
+  EXPECT_EQ(dmKeys, recordKeys);
+  EXPECT_EQ(dm["id"], "DMaker 1");
+  EXPECT_EQ(dm["slot"], 4);
+  EXPECT_TRUE(dm["normalized_weight_without_dm"].is_null());
+  ASSERT_EQ(dm["quantiles"].size(), 6u);
+  EXPECT_EQ(dm["quantiles"][4]["item"], "T1");
+  EXPECT_EQ(dm["quantiles"][4]["values"].size(), 3u);
+  ASSERT_EQ(j["items"].size(), 6u);
+  std::vector<std::string> itemKeys;
+  for (auto it = j["items"][0].begin(); it != j["items"][0].end(); ++it) itemKeys.push_back(it.key());
+  EXPECT_EQ(itemKeys, (std::vector<std::string>{"slot", "id", "scale", "realization",
+                                                "intrinsic_low", "intrinsic_high"}));
+  EXPECT_EQ(j["items"][0]["realization"], 15.0);
+  EXPECT_TRUE(j["items"][4]["realization"].is_null()) << "a target item has no realisation";
+  // Without the discrepancy option the tables show "N/A".
+  EXPECT_TRUE(j["experts"][0]["rel_info_to_dm_total"].is_null());
+}
+
+struct ExitCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exit;
+  const char* message;  // on stderr; also in the JSON for exit 1
+  int code;             // JSON error for exit 1
+};
+
+const ExitCase kExitCases[] = {
+    {"unknown weight method", {"run", "panel", "--weights", "best"}, 2, nullptr, 0},
+    {"level that is no number", {"run", "panel", "--alpha", "abc"}, 2,
+     "--alpha: expected a number of 0 or more, got \"abc\"", 0},
+    {"negative level", {"run", "panel", "--alpha", "-0.1"}, 2,
+     "--alpha: expected a number of 0 or more, got \"-0.1\"", 0},
+    {"user weight without =", {"run", "panel", "--user-weight", "A"}, 2,
+     "--user-weight: expected ID=W with a number W, got \"A\"", 0},
+    {"user weight of an unknown expert",
+     {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "Z=0.2"}, 2,
+     "No expert `Z` in the case", 0},
+    {"no case", {"run"}, 2, nullptr, 0},
+    {"unknown robustness kind", {"run", "panel", "--robustness", "seeds"}, 2, nullptr, 0},
+    {"missing case files", {"run", "nosuchcase"}, 3, nullptr, 0},
+    {"illegal power", {"run", "panel", "--power", "1.5"}, 1, "Illegal Calibration Power parameter",
+     -101},
+    {"illegal overshoot", {"run", "panel", "--overshoot", "0.001"}, 1,
+     "Illegal Intrinsic Range parameter", -102},
+    {"optimisation with equal weights", {"run", "panel", "--weights", "equal"}, 1,
+     "DM optimization can be performed with the Global and Item Weights only", -105},
+    {"no user weights", {"run", "panel", "--weights", "user", "--no-optimisation"}, 1,
+     "No User Weights specified", -9},
+    {"user weight of 1", {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight",
+      "B=1"}, 1, "User Weight with 1.0 value: not allowed", -8},
+    {"robustness on experts with user weights",
+     {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "A=0.5",
+      "--robustness", "experts"},
+     1, "Can`t run robustness/experts with user weights", -303},
+};
+
+TEST(RunCommand, ExitCodesMessagesAndErrorCodes) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  for (const auto& ec : kExitCases) {
+    SCOPED_TRACE(ec.name);
+    const CliResult r = RunCli(dir, ec.args);
+    EXPECT_EQ(r.exit, ec.exit) << r.err;
+    if (ec.message) EXPECT_EQ(r.err, std::string(ec.message) + "\n");
+    if (ec.exit == 1) {
+      const auto j = r.json();
+      EXPECT_EQ(j["error"], ec.code);
+      EXPECT_EQ(j["message"], ec.message);
+      EXPECT_TRUE(j["decision_maker"].is_null());
+    } else {
+      EXPECT_TRUE(r.out.empty()) << "no document for usage and load errors";
+    }
+  }
+}
+
+TEST(RunCommand, CheckRefusalIsReportedWithTheCheckMessage) {
+  ScratchDir dir;
+  WriteCase(dir, "bad", PanelBuilder().assess("B", "S2", {30, 24, 33}));
+  const CliResult r = RunCli(dir, {"run", "bad.rls"});
+  EXPECT_EQ(r.exit, 1);
+  const std::string message = "Non-increasing or empty quantiles found, expert `B`, item `S2`";
+  EXPECT_EQ(r.err, message + "\n");
+  const auto j = r.json();
+  EXPECT_EQ(j["error"], -204);
+  EXPECT_EQ(j["message"], message);
+  EXPECT_EQ(j["experts"].size(), 0u) << "the experts were not counted";
+  EXPECT_EQ(j["items"].size(), 6u);
+}
+
+TEST(RunCommand, EveryWeightMethodRuns) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const std::vector<std::vector<std::string>> runs = {
+      {"run", "panel"},
+      {"run", "panel", "--weights", "global", "--no-optimisation", "--alpha", "0"},
+      {"run", "panel", "--weights", "item"},
+      {"run", "panel", "--weights", "equal", "--no-optimisation"},
+      {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "A=0.6"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args.size() > 3 ? args[3] : "default");
+    const CliResult r = RunCli(dir, args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const auto j = r.json();
+    EXPECT_EQ(j["error"], 0);
+    EXPECT_FALSE(j["decision_maker"].is_null());
+    EXPECT_EQ(j["decision_maker"]["quantiles"].size(), 6u);
+  }
+  // User weights: A's weight as given, the rest shared by B and C.
+  const auto j = RunCli(dir, runs.back()).json();
+  EXPECT_EQ(j["experts"][0]["normalized_weight_without_dm"].get<float>(), 0.6f);
+  const float share = static_cast<float>((1.0L - 0.6f) / 2);
+  EXPECT_EQ(j["experts"][1]["normalized_weight_without_dm"].get<float>(), share);
+  EXPECT_EQ(j["experts"][2]["normalized_weight_without_dm"].get<float>(), share);
+}
+
+TEST(RunCommand, RobustnessRowsAreTheRecordsThatTookPart) {
+  ScratchDir dir;
+  // S2 and expert C are filtered out of the run.
+  WriteCase(dir, "panel", PanelBuilder().filteredItem("S2").filteredExpert("C"));
+  const CliResult items = RunCli(dir, {"run", "panel", "--robustness", "items"});
+  ASSERT_EQ(items.exit, 0) << items.err;
+  const auto ji = items.json();
+  EXPECT_EQ(ji["robustness"]["on"], "items");
+  std::vector<std::string> ids;
+  for (const auto& row : ji["robustness"]["rows"]) ids.push_back(row["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"S1", "S3", "S4"}));
+  EXPECT_EQ(ji["decision_maker"]["id"], "None");
+  EXPECT_EQ(ji["experts"].size(), 2u);
+  for (const auto& row : ji["robustness"]["rows"]) {
+    std::vector<std::string> keys;
+    for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "rel_info_total", "rel_info_realization",
+                                              "combined_score", "calibration",
+                                              "rel_info_to_dm_total",
+                                              "rel_info_to_dm_realization"}));
+  }
+
+  const CliResult experts = RunCli(dir, {"run", "panel", "--robustness", "experts"});
+  ASSERT_EQ(experts.exit, 0) << experts.err;
+  const auto je = experts.json();
+  EXPECT_EQ(je["robustness"]["on"], "experts");
+  ids.clear();
+  for (const auto& row : je["robustness"]["rows"]) ids.push_back(row["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(RunCommand, NameAndDiscrepancyOptions) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const CliResult r = RunCli(dir, {"run", "panel", "--dm-name", "Alpha", "--discrepancy"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto j = r.json();
+  EXPECT_EQ(j["decision_maker"]["id"], "Alpha");
+  EXPECT_EQ(j["decision_maker"]["rel_info_to_dm_total"], 0.0) << "the newest DM's own";
+  for (const auto& e : j["experts"]) EXPECT_TRUE(e["rel_info_to_dm_total"].is_number());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -77,6 +77,12 @@ bool LineReader::Next(std::string_view& line) {
       return true;
     }
     const std::size_t scanned = end_ - begin_;
+    if (scanned >= MaxLineLength) {
+      tooLong_ = true;
+      line = std::string_view(buffer_.data() + begin_, MaxLineLength);
+      begin_ += MaxLineLength;
+      return true;
+    }
     if (!Fill()) break;
     searched = begin_ + scanned;
   }

@@ -24,6 +24,12 @@ class LineReader {
   // the end of the file or after a read error (then error() is set).
   bool Next(std::string_view& line);
 
+  // True when the line last returned was longer than MaxLineLength and was
+  // cut there; no text file of a case comes near it, so the readers take it
+  // for a bad line (a large binary file without line ends, for instance).
+  bool LineTooLong() const { return tooLong_; }
+  static constexpr std::size_t MaxLineLength = std::size_t{64} << 20;
+
  private:
   bool Fill();
 
@@ -33,6 +39,7 @@ class LineReader {
   std::size_t begin_ = 0;  // first unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte
   bool eof_ = false;
+  bool tooLong_ = false;
   std::string error_;
 };
 

@@ -62,8 +62,9 @@ int ReadItemLines(TCase& c, TReadCursor& cur, LineReader& reader) {
   int lineNo = 0;
   while (reader.Next(line)) {
     ++lineNo;
-    // Text files hold no NUL byte: such a line is part of a binary file.
-    if (lines::HasNul(line)) return lineNo;
+    // Text files hold no NUL byte and no line of this length: such a line is
+    // part of a binary file.
+    if (lines::HasNul(line) || reader.LineTooLong()) return lineNo;
     if (lines::IsBlankLine(line)) continue;
     if (!ReadItemLine(c, cur, line)) return lineNo;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -43,10 +44,24 @@ void SyncFolder(const std::string& path) {
   ::close(dfd);
 }
 
+
+// A symbolic link is followed, so that the file it points to is replaced and
+// the link stays a link.
+std::string ResolvedTarget(std::string path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
-  fd_ = OpenTempBeside(path_, tempPath_);
+SafeFileWriter::SafeFileWriter(std::string path)
+    : path_(std::move(path)), target_(ResolvedTarget(path_)) {
+  fd_ = OpenTempBeside(target_, tempPath_);
   if (fd_ < 0) {
     result_ = {false, SystemMessage("Cannot create", path_, errno)};
     tempPath_.clear();
@@ -54,7 +69,7 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
   }
   // A replaced file keeps its permissions.
   struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
   buffer_.reserve(kBlockSize + 4096);
 }
 
@@ -116,14 +131,14 @@ TWriteResult SafeFileWriter::Commit() {
     if (::close(fd_) != 0) Fail("Cannot write");
     fd_ = -1;
   }
-  if (result_.Ok && ::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail("Cannot replace");
+  if (result_.Ok && ::rename(tempPath_.c_str(), target_.c_str()) != 0) Fail("Cannot replace");
   if (!result_.Ok) {
     Discard();
     return result_;
   }
   committed_ = true;
   tempPath_.clear();
-  SyncFolder(path_);
+  SyncFolder(target_);
   return result_;
 }
 

@@ -46,7 +46,8 @@ class SafeFileWriter {
   void Fail(std::string_view what);
   void Discard();
 
-  std::string path_;
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file replaced: path_ with a symbolic link followed
   std::string tempPath_;
   int fd_ = -1;
   bool committed_ = false;

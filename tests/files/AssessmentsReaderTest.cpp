@@ -64,6 +64,16 @@ TEST(AssessmentsReader, BadLinesStopReadingWithTheirLineNumber) {
   }
 }
 
+TEST(AssessmentsReader, ALineBeyondSixtyFourMegabytesIsBad) {
+  // A large file without line ends (a binary or a zero-filled one) must not
+  // be gathered into memory whole. Shorter, this line would be good: its
+  // tail is only blanks.
+  std::string text = kDefaultHeader + "\n" + GoodLine() + "\n" + GoodLine("E2");
+  text.append((64u << 20) + 10, ' ');
+  auto c = std::make_unique<TCase>();
+  EXPECT_EQ(ReadDttText(*c, text).Line, 3);
+}
+
 TEST(AssessmentsReader, LineNumbersCountPastSixteenBits) {
   // A full-size case has about a million lines; a bad one near the end must
   // still be reported at its own number.

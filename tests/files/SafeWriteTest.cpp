@@ -143,5 +143,16 @@ TEST(SafeWrite, AReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(SafeWrite, ASymbolicLinkStaysALinkToTheReplacedFile) {
+  ScratchDir dir;
+  fs::create_directory(dir / "data");
+  WriteFileBytes(dir / "data" / "real.dtt", "old");
+  fs::create_symlink(dir / "data" / "real.dtt", dir / "link.dtt");
+  ASSERT_TRUE(ReplaceFileContents(dir / "link.dtt", "new").Ok);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.dtt"));
+  EXPECT_EQ(ReadFileBytes(dir / "data" / "real.dtt"), "new");
+  EXPECT_EQ(EntriesIn(dir / "data"), 1);
+}
+
 }  // namespace
 }  // namespace orvane

@@ -19,6 +19,7 @@
 
 #include "case/Utils.h"
 #include "case/ViewState.h"
+#include "reports/BatchReports.h"
 #include "reports/TextReport.h"
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
@@ -120,6 +121,77 @@ TEST(GoldenReports, FileModeAppendsTheSameBytes) {
   EXPECT_EQ(test::ReadFileBytes(dir / "r.txt"),
             "x\r\n" + test::ReadFileBytes(Golden("expert_scores.txt")));
   EXPECT_FALSE(view.ExpertsExporting);
+}
+
+class BatchReportsTest : public ::testing::Test {
+ protected:
+  std::string Append(bool (*write)(TCase&, TViewState&, TOutputChannel&,
+                                   const TBatchReportSettings&),
+                     bool expectWritten = true) {
+    const std::string path = (dir / "report.txt").string();
+    TOutputChannel out;
+    EXPECT_TRUE(out.OpenFile(path, true));
+    EXPECT_EQ(write(*c, view, out, settings), expectWritten);
+    EXPECT_TRUE(out.CloseFile());
+    return test::ReadFileBytes(path);
+  }
+
+  std::unique_ptr<TCase> c = GoldenCase();
+  TViewState view;
+  TBatchReportSettings settings{TNumFormat{}, false, "golden", kDate};
+  test::ScratchDir dir;
+};
+
+TEST_F(BatchReportsTest, RunReportsAreTheScoresAndTheSolution) {
+  EXPECT_EQ(Append(WriteRunReports), test::ReadFileBytes(Golden("expert_scores.txt")) +
+                                         test::ReadFileBytes(Golden("dm_solution.txt")));
+  EXPECT_EQ(view.ExpertsView, ExpertsDataView);  // the views are left as they were
+  EXPECT_EQ(view.ResultMode, ResultData);
+  EXPECT_FALSE(view.ExpertsExporting);
+  EXPECT_FALSE(view.ItemsExporting);
+}
+
+TEST_F(BatchReportsTest, BilinearLossesFollowTheSolution) {
+  settings.BilinearLosses = true;
+  const std::string text = Append(WriteRunReports);
+  const std::string both = test::ReadFileBytes(Golden("expert_scores.txt")) +
+                           test::ReadFileBytes(Golden("dm_solution.txt"));
+  ASSERT_GT(text.size(), both.size());
+  EXPECT_EQ(text.substr(0, both.size()), both);
+  const std::string losses = text.substr(both.size());
+  // A third report, without header information lines: the rule follows the
+  // 80-character rule directly. One seed item, then the total row, its label fitted to the 14 characters of the Id column.
+  EXPECT_EQ(losses.find(" Case name : golden"), 0u);
+  EXPECT_NE(losses.find(std::string(80, '_') + "\r\n____"), std::string::npos);
+  EXPECT_NE(losses.find("   2|---- Total ---|"), std::string::npos);
+  EXPECT_EQ(losses.find("Resulting solution"), std::string::npos);
+}
+
+TEST_F(BatchReportsTest, FilteredRecordsAreLeftOutAndPutBack) {
+  c->Experts[2]->Filtered = true;
+  c->Items[1]->Filtered = true;
+  const std::string text = Append(WriteRunReports);
+  EXPECT_EQ(text.find("|Bob"), std::string::npos);
+  EXPECT_NE(text.find("|Ann"), std::string::npos);
+  EXPECT_EQ(text.find("|Flow"), std::string::npos);
+  EXPECT_NE(text.find("   1|Depth"), std::string::npos);  // numbered consecutively
+  ASSERT_TRUE(c->Experts[2] && c->Items[1]);
+  EXPECT_EQ(c->Experts[2]->Id.str(), "Bob");
+  EXPECT_EQ(c->Items[1]->Id.str(), "Flow");
+  EXPECT_EQ(c->ExpertCount, 2);
+}
+
+TEST_F(BatchReportsTest, RobustnessTableOfTheAnalysisKind) {
+  EXPECT_EQ(Append(WriteRobustnessReport, false), "");  // no analysis was made
+  TDmSettings& dm = c->Experts[3]->DmSettings;
+  dm.RobustnessDone = true;
+  dm.RobustnessOnExperts = true;
+  EXPECT_NE(Append(WriteRobustnessReport).find("\r\nRobustness analysis on Experts\r\n"),
+            std::string::npos);
+  std::filesystem::remove(dir / "report.txt");
+  dm.RobustnessOnExperts = false;
+  EXPECT_NE(Append(WriteRobustnessReport).find("\r\nRobustness analysis on seed Items\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -234,13 +234,12 @@ int RunExport(ExportArgs a) {
   TOutputChannel out;
   out.Clipboard = &clip;
   TFixedPrompts prompts(a.out, true);
-  const TExportDestination dest = a.perPair ? TExportDestination::PerPair
+  const TExportDestination dest = a.perPair  ? TExportDestination::PerPair
                                   : toStdout ? TExportDestination::Clipboard
                                              : TExportDestination::SingleFile;
-  const TExportOutcome r =
-      ExportItems(*c, out, prompts, format,
-                  distributions ? TExportKind::Distributions : TExportKind::Quantiles, dest,
-                  experts, items);
+  const TExportOutcome r = ExportItems(
+      *c, out, prompts, format, distributions ? TExportKind::Distributions : TExportKind::Quantiles,
+      dest, experts, items);
   if (const int rc = ReportOutcome(r, a.out, out); rc != ExitOk) return rc;
   if (r.Columns == 0) {
     std::cerr << "None of the chosen experts assessed any of the chosen items\n";
@@ -260,10 +259,12 @@ int RunExport(ExportArgs a) {
 void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   auto qa = std::make_shared<QuestionnaireArgs>();
   auto* questionnaire = app.add_subcommand(
-      "questionnaire", "Write the questionnaire of a case: the quantiles of every item with a wording");
+      "questionnaire",
+      "Write the questionnaire of a case: the quantiles of every item with a wording");
   questionnaire->add_option("CASE", qa->caseArg, "the .dtt or .rls file, or the case's base name")
       ->required();
-  questionnaire->add_option("OUT", qa->out, "the questionnaire file (.txt added when it has no extension)")
+  questionnaire
+      ->add_option("OUT", qa->out, "the questionnaire file (.txt added when it has no extension)")
       ->required();
   questionnaire->add_flag("--overwrite", qa->overwrite, "replace an existing file");
   questionnaire->add_option("--levels", qa->levels,
@@ -282,8 +283,9 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   exportCmd->add_option("--experts", ea->experts, "expert ids, comma-separated (default all)");
   exportCmd->add_option("--items", ea->items, "item ids, comma-separated (default all)");
   exportCmd->add_option("--out", ea->out, "one file for all columns (.dis added), - for stdout");
-  exportCmd->add_flag("--per-pair", ea->perPair,
-                      "distributions: append to one EXPERT_ITEM.dis file per pair in the case's folder");
+  exportCmd->add_flag(
+      "--per-pair", ea->perPair,
+      "distributions: append to one EXPERT_ITEM.dis file per pair in the case's folder");
   exportCmd->add_flag("--overwrite", ea->overwrite, "replace an existing --out file");
   exportCmd->add_option("--overshoot", ea->overshoot,
                         "distributions: overshoot of the intrinsic ranges (default 0.1)");

@@ -182,10 +182,8 @@ bool PercentileValues(const TAssessRec& a, const TItemRec& item, const TQuantile
   const long double low = OnWorkingScale(item.IntrinsicLow, isLog);
   const long double high = OnWorkingScale(item.IntrinsicHigh, isLog);
   // The outer ends put L at 0.25 % and U at 99.75 % of the same straight lines.
-  const long double first =
-      x[1] - (x[1] - low) * (p[1] - 1) / (p[1] - 1 + 0.75L);
-  const long double last =
-      x[nq] + (high - x[nq]) * (99 - p[nq]) / (99 - p[nq] + 0.75L);
+  const long double first = x[1] - (x[1] - low) * (p[1] - 1) / (p[1] - 1 + 0.75L);
+  const long double last = x[nq] + (high - x[nq]) * (99 - p[nq]) / (99 - p[nq] + 0.75L);
   v.fill(0);
   v[0] = low;
   v[1] = first;
@@ -200,15 +198,16 @@ bool PercentileValues(const TAssessRec& a, const TItemRec& item, const TQuantile
   return true;
 }
 
-std::string ExportTableText(const TCase& c, TExportKind kind,
-                            const std::vector<TExportPair>& pairs, const TNumFormat& format) {
+std::string ExportTableText(const TCase& c, TExportKind kind, const std::vector<TExportPair>& pairs,
+                            const TNumFormat& format) {
   const int width = format.FieldWidth;
   std::string text = HeaderRow(pairs, kind, width, true) + kCrLf;
   text += HeaderRow(pairs, kind, width, false) + kCrLf;
   if (kind == TExportKind::Quantiles) {
     for (int k = 1; k <= c.Quantiles.Count; ++k) {
       std::string row = WithLeadingZero(QuantileRowLabel(c.Quantiles.Levels[k]));
-      for (const TExportPair& p : pairs) row.append("\t").append(FormatNumber(p.Assess->Values[k], format));
+      for (const TExportPair& p : pairs)
+        row.append("\t").append(FormatNumber(p.Assess->Values[k], format));
       text += row + kCrLf;
     }
     return text;

@@ -80,8 +80,8 @@ bool PercentileValues(const TAssessRec& a, const TItemRec& item, const TQuantile
 // The single-file and clipboard text of the pairs (the two header rows, then
 // one row per level or point, CR LF line ends), numbers in `format` with its
 // field width already set to W.
-std::string ExportTableText(const TCase& c, TExportKind kind,
-                            const std::vector<TExportPair>& pairs, const TNumFormat& format);
+std::string ExportTableText(const TCase& c, TExportKind kind, const std::vector<TExportPair>& pairs,
+                            const TNumFormat& format);
 
 // The lines of one per-pair file: label (leading blank kept), tab, value.
 std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumFormat& format);

@@ -101,8 +101,7 @@ std::string WithDefaultExtension(std::string name, std::string_view defaultExt) 
 
 std::string OverwriteQuestion(const std::string& path, std::string_view defaultExt) {
   std::string stem = std::filesystem::path(path).stem().string();
-  return "Output file " + UpperCase(stem + std::string(defaultExt)) +
-         " already exists. Overwrite?";
+  return "Output file " + UpperCase(stem + std::string(defaultExt)) + " already exists. Overwrite?";
 }
 
 bool OpenOutputFile(TOutputChannel& out, IOutputPrompts& prompts, std::string_view caseName,

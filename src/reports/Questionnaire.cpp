@@ -49,8 +49,7 @@ std::string QuestionnaireText(const TCase& c) {
 
 TOutputOutcome ExportQuestionnaire(TCase& c, TOutputChannel& out, IOutputPrompts& prompts,
                                    const TChooseQuantileSet& chooseQuantiles) {
-  if ((c.Experts[1] == nullptr || c.Quantiles.Count == 0) && chooseQuantiles)
-    chooseQuantiles(c);
+  if ((c.Experts[1] == nullptr || c.Quantiles.Count == 0) && chooseQuantiles) chooseQuantiles(c);
   if (c.Quantiles.Count <= 0) return TOutputOutcome::Cancel();
   if (!OpenOutputFile(out, prompts, c.FileData.CaseName, ".txt",
                       "Questionnaire save files (*.txt)|*.txt", false))

@@ -20,8 +20,7 @@ std::string Number3(int n) {
 }
 
 std::string CutLine(std::string line) {
-  if (line.size() > static_cast<std::size_t>(RangeGraphLineLimit))
-    line.resize(RangeGraphLineLimit);
+  if (line.size() > static_cast<std::size_t>(RangeGraphLineLimit)) line.resize(RangeGraphLineLimit);
   return line;
 }
 
@@ -29,8 +28,7 @@ std::string CutLine(std::string line) {
 // IntrinsicHigh] on the working scale, logarithms stored as singles.
 class TItemScale {
  public:
-  TItemScale(const TItemRec& item, int width)
-      : isLog_(IsLogScale(item.Scale)), width_(width) {
+  TItemScale(const TItemRec& item, int width) : isLog_(IsLogScale(item.Scale)), width_(width) {
     lo_ = Working(item.IntrinsicLow);
     range_ = static_cast<long double>(Working(item.IntrinsicHigh)) - lo_;
   }
@@ -145,7 +143,8 @@ std::string RealisationValueLine(const TItemRec& item, const TNumFormat& format,
 
 std::string ScaleLine(const TItemRec& item, const TNumFormat& format, int mode) {
   const std::string high = FormatNumber(item.IntrinsicHigh, format);
-  std::string line = std::string(RangeLabelWidth(mode), ' ') + FormatNumber(item.IntrinsicLow, format);
+  std::string line =
+      std::string(RangeLabelWidth(mode), ' ') + FormatNumber(item.IntrinsicLow, format);
   const int end = RangeScaleWidth(mode) + RangeLabelWidth(mode) - 1 - static_cast<int>(high.size());
   if (static_cast<int>(line.size()) < end) line.resize(end, ' ');
   return CutLine(line + high);
@@ -164,8 +163,8 @@ void AddExpertwise(const TCase& c, std::vector<std::string>& lines) {
     for (int i = 1; i <= MaxItems; ++i) {
       const TItemRec* item = c.Items[i].get();
       if (item == nullptr || !IsSeed(*item)) continue;
-      lines.push_back(AssessmentLine(c, e, i, *item, ExpertwiseLabel(i, *item),
-                                     RangeExpertwise, isDm));
+      lines.push_back(
+          AssessmentLine(c, e, i, *item, ExpertwiseLabel(i, *item), RangeExpertwise, isDm));
       lines.push_back(RealisationLine(*item, RangeExpertwise));
       lines.emplace_back();
     }
@@ -251,14 +250,12 @@ std::string RangeGraphText(const std::vector<std::string>& lines) {
   return text;
 }
 
-TOutputOutcome SaveRangeGraph(const std::vector<std::string>& lines, int mode,
-                              TOutputChannel& out, IOutputPrompts& prompts,
-                              const std::string& caseName) {
+TOutputOutcome SaveRangeGraph(const std::vector<std::string>& lines, int mode, TOutputChannel& out,
+                              IOutputPrompts& prompts, const std::string& caseName) {
   const bool expertwise = mode == RangeExpertwise;
-  if (!OpenOutputFile(out, prompts, caseName, expertwise ? ".rge" : ".rgi",
-                      expertwise ? "RangeGraph files (*.rge)|*.rge"
-                                 : "RangeGraph files (*.rgi)|*.rgi",
-                      false))
+  if (!OpenOutputFile(
+          out, prompts, caseName, expertwise ? ".rge" : ".rgi",
+          expertwise ? "RangeGraph files (*.rge)|*.rge" : "RangeGraph files (*.rgi)|*.rgi", false))
     return TOutputOutcome::Cancel();
   out.LineEnds = false;
   OutputLine(out, RangeGraphText(lines), true);

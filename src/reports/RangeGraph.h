@@ -51,9 +51,8 @@ std::string RangeGraphText(const std::vector<std::string>& lines);
 
 // "Save Range&Graph": asks for the file (".rge" expertwise, ".rgi" itemwise)
 // with the overwrite question, and writes every line.
-TOutputOutcome SaveRangeGraph(const std::vector<std::string>& lines, int mode,
-                              TOutputChannel& out, IOutputPrompts& prompts,
-                              const std::string& caseName);
+TOutputOutcome SaveRangeGraph(const std::vector<std::string>& lines, int mode, TOutputChannel& out,
+                              IOutputPrompts& prompts, const std::string& caseName);
 
 // Which range graph windows exist and which mode is current: at most one
 // window per mode; activating a window makes its mode current, closing one

@@ -1,10 +1,10 @@
 #include "reports/TextReport.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdio>
 #include <ctime>
-
-#include <locale.h>
 
 namespace orvane {
 
@@ -34,8 +34,8 @@ std::string OptionsLine(const THeaderInfo& info) {
                                               " user   "};
   const int method = info.WeightMethod >= 1 && info.WeightMethod <= 4 ? info.WeightMethod : 0;
   return std::string(" Bayesian Updates: ") + (info.BayesianUpdates ? "yes " : "no  ") +
-         "    Weights: " + kWeights[method] + "    DM Optimisation: " +
-         (info.DmOptimisation ? " yes " : " no  ");
+         "    Weights: " + kWeights[method] +
+         "    DM Optimisation: " + (info.DmOptimisation ? " yes " : " no  ");
 }
 
 std::string Fixed8x4(float x) {
@@ -133,9 +133,8 @@ std::vector<std::string> HeaderInfoLines(const THeaderInfo& info, const TNumForm
   return {info.Title, OptionsLine(info), levels};
 }
 
-void WriteGridReport(TGridSource& grid, int mode, TOutputChannel& out,
-                     const std::string& caseName, const TNumFormat& format,
-                     const TDateSource& date) {
+void WriteGridReport(TGridSource& grid, int mode, TOutputChannel& out, const std::string& caseName,
+                     const TNumFormat& format, const TDateSource& date) {
   const bool toFile = mode == ExportBoxedFile;
   const bool boxed = mode != ExportTabbedClipboard;
   if (!toFile && out.Clipboard != nullptr) out.Clipboard->SetText("");

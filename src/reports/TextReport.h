@@ -46,9 +46,8 @@ std::vector<std::string> HeaderInfoLines(const THeaderInfo& info, const TNumForm
 // The report body on a channel that is already open (mode 0: its file; modes 2
 // and 3: its clipboard, emptied first). Sets LineEnds and the sheet's
 // export flag, which is cleared again at the end.
-void WriteGridReport(TGridSource& grid, int mode, TOutputChannel& out,
-                     const std::string& caseName, const TNumFormat& format,
-                     const TDateSource& date);
+void WriteGridReport(TGridSource& grid, int mode, TOutputChannel& out, const std::string& caseName,
+                     const TNumFormat& format, const TDateSource& date);
 
 // The "Export as text" and Ctrl+C commands: mode 0 asks for the report file
 // (".txt", appended to, never overwritten) and stops quietly when none was

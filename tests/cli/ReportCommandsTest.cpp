@@ -1,7 +1,6 @@
 // The batch program's report commands, run as a user runs them on a copy of
 // the worked example case.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -29,8 +28,8 @@ class ReportCommands : public ::testing::Test {
   // Runs orvane-cli in the scratch folder with the arguments (already quoted).
   CliRun Run(const std::string& args) {
     const std::string errFile = (dir / "stderr.txt").string();
-    const std::string command = "cd '" + dir.path().string() + "' && '" +
-                                test::CliPath().string() + "' " + args + " 2>'" + errFile + "'";
+    const std::string command = "cd '" + dir.path().string() + "' && '" + test::CliPath().string() +
+                                "' " + args + " 2>'" + errFile + "'";
     CliRun r;
     FILE* pipe = popen(command.c_str(), "r");
     char buf[4096];
@@ -56,10 +55,9 @@ TEST_F(ReportCommands, QuestionnaireIsWrittenOnceAndReplacedOnlyWithOverwrite) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(first.out, "q.txt\n");
   const std::string text = test::ReadFileBytes(dir / "q.txt");
-  EXPECT_EQ(text.rfind(
-                "Please fill in your  5%, 50% and 95% quantiles for the following uncertain "
-                "values\r\n\r\n 1. Failure probability of an emergency feedwater pump",
-                0),
+  EXPECT_EQ(text.rfind("Please fill in your  5%, 50% and 95% quantiles for the following uncertain "
+                       "values\r\n\r\n 1. Failure probability of an emergency feedwater pump",
+                       0),
             0u);
   // All 14 items of the example have a wording: 14 questions, numbered 1 to
   // 14, each with its answer line.
@@ -81,18 +79,18 @@ TEST_F(ReportCommands, QuantilesExportToStandardOutput) {
   // One pair: no tabs in the header rows. The values are those of the
   // assessments file (4.28E-4, 1.88E-3, 8.27E-3), in the default format with
   // the width of the longest id of the case (13, "CableIgnition").
-  EXPECT_EQ(r.out,
-            "   " + std::string(6, ' ') + "AHansen\r\n" +
-            "   " + std::string(1, ' ') + "PumpFailRate\r\n" +
-            "05%\t     0.000428\r\n"
-            "50%\t      0.00188\r\n"
-            "95%\t      0.00827\r\n");
+  EXPECT_EQ(r.out, "   " + std::string(6, ' ') + "AHansen\r\n" + "   " + std::string(1, ' ') +
+                       "PumpFailRate\r\n" +
+                       "05%\t     0.000428\r\n"
+                       "50%\t      0.00188\r\n"
+                       "95%\t      0.00827\r\n");
 }
 
 TEST_F(ReportCommands, PerPairDistributionFilesGrowWithEveryExport) {
   for (int n = 0; n < 2; ++n) {
-    const CliRun r = Run("export distributions reactor.dtt --experts AHansen --items WeldCrack "
-                         "--per-pair");
+    const CliRun r =
+        Run("export distributions reactor.dtt --experts AHansen --items WeldCrack "
+            "--per-pair");
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   const std::string text = test::ReadFileBytes(dir / "AHansen_WeldCrack.dis");

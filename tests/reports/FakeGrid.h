@@ -13,7 +13,9 @@ namespace orvane::test {
 class FakeGrid final : public TGridSource {
  public:
   FakeGrid(std::vector<std::vector<std::string>> rows, int fixedRows)
-      : rows_(std::move(rows)), fixed_(fixedRows), widths_(rows_.empty() ? 0 : rows_[0].size(), 10) {}
+      : rows_(std::move(rows)),
+        fixed_(fixedRows),
+        widths_(rows_.empty() ? 0 : rows_[0].size(), 10) {}
 
   TSheetKind kind = TSheetKind::Experts;
   TRowRange selection;

@@ -160,7 +160,8 @@ TEST_F(BatchReportsTest, BilinearLossesFollowTheSolution) {
   EXPECT_EQ(text.substr(0, both.size()), both);
   const std::string losses = text.substr(both.size());
   // A third report, without header information lines: the rule follows the
-  // 80-character rule directly. One seed item, then the total row, its label fitted to the 14 characters of the Id column.
+  // 80-character rule directly. One seed item, then the total row, its label fitted to the 14
+  // characters of the Id column.
   EXPECT_EQ(losses.find(" Case name : golden"), 0u);
   EXPECT_NE(losses.find(std::string(80, '_') + "\r\n____"), std::string::npos);
   EXPECT_NE(losses.find("   2|---- Total ---|"), std::string::npos);

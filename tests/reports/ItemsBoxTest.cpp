@@ -1,11 +1,10 @@
-#include "reports/ItemsBox.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "case/Utils.h"
+#include "reports/ItemsBox.h"
 #include "support/CaseBuilder.h"
 #include "support/TestPaths.h"
 
@@ -102,9 +101,16 @@ TEST(PercentileValues, UniItemRunsLinearlyThroughRangeAndQuantiles) {
   item.IntrinsicHigh = 35;
   TPercentileValues v;
   ASSERT_TRUE(PercentileValues(*c->Experts[1]->Assess[1], item, c->Quantiles, v));
-  ExpectPoints(v, {{0, 5}, {1, 5.78947368421052631L}, {3, 7.89473684210526316L}, {5, 10},
-                   {27, 14.8888888888888889L}, {50, 20}, {95, 30}, {97, 32.1052631578947368L},
-                   {99, 34.2105263157894737L}, {100, 35}});
+  ExpectPoints(v, {{0, 5},
+                   {1, 5.78947368421052631L},
+                   {3, 7.89473684210526316L},
+                   {5, 10},
+                   {27, 14.8888888888888889L},
+                   {50, 20},
+                   {95, 30},
+                   {97, 32.1052631578947368L},
+                   {99, 34.2105263157894737L},
+                   {100, 35}});
 }
 
 TEST(PercentileValues, LogItemRunsLinearlyInTheLogarithms) {
@@ -114,9 +120,16 @@ TEST(PercentileValues, LogItemRunsLinearlyInTheLogarithms) {
   item.IntrinsicHigh = 1000;
   TPercentileValues v;
   ASSERT_TRUE(PercentileValues(*c->Experts[1]->Assess[1], item, c->Quantiles, v));
-  ExpectPoints(v, {{0, 0.1L}, {1, 0.143844988828766283L}, {3, 0.379269019073224966L},
-                   {5, 1}, {27, 3.08239923974514326L}, {50, 10}, {95, 100},
-                   {97, 263.665089873035827L}, {99, 695.192796177560601L}, {100, 1000}});
+  ExpectPoints(v, {{0, 0.1L},
+                   {1, 0.143844988828766283L},
+                   {3, 0.379269019073224966L},
+                   {5, 1},
+                   {27, 3.08239923974514326L},
+                   {50, 10},
+                   {95, 100},
+                   {97, 263.665089873035827L},
+                   {99, 695.192796177560601L},
+                   {100, 1000}});
 }
 
 TEST(PercentileValues, SegmentsOfZeroPointsAddNone) {
@@ -128,11 +141,15 @@ TEST(PercentileValues, SegmentsOfZeroPointsAddNone) {
   };
   const Case cases[] = {
       // First level 1 %, last 99 %: the outer segments have no points.
-      {"1 % and 99 %", {0.01f, 0.5f, 0.99f}, {10, 20, 30},
+      {"1 % and 99 %",
+       {0.01f, 0.5f, 0.99f},
+       {10, 20, 30},
        {{0, 0}, {1, 10}, {25, 14.8979591836734694L}, {50, 20}, {99, 30}, {100, 40}}},
       // Two levels on 5 %: point 5 keeps the first, the next segment starts
       // from the second.
-      {"two levels on one percent", {0.05f, 0.052f, 0.5f, 0.95f}, {10, 11, 20, 30},
+      {"two levels on one percent",
+       {0.05f, 0.052f, 0.5f, 0.95f},
+       {10, 11, 20, 30},
        {{5, 10}, {6, 11.2L}, {50, 20}, {95, 30}}},
   };
   for (const auto& c : cases) {
@@ -212,7 +229,11 @@ class ExportFixture : public ::testing::Test {
 };
 
 TEST_F(ExportFixture, SinglePairQuantilesHaveNoTabsInTheHeaderRows) {
-  auto c = CaseBuilder().item("I001", "UNI").expert("Ex01").assess("Ex01", "I001", {1.5f, 20, 300}).build();
+  auto c = CaseBuilder()
+               .item("I001", "UNI")
+               .expert("Ex01")
+               .assess("Ex01", "I001", {1.5f, 20, 300})
+               .build();
   EXPECT_EQ(ExportIdWidth(*c), 4);
   EXPECT_EQ(Export(*c, TExportKind::Quantiles, {"Ex01"}, {"I001"}),
             "   Ex01\r\n"
@@ -302,9 +323,9 @@ TEST_F(ExportFixture, CancelledSingleFileWritesNothingAndKeepsTheWidth) {
   auto c = Case();
   TFixedPrompts prompts(std::nullopt, false);
   TOutputChannel out;
-  const TExportOutcome r = ExportItems(
-      *c, out, prompts, format, TExportKind::Quantiles, TExportDestination::SingleFile,
-      Ticked(ExportExpertList(*c), {"Ex01"}), Ticked(ExportItemList(*c), {"I001"}));
+  const TExportOutcome r =
+      ExportItems(*c, out, prompts, format, TExportKind::Quantiles, TExportDestination::SingleFile,
+                  Ticked(ExportExpertList(*c), {"Ex01"}), Ticked(ExportItemList(*c), {"I001"}));
   EXPECT_EQ(r.Status, TOutputOutcome::Cancelled);
   EXPECT_EQ(format.FieldWidth, 10);
 }

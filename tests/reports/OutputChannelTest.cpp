@@ -1,9 +1,8 @@
-#include "reports/OutputChannel.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "reports/OutputChannel.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -15,12 +14,12 @@ TEST(WithDefaultExtension, AddedWhenTheLastFourCharactersHoldNoDot) {
     const char* expected;
   };
   const Case cases[] = {
-      {"rep", "rep.txt"},            // shorter than 4
-      {"report", "report.txt"},      //
-      {"a.txt", "a.txt"},            //
-      {"x.md", "x.md"},              // dot within the last 4
-      {"ab.c", "ab.c"},              //
-      {"my.file", "my.file.txt"},    // the dot lies before the last 4
+      {"rep", "rep.txt"},          // shorter than 4
+      {"report", "report.txt"},    //
+      {"a.txt", "a.txt"},          //
+      {"x.md", "x.md"},            // dot within the last 4
+      {"ab.c", "ab.c"},            //
+      {"my.file", "my.file.txt"},  // the dot lies before the last 4
       {"dir.d/out", "dir.d/out.txt"},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,7 @@
-#include "reports/Questionnaire.h"
-
 #include <gtest/gtest.h>
 
 #include "case/Utils.h"
+#include "reports/Questionnaire.h"
 #include "support/CaseBuilder.h"
 #include "support/TestPaths.h"
 
@@ -26,14 +25,18 @@ TEST(Questionnaire, SentenceJoinsTheLevelsWithCommasAndAnd) {
     const char* expected;
   };
   const Case cases[] = {
-      {"three levels", {0.05f, 0.5f, 0.95f},
+      {"three levels",
+       {0.05f, 0.5f, 0.95f},
        "Please fill in your  5%, 50% and 95% quantiles for the following uncertain values"},
-      {"five levels", {0.05f, 0.25f, 0.5f, 0.75f, 0.95f},
+      {"five levels",
+       {0.05f, 0.25f, 0.5f, 0.75f, 0.95f},
        "Please fill in your  5%, 25%, 50%, 75% and 95% quantiles for the following uncertain "
        "values"},
-      {"two levels, no comma", {0.1f, 0.9f},
+      {"two levels, no comma",
+       {0.1f, 0.9f},
        "Please fill in your 10% and 90% quantiles for the following uncertain values"},
-      {"one level", {0.5f},
+      {"one level",
+       {0.5f},
        "Please fill in your  and 50% quantiles for the following uncertain values"},
   };
   for (const auto& c : cases) {
@@ -71,7 +74,8 @@ TEST(Questionnaire, MoreThan99ItemsWidenTheNumber) {
   CaseBuilder b;
   for (int i = 1; i <= 100; ++i) {
     const std::string n = std::to_string(i);
-    b.item(std::string("I").append(n)).itemName(std::string("I").append(n), std::string("q").append(n));
+    b.item(std::string("I").append(n))
+        .itemName(std::string("I").append(n), std::string("q").append(n));
   }
   auto c = b.expert("E").build();
   const std::string text = QuestionnaireText(*c);
@@ -123,8 +127,7 @@ TEST(ExportQuestionnaire, WritesNothingWithoutAQuantileSet) {
   c->Quantiles = TQuantileSet{};
   TFixedPrompts prompts((dir / "q.txt").string(), true);
   TOutputChannel out;
-  EXPECT_EQ(ExportQuestionnaire(*c, out, prompts, [](TCase&) {}).Status,
-            TOutputOutcome::Cancelled);
+  EXPECT_EQ(ExportQuestionnaire(*c, out, prompts, [](TCase&) {}).Status, TOutputOutcome::Cancelled);
   EXPECT_FALSE(std::filesystem::exists(dir / "q.txt"));
 }
 

@@ -1,10 +1,9 @@
-#include "reports/RangeGraph.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "case/Utils.h"
+#include "reports/RangeGraph.h"
 #include "support/CaseBuilder.h"
 #include "support/TestPaths.h"
 

@@ -1,11 +1,10 @@
-#include "reports/TextReport.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <regex>
 
 #include "reports/FakeGrid.h"
+#include "reports/TextReport.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -44,8 +43,8 @@ TEST(ReportHeaderLine, DateAndVersionColumnsDependOnTheNameLength) {
   const Case cases[] = {
       // 13 + 23 = 36 characters: padded to 37, the date at column 38, the
       // version at column 62.
-      {"23 characters", n23, " Case name : " + n23 + " " + "12/23/26" + std::string(16, ' ') +
-                                 "TALEM version W4.0"},
+      {"23 characters", n23,
+       " Case name : " + n23 + " " + "12/23/26" + std::string(16, ' ') + "TALEM version W4.0"},
       // 37 characters: no padding, the date follows the name at once.
       {"24 characters", n24,
        " Case name : " + n24 + "12/23/26" + std::string(16, ' ') + "TALEM version W4.0"},
@@ -72,7 +71,10 @@ TEST(UserShortDate, UsesTheEnvironmentsTimeLocaleWithoutChangingTheProgramLocale
   const std::string savedValue = saved ? saved : "";
   setenv("LC_ALL", "C", 1);
   const std::string date = UserShortDate();
-  if (saved) setenv("LC_ALL", savedValue.c_str(), 1); else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   // The C locale's short date is MM/DD/YY.
   EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d\d/\d\d/\d\d)"))) << date;
   EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
@@ -129,8 +131,8 @@ TEST(HeaderInfoLines, BothSheetKinds) {
 
 TEST(WriteGridReport, BoxedLayoutWithHeaderRulesAndTrailer) {
   FakeGrid grid = SmallGrid();
-  grid.header = Info(TSheetKind::Experts, "Results of scoring experts", false, WeightGlobal,
-                     true, 0.05f, 1.0f);
+  grid.header = Info(TSheetKind::Experts, "Results of scoring experts", false, WeightGlobal, true,
+                     0.05f, 1.0f);
   TTextClipboard clip;
   clip.SetText("old text");
   TOutputChannel out;
@@ -213,7 +215,8 @@ TEST(WriteGridReport, WithoutFixedRowsTheHeadingRuleFollowsTheTopRule) {
   TOutputChannel out;
   out.Clipboard = &clip;
   WriteGridReport(grid, ExportBoxedClipboard, out, "demo", TNumFormat{}, kDate);
-  const std::string tail = Lines({"____", "__|_", "ab|c", "de|f", "____", std::string(80, '_'), "\f"});
+  const std::string tail =
+      Lines({"____", "__|_", "ab|c", "de|f", "____", std::string(80, '_'), "\f"});
   const std::string text = clip.GetText();
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
@@ -224,8 +227,8 @@ TEST(WriteGridReport, RowsAreCutAt255Characters) {
   TOutputChannel out;
   out.Clipboard = &clip;
   WriteGridReport(grid, ExportTabbedClipboard, out, "demo", TNumFormat{}, kDate);
-  const std::string row = std::string(100, 'a') + "\t" + std::string(100, 'b') + "\t" +
-                          std::string(53, 'c');
+  const std::string row =
+      std::string(100, 'a') + "\t" + std::string(100, 'b') + "\t" + std::string(53, 'c');
   EXPECT_EQ(clip.GetText(), row + "\r\n");
 }
 

@@ -1,5 +1,6 @@
 // The expert assessments file: header line, assessment lines, the shared
 // lookups of both readers, and the writer.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -353,14 +354,37 @@ bool ParseHeaderLine(TCase& c, std::string_view text) {
   return true;
 }
 
+namespace {
+
+// A level as the percentage of a header field: a whole number, or the
+// shortest decimal that fits the 4 characters (12.5 for 0.125).
+std::string PercentField(float level) {
+  const long double percent = static_cast<long double>(level) * 100.0L;
+  const long double whole = std::round(percent);
+  if (std::fabs(percent - whole) < 1e-4L * std::max(1.0L, std::fabs(whole))) {
+    return std::to_string(static_cast<long long>(whole));
+  }
+  char text[32];
+  for (int decimals = 3; decimals >= 0; --decimals) {
+    const auto r = std::to_chars(text, text + sizeof text, static_cast<double>(percent),
+                                 std::chars_format::fixed, decimals);
+    std::string s(text, r.ptr);
+    if (decimals > 0) {
+      while (s.back() == '0') s.pop_back();
+      if (s.back() == '.') s.pop_back();
+    }
+    if (s.size() <= 4) return s;
+  }
+  return std::to_string(static_cast<long long>(whole));
+}
+
+}  // namespace
+
 std::string HeaderLineFor(const TQuantileSet& q) {
   std::string line = "* TALEM ASCII OUTPUT FILE. NQ=  ";
   AppendRight(line, q.Count, 2);
   line.append("   QU=");
-  for (int k = 1; k <= q.Count; ++k) {
-    const long double percent = static_cast<long double>(q.Levels[k]) * 100.0L;
-    AppendRight(line, static_cast<int>(std::llround(percent)), 4);
-  }
+  for (int k = 1; k <= q.Count; ++k) AppendRight(line, PercentField(q.Levels[k]), 4);
   line.push_back(' ');
   return line;
 }

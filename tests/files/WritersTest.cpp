@@ -143,6 +143,26 @@ TEST(AssessmentsWriter, AMissingHeaderLineIsBuiltFromTheQuantileSet) {
   EXPECT_EQ(back->Experts[1]->Assess[1]->Values[4], 4.0f);
 }
 
+TEST(AssessmentsWriter, DialogHeaderLineReadsBackToTheSameQuantileSet) {
+  const struct {
+    const char* header;
+    std::vector<float> levels;
+  } rows[] = {
+      {"* TALEM ASCII OUTPUT FILE. NQ=   4   QU=   5  25  75  95 ", {0.05f, 0.25f, 0.75f, 0.95f}},
+      {"* TALEM ASCII OUTPUT FILE. NQ=   3   QU=12.5  5087.5 ", {0.125f, 0.5f, 0.875f}},
+      {"* TALEM ASCII OUTPUT FILE. NQ=   2   QU=0.25  99 ", {0.0025f, 0.99f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.header);
+    auto c = CaseBuilder().quantiles(row.levels).build();
+    EXPECT_EQ(HeaderLineFor(c->Quantiles), row.header);
+    auto back = std::make_unique<TCase>();
+    ASSERT_TRUE(ParseHeaderLine(*back, row.header));
+    EXPECT_EQ(back->Quantiles.Count, c->Quantiles.Count);
+    EXPECT_EQ(back->Quantiles.Levels, c->Quantiles.Levels);
+  }
+}
+
 TEST(AssessmentsWriter, WithoutAnyQuantileSetTheHeaderLineStaysEmpty) {
   auto c = std::make_unique<TCase>();
   NewItemAt(*c, "I", "", 1);

@@ -200,6 +200,38 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   plan.Built = true;
 }
 
+// DmQuantiles on the sweep's differences: the density of interval t is the
+// prefix sum of delta[1..t] in long double, rounded to float once; intervals
+// are formed only as far as the inversion walks, and delta is left all zero.
+void InvertSweep(const TCase& c, const TItemPlan& plan, std::vector<long double>& delta,
+                 TAssessRec* d) {
+  const int n = c.Quantiles.Count;
+  const int count = plan.Count;
+  long double running = 0.0L;
+  float cum = 0.0f;
+  float density = 0.0f;
+  int i = 0;
+  for (int j = 1; j <= n; ++j) {
+    const float level = c.Quantiles.Levels[j];
+    while (cum <= level && i < count) {
+      ++i;
+      running += delta[i];
+      delta[i] = 0.0L;
+      density = ToFloat(running);
+      cum = ToFloat(static_cast<long double>(cum) +
+                    (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
+    }
+    if (d == nullptr) continue;
+    if (cum > level) {
+      d->Values[j] = ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density);
+    } else {
+      const float previous = j == 1 ? plan.Low[1] : d->Values[j - 1];
+      d->Values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
+    }
+  }
+  std::fill(delta.begin() + i + 1, delta.begin() + count + 2, 0.0L);
+}
+
 void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   TEngineState& st = eng.State();
   const int n = c.Quantiles.Count;
@@ -207,19 +239,22 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   TItemPlan* plan = &local;
   if (st.Run.Active) plan = &st.Run.Plans[q];
   if (!plan->Built) BuildPlan(c, q, eng.NudgeOn(), st, *plan);
+  const int members = static_cast<int>(plan->Members.size());
+  std::vector<float>& weights = st.Work;
+  weights.resize(members);
   float total = 0.0f;
-  for (int s : plan->Members) {
-    total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *AssessmentOf(c, s, q)));
+  for (int m = 0; m < members; ++m) {
+    const int s = plan->Members[m];
+    weights[m] = WeightOf(c, s, *AssessmentOf(c, s, q));
+    total = ToFloat(static_cast<long double>(total) + weights[m]);
   }
   const int count = plan->Count;
-  st.Delta.assign(count + 2, 0.0L);
-  for (std::size_t m = 0; m < plan->Members.size(); ++m) {
-    const int s = plan->Members[m];
-    const float weight = WeightOf(c, s, *AssessmentOf(c, s, q));
-    if (weight == 0 || total == 0) continue;  // adds nothing
-    const float v = ToFloat(static_cast<long double>(weight) / total);
-    const float* y = &plan->Points[m * (n + 2)];
-    const int* last = &plan->LastInterval[m * (n + 1)];
+  if (st.Delta.size() < static_cast<std::size_t>(count) + 2) st.Delta.assign(count + 2, 0.0L);
+  for (int m = 0; m < members; ++m) {
+    if (weights[m] == 0 || total == 0) continue;  // adds nothing
+    const float v = ToFloat(static_cast<long double>(weights[m]) / total);
+    const float* y = &plan->Points[static_cast<std::size_t>(m) * (n + 2)];
+    const int* last = &plan->LastInterval[static_cast<std::size_t>(m) * (n + 1)];
     int start = 1;
     for (int k = 1; k <= n + 1; ++k) {
       const int end = last[k - 1];
@@ -232,16 +267,7 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
       start = end + 1;
     }
   }
-  TIntervalTable& table = st.Table;
-  table.Reset(count);
-  long double running = 0.0L;
-  for (int t = 1; t <= count; ++t) {
-    running += st.Delta[t];
-    table.Low[t] = plan->Low[t];
-    table.High[t] = plan->High[t];
-    table.Density[t] = ToFloat(running);
-  }
-  if (d != nullptr) DmQuantiles(c, table, *d);
+  InvertSweep(c, *plan, st.Delta, d);
 }
 
 void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {

@@ -21,6 +21,14 @@ struct TItemPlan {
   std::vector<int> LastInterval; // per member: bins 1 .. n+1, 0 = bin adds nothing
 };
 
+// The experts 1 .. ExpertCount with a valid assessment of one item, in order,
+// and whether any expert's record there is of the item itself.
+struct TItemAssessors {
+  bool Built = false;
+  bool Assessed = false;
+  std::vector<int> Valid;
+};
+
 struct TRunCache {
   bool Active = false;
   // Per expert, [1..ExpertCount]: the empirical information, the last
@@ -28,6 +36,7 @@ struct TRunCache {
   std::vector<char> EmpKnown, TailKnown, MeanKnown;
   std::vector<float> EmpInfo, TailStatistic, Tail, MeanRealiz, MeanTotal;
   std::vector<TItemPlan> Plans;  // [1..MaxItems]
+  std::vector<TItemAssessors> Assessors;  // [1..MaxItems]
 
   void Start(int expertCount);
   void Stop();

@@ -22,16 +22,15 @@ TItemRec* ItemAt(const TCase& c, int j) {
   return j >= 1 && j <= MaxItems ? c.Items[j].get() : nullptr;
 }
 
-// Width between two points of an assessment on the item's working scale.
-float Width(float upper, float lower, bool isLog, bool nudgeOn) {
-  const float u = NudgeInteger(upper, nudgeOn);
-  const float l = NudgeInteger(lower, nudgeOn);
-  if (isLog) {
-    return ToFloat(std::log(static_cast<long double>(std::max(kFloor, u))) -
-                   std::log(static_cast<long double>(std::max(kFloor, l))));
-  }
-  return ToFloat(static_cast<long double>(u) - l);
+// A point of an assessment on the item's working scale, before the widths
+// between points are rounded to float.
+long double WorkingPoint(float x, bool isLog, bool nudgeOn) {
+  const float v = NudgeInteger(x, nudgeOn);
+  if (isLog) return std::log(static_cast<long double>(std::max(kFloor, v)));
+  return v;
 }
+
+float Width(long double upper, long double lower) { return ToFloat(upper - lower); }
 
 // p * ln(p / d), taking the limit 0 for a bin without mass.
 float MassTerm(float mass, float width) {
@@ -105,10 +104,11 @@ float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   const bool isLog = IsLogScale(item.Scale.str());
   a->Values[0] = item.IntrinsicLow;
   a->Values[n + 1] = item.IntrinsicHigh;
-  const auto& x = a->Values;
-  float info = ToFloat(std::log(static_cast<long double>(Width(x[n + 1], x[0], isLog, nudgeOn))));
+  long double w[MaxQuantiles + 2];
+  for (int k = 0; k <= n + 1; ++k) w[k] = WorkingPoint(a->Values[k], isLog, nudgeOn);
+  float info = ToFloat(std::log(static_cast<long double>(Width(w[n + 1], w[0]))));
   for (int k = 1; k <= n + 1; ++k) {
-    const float term = MassTerm(c.Quantiles.Mass[k], Width(x[k], x[k - 1], isLog, nudgeOn));
+    const float term = MassTerm(c.Quantiles.Mass[k], Width(w[k], w[k - 1]));
     info = ToFloat(static_cast<long double>(info) + term);
   }
   return info;

@@ -15,6 +15,7 @@ class RunScope {
   RunScope(TCase& c, TEngine& eng) : eng_(eng) {
     TEngineState& st = eng.State();
     st.Run.Start(c.ExpertCount);
+    st.Delta.clear();  // the sweep's differences start from zero
     st.DeferWeightsFile = true;
     st.WeightsPending = false;
   }
@@ -72,6 +73,8 @@ void TRunCache::Start(int expertCount) {
   MeanTotal.assign(size, 0.0f);
   Plans.clear();
   Plans.resize(MaxItems + 1);
+  Assessors.clear();
+  Assessors.resize(MaxItems + 1);
   Active = true;
 }
 
@@ -79,6 +82,8 @@ void TRunCache::Stop() {
   Active = false;
   Plans.clear();
   Plans.shrink_to_fit();
+  Assessors.clear();
+  Assessors.shrink_to_fit();
 }
 
 TEngine::TEngine() : state_(std::make_unique<TEngineState>()) {}

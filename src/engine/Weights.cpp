@@ -74,6 +74,56 @@ std::vector<float> CalibrationsInWeight(TCase& c, const TEngine& eng) {
   return cal;
 }
 
+// True when item j was assessed and its valid assessors' weights sum to 0.
+bool NoWeightOnItem(const TCase& c, int j) {
+  float sum = 0.0f;
+  bool assessed = false;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || a->Item == nullptr) continue;
+    if (a->Valid) sum = Add(sum, c.Experts[e]->UnnormWeight);
+    if (a->Item == c.Items[j].get()) assessed = true;
+  }
+  return assessed && IsNearlyEqual(sum, 0);
+}
+
+const TItemAssessors& AssessorsOf(const TCase& c, TItemAssessors& list, int j) {
+  if (list.Built) return list;
+  list.Valid.clear();
+  list.Assessed = false;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || a->Item == nullptr) continue;
+    if (a->Valid) list.Valid.push_back(e);
+    if (a->Item == c.Items[j].get()) list.Assessed = true;
+  }
+  list.Built = true;
+  return list;
+}
+
+// The same test on the run's list of valid assessors. A float sum of weights
+// that are all at least 0 is 0 exactly when every weight is 0, so with such
+// weights the scan stops at the first weighted assessor.
+bool NoWeightOnItem(const TCase& c, const TItemAssessors& list, bool weightsNonNegative) {
+  if (!list.Assessed) return false;
+  if (weightsNonNegative) {
+    for (int e : list.Valid) {
+      if (c.Experts[e]->UnnormWeight > 0) return false;
+    }
+    return true;
+  }
+  float sum = 0.0f;
+  for (int e : list.Valid) sum = Add(sum, c.Experts[e]->UnnormWeight);
+  return IsNearlyEqual(sum, 0);
+}
+
+bool WeightsNonNegative(const TCase& c) {
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    if (!(c.Experts[e]->UnnormWeight >= 0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteWeightsFile(const TEngine& eng, const std::vector<float>& weights) {
@@ -109,16 +159,13 @@ Int16 GlobalWeights(TCase& c, TEngine& eng) {
   }
   if (total == 0) return ErrAllWeightsZero;
   Int16 code = RunOk;
+  TRunCache& cache = eng.State().Run;
+  const bool nonNegative = WeightsNonNegative(c);
   for (int j = 1; j <= MaxItems && c.Items[j] != nullptr; ++j) {
-    float sum = 0.0f;
-    bool assessed = false;
-    for (int e = 1; e <= c.ExpertCount; ++e) {
-      const TAssessRec* a = AssessmentOf(c, e, j);
-      if (a == nullptr || a->Item == nullptr) continue;
-      if (a->Valid) sum = Add(sum, c.Experts[e]->UnnormWeight);
-      if (a->Item == c.Items[j].get()) assessed = true;
-    }
-    if (assessed && IsNearlyEqual(sum, 0)) code = static_cast<Int16>(j);
+    const bool zero = cache.Active
+                          ? NoWeightOnItem(c, AssessorsOf(c, cache.Assessors[j], j), nonNegative)
+                          : NoWeightOnItem(c, j);
+    if (zero) code = static_cast<Int16>(j);
   }
   for (int e = 1; e <= c.ExpertCount; ++e) {
     TExpertRec& x = *c.Experts[e];

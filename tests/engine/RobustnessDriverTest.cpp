@@ -1,0 +1,254 @@
+// The robustness driver's bookkeeping: progress captions, failing reduced
+// runs, the clearing of all results and of the marks on hidden items.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "case/Utils.h"
+#include "engine/Robustness.h"
+#include "run/RunDlg.h"
+#include "support/CaseBuilder.h"
+
+namespace orvane {
+namespace {
+
+using test::CaseBuilder;
+
+CaseBuilder SmallPanel() {
+  return CaseBuilder()
+      .item("S1", "UNI", 15.0f)
+      .item("T1", "UNI")
+      .item("S2", "UNI", 25.0f)
+      .item("S3", "UNI", 4.2f)
+      .expert("A")
+      .expert("B")
+      .expert("C")
+      .assess("A", "S1", {10, 15.5f, 20})
+      .assess("A", "T1", {1, 2, 3})
+      .assess("A", "S2", {20, 26, 30})
+      .assess("A", "S3", {3, 4, 6})
+      .assess("B", "S1", {12, 16, 22})
+      .assess("B", "T1", {1.5f, 2.5f, 3.5f})
+      .assess("B", "S2", {18, 24, 33})
+      .assess("B", "S3", {1, 2.5f, 3.5f})
+      .assess("C", "S1", {5, 9, 30})
+      .assess("C", "T1", {0.5f, 2.2f, 5})
+      .assess("C", "S2", {10, 22, 40})
+      .assess("C", "S3", {2, 4.5f, 9});
+}
+
+class Recorder : public TRunListener {
+ public:
+  std::vector<std::string> messages, captions, closed;
+  int viewResets = 0;
+  void ShowMessage(const std::string& t) override { messages.push_back(t); }
+  void Progress(const std::string& t) override { captions.push_back(t); }
+  void CloseDmSheets(const TExpertRec& dm) override { closed.push_back(dm.Id); }
+  void ExpertsViewReset() override { ++viewResets; }
+};
+
+struct Fixture {
+  std::unique_ptr<TCase> c;
+  TViewState view;
+  Recorder rec;
+  std::unique_ptr<TRunDlg> dlg;
+  explicit Fixture(const CaseBuilder& b) : c(b.build()) {
+    EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    dlg = std::make_unique<TRunDlg>(*c, view, &rec);
+    dlg->Engine().WriteWeightsFile = false;
+  }
+};
+
+TEST(RobustnessDriver, CaptionsNameEachLeftOutRecordThenComeBack) {
+  Fixture items(SmallPanel());
+  ASSERT_TRUE(items.dlg->RobItemsButtonClick()) << items.dlg->LastMessage;
+  EXPECT_EQ(items.rec.captions,
+            (std::vector<std::string>{"Filtering Item: S1", "Filtering Item: S2",
+                                      "Filtering Item: S3", "Run Parameters"}));
+  EXPECT_TRUE(items.dlg->IsEnabled(TResultCommand::Robustness));
+  EXPECT_TRUE(items.dlg->IsEnabled(TResultCommand::BilinearLoss));
+  EXPECT_FALSE(items.dlg->IsEnabled(TResultCommand::Solution));
+  EXPECT_FALSE(items.dlg->IsEnabled(TResultCommand::ExpertScores));
+  EXPECT_EQ(items.view.ResultMode, ResultRobustness);
+  EXPECT_TRUE(items.c->Experts[4]->DmSettings.RobustnessDone);
+
+  Fixture experts(SmallPanel());
+  ASSERT_TRUE(experts.dlg->RobExpertsButtonClick());
+  EXPECT_EQ(experts.rec.captions,
+            (std::vector<std::string>{"Filtering Expert: A", "Filtering Expert: B",
+                                      "Filtering Expert: C", "Run Parameters"}));
+}
+
+TEST(RobustnessDriver, AnalysisStartsFromNoDecisionMakerAndSwitchesDiscrepancyOff) {
+  Fixture f(SmallPanel());
+  f.dlg->DiscrBox = true;
+  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunButtonClick());
+  f.rec.closed.clear();
+  ASSERT_TRUE(f.dlg->RobExpertsButtonClick());
+  EXPECT_EQ(f.rec.closed, (std::vector<std::string>{"DMaker 2", "DMaker 1"}));
+  EXPECT_EQ(f.c->Experts[4]->Id, "None");
+  EXPECT_EQ(f.c->Experts[5], nullptr);
+  EXPECT_FALSE(f.dlg->DiscrBox);
+  EXPECT_FALSE(f.c->Settings.Discrepancy);
+  EXPECT_EQ(f.c->DmCounter, 1);
+  // A reduced DM identical to the full one is at distance 0: the full DM of
+  // this panel has every expert's distance positive, so no row is 0 by accident.
+  for (int e = 1; e <= 3; ++e) EXPECT_GE(f.c->Experts[e]->Robust.RelInfoToDmTotal, 0.0f);
+}
+
+// Twenty seed items with realisation 10.25; expert A's hits match the masses
+// 5/45/45/5 % exactly (1, 9, 9, 1 items), so its calibration is 1; B misses
+// every item. Leaving out any seed item spoils A's perfect hits.
+CaseBuilder PerfectExpertPanel() {
+  CaseBuilder b;
+  b.expert("A").expert("B");
+  for (int i = 1; i <= 20; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    b.item(id, "UNI", 10.25f);
+    if (i == 1)
+      b.assess("A", id, {11, 12, 13});
+    else if (i <= 10)
+      b.assess("A", id, {5, 11, 15});
+    else if (i <= 19)
+      b.assess("A", id, {5, 8, 15});
+    else
+      b.assess("A", id, {5, 6, 7});
+    b.assess("B", id, {1, 2, 3});
+  }
+  return b;
+}
+
+TEST(RobustnessDriver, FailingReducedRunOnItemsShowsTheEngineMessageAndStops) {
+  Fixture f(PerfectExpertPanel());
+  f.dlg->SetDmOptimisation(false);
+  f.dlg->SignLevelText = "1";
+  ASSERT_TRUE(f.dlg->SignLevelCheck()) << "1 is A's calibration, the largest";
+  const bool ok = f.dlg->RobItemsButtonClick();
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(f.rec.messages.size(), 1u);
+  EXPECT_EQ(f.rec.messages[0].rfind(" Check the Significance Level field value", 0), 0u)
+      << f.rec.messages[0];
+  EXPECT_EQ(f.dlg->LastCode, ErrSigLevelOutOfRange);
+  EXPECT_EQ(f.rec.captions.size(), 2u) << "the loop stopped at the first item";
+  EXPECT_FALSE(f.dlg->IsEnabled(TResultCommand::Robustness));
+  EXPECT_EQ(f.c->Experts[3]->Id, "None");
+  EXPECT_EQ(f.c->Experts[4], nullptr);
+  for (int i = 1; i <= 20; ++i) {
+    ASSERT_TRUE(f.c->Items[i]);
+    EXPECT_EQ(f.c->Items[i]->Id, "S" + std::to_string(i)) << "every item back in its slot";
+    EXPECT_FALSE(f.c->Items[i]->Filtered);
+  }
+  EXPECT_EQ(f.c->Settings.SigLevelInForce, 1.0f) << "the full run's level again";
+}
+
+TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
+  // T1 is validly assessed by A only: without A no weighted expert assessed it.
+  auto b = SmallPanel().assess("B", "T1", {MissingValue, MissingValue, MissingValue})
+               .assess("C", "T1", {MissingValue, MissingValue, MissingValue});
+  Fixture f(b);
+  const bool ok = f.dlg->RobExpertsButtonClick();
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(f.rec.messages.empty());
+  EXPECT_EQ(f.dlg->LastCode, 2) << "the item index of T1";
+  EXPECT_EQ(f.rec.captions.front(), "Filtering Expert: A");
+  EXPECT_EQ(f.rec.captions.size(), 2u) << "the loop stopped at A";
+  EXPECT_EQ(f.c->ExpertCount, 3);
+  EXPECT_EQ(f.c->Experts[1]->Id, "A");
+  EXPECT_EQ(f.c->Experts[4]->Id, "None");
+  EXPECT_EQ(f.c->Experts[5], nullptr);
+  EXPECT_FALSE(f.dlg->IsEnabled(TResultCommand::Robustness));
+}
+
+TEST(DropDecisionMakers, DeletesEveryDecisionMakerAndLeavesTheResultViews) {
+  Fixture f(SmallPanel().filteredItem("S2"));
+  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunButtonClick());
+  f.view.ExpertsView = ExpertsScoresView;
+  f.view.CurrentExpert = f.c->Experts[4].get();
+  ASSERT_EQ(f.c->Items[3]->Id, "S3") << "S2 is set aside while results show";
+  f.rec.closed.clear();
+  DropDecisionMakers(*f.c, &f.view, &f.rec);
+  EXPECT_EQ(f.rec.closed, (std::vector<std::string>{"DMaker 2", "DMaker 1"}));
+  EXPECT_EQ(f.c->Experts[4], nullptr);
+  EXPECT_EQ(f.c->Experts[5], nullptr);
+  EXPECT_EQ(f.c->DmCounter, 0);
+  EXPECT_EQ(f.view.CurrentExpert, nullptr);
+  EXPECT_EQ(f.view.ExpertsView, ExpertsDataView);
+  EXPECT_EQ(f.view.LayoutExpertsView, -1);
+  EXPECT_EQ(f.rec.viewResets, 1);
+  ASSERT_TRUE(f.c->Items[3]);
+  EXPECT_EQ(f.c->Items[3]->Id, "S2") << "set-aside items are back in their slots";
+  EXPECT_TRUE(f.c->Items[3]->Filtered) << "with the user's mark";
+  EXPECT_EQ(f.c->ItemsSetAside[3], nullptr);
+}
+
+TEST(ClearRobustnessMarks, ListedItemsComeBackOnceAndUnmarked) {
+  Fixture f(SmallPanel());
+  ASSERT_TRUE(f.dlg->RobItemsButtonClick());
+  TItemRec* t1 = f.c->Items[2].get();
+  ASSERT_EQ(f.c->RobustHiddenItems[2], t1);
+  ASSERT_TRUE(t1->Filtered);
+
+  // A results view sets the marked item aside; clearing puts it back.
+  SetAsideFilteredItems(*f.c);
+  ASSERT_EQ(f.c->ItemsSetAside[2].get(), t1);
+  ClearRobustnessMarks(*f.c);
+  EXPECT_EQ(f.c->Items[2].get(), t1);
+  EXPECT_EQ(f.c->ItemsSetAside[2], nullptr);
+  EXPECT_FALSE(t1->Filtered);
+  EXPECT_EQ(f.c->RobustHiddenItems[2], nullptr);
+}
+
+TEST(ClearRobustnessMarks, ItemThatMovedInTheListIsNotInsertedTwice) {
+  // S1 is set aside by the user's filtering during the analysis, so the hidden
+  // item T1 is listed at its slot in the shortened list (2) and sits at slot 3
+  // once S1 is back.
+  auto b = CaseBuilder()
+               .item("S1", "UNI", 15.0f)
+               .item("S2", "UNI", 25.0f)
+               .item("T1", "UNI")
+               .item("S3", "UNI", 4.2f)
+               .expert("A")
+               .expert("B")
+               .assess("A", "S1", {10, 15.5f, 20})
+               .assess("A", "S2", {20, 26, 30})
+               .assess("A", "T1", {1, 2, 3})
+               .assess("A", "S3", {3, 4, 6})
+               .assess("B", "S1", {12, 16, 22})
+               .assess("B", "S2", {18, 24, 33})
+               .assess("B", "T1", {1.5f, 2.5f, 3.5f})
+               .assess("B", "S3", {1, 2.5f, 3.5f})
+               .filteredItem("S1");
+  Fixture f(b);
+  ASSERT_TRUE(f.dlg->RobItemsButtonClick()) << f.dlg->LastMessage;
+  TItemRec* t1 = f.c->Items[2].get();
+  ASSERT_EQ(t1->Id, "T1");
+  ASSERT_EQ(f.c->RobustHiddenItems[2], t1);
+  RestoreItems(*f.c);
+  ASSERT_EQ(f.c->Items[3].get(), t1);
+  ClearRobustnessMarks(*f.c);
+  std::set<const TItemRec*> seen;
+  int count = 0;
+  for (int i = 1; f.c->Items[i]; ++i, ++count) seen.insert(f.c->Items[i].get());
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(f.c->Items[3].get(), t1);
+  EXPECT_FALSE(t1->Filtered);
+  EXPECT_TRUE(f.c->Items[1]->Filtered) << "S1 keeps the user's mark";
+}
+
+TEST(ClearRobustnessMarks, UsersOwnMarkSurvivesWhenItemFilteringIsOff) {
+  Fixture f(SmallPanel().filteredItem("T1"));
+  f.c->ItemFilterOn = false;
+  ASSERT_TRUE(f.dlg->RobItemsButtonClick());
+  EXPECT_EQ(f.c->RobustHiddenItems[2], nullptr) << "T1 was marked by the user, not hidden";
+  DropDecisionMakers(*f.c, &f.view);
+  EXPECT_TRUE(f.c->Items[2]->Filtered);
+}
+
+}  // namespace
+}  // namespace orvane

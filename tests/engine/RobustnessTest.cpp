@@ -1,0 +1,282 @@
+// The robustness analysis against plain runs: every row equals the run of a
+// copy of the case without the left-out record (and without the records the
+// user's filtering takes out), compared with the full run's DM on the full
+// run's intrinsic ranges, whatever the filter marks and switches are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "case/Utils.h"
+#include "engine/Robustness.h"
+#include "engine/RunCalc.h"
+#include "run/RunDlg.h"
+#include "support/CaseBuilder.h"
+
+namespace orvane {
+namespace {
+
+using test::CaseBuilder;
+
+// The panel: four experts, five seed items and two target items, LOG and UNI.
+struct ItemSpec {
+  const char* id;
+  const char* scale;
+  std::optional<float> realization;
+};
+const ItemSpec kItems[] = {
+    {"S1", "UNI", 15.0f}, {"S2", "LOG", 0.8f},  {"T1", "UNI", std::nullopt}, {"S3", "UNI", 4.2f},
+    {"S4", "LOG", 70.0f}, {"T2", "LOG", std::nullopt}, {"S5", "UNI", 33.0f},
+};
+const char* const kExperts[] = {"A", "B", "C", "D"};
+// Quantiles 5/50/95 of each expert (rows) for each item (columns, as kItems).
+const float kValues[4][7][3] = {
+    {{10, 15.5f, 20}, {0.2f, 0.9f, 3}, {1, 2, 3}, {3, 4, 6}, {50, 65, 80}, {10, 40, 90}, {25, 31, 40}},
+    {{12, 16, 22}, {0.5f, 0.7f, 1.1f}, {1.5f, 2.5f, 3.5f}, {1, 2.5f, 3.5f}, {60, 72, 90}, {5, 8, 30}, {20, 35, 38}},
+    {{5, 9, 30}, {0.05f, 1.5f, 9}, {0.5f, 2.2f, 5}, {2, 4.5f, 9}, {40, 75, 100}, {2, 20, 200}, {10, 30, 60}},
+    {{14, 15.2f, 17}, {0.6f, 0.85f, 1.2f}, {2, 2.4f, 2.8f}, {3.9f, 4.3f, 4.6f}, {66, 71, 74}, {30, 35, 41}, {31, 33.5f, 36}},
+};
+
+// The panel without the records named in `without`; marks and switches as in
+// `marks` (item ids and expert ids marked Filtered).
+std::unique_ptr<TCase> Panel(const std::set<std::string>& without,
+                             const std::set<std::string>& marks = {}) {
+  CaseBuilder b;
+  for (const auto& it : kItems)
+    if (!without.count(it.id)) b.item(it.id, it.scale, it.realization);
+  for (const char* e : kExperts)
+    if (!without.count(e)) b.expert(e);
+  for (int e = 0; e < 4; ++e) {
+    if (without.count(kExperts[e])) continue;
+    for (int i = 0; i < 7; ++i) {
+      if (without.count(kItems[i].id)) continue;
+      b.assess(kExperts[e], kItems[i].id,
+               {kValues[e][i][0], kValues[e][i][1], kValues[e][i][2]});
+    }
+  }
+  for (const auto& m : marks) {
+    if (m[0] == 'S' || m[0] == 'T')
+      b.filteredItem(m);
+    else
+      b.filteredExpert(m);
+  }
+  return b.build();
+}
+
+// A plain RUN with the default settings; false when the run failed.
+bool PlainRun(TCase& c, TViewState& view) {
+  if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
+  TRunDlg dlg(c, view);
+  dlg.Engine().WriteWeightsFile = false;
+  return dlg.RunButtonClick();
+}
+
+struct FullRun {
+  std::unique_ptr<TCase> c;
+  TViewState view;
+  std::vector<std::string> itemOrder;  // ids of the items of the full run
+  std::vector<std::string> expertOrder;
+  TExpertRec* dm = nullptr;
+  const TItemRec* Item(const std::string& id) const {
+    for (int i = 1; c->Items[i]; ++i)
+      if (c->Items[i]->Id == id) return c->Items[i].get();
+    return nullptr;
+  }
+};
+
+void StartFullRun(FullRun& f, const std::set<std::string>& without) {
+  f.c = Panel(without);
+  ASSERT_TRUE(PlainRun(*f.c, f.view));
+  for (int i = 1; f.c->Items[i]; ++i) f.itemOrder.push_back(f.c->Items[i]->Id);
+  for (int e = 1; e <= f.c->ExpertCount; ++e) f.expertOrder.push_back(f.c->Experts[e]->Id);
+  f.dm = f.c->Experts[f.c->ExpertCount + 1].get();
+}
+
+const TAssessRec* DmAssessmentOf(const TCase& c, const std::string& itemId) {
+  const TExpertRec& dm = *c.Experts[c.ExpertCount + 1];
+  for (int i = 1; c.Items[i]; ++i)
+    if (c.Items[i]->Id == itemId) return AssessmentOf(c, c.ExpertCount + 1, i) ? dm.Assess[c.AssessMap[i]].get() : nullptr;
+  return nullptr;
+}
+
+// The five values of the row of `leftOut`, computed from a plain run of the
+// full copy without it.
+TRobustRec ExpectedRow(const FullRun& full, const std::set<std::string>& without,
+                       const std::string& leftOut) {
+  std::set<std::string> reducedWithout = without;
+  reducedWithout.insert(leftOut);
+  auto reduced = Panel(reducedWithout);
+  TViewState view;
+  TRobustRec r;
+  EXPECT_TRUE(PlainRun(*reduced, view)) << "reduced run without " << leftOut;
+  const TExpertRec& rdm = *reduced->Experts[reduced->ExpertCount + 1];
+  r.RelInfoTotal = rdm.MeanInfoTotal;
+  r.RelInfoRealiz = rdm.MeanInfoRealiz;
+  r.CombinedScore = rdm.UnnormWeight;
+  float total = 0, realiz = 0;
+  int all = 0, seeds = 0;
+  const TCase& fc = *full.c;
+  for (const std::string& id : full.itemOrder) {
+    if (id == leftOut) continue;
+    const TAssessRec* f = DmAssessmentOf(fc, id);
+    const TAssessRec* d = DmAssessmentOf(*reduced, id);
+    if (!f || !d || !f->Valid || !d->Valid) continue;
+    const TItemRec& item = *full.Item(id);
+    const float rel = RelInfoBetween(fc.Quantiles.Count, std::span<const float>(fc.Quantiles.Mass),
+                                     std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
+                                     item.IntrinsicHigh, item.IntrinsicLow,
+                                     std::span<const float>(f->Values));
+    ++all;
+    total += rel;
+    if (IsSeedItem(item)) {
+      ++seeds;
+      realiz += rel;
+    }
+  }
+  r.RelInfoToDmTotal = all ? static_cast<float>(static_cast<long double>(total) / all) : 0.0f;
+  r.RelInfoToDmRealiz = seeds ? static_cast<float>(static_cast<long double>(realiz) / seeds) : 0.0f;
+  return r;
+}
+
+void ExpectSameRow(const TRobustRec& got, const TRobustRec& want) {
+  EXPECT_EQ(got.RelInfoToDmTotal, want.RelInfoToDmTotal);
+  EXPECT_EQ(got.RelInfoToDmRealiz, want.RelInfoToDmRealiz);
+  EXPECT_EQ(got.RelInfoTotal, want.RelInfoTotal);
+  EXPECT_EQ(got.RelInfoRealiz, want.RelInfoRealiz);
+  EXPECT_EQ(got.CombinedScore, want.CombinedScore);
+}
+
+// Where every record is: ids of Items, ItemsSetAside, Experts, ExpertsSetAside
+// by slot, with their marks.
+std::vector<std::string> Layout(const TCase& c) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= MaxItems; ++i) {
+    if (c.Items[i]) out.push_back("I" + std::to_string(i) + c.Items[i]->Id.str() + (c.Items[i]->Filtered ? "F" : ""));
+    if (c.ItemsSetAside[i]) out.push_back("i" + std::to_string(i) + c.ItemsSetAside[i]->Id.str() + (c.ItemsSetAside[i]->Filtered ? "F" : ""));
+  }
+  for (int e = 1; e <= MaxExpertSlots; ++e) {
+    if (c.Experts[e]) out.push_back("E" + std::to_string(e) + c.Experts[e]->Id.str() + (c.Experts[e]->Filtered ? "F" : ""));
+    if (e <= MaxExperts && c.ExpertsSetAside[e]) out.push_back("e" + std::to_string(e) + c.ExpertsSetAside[e]->Id.str());
+  }
+  return out;
+}
+
+class LayoutAtFullRun : public TRunListener {
+ public:
+  explicit LayoutAtFullRun(const TCase& c) : c_(c) {}
+  void RunFinished(bool ok) override {
+    if (ok) layout = Layout(c_);
+  }
+  std::vector<std::string> layout;
+
+ private:
+  const TCase& c_;
+};
+
+struct Variant {
+  const char* name;
+  std::set<std::string> marks;
+  bool itemFilterOn;
+  std::set<std::string> takenOut;  // what the full run does not see
+};
+
+const Variant kVariants[] = {
+    {"no filter marks", {}, true, {}},
+    {"one filtered item and expert", {"S3", "B"}, true, {"S3", "B"}},
+    {"item filtering switched off", {"S3", "B"}, false, {"B"}},
+};
+
+void CheckAnalysis(const Variant& v, bool onExperts) {
+  FullRun full;
+  StartFullRun(full, v.takenOut);
+  auto c = Panel({}, v.marks);
+  c->ItemFilterOn = v.itemFilterOn;
+  TViewState view;
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+  LayoutAtFullRun listener(*c);
+  TRunDlg dlg(*c, view, &listener);
+  dlg.Engine().WriteWeightsFile = false;
+  const bool ok = onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick();
+  ASSERT_TRUE(ok) << dlg.LastMessage;
+
+  // One row per record of the full run, each equal to its plain run.
+  int rows = 0;
+  if (onExperts) {
+    ASSERT_EQ(c->ExpertCount, static_cast<int>(full.expertOrder.size()));
+    for (int e = 1; e <= c->ExpertCount; ++e) {
+      const std::string id = c->Experts[e]->Id;
+      SCOPED_TRACE("without expert " + id);
+      EXPECT_EQ(id, full.expertOrder[e - 1]);
+      ExpectSameRow(c->Experts[e]->Robust, ExpectedRow(full, v.takenOut, id));
+      ++rows;
+    }
+  } else {
+    for (const std::string& id : full.itemOrder) {
+      const TItemRec* item = full.Item(id);
+      if (!IsSeedItem(*item)) continue;
+      SCOPED_TRACE("without item " + id);
+      const TItemRec* mine = nullptr;
+      for (int i = 1; c->Items[i]; ++i)
+        if (c->Items[i]->Id == id) mine = c->Items[i].get();
+      ASSERT_NE(mine, nullptr);
+      ExpectSameRow(mine->Robust, ExpectedRow(full, v.takenOut, id));
+      ++rows;
+    }
+    EXPECT_EQ(rows, v.takenOut.count("S3") ? 4 : 5);
+  }
+
+  // The full DM stays the newest, as "None", with the full run's quantiles.
+  TExpertRec* none = c->Experts[c->ExpertCount + 1].get();
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->Id, "None");
+  EXPECT_EQ(c->Experts[c->ExpertCount + 2], nullptr) << "the scratch DM is gone";
+  for (const std::string& id : full.itemOrder) {
+    const TAssessRec* mine = DmAssessmentOf(*c, id);
+    const TAssessRec* theirs = DmAssessmentOf(*full.c, id);
+    ASSERT_TRUE(mine && theirs);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(mine->Values[k], theirs->Values[k]) << id;
+  }
+
+  // Every record back where the full run left it, with its marks; on items the
+  // items without realisation are marked and listed in addition.
+  std::vector<std::string> expected = listener.layout;
+  if (!onExperts) {
+    for (auto& entry : expected)
+      if (entry[0] == 'I' && entry.find('T') != std::string::npos && entry.back() != 'F') entry += "F";
+  }
+  EXPECT_EQ(Layout(*c), expected);
+  for (int i = 1; c->Items[i]; ++i) {
+    const bool hidden = !onExperts && !IsSeedItem(*c->Items[i]) && !(v.marks.count(c->Items[i]->Id));
+    EXPECT_EQ(c->RobustHiddenItems[i], hidden ? c->Items[i].get() : nullptr) << i;
+  }
+
+  // Clearing the results brings back the case as it was read.
+  const auto before = Layout(*Panel({}, v.marks));
+  DropDecisionMakers(*c, &view);
+  RestoreExperts(*c);
+  std::vector<std::string> after = Layout(*c);
+  EXPECT_EQ(after, before);
+}
+
+TEST(Robustness, ItemRowsEqualPlainRunsWithoutTheLeftOutItem) {
+  for (const auto& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    CheckAnalysis(v, false);
+  }
+}
+
+TEST(Robustness, ExpertRowsEqualPlainRunsWithoutTheLeftOutExpert) {
+  for (const auto& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    CheckAnalysis(v, true);
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -12,6 +12,7 @@
 
 #include "case/Utils.h"
 #include "cli/Commands.h"
+#include "cli/ReportOptions.h"
 #include "engine/RunCalc.h"
 #include "files/CaseLoad.h"
 #include "reports/ItemsBox.h"
@@ -65,31 +66,6 @@ int ReportOutcome(const TOutputOutcome& r, const std::string& path, const TOutpu
     return ExitRefused;
   }
   return ExitOk;
-}
-
-// The number format of the reports: the letter and the digits.
-struct NumberOptions {
-  std::string letter = "g";
-  int decimals = DefaultDecimals;
-  int width = DefaultFieldWidth;
-};
-
-void AddNumberOptions(CLI::App* cmd, NumberOptions& o, bool withWidth) {
-  cmd->add_option("--format", o.letter, "number format: g mixed, f fixed point, e scientific")
-      ->check(CLI::IsMember({"g", "f", "e"}));
-  cmd->add_option("--decimals", o.decimals, "decimals (f) or significant digits (g, e)")
-      ->check(CLI::Range(static_cast<int>(MinDecimals), static_cast<int>(MaxDecimals)));
-  if (withWidth)
-    cmd->add_option("--width", o.width, "field width of the numbers")
-        ->check(CLI::Range(static_cast<int>(MinFieldWidth), static_cast<int>(MaxFieldWidth)));
-}
-
-TNumFormat FormatOf(const NumberOptions& o) {
-  TNumFormat f;
-  f.Letter = o.letter.empty() ? DefaultLetter : o.letter[0];
-  f.Decimals = static_cast<Int16>(o.decimals);
-  f.FieldWidth = static_cast<Int16>(o.width);
-  return f;
 }
 
 // --- questionnaire ------------------------------------------------------------------

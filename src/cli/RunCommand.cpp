@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
 #include "files/CaseLoad.h"
 #include "run/BatchRun.h"
@@ -17,6 +18,7 @@ namespace {
 struct RunArgs {
   std::string caseArg;
   RunOptions options;
+  RunReportOptions reports;
 };
 
 int RunCommand(const RunArgs& args) {
@@ -27,11 +29,15 @@ int RunCommand(const RunArgs& args) {
     std::cerr << loaded.Message << '\n';
     return ExitLoadFailed;
   }
+  RunReports reports(args.reports, args.caseArg, args.options);
+  if (!reports.Open()) return ExitRefused;
   TViewState view;
   const RunOutcome out = RunOnCase(*c, view, args.options);
   if (!out.result.Message.empty()) std::cerr << out.result.Message << '\n';
   if (out.exitCode == ExitUsage) return ExitUsage;
-  std::cout << BatchRunJson(c->FileData.CaseName, out.result).dump(2) << '\n';
+  if (!reports.ToStdout())
+    std::cout << BatchRunJson(c->FileData.CaseName, out.result).dump(2) << '\n';
+  if (out.exitCode == ExitOk) return reports.Write(*c, view);
   return out.exitCode;
 }
 
@@ -44,6 +50,7 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
   run->add_option("CASE", args->caseArg, "the .dtt or .rls file, or the case's base name")
       ->required();
   AddRunOptions(run, args->options);
+  AddRunReportOptions(run, args->reports);
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });
 }
 

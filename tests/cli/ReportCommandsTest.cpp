@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "support/TestPaths.h"
 
@@ -123,6 +125,86 @@ TEST_F(ReportCommands, BadChoicesAreUsageErrors) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+// The reports of one run: the scores and the solution, each ending with the
+// 80-character rule and the form-feed line.
+std::vector<std::string> SplitReports(const std::string& text) {
+  const std::string end = std::string(80, '_') + "\r\n\f\r\n";
+  std::vector<std::string> reports;
+  std::size_t start = 0;
+  for (auto at = text.find(end); at != std::string::npos; at = text.find(end, start)) {
+    reports.push_back(text.substr(start, at + end.size() - start));
+    start = at + end.size();
+  }
+  if (start < text.size()) reports.push_back(text.substr(start));
+  return reports;
+}
+
+TEST_F(ReportCommands, RunReportsAreAppendedToTheReportFile) {
+  for (int n = 0; n < 2; ++n) {
+    const CliRun r = Run("run reactor --report out.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{", 0), 0u);  // the JSON still goes to stdout
+  }
+  const auto reports = SplitReports(test::ReadFileBytes(dir / "out.txt"));
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_EQ(reports[0], reports[2]);
+  EXPECT_EQ(reports[1], reports[3]);
+  for (const auto& report : reports) EXPECT_EQ(report.rfind(" Case name : reactor ", 0), 0u);
+  EXPECT_NE(reports[0].find("\r\nResults of scoring experts\r\n"), std::string::npos);
+  // Six experts and the decision maker.
+  EXPECT_NE(reports[0].find("\r\n     6|FBrandt |"), std::string::npos);
+  EXPECT_NE(reports[0].find("\r\n     7|DMaker 1|"), std::string::npos);
+  EXPECT_NE(reports[1].find("\r\nResulting solution (combined DM distribution of values "
+                            "assessed by experts)\r\n"),
+            std::string::npos);
+  EXPECT_NE(reports[1].find("\r\n  14|PowerRecovery |LOG  |"), std::string::npos);
+}
+
+TEST_F(ReportCommands, ReportToStandardOutputReplacesTheJson) {
+  const CliRun r = Run("run reactor --report - --bilinear");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto reports = SplitReports(r.out);
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(r.out.rfind(" Case name : reactor ", 0), 0u);
+  // The losses table has no header information lines; ten seed items, then
+  // the total row.
+  EXPECT_EQ(reports[2].find("Resulting solution"), std::string::npos);
+  EXPECT_NE(reports[2].find("\r\n  11|---- Total ---|"), std::string::npos);
+}
+
+TEST_F(ReportCommands, RobustnessRunAddsItsTableAfterThePlainRunsReports) {
+  ASSERT_EQ(Run("run reactor --report plain.txt").exitCode, 0);
+  const CliRun r = Run("run reactor --robustness items --report rob.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto plain = SplitReports(test::ReadFileBytes(dir / "plain.txt"));
+  const auto rob = SplitReports(test::ReadFileBytes(dir / "rob.txt"));
+  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_EQ(rob.size(), 3u);
+  EXPECT_EQ(rob[0], plain[0]);
+  EXPECT_EQ(rob[1], plain[1]);
+  EXPECT_NE(rob[2].find("\r\nRobustness analysis on seed Items\r\n"), std::string::npos);
+  EXPECT_NE(rob[2].find("|None"), std::string::npos);
+}
+
+TEST_F(ReportCommands, NumberFormatOptionsShapeTheReportColumns) {
+  const CliRun r = Run("run reactor --report - --format f --width 12 --decimals 3");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto reports = SplitReports(r.out);
+  ASSERT_EQ(reports.size(), 2u);
+  // Six columns of 12 characters, one of 4 and the 6- and 8-character ones,
+  // with their 8 separators: rules of 6 + 8 + 6 * 12 + 4 + 8 = 98 characters.
+  EXPECT_NE(reports[0].find("\r\n" + std::string(98, '_') + "\r\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(reports[0],
+                                std::regex("\r\n     1\\|AHansen \\| {5,}[0-9]+\\.[0-9]{3}\\|")));
+}
+
+TEST_F(ReportCommands, ReportFileThatCannotBeOpenedStopsTheRun) {
+  const CliRun r = Run("run reactor --report missing/out.txt");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find("Cannot open missing/out.txt"), std::string::npos);
 }
 
 TEST_F(ReportCommands, MissingCaseFailsToLoad) {

@@ -182,6 +182,18 @@ TEST_F(BatchReportsTest, FilteredRecordsAreLeftOutAndPutBack) {
   EXPECT_EQ(c->ExpertCount, 2);
 }
 
+TEST_F(BatchReportsTest, RecordsTheRunSetAsideStaySetAside) {
+  c->Experts[2]->Filtered = true;
+  SetAsideFilteredExperts(*c);  // as the run control does before a run
+  ASSERT_EQ(c->ExpertCount, 1);
+  const std::string text = Append(WriteRunReports);
+  EXPECT_EQ(text.find("|Bob"), std::string::npos);
+  EXPECT_NE(text.find("     2|DMaker 1"), std::string::npos);
+  EXPECT_EQ(c->ExpertCount, 1);
+  ASSERT_TRUE(c->ExpertsSetAside[2]);
+  EXPECT_EQ(c->ExpertsSetAside[2]->Id.str(), "Bob");
+}
+
 TEST_F(BatchReportsTest, RobustnessTableOfTheAnalysisKind) {
   EXPECT_EQ(Append(WriteRobustnessReport, false), "");  // no analysis was made
   TDmSettings& dm = c->Experts[3]->DmSettings;

@@ -1,0 +1,70 @@
+#include "cli/ReportOptions.h"
+
+#include <iostream>
+#include <memory>
+
+#include "cli/Commands.h"
+#include "files/CaseLoad.h"
+#include "reports/BatchReports.h"
+
+namespace orvane::cli {
+
+void AddNumberOptions(CLI::App* cmd, NumberOptions& o, bool withWidth) {
+  cmd->add_option("--format", o.letter, "number format: g mixed (default), f fixed, e scientific")
+      ->check(CLI::IsMember({"g", "f", "e"}));
+  if (withWidth)
+    cmd->add_option("--width", o.width, "field width of the numbers (5 to 20, default 10)")
+        ->check(CLI::Range(static_cast<int>(MinFieldWidth), static_cast<int>(MaxFieldWidth)));
+  cmd->add_option("--decimals", o.decimals,
+                  "decimals (f) or significant digits (g, e), 2 to 8, default 4")
+      ->check(CLI::Range(static_cast<int>(MinDecimals), static_cast<int>(MaxDecimals)));
+}
+
+TNumFormat FormatOf(const NumberOptions& o) {
+  TNumFormat f;
+  f.Letter = o.letter.empty() ? DefaultLetter : o.letter[0];
+  f.FieldWidth = static_cast<Int16>(o.width);
+  f.Decimals = static_cast<Int16>(o.decimals);
+  return f;
+}
+
+void AddRunReportOptions(CLI::App* cmd, RunReportOptions& o) {
+  cmd->add_option("--report", o.report,
+                  "append the boxed text reports of the results to FILE (- for stdout, "
+                  "instead of the JSON)");
+  cmd->add_flag("--bilinear", o.bilinear, "--report: add the DM's bilinear losses table");
+  AddNumberOptions(cmd, o.number);
+}
+
+bool RunReports::Open() {
+  if (!Wanted()) return true;
+  if (ToStdout()) {
+    out_.AttachStream(stdout);
+    return true;
+  }
+  if (out_.OpenFile(options_.report, true)) return true;
+  std::cerr << "Cannot open " << options_.report << ": " << out_.ErrorText() << '\n';
+  return false;
+}
+
+int RunReports::Write(TCase& c, TViewState& view) {
+  if (!Wanted()) return ExitOk;
+  TBatchReportSettings s{FormatOf(options_.number), options_.bilinear, c.FileData.CaseName, {}};
+  if (run_.robustness.empty()) {
+    WriteRunReports(c, view, out_, s);
+  } else {
+    auto plainCase = std::make_unique<TCase>();
+    TViewState plainView;
+    RunOptions plain = run_;
+    plain.robustness.clear();
+    if (LoadCasePair(*plainCase, caseArg_).ok() &&
+        RunOnCase(*plainCase, plainView, plain).exitCode == ExitOk)
+      WriteRunReports(*plainCase, plainView, out_, s);
+    WriteRobustnessReport(c, view, out_, s);
+  }
+  if (out_.CloseFile()) return ExitOk;
+  std::cerr << "Cannot write " << options_.report << ": " << out_.ErrorText() << '\n';
+  return ExitRefused;
+}
+
+}  // namespace orvane::cli

@@ -36,6 +36,10 @@ struct TViewState {
   TWindowFlags Flags;
   bool ItemsExporting = false;    // the items sheets' export flag
   bool ExpertsExporting = false;  // the experts sheet's export flag
+  // When set, the next cell-edit commit of that kind of sheet is ignored and
+  // the flag cleared: the grid may post a stale edit while the layout changes.
+  bool ItemsSkipNextEdit = false;
+  bool ExpertsSkipNextEdit = false;
 };
 
 }  // namespace orvane

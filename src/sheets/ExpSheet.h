@@ -11,9 +11,31 @@
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
 #include "sheets/ItSheet.h"
+#include "sheets/SheetTable.h"
 #include "shell/FLPDlg.h"
 
 namespace orvane {
+
+// What the window has to do after a lifecycle step of the experts sheet.
+struct TExpertsSheetEffects {
+  std::string Caption;
+  std::optional<TGridLayout> Layout;  // a rebuilt layout to apply
+  bool Repaint = false;
+  bool PaintHeaderInfo = false;
+  bool DropUndo = false;  // the experts undo record is dropped
+  int SelectRow = 0;      // 0: the selection stays
+};
+
+// The outcome of OpenAssessmentsSheet.
+struct TOpenSheetResult {
+  enum Kind { Nothing, BroughtToFront, Moved, Created, Refused };
+  Kind Action = Nothing;
+  int Slot = 0;         // the SheetTable slot of the sheet concerned
+  int ItemRow = 0;      // the row the sheet's cursor goes to (0: unchanged)
+  std::string Message;  // Refused: the text to show
+};
+
+inline constexpr const char* MsgSpecifyExpertId = "Please specify Expert`s Id first";
 
 class TExpertsSheetModel : public TGridSource {
  public:
@@ -64,6 +86,17 @@ class TExpertsSheetModel : public TGridSource {
   // Tab and the arrow keys step over the hidden user-weight column.
   int SkipHiddenColumn(int col, int direction) const;
 
+  // Lifecycle of the window.
+  TExpertsSheetEffects FormCreate(const TScreenMetrics& screen);
+  TExpertsSheetEffects FormActivate(const TScreenMetrics& screen);
+  TExpertsSheetEffects FormDeactivate(const TScreenMetrics& screen);
+  TExpertsSheetEffects FormPaint(const TScreenMetrics& screen);
+
+  // Opens, reuses or brings to the front the items sheet of the record in
+  // grid row `currentRow`; `pressRow` is the row of the last mouse press.
+  TOpenSheetResult OpenAssessmentsSheet(TSheetTable& table, int itemRow, int currentRow,
+                                        int pressRow);
+
   // TGridSource
   TSheetKind Kind() const override { return TSheetKind::Experts; }
   int ColCount() const override { return ExpertsNumCols(); }
@@ -84,6 +117,9 @@ class TExpertsSheetModel : public TGridSource {
 
  private:
   int CountRecords(int last) const;
+  // The filtering step when the view changed: set aside for the result
+  // views, restored for the data view.
+  void EnterView();
   TCell DataCell(int col, int row) const;
   TCell ScoresCell(int col, int row, bool exporting) const;
   TCell RobustnessCell(int col, int row, bool exporting) const;

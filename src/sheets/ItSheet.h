@@ -21,6 +21,21 @@ enum class TItemsView { ItemsData, Assessments, Solution, Robustness, BilinearLo
 // default font is 8 points.
 inline constexpr int DefaultGridFontSize = 8;
 
+// What the window has to do after a lifecycle step of its sheet; the model
+// has already changed the case and the shared view state.
+struct TItemsSheetEffects {
+  std::string Caption;
+  std::optional<TGridLayout> Layout;  // a rebuilt layout to apply
+  std::optional<TGridSize> Resize;    // else a new grid size (AdjustHeight)
+  bool InvalidateChildren = false;    // every open items sheet recounts its rows and repaints
+  bool Repaint = false;
+  bool ConstrainCursor = false;
+  bool EditingOff = false;            // editing and row selection switched off
+  bool PaintHeaderInfo = false;
+  int CursorRow = 0;  // 0: the cursor stays
+  int CursorCol = 0;
+};
+
 class TItemsSheetModel : public TGridSource {
  public:
   // A sheet bound to `bound` (an expert or a decision maker), or the case's
@@ -81,6 +96,19 @@ class TItemsSheetModel : public TGridSource {
   // of a sheet that showed a result view.
   std::optional<TGridSize> AdjustHeight(const TScreenMetrics& screen, int windowWidth,
                                         int windowHeight, int gridWidth) const;
+
+  // Lifecycle of the window. Creation sets the window flags; the caller puts
+  // the sheet into its SheetTable slot.
+  TItemsSheetEffects FormCreate(const TScreenMetrics& screen);
+  TItemsSheetEffects FormActivate(const TScreenMetrics& screen);
+  TItemsSheetEffects FormDeactivate();
+  TItemsSheetEffects FormPaint(const TScreenMetrics& screen, int windowWidth, int windowHeight,
+                               int gridWidth);
+  // An assessments sheet rebinds to CurrentExpert when that changed; true
+  // when it did (cursor to row 1, SkipNextEdit set).
+  bool FollowCurrentExpert();
+  // Items data sheet: names or drops empty rows; true when an item was dropped.
+  bool FixEmptyRows();
 
   // TGridSource
   TSheetKind Kind() const override { return TSheetKind::Items; }

@@ -47,7 +47,7 @@ TGridLayout TItemsSheetModel::RebuildLayout(const TScreenMetrics& screen) {
   g.CursorRow = 0;
   g.CellMode = CellMode;
   if (robustness) {
-    g.SkipNextEdit = true;
+    g.SkipNextEdit = view_.ItemsSkipNextEdit = true;
     g.CursorRow = ItemsNumRows();
     g.CellMode = CellMode = true;
   }
@@ -94,7 +94,7 @@ TGridLayout TExpertsSheetModel::FormAdjust(const TScreenMetrics& screen) {
   g.GridWidth = std::min(g.NaturalWidth, screen.MainWidth - 50);
   const int height = (g.RowCount + 2) * screen.RowHeight;
   if (result) {
-    g.SkipNextEdit = true;
+    g.SkipNextEdit = view_.ExpertsSkipNextEdit = true;
     g.EditingAllowed = false;
     const int e = case_.ExpertCount;
     g.CursorRow = e > 0 ? e + 2 : 2;  // the first decision maker

@@ -1,5 +1,8 @@
 #include "sheets/SheetTable.h"
 
+#include "case/Utils.h"
+#include "engine/Robustness.h"
+
 namespace orvane {
 
 int FindDMSheet(const TCase& c, const TSheetTable& table, int index) {
@@ -25,6 +28,26 @@ int FindSheetOfRecord(const TSheetTable& table, const TExpertRec* record) {
     if (table[s] && table[s]->BoundRecord == record) return s;
   }
   return 0;
+}
+
+TCloseEffects CloseItemsSheet(TCase& c, TViewState& view, TSheetTable& table, int slot) {
+  TCloseEffects fx;
+  if (slot < 0 || slot >= SheetSlots || table[slot] == nullptr) return fx;
+  const std::unique_ptr<TItemsSheetModel> sheet = std::move(table[slot]);
+  if (sheet->IsRobustnessSheet) ClearRobustnessMarks(c);
+  if (slot > c.ExpertCount) {
+    const int checked = c.CheckedExpert;
+    const bool checkedOpen = checked >= 1 && checked <= MaxExperts && table[checked] != nullptr;
+    view.CurrentExpert = c.Experts[checkedOpen ? checked : 1].get();
+  }
+  if (sheet->BoundRecord == nullptr) {
+    view.Flags.ItemsSheetOpen = view.Flags.ItemsSheetActive = false;
+    if (!view.Flags.ExpertsSheetOpen) {
+      fx.CloseRunWindow = true;
+      RemoveItems(c, false, 1, MaxItems, nullptr);
+    }
+  }
+  return fx;
 }
 
 }  // namespace orvane

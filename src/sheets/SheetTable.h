@@ -25,4 +25,16 @@ int FreeDMSheetSlot(const TSheetTable& table);
 // The decision-maker slot whose sheet is bound to exactly this record; 0 when none.
 int FindSheetOfRecord(const TSheetTable& table, const TExpertRec* record);
 
+// What the window has to do after a sheet closed.
+struct TCloseEffects {
+  bool CloseRunWindow = false;  // the items data sheet closed without an experts sheet
+};
+
+// Closes the sheet in `slot`: it leaves the table; a robustness sheet undoes
+// the robustness marks; leaving a slot above ExpertCount makes the first
+// expert current (or the expert the last check stopped at, when its sheet is
+// open); the items data sheet clears its flags and, without an experts sheet,
+// frees the items of the case.
+TCloseEffects CloseItemsSheet(TCase& c, TViewState& view, TSheetTable& table, int slot);
+
 }  // namespace orvane

@@ -13,10 +13,12 @@
 #include "case/Utils.h"
 #include "cli/Commands.h"
 #include "cli/ReportOptions.h"
+#include "cli/RunOptions.h"
 #include "engine/RunCalc.h"
 #include "files/CaseLoad.h"
 #include "reports/ItemsBox.h"
 #include "reports/Questionnaire.h"
+#include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
 #include "shell/FLPDlg.h"
 
@@ -230,6 +232,48 @@ int RunExport(ExportArgs a) {
   return r.FailedFiles.empty() ? ExitOk : ExitRefused;
 }
 
+// --- rangegraph -----------------------------------------------------------------------
+
+struct RangeGraphArgs {
+  std::string kind;
+  std::string caseArg;
+  RunOptions run;
+  std::string out;
+  bool overwrite = false;
+  NumberOptions number;
+};
+
+int RunRangeGraph(RangeGraphArgs a) {
+  const int mode = a.kind == "experts" ? RangeExpertwise : RangeItemwise;
+  const std::string ext = mode == RangeExpertwise ? ".rge" : ".rgi";
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  if (!a.out.empty() && !ResolveOutput(a.out, ext, a.overwrite)) return ExitRefused;
+  // The graphs come after a run, so that the decision maker's lines appear.
+  TViewState view;
+  const RunOutcome run = RunOnCase(*c, view, a.run);
+  if (!run.result.Message.empty()) std::cerr << run.result.Message << '\n';
+  if (run.exitCode != ExitOk) return run.exitCode;
+
+  TEngine eng;
+  if (c->ExpertCount > 0 && c->Experts[c->ExpertCount + 1])
+    eng.DmName = c->Experts[c->ExpertCount + 1]->Id.str();
+  TNumFormat format = FormatOf(a.number);
+  const std::vector<std::string> lines = BuildRangeGraph(*c, eng, format, mode);
+  if (a.out.empty()) {
+    std::cout << RangeGraphText(lines) << std::flush;
+    return ExitOk;
+  }
+  TFixedPrompts prompts(a.out, true);
+  TOutputChannel out;
+  if (const int rc = ReportOutcome(SaveRangeGraph(lines, mode, out, prompts, c->FileData.CaseName),
+                                   a.out, out);
+      rc != ExitOk)
+    return rc;
+  std::cout << a.out << '\n';
+  return ExitOk;
+}
+
 }  // namespace
 
 void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
@@ -267,6 +311,22 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
                         "distributions: overshoot of the intrinsic ranges (default 0.1)");
   AddNumberOptions(exportCmd, ea->number, false);
   exportCmd->callback([&ctx, ea] { ctx.exitCode = RunExport(*ea); });
+
+  auto ra = std::make_shared<RangeGraphArgs>();
+  auto* rangegraph = app.add_subcommand(
+      "rangegraph", "Run a case and draw its range graph, expertwise or itemwise, as text");
+  rangegraph->add_option("KIND", ra->kind, "experts (one block per expert) or items")
+      ->required()
+      ->check(CLI::IsMember({"experts", "items"}));
+  rangegraph->add_option("CASE", ra->caseArg, "the .dtt or .rls file, or the case's base name")
+      ->required();
+  AddRunOptions(rangegraph, ra->run, false);
+  rangegraph->add_option("--out", ra->out,
+                         "save to FILE (.rge or .rgi added when it has no extension) instead "
+                         "of printing");
+  rangegraph->add_flag("--overwrite", ra->overwrite, "replace an existing --out file");
+  AddNumberOptions(rangegraph, ra->number, false);
+  rangegraph->callback([&ctx, ra] { ctx.exitCode = RunRangeGraph(*ra); });
 }
 
 }  // namespace orvane::cli

@@ -207,6 +207,55 @@ TEST_F(ReportCommands, ReportFileThatCannotBeOpenedStopsTheRun) {
   EXPECT_NE(r.err.find("Cannot open missing/out.txt"), std::string::npos);
 }
 
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+  EXPECT_EQ(start, text.size()) << "the text does not end with CR LF";
+  return lines;
+}
+
+TEST_F(ReportCommands, RangeGraphsAfterARun) {
+  const CliRun items = Run("rangegraph items reactor");
+  ASSERT_EQ(items.exitCode, 0) << items.err;
+  const auto itemLines = CrLfLines(items.out);
+  int blocks = 0, dmLines = 0, seedLines = 0;
+  for (std::size_t n = 0; n < itemLines.size(); ++n) {
+    EXPECT_LE(itemLines[n].size(), 79u);
+    blocks += itemLines[n].rfind("Item no.: ", 0) == 0;
+    dmLines += itemLines[n].rfind("DMaker", 0) == 0;
+    if (itemLines[n].rfind("Real", 0) == 0) ++seedLines;
+  }
+  EXPECT_EQ(blocks, 14);
+  EXPECT_EQ(dmLines, 14);     // the decision maker's id over the start of its lines
+  EXPECT_EQ(seedLines, 10);  // ten seed items; the other four get a line of "~"
+
+  const CliRun experts = Run("rangegraph experts reactor --out graph");
+  ASSERT_EQ(experts.exitCode, 0) << experts.err;
+  EXPECT_EQ(experts.out, "graph.rge\n");
+  const auto expertLines = CrLfLines(test::ReadFileBytes(dir / "graph.rge"));
+  ASSERT_FALSE(expertLines.empty());
+  EXPECT_EQ(expertLines[0], "                          Range graph of input data");
+  int expertBlocks = 0, realLines = 0;
+  for (const auto& line : expertLines) {
+    expertBlocks += line.rfind("Expert no. :  ", 0) == 0;
+    realLines += line.rfind("Real   :", 0) == 0;
+  }
+  EXPECT_EQ(expertBlocks, 7);    // six experts and the decision maker
+  EXPECT_EQ(realLines, 7 * 10);  // only the seed items
+  EXPECT_NE(
+      test::ReadFileBytes(dir / "graph.rge").find("Expert no. :  DM      Expert name:  DMaker 1"),
+      std::string::npos);
+
+  const CliRun again = Run("rangegraph experts reactor --out graph.rge");
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("Output file GRAPH.RGE already exists. Overwrite?"), std::string::npos);
+  EXPECT_EQ(Run("rangegraph experts reactor --out graph.rge --overwrite").exitCode, 0);
+}
+
 TEST_F(ReportCommands, MissingCaseFailsToLoad) {
   EXPECT_EQ(Run("questionnaire nosuchcase q").exitCode, 3);
   EXPECT_FALSE(std::filesystem::exists(dir / "q.txt"));

@@ -36,6 +36,12 @@ struct TItemsSheetEffects {
   int CursorCol = 0;
 };
 
+struct TCursorPos {
+  int Row = 0;
+  int Col = 0;
+  friend bool operator==(const TCursorPos&, const TCursorPos&) = default;
+};
+
 class TItemsSheetModel : public TGridSource {
  public:
   // A sheet bound to `bound` (an expert or a decision maker), or the case's
@@ -83,6 +89,21 @@ class TItemsSheetModel : public TGridSource {
   // Selection and cursor rules of the grid.
   bool CanSelectCell(int col, int row) const;
   int ConstrainCursor(int col) const;
+
+  // Keys. The grid moves the cursor first; these give where it ends.
+  // Tab, Shift+Tab, Left and Right in the items data view step over the
+  // hidden bound columns, and in Bayesian mode over the realisation.
+  int SkipColumn(int col, int direction) const;
+  // Tab and Shift+Tab in the assessments view from `from` (before the move):
+  // leaving the quantile columns wraps to the next or previous row.
+  TCursorPos TabInQuantiles(TCursorPos from, bool backwards) const;
+  int HomeColumn() const;
+  int EndColumn() const;
+
+  // The assessment a right-click in `row` attaches a distribution to: only in
+  // the assessments and losses views of an expert; none elsewhere or when the
+  // expert has not assessed the row's item.
+  TAssessRec* DistributionTarget(int row) const;
 
   std::string UpdateCaption() const;
 

@@ -35,7 +35,7 @@ void Mark(TCase& c, int file) {
 // current id in another letter case changes nothing.
 template <typename Record, typename Taken>
 bool CommitId(TCase& c, Record& record, std::string_view text, Taken taken, int markFile) {
-  std::string_view t = TrimBlanks(text);
+  std::string_view t = TrimCellText(text);
   if (SameId(t, record.Id.str())) return false;
   for (; !t.empty(); t.remove_suffix(1)) {
     if (!taken(t)) {
@@ -49,7 +49,7 @@ bool CommitId(TCase& c, Record& record, std::string_view text, Taken taken, int 
 
 template <std::size_t N>
 bool CommitFullName(TCase& c, ShortString<N>& field, std::string_view text, int markFile) {
-  const std::string_view t = TrimBlanks(text);
+  const std::string_view t = TrimCellText(text);
   const bool changed = !SameId(t, field.str());
   if (changed) Mark(c, markFile);
   field = t;  // a change of letter case alone is stored without the mark
@@ -71,14 +71,14 @@ bool CommitValue(TCase& c, float& field, std::string_view text, int markFile) {
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
+std::string_view TrimCellText(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
 TCellNumber ParseCellNumber(std::string_view text) {
-  const std::string_view t = TrimBlanks(text);
+  const std::string_view t = TrimCellText(text);
   if (t.empty()) return {TNumberText::Empty, 0};
   const auto value = ParseNumberToken(t);
   if (!value) return {TNumberText::Invalid, 0};
@@ -100,7 +100,7 @@ bool CommitItemId(TCase& c, int slot, std::string_view text, int markFile) {
 bool CommitItemScale(TCase& c, TItemRec& item, std::string_view text) {
   const bool accepted = text.empty() || SameId(text, ScaleWords[ScaleLog]) || SameId(text, ScaleWords[ScaleUni]);
   if (!accepted) return false;
-  const bool changed = !SameId(TrimBlanks(text), item.Scale.str());
+  const bool changed = !SameId(TrimCellText(text), item.Scale.str());
   if (changed) {
     Mark(c, FileAssessments);
     Mark(c, FileRealisations);

@@ -23,7 +23,7 @@ struct TCellNumber {
 TCellNumber ParseCellNumber(std::string_view text);
 
 // The text without spaces and control characters at either end.
-std::string_view TrimBlanks(std::string_view text);
+std::string_view TrimCellText(std::string_view text);
 
 // Another slot (1..1000) holds an item/expert whose Id equals text after both
 // are lower-cased.

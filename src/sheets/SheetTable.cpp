@@ -30,6 +30,11 @@ int FindSheetOfRecord(const TSheetTable& table, const TExpertRec* record) {
   return 0;
 }
 
+void InvalidateGrids(TViewState& view) {
+  view.LayoutResultMode = -1;
+  view.LayoutExpertsView = -1;
+}
+
 TCloseEffects CloseItemsSheet(TCase& c, TViewState& view, TSheetTable& table, int slot) {
   TCloseEffects fx;
   if (slot < 0 || slot >= SheetSlots || table[slot] == nullptr) return fx;

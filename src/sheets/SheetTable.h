@@ -25,6 +25,10 @@ int FreeDMSheetSlot(const TSheetTable& table);
 // The decision-maker slot whose sheet is bound to exactly this record; 0 when none.
 int FindSheetOfRecord(const TSheetTable& table, const TExpertRec* record);
 
+// The number format changed: every items sheet and the experts sheet rebuild
+// their layouts when next painted, since column widths follow the field width.
+void InvalidateGrids(TViewState& view);
+
 // What the window has to do after a sheet closed.
 struct TCloseEffects {
   bool CloseRunWindow = false;  // the items data sheet closed without an experts sheet

@@ -7,6 +7,7 @@
 #include "SheetFixture.h"
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
+#include "sheets/SheetTable.h"
 
 namespace orvane {
 namespace {
@@ -156,6 +157,30 @@ TEST_F(ExpertsLayout, ResultViewsHaveAtLeastThreeRows) {
   EXPECT_EQ(g.RowCount, 3);
   EXPECT_EQ(g.CursorRow, 2);
   EXPECT_EQ(g.GridHeight, 95);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The format dialog's redraw rebuilds every layout with the new field width.
+TEST(FormatChange, SheetsRebuildWithTheNewFieldWidth) {
+  test::SheetCase f;
+  TScreenMetrics screen;
+  TItemsSheetModel expert(*f.c, f.view, f.format, &f.Expert(1));
+  TExpertsSheetModel experts(*f.c, f.view, f.format);
+  expert.RebuildLayout(screen);
+  experts.FormAdjust(screen);
+  ASSERT_FALSE(expert.LayoutStale());
+  ASSERT_FALSE(experts.LayoutStale());
+  TFlpointDlg dialog(f.format, [&] { InvalidateGrids(f.view); });
+  dialog.TypeFieldWidth("14");
+  EXPECT_TRUE(expert.LayoutStale());
+  EXPECT_TRUE(experts.LayoutStale());
+  EXPECT_EQ(expert.RebuildLayout(screen).ColPixels[3], 105);  // (14 + 1) x 7
+  EXPECT_EQ(expert.ItemsCellContents(3, 1).Text, "             8");
 }
 
 }  // namespace

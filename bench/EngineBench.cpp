@@ -1,7 +1,9 @@
 // Timings of complete engine runs (global weights with DM optimisation) on
 // generated studies: a typical one (50 experts, 200 items, 5 quantiles) and
 // the full-size one (1000 experts, 1000 items, 3 quantiles), each with the
-// sweep combination and with the literal interval-by-interval addition.
+// sweep combination and with the literal interval-by-interval addition, and
+// one combination of all items alone. The literal full-size run is left out:
+// it costs one literal combination per candidate level, hours in all.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -92,18 +94,41 @@ void RunStudy(benchmark::State& state, const StudyShape& shape, bool literal) {
   state.counters["alpha"] = c->Settings.SigLevelInForce;
 }
 
+// One combination of all items at level 0, outside a run (the sweep then also
+// builds its point lists each time): the cost of one candidate level.
+void CombineOnce(benchmark::State& state, const StudyShape& shape, bool literal) {
+  auto c = MakeStudy(shape);
+  TEngine eng;
+  eng.DmName = "DM";
+  eng.WriteWeightsFile = false;
+  eng.LiteralCombination = literal;
+  c->Settings.WeightMethod = WeightGlobal;
+  c->Settings.SigLevelInForce = 0.0f;
+  ComputeAllIntrinsicRanges(*c, eng);
+  ComputeItemInformations(*c, eng);
+  GlobalWeights(*c, eng);
+  for (auto _ : state) CombineDecisionMaker(*c, eng);
+}
+
 const StudyShape kTypical{50, 200, {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}};
 const StudyShape kFull{1000, 1000, {0.05f, 0.5f, 0.95f}};
 
 void BM_TypicalRunSweep(benchmark::State& s) { RunStudy(s, kTypical, false); }
 void BM_TypicalRunLiteral(benchmark::State& s) { RunStudy(s, kTypical, true); }
 void BM_FullRunSweep(benchmark::State& s) { RunStudy(s, kFull, false); }
-void BM_FullRunLiteral(benchmark::State& s) { RunStudy(s, kFull, true); }
 
+void BM_TypicalCombineSweep(benchmark::State& s) { CombineOnce(s, kTypical, false); }
+void BM_TypicalCombineLiteral(benchmark::State& s) { CombineOnce(s, kTypical, true); }
+void BM_FullCombineSweep(benchmark::State& s) { CombineOnce(s, kFull, false); }
+void BM_FullCombineLiteral(benchmark::State& s) { CombineOnce(s, kFull, true); }
+
+BENCHMARK(BM_TypicalCombineSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypicalCombineLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCombineSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullCombineLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypicalRunSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypicalRunLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRunSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FullRunLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace orvane

@@ -223,11 +223,11 @@ int RunExport(ExportArgs a) {
     std::cerr << "None of the chosen experts assessed any of the chosen items\n";
     return ExitRefused;
   }
-  if (toStdout) {
+  if (toStdout)
     std::cout << clip.GetText() << std::flush;
-  } else if (!a.perPair) {
+  else if (!a.perPair)
     std::cout << a.out << '\n';
-  }
+  for (const std::string& written : r.WrittenFiles) std::cout << written << '\n';
   for (const std::string& failed : r.FailedFiles) std::cerr << "Cannot write " << failed << '\n';
   return r.FailedFiles.empty() ? ExitOk : ExitRefused;
 }

@@ -225,6 +225,12 @@ std::string ExportTableText(const TCase& c, TExportKind kind, const std::vector<
   return text;
 }
 
+std::string ExportCaption(std::string_view expertId, std::string_view itemId) {
+  std::string caption = "Exporting " + std::string(expertId);
+  if (caption.size() > 18) caption.resize(18);
+  return caption + "/" + std::string(itemId);
+}
+
 std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumFormat& format) {
   TPercentileValues values;
   const bool usable = PercentileValues(*pair.Assess, *pair.Item, c.Quantiles, values);
@@ -265,7 +271,10 @@ TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& 
         continue;
       }
       file.WriteFile(PairFileText(c, p, format));
-      if (!file.CloseFile()) outcome.FailedFiles.push_back(path);
+      if (file.CloseFile())
+        outcome.WrittenFiles.push_back(path);
+      else
+        outcome.FailedFiles.push_back(path);
     }
   } else {
     const bool toFile = dest == TExportDestination::SingleFile;

@@ -83,12 +83,17 @@ bool PercentileValues(const TAssessRec& a, const TItemRec& item, const TQuantile
 std::string ExportTableText(const TCase& c, TExportKind kind, const std::vector<TExportPair>& pairs,
                             const TNumFormat& format);
 
+// The dialog caption while the pair's header cells are built: "Exporting "
+// and the expert id, cut to 18 characters, then "/" and the item id.
+std::string ExportCaption(std::string_view expertId, std::string_view itemId);
+
 // The lines of one per-pair file: label (leading blank kept), tab, value.
 std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumFormat& format);
 
 struct TExportOutcome : TOutputOutcome {
-  int Columns = 0;                       // pairs exported
-  std::vector<std::string> FailedFiles;  // per-pair files that could not be written
+  int Columns = 0;                        // pairs exported
+  std::vector<std::string> WrittenFiles;  // per-pair files appended to
+  std::vector<std::string> FailedFiles;   // per-pair files that could not be written
 };
 
 // The export command after "Export": writes the ticked pairs to the

@@ -94,6 +94,7 @@ TEST_F(ReportCommands, PerPairDistributionFilesGrowWithEveryExport) {
         Run("export distributions reactor.dtt --experts AHansen --items WeldCrack "
             "--per-pair");
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "AHansen_WeldCrack.dis\n");  // beside the case file
   }
   const std::string text = test::ReadFileBytes(dir / "AHansen_WeldCrack.dis");
   EXPECT_EQ(CountOf(text, "\r\n"), 202);

@@ -69,6 +69,12 @@ TEST(ExportLabels, QuantileAndPercentileRowLabels) {
   EXPECT_EQ(WithLeadingZero(PercentileRowLabel(0)), "00.25");
 }
 
+TEST(ExportCaption, ExpertIdIsCutSoThatTheCaptionStartStaysWithin18Characters) {
+  EXPECT_EQ(ExportCaption("Ex01", "I001"), "Exporting Ex01/I001");
+  EXPECT_EQ(ExportCaption("ABCDEFGH", "I"), "Exporting ABCDEFGH/I");
+  EXPECT_EQ(ExportCaption("ABCDEFGHIJ", "I"), "Exporting ABCDEFGH/I");
+}
+
 TEST(CheckList, F3SwitchesAllAndF4Inverts) {
   TCheckList list({"a", "b", "c"});
   list.Ticked[1] = true;
@@ -297,6 +303,8 @@ TEST_F(ExportFixture, PerPairFilesInTheCaseFolderAreAppendedTo) {
     EXPECT_EQ(r.Status, TOutputOutcome::Written);
     EXPECT_TRUE(r.FailedFiles.empty());
     EXPECT_EQ(r.Columns, 2);
+    EXPECT_EQ(r.WrittenFiles, (std::vector<std::string>{(dir / "Ex01_I001.dis").string(),
+                                                        (dir / "Ex01_Item_2.dis").string()}));
   }
   const auto lines = SplitLines(test::ReadFileBytes(dir / "Ex01_Item_2.dis"));
   ASSERT_EQ(lines.size(), 202u);

@@ -23,8 +23,8 @@ constexpr const char* NotAvailable = "   N/A ";
 const char* const kScoresHeadings[2][11] = {
     {"   Nr.", " Id", "Calibr.", "Mean relative", "Mean relative", "Numb", "UnNormalized",
      "Normaliz.weight", "Normaliz.weight", "Rel.Inf to DM", "Rel.Inf to DM"},
-    {"", "", "", " total   ", " realization ", "real", "weight ", "without DM", "with DM",
-     "total ", "realiz."},
+    {"", "", "", " total   ", " realization ", "real", "weight ", "without DM", "with DM", "total ",
+     "realiz."},
 };
 const char* const kRobustnessHeadings[2][7] = {
     {"   Nr.", " Id", "Rel.info/bgr.", "Rel.info/bgr.", "Calibr.", "Rel.info/or.DM",
@@ -220,8 +220,9 @@ TCell TExpertsSheetModel::RobustnessCell(int col, int row, bool exporting) const
       return {Number(r.RelInfoRealiz, format_)};
     case 4:
       if (r.RelInfoRealiz == 0) return {};
-      return {Number(static_cast<float>(static_cast<long double>(r.CombinedScore) / r.RelInfoRealiz),
-                     format_)};
+      return {
+          Number(static_cast<float>(static_cast<long double>(r.CombinedScore) / r.RelInfoRealiz),
+                 format_)};
     case 5:
       return {Number(r.RelInfoToDmTotal, format_)};
     default:

@@ -106,8 +106,10 @@ TOpenSheetResult TExpertsSheetModel::OpenAssessmentsSheet(TSheetTable& table, in
   const int last = LastAssessmentsSlot;
   if (!IsResultView() && last >= 1 && last <= MaxExperts && table[last]) {
     // the open assessments sheet moves to this row's slot and rebinds on activation
-    if (last != currentRow) table[currentRow] = std::move(table[last]);
-    else view_.LayoutExpertsView = -1;
+    if (last != currentRow)
+      table[currentRow] = std::move(table[last]);
+    else
+      view_.LayoutExpertsView = -1;
     result.Action = TOpenSheetResult::Moved;
     result.Slot = currentRow;
     LastAssessmentsSlot = currentRow;

@@ -58,7 +58,7 @@ class TGridSource {
 
   virtual TSheetKind Kind() const = 0;
   virtual int ColCount() const = 0;
-  virtual int RowCount() const = 0;   // grid rows, fixed rows included
+  virtual int RowCount() const = 0;  // grid rows, fixed rows included
   virtual int FixedRows() const = 0;
   // Display width in characters; 0 for a hidden column.
   virtual int ColWidthChars(int col) const = 0;

@@ -173,7 +173,8 @@ std::string TItemsSheetModel::UpdateCaption() const {
   }
   std::string caption;
   if (view == TItemsView::Assessments || view == TItemsView::BilinearLosses) {
-    caption = view == TItemsView::Assessments ? "Assessments" : "Bilinear losses of quantile estimates";
+    caption =
+        view == TItemsView::Assessments ? "Assessments" : "Bilinear losses of quantile estimates";
     caption += " for the Expert: " + BoundRecord->Id.str();
     if (BoundRecord->Id.empty()) caption += "???";
     if (BayesianMode()) caption += " (Bayesian mode: READ-ONLY)";

@@ -30,7 +30,7 @@ struct TItemsSheetEffects {
   bool InvalidateChildren = false;    // every open items sheet recounts its rows and repaints
   bool Repaint = false;
   bool ConstrainCursor = false;
-  bool EditingOff = false;            // editing and row selection switched off
+  bool EditingOff = false;  // editing and row selection switched off
   bool PaintHeaderInfo = false;
   int CursorRow = 0;  // 0: the cursor stays
   int CursorCol = 0;

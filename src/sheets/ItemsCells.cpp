@@ -19,10 +19,11 @@ constexpr int NrWidth = 4;
 // A robustness quotient divides by at least this.
 constexpr long double MinRealizInfo = 1e-9L;
 
-const char* const kItemsDataHeadings[] = {" Nr.",        " Id",         "Scale",      " Lower Bound",
-                                          " Realization", " Upper Bound", "  Full Name"};
+const char* const kItemsDataHeadings[] = {
+    " Nr.", " Id", "Scale", " Lower Bound", " Realization", " Upper Bound", "  Full Name"};
 const char* const kRobustnessHeadings[2][7] = {
-    {" Nr.", " Id", "Rel.info/bgr.", "Rel.info/bgr.", "Calibr.", "Rel.info/or.DM", "Rel.info/or.DM"},
+    {" Nr.", " Id", "Rel.info/bgr.", "Rel.info/bgr.", "Calibr.", "Rel.info/or.DM",
+     "Rel.info/or.DM"},
     {"", " of excl. item", "   total   ", " realization", "", "  total  ", " realization"},
 };
 

@@ -27,9 +27,7 @@ TCursorPos TItemsSheetModel::TabInQuantiles(TCursorPos from, bool backwards) con
   return from;
 }
 
-int TItemsSheetModel::HomeColumn() const {
-  return BoundRecord == nullptr ? 1 : ConstrainCursor(2);
-}
+int TItemsSheetModel::HomeColumn() const { return BoundRecord == nullptr ? 1 : ConstrainCursor(2); }
 
 int TItemsSheetModel::EndColumn() const {
   return BoundRecord == nullptr ? ItemsNumCols() - 1 : ConstrainCursor(QuantileCount() + 3);

@@ -26,7 +26,7 @@ struct TGridLayout {
   int FixedRows = 1;
   int WindowWidth = 0;
   int WindowHeight = 0;
-  int CursorRow = 1;    // 0 leaves the cursor where it is
+  int CursorRow = 1;  // 0 leaves the cursor where it is
   bool CellMode = true;
   bool EditingAllowed = true;  // editing and row selection of the grid
   bool SkipNextEdit = false;   // the grid may post a stale edit while the layout changes

@@ -73,8 +73,8 @@ std::optional<TGridSize> TItemsSheetModel::AdjustHeight(const TScreenMetrics& sc
   const TItemsView v = View();
   const bool withHeader = v == TItemsView::Robustness || v == TItemsView::Solution;
   TGridSize size;
-  size.Height = std::min(windowHeight - (withHeader ? 86 : 40),
-                         (GridRowCount() + 2) * screen.RowHeight + 12);
+  size.Height =
+      std::min(windowHeight - (withHeader ? 86 : 40), (GridRowCount() + 2) * screen.RowHeight + 12);
   size.Width = FittedGridWidth(windowWidth, gridWidth, naturalWidth_);
   return size;
 }

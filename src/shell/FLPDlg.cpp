@@ -189,7 +189,8 @@ bool TFlpointDlg::ApplyEdit(std::string& edit, Int16& field, Int16 low, Int16 hi
 }
 
 void TFlpointDlg::SetFWidth(bool clamp) {
-  if (ApplyEdit(fwEdit_, format_.FieldWidth, MinFieldWidth, MaxFieldWidth, clamp)) InvalidateGrids();
+  if (ApplyEdit(fwEdit_, format_.FieldWidth, MinFieldWidth, MaxFieldWidth, clamp))
+    InvalidateGrids();
 }
 
 void TFlpointDlg::SetDPWidth(bool clamp) {

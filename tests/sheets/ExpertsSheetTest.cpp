@@ -177,7 +177,8 @@ TEST_F(ExpertsSheet, ScoresViewWithDiscrepancy) {
   EXPECT_EQ(sheet.ExpertsColWidth(6), 4);
   EXPECT_EQ(sheet.ExpertsColWidth(11), 10);
   EXPECT_EQ(sheet.DrawCaption(), "Expert scores: demo and Relative Inforamtion to DM");
-  EXPECT_EQ(sheet.HeaderInfo().Title, "Results of scoring experts and Relative Information to the DM");
+  EXPECT_EQ(sheet.HeaderInfo().Title,
+            "Results of scoring experts and Relative Information to the DM");
 }
 
 TEST_F(ExpertsSheet, RobustnessViewCells) {

@@ -38,8 +38,8 @@ void ExpectColumnsLineUp(const TItemsSheetModel& sheet) {
     const std::size_t width = sheet.Cell(col, 0, TCellForm::Export).Text.size();
     for (int row = 0; row < sheet.GridRowCount(); ++row) {
       EXPECT_EQ(sheet.Cell(col, row, TCellForm::Export).Text.size(), width)
-          << "cell (" << col << ", " << row << ") \"" << sheet.Cell(col, row, TCellForm::Export).Text
-          << "\"";
+          << "cell (" << col << ", " << row << ") \""
+          << sheet.Cell(col, row, TCellForm::Export).Text << "\"";
     }
   }
 }
@@ -128,7 +128,8 @@ TEST_F(ItemsSheets, SolutionViewShowsTheDecisionMakersQuantiles) {
   EXPECT_FALSE(sheet.CanSelectCell(3, 1));
   const THeaderInfo info = sheet.HeaderInfo();
   EXPECT_TRUE(info.Present);
-  EXPECT_EQ(info.Title, "Resulting solution (combined DM distribution of values assessed by experts)");
+  EXPECT_EQ(info.Title,
+            "Resulting solution (combined DM distribution of values assessed by experts)");
   EXPECT_EQ(info.WeightMethod, WeightItem);
   EXPECT_TRUE(info.DmOptimisation);
   EXPECT_FLOAT_EQ(info.SignificanceLevel, 0.05f);

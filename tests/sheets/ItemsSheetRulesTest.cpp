@@ -77,7 +77,8 @@ TEST_F(ItemsSheetRules, ExcludedItemsAreGrey) {
     c->RobustHiddenItems[3] = r.hidden ? t1 : nullptr;
     EXPECT_EQ(data.TrulyFiltered(3), r.dataGrey);
     EXPECT_EQ(robust.TrulyFiltered(3), r.robustGrey);
-    EXPECT_EQ(data.ItemsCellContents(1, 3).Colour, r.dataGrey ? TCellColour::Grey : TCellColour::Normal);
+    EXPECT_EQ(data.ItemsCellContents(1, 3).Colour,
+              r.dataGrey ? TCellColour::Grey : TCellColour::Normal);
     // the robustness view shows item 3 in row 4
     EXPECT_EQ(robust.ItemsCellContents(1, 4).Colour,
               r.robustGrey ? TCellColour::Grey : TCellColour::Normal);
@@ -102,7 +103,8 @@ TEST_F(ItemsSheetRules, NegativeRealisationStaysPurpleUnlessExcluded) {
 TEST_F(ItemsSheetRules, CursorStaysOnEditableColumns) {
   TItemsSheetModel expert(*c, view, format, &Expert(1));
   TItemsSheetModel data(*c, view, format, nullptr);
-  const int rows[][3] = {{0, 3, 0}, {2, 3, 2}, {3, 3, 3}, {5, 5, 5}, {6, 5, 6}, {7, 5, 7}, {4, 4, 4}};
+  const int rows[][3] = {{0, 3, 0}, {2, 3, 2}, {3, 3, 3}, {5, 5, 5},
+                         {6, 5, 6}, {7, 5, 7}, {4, 4, 4}};
   for (const auto& r : rows) {
     EXPECT_EQ(expert.ConstrainCursor(r[0]), r[1]) << r[0];
     EXPECT_EQ(data.ConstrainCursor(r[0]), r[2]) << r[0];

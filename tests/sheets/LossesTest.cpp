@@ -27,7 +27,8 @@ const LossRow kLossRows[] = {
 };
 
 TEST(QuantileLoss, WeighsTheDistanceBySideOfTheRealisation) {
-  auto c = test::CaseBuilder().item("S", "UNI", 0.0f).expert("A").assess("A", "S", {0, 0, 0}).build();
+  auto c =
+      test::CaseBuilder().item("S", "UNI", 0.0f).expert("A").assess("A", "S", {0, 0, 0}).build();
   TAssessRec& a = *c->Experts[1]->Assess[1];
   for (const auto& row : kLossRows) {
     SCOPED_TRACE(row.name);
@@ -38,7 +39,8 @@ TEST(QuantileLoss, WeighsTheDistanceBySideOfTheRealisation) {
 }
 
 TEST(QuantileLoss, MissingWithoutASeedItemOrAValue) {
-  auto c = test::CaseBuilder().item("S", "UNI", 10.0f).expert("A").assess("A", "S", {8, 10, 12}).build();
+  auto c =
+      test::CaseBuilder().item("S", "UNI", 10.0f).expert("A").assess("A", "S", {8, 10, 12}).build();
   TAssessRec& a = *c->Experts[1]->Assess[1];
   ASSERT_EQ(QuantileLoss(*c, &a, 1), 0.6f);
   EXPECT_EQ(QuantileLoss(*c, nullptr, 1), MissingThreshold);

@@ -54,7 +54,8 @@ struct SheetCase {
     c->ExpertCount = 2;
     CreateDecisionMaker(*c, "DM1");
     TExpertRec& dm = *c->Experts[3];
-    const float values[4][3] = {{7, 10.5f, 14}, {-4, -2, 0.5f}, {0.5f, 2.5f, 4}, {0.002f, 0.02f, 0.2f}};
+    const float values[4][3] = {
+        {7, 10.5f, 14}, {-4, -2, 0.5f}, {0.5f, 2.5f, 4}, {0.002f, 0.02f, 0.2f}};
     for (int i = 1; i <= 4; ++i) {
       TAssessRec* a = FindAssessment(&dm, c->Items[i].get());
       for (int j = 1; j <= 3; ++j) a->Values[j] = values[i - 1][j - 1];

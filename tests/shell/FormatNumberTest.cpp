@@ -161,7 +161,8 @@ TEST(FormatNumber, DoubleEntryPointKeepsItsPrecision) {
   EXPECT_EQ(FormatNumber(0.3, wide), "0.30000000");
   EXPECT_EQ(FormatNumber(0.3f, wide), "0.30000001");  // the float is 0.300000011920929...
   EXPECT_EQ(FormatNumber(9.999999999998899E-05, TNumFormat{}), "    0.0001");
-  EXPECT_EQ(FormatNumber(0.375, TNumFormat{10, 4, 'e'}), FormatNumber(0.375f, TNumFormat{10, 4, 'e'}));
+  EXPECT_EQ(FormatNumber(0.375, TNumFormat{10, 4, 'e'}),
+            FormatNumber(0.375f, TNumFormat{10, 4, 'e'}));
   EXPECT_EQ(FormatNumber(1e300, TNumFormat{10, 4, 'g'}), "     1E300");
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 // Random lines built from the characters that matter to the readers.
 std::string RandomText(std::mt19937& rng) {
-  static const std::string kAlphabet = std::string("  0123456789.eE+-*FfxUNILOG\t\r\0\xff", 33);
+  static constexpr char kChars[] = "  0123456789.eE+-*FfxUNILOG\t\r\0\xff";
+  static const std::string kAlphabet(kChars, sizeof kChars - 1);
   std::uniform_int_distribution<int> lines(0, 40), length(0, 320), pick(0, kAlphabet.size() - 1);
   std::string text = rng() % 2 ? test::kDefaultHeader + "\r\n" : "";
   for (int l = lines(rng); l > 0; --l) {
@@ -27,7 +28,8 @@ std::string RandomText(std::mt19937& rng) {
 
 // A valid file with a few bytes replaced, dropped or doubled.
 std::string Mutated(std::mt19937& rng, std::string text) {
-  static const std::string kBytes = std::string(" 09.E-*F\t\r\n\0x", 15);
+  static constexpr char kChars[] = " 09.E-*F\t\r\n\0x";
+  static const std::string kBytes(kChars, sizeof kChars - 1);
   for (int n = 1 + rng() % 4; n > 0 && !text.empty(); --n) {
     const std::size_t at = rng() % text.size();
     switch (rng() % 3) {

@@ -418,6 +418,9 @@ long double BetaQuantile(long double p, long double alpha, long double beta) {
   long double x = (alpha > 1 && beta > 1) ? BetaStart(p, alpha, beta) : alpha / (alpha + beta);
   if (x == 0) x = eps;
   if (x == 1) x = 1 - eps;
+  // Newton steps until the step is small against x. A further stop once the
+  // step is below eps in absolute terms would end quantiles smaller than about
+  // 1e-7 (shapes below 1 at low levels) with a relative error of per cents.
   long double h = 1;
   for (int steps = 0; std::fabs(h) > eps * std::fabs(x) && steps < 100; ++steps) {
     h = (IncompleteBeta(x, alpha, beta) - p) / BetaDensity(x, alpha, beta);

@@ -73,7 +73,8 @@ TRealList DistQuantiles(const TDistribution& d, const TQuantileSet& q);
 // exactly 0 at 0.5. p <= 0 gives -infinity and p >= 1 +infinity.
 long double NormalQuantile(long double p);
 // AS 91 (Best and Roberts) for v degrees of freedom: relative error below 5e-6.
-// 0 when v <= 0, p <= 2e-6 or p >= 0.999998.
+// 0 when v <= 0, p <= 2e-6 or p >= 0.999998. Above a million degrees of
+// freedom its start value is returned unrefined (already within 2e-9).
 long double ChiSquareQuantile(long double p, long double v);
 // Quantile of the standard beta distribution by Newton's method: relative
 // error below 1e-7 for shapes 0.5 to 50. p <= 0 gives 0, p >= 1 gives 1.

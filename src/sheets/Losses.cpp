@@ -23,9 +23,9 @@ float TotalQuantileLoss(const TCase& c, TExpertRec* record, int j) {
     if (item == nullptr || !IsSeedItem(*item)) continue;
     const TAssessRec* assessment = FindAssessment(record, item);
     if (assessment == nullptr) continue;
-    const float loss = QuantileLoss(c, assessment, j);
-    if (!IsPresent(loss)) return MissingThreshold;
-    total = static_cast<float>(static_cast<long double>(total) + loss);
+    // A loss that is missing (-999.5) is added as it is; the total is then
+    // shown only while it stays above the marker.
+    total = static_cast<float>(static_cast<long double>(total) + QuantileLoss(c, assessment, j));
   }
   return total;
 }

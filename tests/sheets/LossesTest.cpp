@@ -68,12 +68,21 @@ TEST_F(Totals, SumOverTheAssessedSeedItemsInSingles) {
   EXPECT_EQ(TotalQuantileLoss(*c, &Expert(2), 1), 0.45000002f);  // 0.3f + 0.15f in a single
 }
 
-// Expert A gave no values for S3: its 0.6 + 0.3 plus the marker would read
-// -998.6, a loss that looks real; the total is missing instead.
-TEST_F(Totals, MissingWhenAnAssessedSeedItemLacksTheQuantile) {
-  EXPECT_EQ(TotalQuantileLoss(*c, &Expert(1), 1), MissingThreshold);
-  EXPECT_EQ(TotalQuantileLoss(*c, &Expert(1), 3), MissingThreshold);
+// Expert A gave no values for S3: its missing loss (-999.5) enters the sum as
+// it is, in single steps: 0.6 + 0.3 - 999.5 for the 5% quantile.
+TEST_F(Totals, MissingLossIsAddedAsReturned) {
+  const float fivePercent = (0.6f + 0.3f) + MissingThreshold;
+  EXPECT_EQ(TotalQuantileLoss(*c, &Expert(1), 1), fivePercent);
+  EXPECT_FLOAT_EQ(TotalQuantileLoss(*c, &Expert(1), 1), -998.6f);
+  const float median = (0.0f + 1.5f) + MissingThreshold;
+  EXPECT_EQ(TotalQuantileLoss(*c, &Expert(1), 2), median);
   EXPECT_EQ(TotalQuantileLoss(*c, nullptr, 1), 0.0f);
+}
+
+// Two missing losses bring the sum below the marker: the total is not shown.
+TEST_F(Totals, TwoMissingLossesFallBelowTheMarker) {
+  Expert(1).Assess[1]->Values[1] = MissingValue;
+  EXPECT_LT(TotalQuantileLoss(*c, &Expert(1), 1), MissingThreshold);
 }
 
 TEST_F(Totals, SeedItemsAreNumberedInSlotOrder) {

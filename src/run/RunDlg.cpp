@@ -18,6 +18,15 @@ std::string LevelText(float level) {
   return buf;
 }
 
+// Whether any expert takes part: without one there is nothing to run, and the
+// DM record would take the place of an expert.
+bool AnyActiveExpert(const TCase& c) {
+  const int limit = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+  for (int e = 1; e <= limit && c.Experts[e]; ++e)
+    if (!(c.Experts[e]->Filtered && c.ExpertFilterOn)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string EngineErrorMessage(Int16 code, float low, float high) {
@@ -225,15 +234,6 @@ bool TRunDlg::CheckRunExperts() {
   return true;
 }
 
-// Whether any expert takes part: without one there is nothing to run, and the
-// DM record would take the place of an expert.
-static bool AnyActiveExpert(const TCase& c) {
-  const int limit = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
-  for (int e = 1; e <= limit && c.Experts[e]; ++e)
-    if (!(c.Experts[e]->Filtered && c.ExpertFilterOn)) return true;
-  return false;
-}
-
 bool TRunDlg::CreateDm() {
   const TExpertRec* before = c_.Experts[c_.ExpertCount + 1].get();
   const Int16 counter = c_.DmCounter;
@@ -398,6 +398,26 @@ bool TRunDlg::RobButton(bool onExperts) {
   return ok;
 }
 
+namespace {
+
+// The analysis's progress goes to the window's caption and on to the window.
+class TCaptionProgress : public TResultsListener {
+ public:
+  TCaptionProgress(std::string& caption, TRunListener& next) : caption_(caption), next_(next) {}
+  void CloseDmSheets(const TExpertRec& dm) override { next_.CloseDmSheets(dm); }
+  void ExpertsViewReset() override { next_.ExpertsViewReset(); }
+  void Progress(const std::string& caption) override {
+    caption_ = caption;
+    next_.Progress(caption);
+  }
+
+ private:
+  std::string& caption_;
+  TRunListener& next_;
+};
+
+}  // namespace
+
 bool TRunDlg::CalcRob() {
   TRunSettings& s = c_.Settings;
   DropDecisionMakers(c_, &view_, listener_);
@@ -413,11 +433,12 @@ bool TRunDlg::CalcRob() {
     listener_->BusyCursor(true);
     listener_->RepaintMainWindow();
     s.BestDmScore = 0;
+    TCaptionProgress progress(Caption, *listener_);
     if (s.RobustnessOnExperts) {
-      error = RobustnessOnExperts(c_, engine_, listener_);
+      error = RobustnessOnExperts(c_, engine_, &progress);
       if (error != 0) LastCode = error;  // ends silently
     } else {
-      error = RobustnessOnItems(c_, engine_, listener_);
+      error = RobustnessOnItems(c_, engine_, &progress);
       if (error != 0) DisplayError(error);
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -292,6 +293,44 @@ TEST(RunCommand, NameAndDiscrepancyOptions) {
   EXPECT_EQ(j["decision_maker"]["id"], "Alpha");
   EXPECT_EQ(j["decision_maker"]["rel_info_to_dm_total"], 0.0) << "the newest DM's own";
   for (const auto& e : j["experts"]) EXPECT_TRUE(e["rel_info_to_dm_total"].is_number());
+}
+
+TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
+  ScratchDir dir;
+  const auto example = test::SourceDir() / "examples" / "reactor";
+  const std::vector<std::vector<std::string>> option_sets = {
+      {},
+      {"--weights", "global", "--no-optimisation", "--alpha", "0.01"},
+      {"--weights", "item"},
+      {"--weights", "equal", "--no-optimisation"},
+      {"--weights", "user", "--no-optimisation", "--user-weight", "AHansen=0.3"},
+      {"--robustness", "items"},
+      {"--weights", "item", "--robustness", "items"},
+      {"--robustness", "experts"},
+      {"--weights", "equal", "--no-optimisation", "--robustness", "experts"},
+  };
+  for (const auto& opts : option_sets) {
+    std::vector<std::string> args = {"run", example.string()};
+    args.insert(args.end(), opts.begin(), opts.end());
+    std::string name;
+    for (const auto& o : opts) name += o + " ";
+    SCOPED_TRACE(name);
+    const CliResult r = RunCli(dir, args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const auto j = r.json();
+    EXPECT_EQ(j["case"], "reactor");
+    ASSERT_FALSE(j["decision_maker"].is_null());
+    EXPECT_EQ(j["decision_maker"]["quantiles"].size(), j["items"].size());
+    std::size_t seeds = 0;
+    for (const auto& item : j["items"]) seeds += item["realization"].is_null() ? 0 : 1;
+    if (j["robustness"].is_null()) {
+      EXPECT_TRUE(std::find(opts.begin(), opts.end(), "--robustness") == opts.end());
+      continue;
+    }
+    const bool onItems = j["robustness"]["on"] == "items";
+    EXPECT_EQ(j["decision_maker"]["id"], "None");
+    EXPECT_EQ(j["robustness"]["rows"].size(), onItems ? seeds : j["experts"].size());
+  }
 }
 
 }  // namespace

@@ -412,6 +412,57 @@ TEST(RunWindow, SolutionCommandShowsTheNewestDecisionMaker) {
   EXPECT_EQ(f.listener.effects, std::vector<std::string>{"solution DMaker 2"});
 }
 
+std::vector<float> AllQuantiles(const TCase& c) {
+  std::vector<float> v;
+  for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e)
+    for (int i = 1; i <= MaxAssessments && c.Experts[e]->Assess[i]; ++i)
+      for (int k = 1; k <= c.Quantiles.Count; ++k) v.push_back(c.Experts[e]->Assess[i]->Values[k]);
+  return v;
+}
+
+TEST(RunWindow, BayesianUpdatesBoxUpdatesOnceAndResetRestoresEveryQuantile) {
+  RunFixture f;
+  f.view.CurrentExpert = f.c->Experts[1].get();
+  f.view.ResultMode = ResultSolution;
+  const std::vector<float> before = AllQuantiles(*f.c);
+  ASSERT_TRUE(f.dlg->SetBayesianUpdates(true));
+  EXPECT_TRUE(f.dlg->BayUpdBox);
+  EXPECT_TRUE(f.c->Settings.BayesianUpdates);
+  EXPECT_EQ(f.view.CurrentExpert, nullptr);
+  EXPECT_EQ(f.view.ResultMode, ResultData);
+  EXPECT_TRUE(f.view.Flags.ItemsSheetActive);
+  EXPECT_TRUE(f.listener.Has("items data"));
+  const std::vector<float> updated = AllQuantiles(*f.c);
+  EXPECT_NE(updated, before) << "the seed hits move the quantiles";
+
+  // A new run window shows the box ticked without updating again.
+  TRunDlg again(*f.c, f.view, &f.listener);
+  EXPECT_TRUE(again.BayUpdBox);
+  EXPECT_EQ(AllQuantiles(*f.c), updated);
+
+  f.UseEqualWeights();
+  ASSERT_TRUE(f.dlg->RunButtonClick());
+  EXPECT_TRUE(f.Newest()->DmSettings.BayesianUpdates);
+  f.dlg->ResetRunDialog();
+  EXPECT_FALSE(f.c->Settings.BayesianUpdates);
+  EXPECT_FALSE(f.dlg->BayUpdBox);
+  EXPECT_EQ(AllQuantiles(*f.c), before);
+}
+
+TEST(RunWindow, EngineRefusalRemovesTheNewDecisionMakerAgain) {
+  RunFixture f;
+  f.dlg->NewWeight(WeightUser);
+  f.dlg->SetDmOptimisation(false);
+  f.listener.messages.clear();
+  EXPECT_FALSE(f.dlg->RunButtonClick());
+  EXPECT_EQ(f.listener.messages, std::vector<std::string>{"No User Weights specified"});
+  EXPECT_EQ(f.c->Experts[3], nullptr);
+  EXPECT_EQ(f.c->DmCounter, 0);
+  f.c->Experts[1]->UserWeight = 0.25f;
+  ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+  EXPECT_EQ(f.Newest()->Id, "DMaker 1") << "the failed run's counter was given back";
+}
+
 // --- The Calculate command of the main window --------------------------------------
 
 struct CalculateCase {

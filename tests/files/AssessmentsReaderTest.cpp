@@ -215,9 +215,14 @@ TEST(AssessmentsReader, FieldsFallBackAndNormalise) {
                 DttLine(2, "B", 2, "Odd", "XYZ", kValues),                // other word -> LOG
                 DttLine(2, "B", 3, "Low", "uni", kValues),                // kept as written
                 DttLine(2, "B", 4, "Few", "UNI", {"7"}),                  // missing values
-                DttLine(2, "B", 5, "Junk", "UNI", {"1", "two", "inf"})}));  // not numbers
+                DttLine(2, "B", 5, "Junk", "UNI", {"1", "two", "inf"}),  // not numbers
+                // A tab is no separator: it stays in the first token.
+                "    7\t " + std::string(8, ' ') + "    1 " + test::Right("Seed1", 14) +
+                    " UNI 1 2 3"}));
   ASSERT_TRUE(r.ok()) << r.Line;
   EXPECT_EQ(c->Experts[1]->Id.str(), "42");
+  ASSERT_TRUE(c->Experts[3]);
+  EXPECT_EQ(c->Experts[3]->Id.str(), "7\t");
   EXPECT_EQ(c->Items[2]->Scale.str(), "LOG");
   EXPECT_EQ(c->Items[3]->Scale.str(), "uni");
   EXPECT_FALSE(IsLogScale(c->Items[3]->Scale));

@@ -1,6 +1,8 @@
 // Reading and writing a full-size case: 1000 experts, 1000 items, 3 quantiles
 // (about 85 MB of assessments). The case is generated once into a temporary
-// folder with the program's own writers.
+// folder with the program's own writers. peak_RSS_MB is the process's peak,
+// so run these alone for the cost of the case in memory:
+//   orvane_bench --benchmark_filter=FullCasePair
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -80,6 +80,9 @@ int CheckAll(TCase& c) {
   for (int i = 1; i <= MaxExperts; ++i) {
     if (c.Experts[i] && c.Experts[i]->Id.empty()) return -1;
   }
+  // A merge leaves experts without assessments of the items their file did
+  // not cover; the map built from expert 1 is only right for aligned lists.
+  AlignAssessments(c);
   const bool uncounted = c.ExpertCount == 0;
   int good = 0;
   int result = 0;

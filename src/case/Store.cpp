@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "case/SlotOps.h"
 #include "case/Utils.h"
@@ -283,6 +286,94 @@ void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots
     const int count = c.ExpertCount < to ? from - 1 : c.ExpertCount - (to - from + 1);
     c.ExpertCount = static_cast<Int16>(std::max(count, 0));
   }
+}
+
+// --- Aligning the assessment lists ----------------------------------------------
+
+namespace {
+
+// The item order all lists follow: expert 1's list, then the items it lacks.
+std::vector<TItemRec*> ReferenceOrder(TCase& c, const TExpertRec& first) {
+  std::vector<TItemRec*> order;
+  std::unordered_set<const TItemRec*> seen;
+  for (int s = 1; s <= MaxAssessments && first.Assess[s]; ++s) {
+    TItemRec* item = first.Assess[s]->Item;
+    if (item && seen.insert(item).second) order.push_back(item);
+  }
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    if (seen.insert(c.Items[i].get()).second) order.push_back(c.Items[i].get());
+  }
+  return order;
+}
+
+bool FollowsOrder(const TExpertRec& x, const std::vector<TItemRec*>& order) {
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const auto& a = x.Assess[k + 1];
+    if (!a || a->Item != order[k]) return false;
+  }
+  return true;
+}
+
+// Rebuilds one list in the reference order; false on allocation failure, in
+// which case the list is left as it was.
+bool AlignList(TExpertRec& x, const std::vector<TItemRec*>& order) {
+  if (order.size() > static_cast<std::size_t>(MaxAssessments)) return true;
+  CompactAssessments(x, 1);
+  if (FollowsOrder(x, order)) return true;
+  try {
+    std::unordered_map<const TItemRec*, int> firstSlot;
+    for (int s = MaxAssessments; s >= 1; --s) {
+      if (x.Assess[s] && x.Assess[s]->Item) firstSlot[x.Assess[s]->Item] = s;
+    }
+    std::vector<std::unique_ptr<TAssessRec>> made(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (firstSlot.count(order[k]) == 0) {
+        made[k] = std::make_unique<TAssessRec>();
+        made[k]->Item = order[k];
+      }
+    }
+    std::vector<std::unique_ptr<TAssessRec>> list;
+    list.reserve(MaxAssessments);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const auto it = firstSlot.find(order[k]);
+      list.push_back(it != firstSlot.end() ? std::move(x.Assess[it->second]) : std::move(made[k]));
+    }
+    for (int s = 1; s <= MaxAssessments; ++s) {
+      if (x.Assess[s] && list.size() < static_cast<std::size_t>(MaxAssessments)) {
+        list.push_back(std::move(x.Assess[s]));
+      }
+    }
+    for (int s = 1; s <= MaxAssessments; ++s) {
+      x.Assess[s] = static_cast<std::size_t>(s) <= list.size() ? std::move(list[s - 1]) : nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AlignAssessments(TCase& c) {
+  TExpertRec* first = c.Experts[1].get();
+  if (!first) return true;
+  CompactAssessments(*first, 1);
+  if (first->Assess[1] && !first->Assess[1]->Item) return true;
+  std::vector<TItemRec*> order;
+  try {
+    order = ReferenceOrder(c, *first);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const int n = c.ExpertCount > 0 ? std::min<int>(c.ExpertCount, MaxExpertSlots) : MaxExperts;
+  bool ok = true;
+  for (int e = 1; e <= n && c.Experts[e]; ++e) {
+    TExpertRec& x = *c.Experts[e];
+    CompactAssessments(x, 1);
+    if (x.Assess[1] && !x.Assess[1]->Item) continue;  // reported by the check as having no items
+    ok = AlignList(x, order) && ok;
+  }
+  return ok;
 }
 
 // --- Decision maker ------------------------------------------------------------

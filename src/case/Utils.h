@@ -61,6 +61,17 @@ void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items)
 void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target);
 void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots* target);
 
+// --- Aligning the assessment lists -----------------------------------------------
+// Gives every expert (slots 1..ExpertCount, or every slot up to the first
+// empty one among 1..1000 while uncounted) an assessment of each item that
+// expert 1's list or Items holds, in expert 1's list order followed by the
+// items expert 1 lacks, so that slot k of every list refers to the same item
+// and the assessment map is right for all experts. Missing assessments are
+// made empty; assessments of other items stay after the aligned ones. An
+// expert whose first assessment has no item is left as it is. False when a
+// record could not be allocated (the lists are then still consistent).
+bool AlignAssessments(TCase& c);
+
 // --- Decision maker --------------------------------------------------------------
 bool CreateDecisionMaker(TCase& c, std::string_view name);
 

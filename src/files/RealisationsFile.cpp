@@ -13,20 +13,6 @@ using lines::AppendRight;
 using lines::NextToken;
 using lines::TrimmedField;
 
-// Gives every expert an assessment of the item in the item's slot, where the
-// experts have none yet.
-bool AddMissingAssessments(TCase& c, int itemSlot) {
-  TItemRec* item = c.Items[itemSlot].get();
-  for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
-    TExpertRec& expert = *c.Experts[e];
-    if (expert.Assess[itemSlot]) continue;
-    TAssessRec* a = NewAssessmentAt(expert, itemSlot);
-    if (a == nullptr) return false;
-    a->Item = item;
-  }
-  return true;
-}
-
 bool ReadItemLine(TCase& c, TReadCursor& cur, std::string_view line) {
   std::size_t pos = 0;
   const std::string_view t1 = NextToken(line, pos);
@@ -54,7 +40,7 @@ bool ReadItemLine(TCase& c, TReadCursor& cur, std::string_view line) {
   if (item.FullName.empty()) item.FullName = name;
   pos += ItemNameLen + 1;
   if (pos < line.size() && (line[pos] == 'F' || line[pos] == 'f')) item.Filtered = true;
-  return AddMissingAssessments(c, slot);
+  return true;
 }
 
 int ReadItemLines(TCase& c, TReadCursor& cur, LineReader& reader) {
@@ -113,6 +99,10 @@ TReadResult ReadRealisationsFile(TCase& c, const std::string& path) {
   ResetReadCursor(c, cur);
   result.Line = ReadItemLines(c, cur, reader);
   if (!reader.ok()) result.IoError = reader.error();
+  // Every expert gets an assessment of every item, in the same list order for
+  // all experts: filling the slot numbered like the item would misplace it
+  // once the assessments reader has closed the gaps of a list.
+  AlignAssessments(c);
   if (cur.ItemsOverflow) result.Warnings.push_back(TooManyItemsWarning(path));
   return result;
 }

@@ -35,7 +35,7 @@ int CountOccupied(const TExpertRec& x) {
 std::unique_ptr<TCase> FiveItems(CaseBuilder b = CaseBuilder()) {
   b.expert("A");
   for (int i = 1; i <= 5; ++i) {
-    const std::string id = "I" + std::to_string(i);
+    const std::string id = test::NumberedId("I", i);
     b.item(id, "UNI").assess("A", id, {0, float(i), 10});
   }
   return b.build();
@@ -134,7 +134,7 @@ TEST(NameOrDropExperts, DropsTrailingEmptyRowsAndNamesTheOthers) {
     SCOPED_TRACE(r.name);
     CaseBuilder b;
     b.item("S1");
-    for (std::size_t e = 0; e < r.ids.size(); ++e) b.expert("X" + std::to_string(e), r.fullNames[e]);
+    for (std::size_t e = 0; e < r.ids.size(); ++e) b.expert(test::NumberedId("X", e), r.fullNames[e]);
     auto c = b.build();
     for (std::size_t e = 0; e < r.ids.size(); ++e) c->Experts[e + 1]->Id = r.ids[e];
     EXPECT_EQ(NameOrDropEmptyExperts(*c), r.dropped);

@@ -138,7 +138,6 @@ TEST(RunState, ResetRestoresNewCaseValuesOnly) {
 
   ResetRunState(*c);
 
-  const TRunSettings fresh;
   EXPECT_EQ(s.WeightMethod, WeightGlobal);
   EXPECT_EQ(s.CalibrationPower, 1.0f);
   EXPECT_EQ(s.IntrinsicRange, 0.1f);

@@ -19,7 +19,7 @@ std::unique_ptr<TCase> FiveItemCase() {
   CaseBuilder b;
   b.expert("A").expert("B");
   for (int i = 1; i <= 5; ++i) {
-    const std::string id = "I" + std::to_string(i);
+    const std::string id = test::NumberedId("I", i);
     b.item(id, "UNI").assess("A", id, {0, float(i), 10}).assess("B", id, {0, float(10 * i), 100});
   }
   return b.build();
@@ -119,7 +119,7 @@ TEST(InsertItem, LeavesDecisionMakersAboveTheExpertsAlone) {
 
 TEST(InsertItem, FailsWhenAllSlotsAreTaken) {
   TCase c;
-  for (int i = 1; i <= MaxItems; ++i) NewItemAt(c, "I" + std::to_string(i), "", i);
+  for (int i = 1; i <= MaxItems; ++i) NewItemAt(c, test::NumberedId("I", i), "", i);
   EXPECT_EQ(InsertItem(c, "X", "", 1), 0);
   EXPECT_EQ(c.Items[1]->Id, "I1");
   EXPECT_EQ(c.Items[MaxItems]->Id, "I1000");
@@ -329,7 +329,7 @@ TEST(RemoveExperts, AdjustsTheExpertCount) {
     SCOPED_TRACE(r.name);
     CaseBuilder b;
     b.item("S1");
-    for (int e = 1; e <= 5; ++e) b.expert("E" + std::to_string(e));
+    for (int e = 1; e <= 5; ++e) b.expert(test::NumberedId("E", e));
     auto c = b.build();
     c->ExpertCount = static_cast<Int16>(r.count);
     RemoveExperts(*c, r.from, r.to, TExpertSlots(c->Experts), nullptr);
@@ -362,6 +362,49 @@ TEST(Compact, ClosesGapsFromTheGivenSlotOnly) {
   CompactItems(*c, 1);
   EXPECT_EQ(ItemIds(*c), (Ids{"I1", "I3", "I5"}));
   EXPECT_NE(i2, nullptr);  // compacting moves, it never frees
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(AlignAssessments, FollowsExpertOneAndKeepsEveryRecord) {
+  auto c = FiveItemCase();
+  TExpertRec& b = *c->Experts[2];
+  TAssessRec* b3 = b.Assess[3].get();
+  // B lost its assessment of I2 and holds I5 before I4.
+  b.Assess[2].reset();
+  std::swap(b.Assess[4], b.Assess[5]);
+  ASSERT_TRUE(AlignAssessments(*c));
+  EXPECT_EQ(ListItems(b), (Ids{"I1", "I2", "I3", "I4", "I5"}));
+  EXPECT_EQ(b.Assess[3].get(), b3);                  // existing records are moved, not copied
+  EXPECT_EQ(b.Assess[2]->Values[2], MissingValue);   // the missing one is made empty
+  EXPECT_EQ(b.Assess[4]->Values[2], 40.0f);
+  EXPECT_EQ(ListItems(*c->Experts[1]), (Ids{"I1", "I2", "I3", "I4", "I5"}));
+}
+
+TEST(AlignAssessments, ItemsExpertOneLacksComeLastForEveryone) {
+  auto c = FiveItemCase();
+  c->Experts[1]->Assess[1].reset();  // expert 1 has no I1
+  ASSERT_TRUE(AlignAssessments(*c));
+  for (int e = 1; e <= 2; ++e) {
+    EXPECT_EQ(ListItems(*c->Experts[e]), (Ids{"I2", "I3", "I4", "I5", "I1"}));
+  }
+  BuildAssessMap(*c);
+  EXPECT_EQ(AssessmentOf(*c, 2, 1)->Values[2], 10.0f);
+}
+
+TEST(AlignAssessments, LeavesDecisionMakersAndAlignedCasesAlone) {
+  auto c = FiveItemCase();
+  c->ExpertCount = 2;
+  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
+  std::swap(c->Experts[3]->Assess[1], c->Experts[3]->Assess[2]);
+  TAssessRec* a1 = c->Experts[1]->Assess[1].get();
+  ASSERT_TRUE(AlignAssessments(*c));
+  EXPECT_EQ(c->Experts[1]->Assess[1].get(), a1);
+  EXPECT_EQ(ListItems(*c->Experts[3]), (Ids{"I2", "I1", "I3", "I4", "I5"}));
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ std::string HeaderLineFor(const std::vector<float>& levels) {
   return line;
 }
 
+std::string NumberedId(const char* prefix, long number) {
+  std::string id(prefix);
+  id += std::to_string(number);
+  return id;
+}
+
 CaseBuilder::CaseBuilder() : levels_{0.05f, 0.5f, 0.95f} {}
 
 CaseBuilder& CaseBuilder::quantiles(std::vector<float> levels) {

@@ -16,6 +16,9 @@ namespace orvane::test {
 // without its trailing blank: "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95".
 std::string HeaderLineFor(const std::vector<float>& levels);
 
+// prefix followed by the number: NumberedId("I", 3) is "I3".
+std::string NumberedId(const char* prefix, long number);
+
 class CaseBuilder {
  public:
   CaseBuilder();

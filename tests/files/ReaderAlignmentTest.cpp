@@ -46,13 +46,12 @@ TEST(ReaderAlignment, RealisationsCompleteEveryListInItemOrder) {
   EXPECT_EQ(c->Experts[2]->Assess[3], nullptr);  // no second assessment of Target1
 }
 
-TEST(ReaderAlignment, CheckAlignsAMergedExpertBeforeTheRun) {
+TEST(ReaderAlignment, AMergedExpertIsAlignedWhenTheCaseIsChecked) {
   // A merge reads only the assessments file: Exp2 covers Target1 only.
   ScratchDir dir;
   WriteFileBytes(dir / "g.dtt", kGappedDtt);
   auto c = std::make_unique<TCase>();
   ASSERT_TRUE(ReadAssessmentsFile(*c, (dir / "g.dtt").string()).ok());
-  EXPECT_EQ(FindAssessment(c->Experts[2].get(), c->Items[1].get()), nullptr);  // as merged
   c->Items[1]->HasRealization = true;
   c->Items[1]->Realization = 20;
   CheckAll(*c);

@@ -177,10 +177,6 @@ bool TRunDlg::SetBayesianUpdates(bool on) {
     return true;
   }
   if (on) {
-    if (c_.ExpertCount == 0) {
-      CheckAll(c_);
-      BuildAssessMap(c_);
-    }
     if (!SwitchBayesianOn(c_, engine_)) {
       c_.Settings.BayesianUpdates = false;
       BayUpdBox = false;

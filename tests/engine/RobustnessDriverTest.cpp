@@ -163,6 +163,23 @@ TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
   EXPECT_FALSE(f.dlg->IsEnabled(TResultCommand::Robustness));
 }
 
+TEST(RobustnessDriver, BayesianRangesStayThoseFixedWhenTheModeWasSwitchedOn) {
+  for (bool onExperts : {false, true}) {
+    SCOPED_TRACE(onExperts ? "experts" : "items");
+    Fixture f(SmallPanel());
+    ASSERT_TRUE(f.dlg->SetBayesianUpdates(true));
+    std::vector<std::pair<float, float>> fixed;
+    for (int i = 1; f.c->Items[i]; ++i)
+      fixed.emplace_back(f.c->Items[i]->IntrinsicLow, f.c->Items[i]->IntrinsicHigh);
+    const bool ok = onExperts ? f.dlg->RobExpertsButtonClick() : f.dlg->RobItemsButtonClick();
+    ASSERT_TRUE(ok) << f.dlg->LastMessage;
+    for (int i = 1; f.c->Items[i]; ++i) {
+      EXPECT_EQ(f.c->Items[i]->IntrinsicLow, fixed[i - 1].first) << i;
+      EXPECT_EQ(f.c->Items[i]->IntrinsicHigh, fixed[i - 1].second) << i;
+    }
+  }
+}
+
 TEST(DropDecisionMakers, DeletesEveryDecisionMakerAndLeavesTheResultViews) {
   Fixture f(SmallPanel().filteredItem("S2"));
   ASSERT_TRUE(f.dlg->RunButtonClick());

@@ -49,7 +49,8 @@ RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o) {
   for (const std::string& uw : o.userWeights) {
     const std::size_t eq = uw.find('=');
     const auto w = eq == std::string::npos ? std::nullopt : ParseFieldNumber(uw.substr(eq + 1));
-    if (eq == 0 || !w) return Usage("--user-weight: expected ID=W with a number W, got \"" + uw + "\"");
+    if (eq == 0 || !w)
+      return Usage("--user-weight: expected ID=W with a number W, got \"" + uw + "\"");
     b.UserWeights.emplace_back(uw.substr(0, eq), *w);
   }
   b.NoOptimisation = o.noOptimisation;

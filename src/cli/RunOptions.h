@@ -3,11 +3,10 @@
 // subcommand and the run itself on a loaded case.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "case/Globals.h"
 #include "case/ViewState.h"

@@ -109,9 +109,9 @@ void FillMakerSettings(TCase& c, int dmIndex) {
   TExpertRec* dm = (dmIndex >= 1 && dmIndex <= MaxExpertSlots) ? c.Experts[dmIndex].get() : nullptr;
   if (!dm) return;
   const TRunSettings& s = c.Settings;
-  dm->DmSettings = {s.RobustnessDone,      s.Discrepancy,    s.DmOptimisation,
-                    s.BayesianUpdates,     s.SigLevelInForce, s.RobustnessOnExperts,
-                    s.WeightMethod,        s.CalibrationPower, s.IntrinsicRange};
+  dm->DmSettings = {s.RobustnessDone,  s.Discrepancy,      s.DmOptimisation,
+                    s.BayesianUpdates, s.SigLevelInForce,  s.RobustnessOnExperts,
+                    s.WeightMethod,    s.CalibrationPower, s.IntrinsicRange};
 }
 
 Int16 RunEngineAbsorbing(TCase& c, TEngine& eng) {
@@ -144,9 +144,9 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
     const TAssessRec* d = scratch->Assess[reduced[p]].get();
     if (!d || !d->Valid || !f->Valid) continue;
     const TItemRec& item = *f->Item;
-    const float rel = RelInfoBetween(n, mass, std::span<const float>(d->Values),
-                                     IsLogScale(item.Scale.str()), item.IntrinsicHigh,
-                                     item.IntrinsicLow, std::span<const float>(f->Values));
+    const float rel =
+        RelInfoBetween(n, mass, std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
+                       item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
     ++all;
     total += rel;
     if (IsSeedItem(item)) {

@@ -157,7 +157,8 @@ Json RobustnessJson(const TCase& c) {
   } else {
     for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
       const TItemRec& item = *c.Items[i];
-      if (IsSeedItem(item)) rows.push_back(RobustRowJson(Trimmed(item.Id.str()), item.Robust, true));
+      if (IsSeedItem(item))
+        rows.push_back(RobustRowJson(Trimmed(item.Id.str()), item.Robust, true));
     }
   }
   Json j;
@@ -182,7 +183,8 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   std::string checkMessage;
   const Int16 check = CalculateCheck(c, &listener, &checkMessage);
   if (!CalculateCheckPassed(check)) {
-    const Int16 code = check == CalculateNoExperts ? check : static_cast<Int16>(BatchCheckBase + check);
+    const Int16 code =
+        check == CalculateNoExperts ? check : static_cast<Int16>(BatchCheckBase + check);
     TBatchRunResult r = Refused(code, checkMessage);
     r.Results = ResultsJson(c);
     return r;
@@ -221,7 +223,8 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   }
   dlg.DiscrBox = o.Discrepancy;
   if (o.BayesianUpdates && !dlg.SetBayesianUpdates(true)) {
-    TBatchRunResult r = Refused(BatchBayesRefused, "Not enough memory to switch Bayesian updates on");
+    TBatchRunResult r =
+        Refused(BatchBayesRefused, "Not enough memory to switch Bayesian updates on");
     r.Results = ResultsJson(c);
     return r;
   }

@@ -4,12 +4,11 @@
 // show them (a value a table shows empty or "N/A" is null).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "case/Globals.h"
 #include "case/ViewState.h"

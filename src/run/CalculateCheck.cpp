@@ -29,7 +29,8 @@ Int16 CalculateCheck(TCase& c, TRunListener* listener, std::string* message) {
   const std::string text = CalculateCheckMessage(c, code);
   if (message) *message = text;
   l.ShowMessage(text);
-  if (c.CheckedExpert > 0 && code != 0 && code != -2) l.ShowAssessment(c.CheckedExpert, c.CheckedSlot);
+  if (c.CheckedExpert > 0 && code != 0 && code != -2)
+    l.ShowAssessment(c.CheckedExpert, c.CheckedSlot);
   return code;
 }
 

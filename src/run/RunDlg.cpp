@@ -337,9 +337,9 @@ bool TRunDlg::RunButtonClick() {
   BLossCaption = "Bilinear Loss";
   RobustnessCaption = "Robustness";
   const bool ok = RunCheck();
-  for (TResultCommand cmd : {TResultCommand::ExpertScores, TResultCommand::Solution,
-                             TResultCommand::BilinearLoss, TResultCommand::RangeExperts,
-                             TResultCommand::RangeItems})
+  for (TResultCommand cmd :
+       {TResultCommand::ExpertScores, TResultCommand::Solution, TResultCommand::BilinearLoss,
+        TResultCommand::RangeExperts, TResultCommand::RangeItems})
     EnableCommand(cmd, ok);
   EnableCommand(TResultCommand::Robustness, false);
   if (ok) {
@@ -494,8 +494,7 @@ void TRunDlg::ResultCommand(TResultCommand cmd) {
       const Int16 m = view_.ResultMode;
       const TExpertRec* newest =
           c_.ExpertCount > 0 ? c_.Experts[c_.ExpertCount + 1].get() : nullptr;
-      const bool showSolution = !view_.CurrentExpert ||
-                                view_.ExpertsView == ExpertsScoresView ||
+      const bool showSolution = !view_.CurrentExpert || view_.ExpertsView == ExpertsScoresView ||
                                 view_.CurrentExpert == newest;
       if (view_.ExpertsView != ExpertsDataView && m != ResultSolution)
         UpdateExperts(ExpertsDataView);

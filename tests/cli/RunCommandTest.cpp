@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "case/Utils.h"
 #include "files/RFiles.h"
@@ -146,7 +145,8 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   EXPECT_EQ(dm["quantiles"][4]["values"].size(), 3u);
   ASSERT_EQ(j["items"].size(), 6u);
   std::vector<std::string> itemKeys;
-  for (auto it = j["items"][0].begin(); it != j["items"][0].end(); ++it) itemKeys.push_back(it.key());
+  for (auto it = j["items"][0].begin(); it != j["items"][0].end(); ++it)
+    itemKeys.push_back(it.key());
   EXPECT_EQ(itemKeys, (std::vector<std::string>{"slot", "id", "scale", "realization",
                                                 "intrinsic_low", "intrinsic_high"}));
   EXPECT_EQ(j["items"][0]["realization"], 15.0);
@@ -165,32 +165,60 @@ struct ExitCase {
 
 const ExitCase kExitCases[] = {
     {"unknown weight method", {"run", "panel", "--weights", "best"}, 2, nullptr, 0},
-    {"level that is no number", {"run", "panel", "--alpha", "abc"}, 2,
-     "--alpha: expected a number of 0 or more, got \"abc\"", 0},
-    {"negative level", {"run", "panel", "--alpha", "-0.1"}, 2,
-     "--alpha: expected a number of 0 or more, got \"-0.1\"", 0},
-    {"user weight without =", {"run", "panel", "--user-weight", "A"}, 2,
-     "--user-weight: expected ID=W with a number W, got \"A\"", 0},
+    {"level that is no number",
+     {"run", "panel", "--alpha", "abc"},
+     2,
+     "--alpha: expected a number of 0 or more, got \"abc\"",
+     0},
+    {"negative level",
+     {"run", "panel", "--alpha", "-0.1"},
+     2,
+     "--alpha: expected a number of 0 or more, got \"-0.1\"",
+     0},
+    {"user weight without =",
+     {"run", "panel", "--user-weight", "A"},
+     2,
+     "--user-weight: expected ID=W with a number W, got \"A\"",
+     0},
     {"user weight of an unknown expert",
-     {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "Z=0.2"}, 2,
-     "No expert `Z` in the case", 0},
+     {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "Z=0.2"},
+     2,
+     "No expert `Z` in the case",
+     0},
     {"no case", {"run"}, 2, nullptr, 0},
     {"unknown robustness kind", {"run", "panel", "--robustness", "seeds"}, 2, nullptr, 0},
     {"missing case files", {"run", "nosuchcase"}, 3, nullptr, 0},
-    {"illegal power", {"run", "panel", "--power", "1.5"}, 1, "Illegal Calibration Power parameter",
+    {"illegal power",
+     {"run", "panel", "--power", "1.5"},
+     1,
+     "Illegal Calibration Power parameter",
      -101},
-    {"illegal overshoot", {"run", "panel", "--overshoot", "0.001"}, 1,
-     "Illegal Intrinsic Range parameter", -102},
-    {"optimisation with equal weights", {"run", "panel", "--weights", "equal"}, 1,
-     "DM optimization can be performed with the Global and Item Weights only", -105},
-    {"no user weights", {"run", "panel", "--weights", "user", "--no-optimisation"}, 1,
-     "No User Weights specified", -9},
-    {"user weight of 1", {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight",
-      "B=1"}, 1, "User Weight with 1.0 value: not allowed", -8},
+    {"illegal overshoot",
+     {"run", "panel", "--overshoot", "0.001"},
+     1,
+     "Illegal Intrinsic Range parameter",
+     -102},
+    {"optimisation with equal weights",
+     {"run", "panel", "--weights", "equal"},
+     1,
+     "DM optimization can be performed with the Global and Item Weights only",
+     -105},
+    {"no user weights",
+     {"run", "panel", "--weights", "user", "--no-optimisation"},
+     1,
+     "No User Weights specified",
+     -9},
+    {"user weight of 1",
+     {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "B=1"},
+     1,
+     "User Weight with 1.0 value: not allowed",
+     -8},
     {"robustness on experts with user weights",
      {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "A=0.5",
       "--robustness", "experts"},
-     1, "Can`t run robustness/experts with user weights", -303},
+     1,
+     "Can`t run robustness/experts with user weights",
+     -303},
 };
 
 TEST(RunCommand, ExitCodesMessagesAndErrorCodes) {
@@ -269,10 +297,9 @@ TEST(RunCommand, RobustnessRowsAreTheRecordsThatTookPart) {
   for (const auto& row : ji["robustness"]["rows"]) {
     std::vector<std::string> keys;
     for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "rel_info_total", "rel_info_realization",
-                                              "combined_score", "calibration",
-                                              "rel_info_to_dm_total",
-                                              "rel_info_to_dm_realization"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "id", "rel_info_total", "rel_info_realization", "combined_score",
+                        "calibration", "rel_info_to_dm_total", "rel_info_to_dm_realization"}));
   }
 
   const CliResult experts = RunCli(dir, {"run", "panel", "--robustness", "experts"});

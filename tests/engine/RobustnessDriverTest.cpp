@@ -147,7 +147,8 @@ TEST(RobustnessDriver, FailingReducedRunOnItemsShowsTheEngineMessageAndStops) {
 
 TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
   // T1 is validly assessed by A only: without A no weighted expert assessed it.
-  auto b = SmallPanel().assess("B", "T1", {MissingValue, MissingValue, MissingValue})
+  auto b = SmallPanel()
+               .assess("B", "T1", {MissingValue, MissingValue, MissingValue})
                .assess("C", "T1", {MissingValue, MissingValue, MissingValue});
   Fixture f(b);
   const bool ok = f.dlg->RobExpertsButtonClick();

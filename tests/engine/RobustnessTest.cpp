@@ -31,16 +31,41 @@ struct ItemSpec {
   std::optional<float> realization;
 };
 const ItemSpec kItems[] = {
-    {"S1", "UNI", 15.0f}, {"S2", "LOG", 0.8f},  {"T1", "UNI", std::nullopt}, {"S3", "UNI", 4.2f},
-    {"S4", "LOG", 70.0f}, {"T2", "LOG", std::nullopt}, {"S5", "UNI", 33.0f},
+    {"S1", "UNI", 15.0f}, {"S2", "LOG", 0.8f},  {"T1", "UNI", std::nullopt},
+    {"S3", "UNI", 4.2f},  {"S4", "LOG", 70.0f}, {"T2", "LOG", std::nullopt},
+    {"S5", "UNI", 33.0f},
 };
 const char* const kExperts[] = {"A", "B", "C", "D"};
 // Quantiles 5/50/95 of each expert (rows) for each item (columns, as kItems).
 const float kValues[4][7][3] = {
-    {{10, 15.5f, 20}, {0.2f, 0.9f, 3}, {1, 2, 3}, {3, 4, 6}, {50, 65, 80}, {10, 40, 90}, {25, 31, 40}},
-    {{12, 16, 22}, {0.5f, 0.7f, 1.1f}, {1.5f, 2.5f, 3.5f}, {1, 2.5f, 3.5f}, {60, 72, 90}, {5, 8, 30}, {20, 35, 38}},
-    {{5, 9, 30}, {0.05f, 1.5f, 9}, {0.5f, 2.2f, 5}, {2, 4.5f, 9}, {40, 75, 100}, {2, 20, 200}, {10, 30, 60}},
-    {{14, 15.2f, 17}, {0.6f, 0.85f, 1.2f}, {2, 2.4f, 2.8f}, {3.9f, 4.3f, 4.6f}, {66, 71, 74}, {30, 35, 41}, {31, 33.5f, 36}},
+    {{10, 15.5f, 20},
+     {0.2f, 0.9f, 3},
+     {1, 2, 3},
+     {3, 4, 6},
+     {50, 65, 80},
+     {10, 40, 90},
+     {25, 31, 40}},
+    {{12, 16, 22},
+     {0.5f, 0.7f, 1.1f},
+     {1.5f, 2.5f, 3.5f},
+     {1, 2.5f, 3.5f},
+     {60, 72, 90},
+     {5, 8, 30},
+     {20, 35, 38}},
+    {{5, 9, 30},
+     {0.05f, 1.5f, 9},
+     {0.5f, 2.2f, 5},
+     {2, 4.5f, 9},
+     {40, 75, 100},
+     {2, 20, 200},
+     {10, 30, 60}},
+    {{14, 15.2f, 17},
+     {0.6f, 0.85f, 1.2f},
+     {2, 2.4f, 2.8f},
+     {3.9f, 4.3f, 4.6f},
+     {66, 71, 74},
+     {30, 35, 41},
+     {31, 33.5f, 36}},
 };
 
 // The panel without the records named in `without`; marks and switches as in
@@ -56,8 +81,7 @@ std::unique_ptr<TCase> Panel(const std::set<std::string>& without,
     if (without.count(kExperts[e])) continue;
     for (int i = 0; i < 7; ++i) {
       if (without.count(kItems[i].id)) continue;
-      b.assess(kExperts[e], kItems[i].id,
-               {kValues[e][i][0], kValues[e][i][1], kValues[e][i][2]});
+      b.assess(kExperts[e], kItems[i].id, {kValues[e][i][0], kValues[e][i][1], kValues[e][i][2]});
     }
   }
   for (const auto& m : marks) {
@@ -101,7 +125,8 @@ void StartFullRun(FullRun& f, const std::set<std::string>& without) {
 const TAssessRec* DmAssessmentOf(const TCase& c, const std::string& itemId) {
   const TExpertRec& dm = *c.Experts[c.ExpertCount + 1];
   for (int i = 1; c.Items[i]; ++i)
-    if (c.Items[i]->Id == itemId) return AssessmentOf(c, c.ExpertCount + 1, i) ? dm.Assess[c.AssessMap[i]].get() : nullptr;
+    if (c.Items[i]->Id == itemId)
+      return AssessmentOf(c, c.ExpertCount + 1, i) ? dm.Assess[c.AssessMap[i]].get() : nullptr;
   return nullptr;
 }
 
@@ -128,10 +153,10 @@ TRobustRec ExpectedRow(const FullRun& full, const std::set<std::string>& without
     const TAssessRec* d = DmAssessmentOf(*reduced, id);
     if (!f || !d || !f->Valid || !d->Valid) continue;
     const TItemRec& item = *full.Item(id);
-    const float rel = RelInfoBetween(fc.Quantiles.Count, std::span<const float>(fc.Quantiles.Mass),
-                                     std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
-                                     item.IntrinsicHigh, item.IntrinsicLow,
-                                     std::span<const float>(f->Values));
+    const float rel =
+        RelInfoBetween(fc.Quantiles.Count, std::span<const float>(fc.Quantiles.Mass),
+                       std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
+                       item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
     ++all;
     total += rel;
     if (IsSeedItem(item)) {
@@ -157,12 +182,19 @@ void ExpectSameRow(const TRobustRec& got, const TRobustRec& want) {
 std::vector<std::string> Layout(const TCase& c) {
   std::vector<std::string> out;
   for (int i = 1; i <= MaxItems; ++i) {
-    if (c.Items[i]) out.push_back("I" + std::to_string(i) + c.Items[i]->Id.str() + (c.Items[i]->Filtered ? "F" : ""));
-    if (c.ItemsSetAside[i]) out.push_back("i" + std::to_string(i) + c.ItemsSetAside[i]->Id.str() + (c.ItemsSetAside[i]->Filtered ? "F" : ""));
+    if (c.Items[i])
+      out.push_back("I" + std::to_string(i) + c.Items[i]->Id.str() +
+                    (c.Items[i]->Filtered ? "F" : ""));
+    if (c.ItemsSetAside[i])
+      out.push_back("i" + std::to_string(i) + c.ItemsSetAside[i]->Id.str() +
+                    (c.ItemsSetAside[i]->Filtered ? "F" : ""));
   }
   for (int e = 1; e <= MaxExpertSlots; ++e) {
-    if (c.Experts[e]) out.push_back("E" + std::to_string(e) + c.Experts[e]->Id.str() + (c.Experts[e]->Filtered ? "F" : ""));
-    if (e <= MaxExperts && c.ExpertsSetAside[e]) out.push_back("e" + std::to_string(e) + c.ExpertsSetAside[e]->Id.str());
+    if (c.Experts[e])
+      out.push_back("E" + std::to_string(e) + c.Experts[e]->Id.str() +
+                    (c.Experts[e]->Filtered ? "F" : ""));
+    if (e <= MaxExperts && c.ExpertsSetAside[e])
+      out.push_back("e" + std::to_string(e) + c.ExpertsSetAside[e]->Id.str());
   }
   return out;
 }
@@ -248,11 +280,13 @@ void CheckAnalysis(const Variant& v, bool onExperts) {
   std::vector<std::string> expected = listener.layout;
   if (!onExperts) {
     for (auto& entry : expected)
-      if (entry[0] == 'I' && entry.find('T') != std::string::npos && entry.back() != 'F') entry += "F";
+      if (entry[0] == 'I' && entry.find('T') != std::string::npos && entry.back() != 'F')
+        entry += "F";
   }
   EXPECT_EQ(Layout(*c), expected);
   for (int i = 1; c->Items[i]; ++i) {
-    const bool hidden = !onExperts && !IsSeedItem(*c->Items[i]) && !(v.marks.count(c->Items[i]->Id));
+    const bool hidden =
+        !onExperts && !IsSeedItem(*c->Items[i]) && !(v.marks.count(c->Items[i]->Id));
     EXPECT_EQ(c->RobustHiddenItems[i], hidden ? c->Items[i].get() : nullptr) << i;
   }
 

@@ -72,7 +72,8 @@ const OptionCase kOptionCases[] = {
        EXPECT_EQ(s.WeightMethod, WeightItem);
        EXPECT_FALSE(s.DmOptimisation);
      }},
-    {"power and overshoot texts", [](TBatchRunOptions& o) {
+    {"power and overshoot texts",
+     [](TBatchRunOptions& o) {
        o.CalibrationPower = " 0.5";
        o.IntrinsicRange = "0.25 ";
      },
@@ -80,7 +81,8 @@ const OptionCase kOptionCases[] = {
        EXPECT_EQ(s.CalibrationPower, 0.5f);
        EXPECT_EQ(s.IntrinsicRange, 0.25f);
      }},
-    {"old variants", [](TBatchRunOptions& o) {
+    {"old variants",
+     [](TBatchRunOptions& o) {
        o.ChiSquareNew = false;
        o.InfoNew = false;
      },
@@ -93,7 +95,8 @@ const OptionCase kOptionCases[] = {
        EXPECT_TRUE(s.Discrepancy);
        EXPECT_TRUE(IsPresent(c.Experts[1]->RelInfoToDmTotal));
      }},
-    {"typed level without optimisation", [](TBatchRunOptions& o) {
+    {"typed level without optimisation",
+     [](TBatchRunOptions& o) {
        o.NoOptimisation = true;
        o.SignificanceLevel = "0";
      },
@@ -154,8 +157,8 @@ TEST(BatchRun, RefusalsKeepTheirCodesAndMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {"power", [](TBatchRunOptions& o, TCase&) { o.CalibrationPower = "2"; },
-       RunRefusedCalPower, "Illegal Calibration Power parameter"},
+      {"power", [](TBatchRunOptions& o, TCase&) { o.CalibrationPower = "2"; }, RunRefusedCalPower,
+       "Illegal Calibration Power parameter"},
       {"no user weights",
        [](TBatchRunOptions& o, TCase&) {
          o.WeightMethod = WeightUser;
@@ -213,9 +216,10 @@ TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
   ASSERT_EQ(r.Code, ErrSigLevelOutOfRange);
   // The upper bound is the largest calibration score, as the level group
   // computed it before the run.
-  EXPECT_EQ(r.Message, " Check the Significance Level field value (must be non-empty and between  "
-                       "0.0E+0000 and " +
-                           ExponentText(c->Settings.SigLevelHigh) + ")");
+  EXPECT_EQ(r.Message,
+            " Check the Significance Level field value (must be non-empty and between  "
+            "0.0E+0000 and " +
+                ExponentText(c->Settings.SigLevelHigh) + ")");
   // That bound is the largest calibration score of a run at level 0.
   auto plain = PanelBuilder().build();
   TBatchRunOptions atZero;
@@ -227,8 +231,8 @@ TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
 }
 
 TEST(BatchRunJson, FloatsAreTheStoredSinglesWithNineDigits) {
-  const float values[] = {0.1f, 1.0f / 3, 3.14159274f, 1e-20f, 123456792.0f, -0.000123f, 0.0f,
-                          -999.4f, 16777217.0f, 0.808036089f};
+  const float values[] = {0.1f,       1.0f / 3, 3.14159274f, 1e-20f,      123456792.0f,
+                          -0.000123f, 0.0f,     -999.4f,     16777217.0f, 0.808036089f};
   for (float v : values) {
     SCOPED_TRACE(v);
     const std::string text = JsonFloat(v).dump();
@@ -278,7 +282,8 @@ TEST(BatchRunJson, RobustnessCalibrationIsCombinedScoreOverSeedInformation) {
     const char* calibration;  // nullptr: null
   };
   // Items: an information below 1e-9 counts as 1e-9; exactly 0 shows empty.
-  const Case cases[] = {{0.5f, 0.25f, "0.5"}, {0.0f, 0.3f, nullptr}, {1e-12f, 1e-10f, "0.100000001"}};
+  const Case cases[] = {
+      {0.5f, 0.25f, "0.5"}, {0.0f, 0.3f, nullptr}, {1e-12f, 1e-10f, "0.100000001"}};
   for (const auto& rc : cases) {
     SCOPED_TRACE(rc.info);
     c->Items[1]->Robust.RelInfoRealiz = rc.info;

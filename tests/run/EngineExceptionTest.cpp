@@ -55,8 +55,9 @@ TEST(EngineException, AllocationFailureInTheEngineFailsTheRun) {
   gFailAllocations = false;
   EXPECT_FALSE(ok);
   EXPECT_EQ(dlg.LastCode, ErrEngineException);
-  EXPECT_EQ(l.messages, std::vector<std::string>{
-                            "Not enough memory to complete the calculations. Calculations cancelled."});
+  EXPECT_EQ(l.messages,
+            std::vector<std::string>{
+                "Not enough memory to complete the calculations. Calculations cancelled."});
   EXPECT_EQ(c->Experts[3], nullptr);
   EXPECT_EQ(c->DmCounter, 0);
   EXPECT_FALSE(dlg.IsEnabled(TResultCommand::Solution));

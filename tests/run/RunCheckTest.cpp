@@ -226,8 +226,7 @@ TEST(RunWindow, RobustnessButtonsRefuseEqualAndUserWeights) {
   const Case cases[] = {
       {WeightEqual, true, "Can`t run robustness/items with equal weights", RobRefusedItemsEqual},
       {WeightUser, true, "Can`t run robustness/items with user weights", RobRefusedItemsUser},
-      {WeightUser, false, "Can`t run robustness/experts with user weights",
-       RobRefusedExpertsUser},
+      {WeightUser, false, "Can`t run robustness/experts with user weights", RobRefusedExpertsUser},
   };
   for (const auto& rc : cases) {
     SCOPED_TRACE(rc.message);
@@ -290,7 +289,7 @@ TEST(RunWindow, SignificanceLevelControlsShowOnlyForGlobalAndItemWithoutOptimisa
     bool visible;
   };
   const Case cases[] = {
-      {WeightGlobal, false, true}, {WeightItem, false, true},  {WeightEqual, false, false},
+      {WeightGlobal, false, true}, {WeightItem, false, true},   {WeightEqual, false, false},
       {WeightUser, false, false},  {WeightGlobal, true, false}, {WeightItem, true, false},
   };
   for (const auto& rc : cases) {
@@ -475,8 +474,8 @@ struct CalculateCase {
 
 const CalculateCase kCalculateCases[] = {
     {"usable case", [](TCase&) {}, 2, "", "run window"},
-    {"one seed item only",
-     [](TCase& c) { c.Items[2]->HasRealization = false; }, -5, "", "run window"},
+    {"one seed item only", [](TCase& c) { c.Items[2]->HasRealization = false; }, -5, "",
+     "run window"},
     {"no experts",
      [](TCase& c) {
        for (int e = 1; c.Experts[e]; ++e) c.Experts[e].reset();

@@ -20,14 +20,36 @@ struct NumberCase {
 // Only "." as decimal point, an optional sign and exponent, blanks around the
 // whole: nothing else reads as a number.
 const NumberCase kNumberCases[] = {
-    {"1", 1.0f},          {"   1.000", 1.0f},   {"0.5  ", 0.5f},     {"+0.25", 0.25f},
-    {"-2.5", -2.5f},      {".5", 0.5f},         {"5.", 5.0f},        {"1e-1", 0.1f},
-    {"1.5E+2", 150.0f},   {"2e3", 2000.0f},     {"1e-60", 0.0f},     {"", std::nullopt},
-    {"   ", std::nullopt}, {"0,5", std::nullopt}, {"0.5x", std::nullopt}, {"x0.5", std::nullopt},
-    {"1e", std::nullopt}, {"e1", std::nullopt}, {"1e+", std::nullopt}, {".", std::nullopt},
-    {"+", std::nullopt},  {"--1", std::nullopt}, {"1 2", std::nullopt}, {"\t1", std::nullopt},
-    {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt}, {"1e39", std::nullopt},
-    {"1.2.3", std::nullopt}, {"1e5.5", std::nullopt},
+    {"1", 1.0f},
+    {"   1.000", 1.0f},
+    {"0.5  ", 0.5f},
+    {"+0.25", 0.25f},
+    {"-2.5", -2.5f},
+    {".5", 0.5f},
+    {"5.", 5.0f},
+    {"1e-1", 0.1f},
+    {"1.5E+2", 150.0f},
+    {"2e3", 2000.0f},
+    {"1e-60", 0.0f},
+    {"", std::nullopt},
+    {"   ", std::nullopt},
+    {"0,5", std::nullopt},
+    {"0.5x", std::nullopt},
+    {"x0.5", std::nullopt},
+    {"1e", std::nullopt},
+    {"e1", std::nullopt},
+    {"1e+", std::nullopt},
+    {".", std::nullopt},
+    {"+", std::nullopt},
+    {"--1", std::nullopt},
+    {"1 2", std::nullopt},
+    {"\t1", std::nullopt},
+    {"nan", std::nullopt},
+    {"inf", std::nullopt},
+    {"0x10", std::nullopt},
+    {"1e39", std::nullopt},
+    {"1.2.3", std::nullopt},
+    {"1e5.5", std::nullopt},
 };
 
 TEST(FieldNumber, AcceptsOnlyPlainDecimalNumbers) {
@@ -56,11 +78,11 @@ struct BoundCase {
 };
 
 const BoundCase kBoundCases[] = {
-    {"0.1", true, true},      {"1", true, true},        {"1.0", true, true},
-    {" 0.5 ", true, true},    {"0.09", false, true},    {"1.01", false, true},
-    {"0.01", false, true},    {" 0.01 ", false, true},  {"0.0099", false, false},
-    {"100", false, true},     {"100.001", false, false}, {"abc", false, false},
-    {"", false, false},       {"-0.5", false, false},   {"0", false, false},
+    {"0.1", true, true},   {"1", true, true},         {"1.0", true, true},
+    {" 0.5 ", true, true}, {"0.09", false, true},     {"1.01", false, true},
+    {"0.01", false, true}, {" 0.01 ", false, true},   {"0.0099", false, false},
+    {"100", false, true},  {"100.001", false, false}, {"abc", false, false},
+    {"", false, false},    {"-0.5", false, false},    {"0", false, false},
 };
 
 TEST(RunFields, CalibrationPowerAndIntrinsicRangeBounds) {
@@ -78,10 +100,10 @@ TEST(RunFields, SignificanceLevelTextKinds) {
     float value;
   };
   const Case cases[] = {
-      {"", TSignLevelText::Empty, 0},         {"   ", TSignLevelText::Empty, 0},
-      {"0", TSignLevelText::Level, 0},        {"0.05", TSignLevelText::Level, 0.05f},
-      {"2", TSignLevelText::Level, 2.0f},     {"-0.1", TSignLevelText::Refused, 0},
-      {"abc", TSignLevelText::Refused, 0},    {"0.5%", TSignLevelText::Refused, 0},
+      {"", TSignLevelText::Empty, 0},      {"   ", TSignLevelText::Empty, 0},
+      {"0", TSignLevelText::Level, 0},     {"0.05", TSignLevelText::Level, 0.05f},
+      {"2", TSignLevelText::Level, 2.0f},  {"-0.1", TSignLevelText::Refused, 0},
+      {"abc", TSignLevelText::Refused, 0}, {"0.5%", TSignLevelText::Refused, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("text '") + c.text + "'");
@@ -97,8 +119,8 @@ TEST(RunFields, ExponentTextHasSignPositionAndFourExponentDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {0.5678f, " 5.7E-0001"}, {0.0f, " 0.0E+0000"},     {1.0f, " 1.0E+0000"},
-      {0.996f, " 1.0E+0000"},  {-0.05f, "-5.0E-0002"},   {1.5e-12f, " 1.5E-0012"},
+      {0.5678f, " 5.7E-0001"},   {0.0f, " 0.0E+0000"},   {1.0f, " 1.0E+0000"},
+      {0.996f, " 1.0E+0000"},    {-0.05f, "-5.0E-0002"}, {1.5e-12f, " 1.5E-0012"},
       {123456.0f, " 1.2E+0005"}, {0.03f, " 3.0E-0002"},
   };
   for (const auto& c : cases) {

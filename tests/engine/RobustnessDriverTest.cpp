@@ -181,6 +181,30 @@ TEST(RobustnessDriver, BayesianRangesStayThoseFixedWhenTheModeWasSwitchedOn) {
   }
 }
 
+TEST(RobustnessDriver, WithoutOptimisationCombinedScoreIsCalibrationTimesSeedInformation) {
+  Fixture f(SmallPanel());
+  f.dlg->SetDmOptimisation(false);
+  ASSERT_TRUE(f.dlg->RobExpertsButtonClick()) << f.dlg->LastMessage;
+  for (int q = 1; q <= 3; ++q) {
+    SCOPED_TRACE(q);
+    // The same reduced run by hand: the panel without expert q, level 0.
+    auto reduced = SmallPanel().build();
+    reduced->Experts[q]->Filtered = true;
+    TViewState view;
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*reduced, nullptr)));
+    TRunDlg dlg(*reduced, view);
+    dlg.Engine().WriteWeightsFile = false;
+    dlg.SetDmOptimisation(false);
+    ASSERT_TRUE(dlg.RunButtonClick());
+    const TExpertRec& dm = *reduced->Experts[reduced->ExpertCount + 1];
+    const TRobustRec& r = f.c->Experts[q]->Robust;
+    EXPECT_EQ(r.CombinedScore,
+              static_cast<float>(static_cast<long double>(dm.Calibration) * dm.MeanInfoRealiz));
+    EXPECT_EQ(r.RelInfoRealiz, dm.MeanInfoRealiz);
+    EXPECT_EQ(r.RelInfoTotal, dm.MeanInfoTotal);
+  }
+}
+
 TEST(DropDecisionMakers, DeletesEveryDecisionMakerAndLeavesTheResultViews) {
   Fixture f(SmallPanel().filteredItem("S2"));
   ASSERT_TRUE(f.dlg->RunButtonClick());

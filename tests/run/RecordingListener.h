@@ -34,6 +34,7 @@ class RecordingListener : public TRunListener {
   }
   void ShowRunWindow() override { effects.push_back("run window"); }
   void ShowItemsDataWindow() override { effects.push_back("items data"); }
+  void ShowExpertLosses() override { effects.push_back("expert losses"); }
 
   bool Has(const std::string& effect) const {
     for (const auto& e : effects)

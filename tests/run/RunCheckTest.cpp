@@ -3,6 +3,7 @@
 // leaves in the case and in the window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "RecordingListener.h"
 #include "case/Utils.h"
 #include "run/RunDlg.h"
+#include "run/RunFields.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane {
@@ -460,6 +462,92 @@ TEST(RunWindow, EngineRefusalRemovesTheNewDecisionMakerAgain) {
   f.c->Experts[1]->UserWeight = 0.25f;
   ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
   EXPECT_EQ(f.Newest()->Id, "DMaker 1") << "the failed run's counter was given back";
+}
+
+TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
+  RunFixture f;
+  f.dlg->SetDmOptimisation(false);
+  ASSERT_TRUE(f.dlg->SignLevelVisible);
+  const float largest = f.c->Settings.SigLevelHigh;
+  ASSERT_GT(largest, 0.0f);
+  ASSERT_LT(largest, 0.999f);
+  EXPECT_EQ(f.dlg->SignLevelLabelMax, "<= " + FixedText(largest, 5, 3));
+  f.dlg->SignLevelText = "0.999";
+  EXPECT_FALSE(f.dlg->SignLevelCheck());
+  EXPECT_FALSE(f.dlg->SignLevelValid);
+  EXPECT_EQ(f.c->Settings.SignificanceLevel, 0.999f) << "the level is taken all the same";
+  f.listener.messages.clear();
+  EXPECT_FALSE(f.dlg->RunButtonClick());
+  ASSERT_EQ(f.listener.messages.size(), 1u);
+  EXPECT_EQ(f.listener.messages[0],
+            " Check the Significance Level field value (must be non-empty and between  0.0E+0000 "
+            "and " +
+                ExponentText(largest) + ")");
+  EXPECT_EQ(f.c->Experts[3], nullptr);
+  // The largest score itself is accepted.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", largest);
+  f.dlg->SignLevelText = text;
+  EXPECT_TRUE(f.dlg->SignLevelCheck());
+  EXPECT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+}
+
+TEST(RunWindow, ResultCommandsSetTheViews) {
+  struct Case {
+    const char* name;
+    Int16 expertsView;
+    bool currentIsExpert;
+    TResultCommand cmd;
+    Int16 resultMode;
+    Int16 expertsViewAfter;
+    std::vector<std::string> effects;
+  };
+  const Case cases[] = {
+      {"losses from the scores view show the DM's",
+       ExpertsScoresView,
+       false,
+       TResultCommand::BilinearLoss,
+       ResultBilinearLoss,
+       ExpertsDataView,
+       {"refresh experts front", "solution DMaker 1"}},
+      {"losses of the current expert",
+       ExpertsDataView,
+       true,
+       TResultCommand::BilinearLoss,
+       ResultBilinearLoss,
+       ExpertsDataView,
+       {"expert losses"}},
+      {"expert scores",
+       ExpertsDataView,
+       true,
+       TResultCommand::ExpertScores,
+       ResultData,
+       ExpertsScoresView,
+       {"refresh experts front"}},
+      {"solution",
+       ExpertsScoresView,
+       true,
+       TResultCommand::Solution,
+       ResultSolution,
+       ExpertsScoresView,
+       {"solution DMaker 1"}},
+  };
+  for (const auto& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    RunFixture f;
+    f.view.Flags.ExpertsSheetOpen = true;
+    f.UseEqualWeights();
+    ASSERT_TRUE(f.dlg->RunButtonClick());
+    f.view.ExpertsView = rc.expertsView;
+    f.view.CurrentExpert = rc.currentIsExpert ? f.c->Experts[1].get() : f.Newest();
+    f.view.ResultMode = ResultData;
+    f.listener.effects.clear();
+    f.dlg->ResultCommand(rc.cmd);
+    EXPECT_EQ(f.view.ResultMode, rc.resultMode);
+    EXPECT_EQ(f.view.ExpertsView, rc.expertsViewAfter);
+    EXPECT_EQ(f.listener.effects, rc.effects);
+    if (rc.cmd == TResultCommand::BilinearLoss) EXPECT_EQ(f.view.LayoutResultMode, ResultData);
+  }
 }
 
 // --- The Calculate command of the main window --------------------------------------

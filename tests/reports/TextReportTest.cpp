@@ -5,6 +5,8 @@
 
 #include "reports/FakeGrid.h"
 #include "reports/TextReport.h"
+#include "sheets/ItSheet.h"
+#include "support/CaseBuilder.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -264,6 +266,48 @@ TEST(ExportGridAsText, CancelledDialogWritesNothingAndLeavesTheFlagClear) {
   EXPECT_EQ(r.Status, TOutputOutcome::Cancelled);
   EXPECT_EQ(grid.exportingCalls, 0);
   EXPECT_FALSE(out.IsFileOpen());
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Ctrl+C in the items data view of a real items sheet: the hidden bound
+// columns 3 and 5 are left out with their separators, the cells keep the
+// blanks that fit them to their columns, and only the selected rows 5 to 9
+// follow the heading row.
+TEST(ExportGridAsText, ItemsDataViewCopiesTheHeadingAndTheSelectedRows) {
+  test::CaseBuilder b;
+  for (int i = 1; i <= 10; ++i) b.item("I" + std::to_string(i), "UNI");
+  auto c = b.item("J", "UNI", 2.5f).build();
+  TViewState view;
+  TNumFormat format;
+  TItemsSheetModel sheet(*c, view, format, nullptr);
+  sheet.Selected = {5, 9};
+  TTextClipboard clip;
+  TOutputChannel out;
+  out.Clipboard = &clip;
+  TFixedPrompts prompts(std::nullopt, false);
+  ASSERT_EQ(ExportGridAsText(sheet, ExportTabbedClipboard, out, prompts, "c", format, kDate).Status,
+            TOutputOutcome::Written);
+  std::string expected =
+      " Nr.\t Id" + std::string(11, ' ') + "\tScale\tRealizatio\t  Full Name\r\n";
+  for (int r = 5; r <= 9; ++r)
+    expected +=
+        "   " + std::to_string(r) + "\tI" + std::to_string(r) + std::string(12, ' ') + "\tUNI\r\n";
+  EXPECT_EQ(clip.GetText(), expected);
+  EXPECT_FALSE(view.ItemsExporting);
+
+  // Two selected rows are no selection: the whole grid, and the realisation
+  // of the last item right-aligned in its 10 characters.
+  sheet.Selected = {5, 6};
+  ExportGridAsText(sheet, ExportTabbedClipboard, out, prompts, "c", format, kDate);
+  const std::string all = clip.GetText();
+  EXPECT_NE(all.find("\r\n   1\tI1 "), std::string::npos);
+  EXPECT_NE(all.find("\r\n  11\tJ" + std::string(13, ' ') + "\tUNI  \t       2.5\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

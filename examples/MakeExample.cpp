@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   auto c = std::make_unique<TCase>();
   example::BuildReactorCase(*c);
   const TCaseFileNames names = DeriveCaseFileNames(base);
-  for (const TWriteResult& r :
-       {WriteAssessmentsFile(*c, names.Assessments), WriteRealisationsFile(*c, names.Realisations)}) {
+  for (const TWriteResult& r : {WriteAssessmentsFile(*c, names.Assessments),
+                                WriteRealisationsFile(*c, names.Realisations)}) {
     if (!r.Ok) {
       std::cerr << r.Message << '\n';
       return 1;

@@ -17,7 +17,7 @@ struct ItemSpec {
   const char* id;
   const char* fullName;
   const char* scale;
-  long double value;   // the realisation of a seed item, the hidden truth of a target
+  long double value;  // the realisation of a seed item, the hidden truth of a target
   bool seed;
   long double spread;  // one standard deviation: relative for UNI, in ln units for LOG
 };
@@ -37,8 +37,8 @@ inline constexpr ItemSpec kItems[] = {
      true, 0.1L},
     {"OperatorErr", "Probability of operator error in the manual reactor trip drill [-]", "LOG",
      0.021L, true, 0.9L},
-    {"CableIgnition", "Time to cable tray ignition in the 2023 fire test [min]", "UNI", 14.5L,
-     true, 0.3L},
+    {"CableIgnition", "Time to cable tray ignition in the 2023 fire test [min]", "UNI", 14.5L, true,
+     0.3L},
     {"SitePGA", "Peak ground acceleration recorded at the site in the 2019 earthquake [g]", "LOG",
      0.12L, true, 0.6L},
     {"PipeThinning", "Wall thinning rate of the service water piping [mm/year]", "LOG", 0.065L,
@@ -47,8 +47,8 @@ inline constexpr ItemSpec kItems[] = {
      false, 1.1L},
     {"LargeRelease", "Large early release frequency [per reactor-year]", "LOG", 1.5e-6L, false,
      1.2L},
-    {"ContFailPress", "Containment failure pressure under severe accident loads [bar]", "UNI",
-     9.2L, false, 0.15L},
+    {"ContFailPress", "Containment failure pressure under severe accident loads [bar]", "UNI", 9.2L,
+     false, 0.15L},
     {"PowerRecovery", "Time to recover off-site power after a grid loss [h]", "LOG", 2.5L, false,
      0.8L},
 };
@@ -63,7 +63,7 @@ struct ExpertSpec {
 
 inline constexpr ExpertSpec kExperts[] = {
     {"AHansen", "Dr. Anna Hansen, probabilistic safety analyst", 0.0L, 1.0L},  // well calibrated
-    {"BOkafor", "Ben Okafor, plant operations engineer", 0.0L, 0.25L},          // overconfident
+    {"BOkafor", "Ben Okafor, plant operations engineer", 0.0L, 0.25L},         // overconfident
     {"CMoreau", "Dr. Claire Moreau, structural integrity", 1.6L, 0.9L},        // biased high
     {"DTanaka", "Daisuke Tanaka, maintenance planning", 0.3L, 0.7L},
     {"EVargas", "Elena Vargas, regulatory inspector", -0.4L, 1.4L},
@@ -100,7 +100,8 @@ inline void SetQuantiles(TAssessRec& a, const ItemSpec& item, const ExpertSpec& 
   const long double median = centre + spread * (expert.bias + noise);
   const long double half = kZ95 * spread * expert.width;
   const long double working[3] = {median - half, median, median + half};
-  for (int k = 0; k < 3; ++k) a.Values[k + 1] = ThreeDigits(log ? std::exp(working[k]) : working[k]);
+  for (int k = 0; k < 3; ++k)
+    a.Values[k + 1] = ThreeDigits(log ? std::exp(working[k]) : working[k]);
 }
 
 // Fills an empty case with the example.

@@ -75,8 +75,8 @@ bool Exists(const std::string& path) {
 int RunConvert(const std::string& caseArg, const std::string& outBase, bool overwrite) {
   const TCaseFileNames out = DeriveCaseFileNames(outBase);
   if (!overwrite && (Exists(out.Assessments) || Exists(out.Realisations))) {
-    std::cerr << "Case " << CaseNameOf(outBase) << " already exists (" << out.Assessments
-              << ", " << out.Realisations << "); use --overwrite to replace it\n";
+    std::cerr << "Case " << CaseNameOf(outBase) << " already exists (" << out.Assessments << ", "
+              << out.Realisations << "); use --overwrite to replace it\n";
     return ExitRefused;
   }
   auto c = std::make_unique<TCase>();
@@ -99,7 +99,8 @@ int RunConvert(const std::string& caseArg, const std::string& outBase, bool over
 
 void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   auto* check = app.add_subcommand(
-      "check", "Read a case (either file of the pair or their base name) and check its assessments");
+      "check",
+      "Read a case (either file of the pair or their base name) and check its assessments");
   auto checkCase = std::make_shared<std::string>();
   check->add_option("CASE", *checkCase, "the .dtt or .rls file, or the case's base name")
       ->required();

@@ -52,8 +52,8 @@ TCaseFileNames DeriveCaseFileNames(std::string_view name) {
     names.Assessments = full.substr(0, dot + 1) + "dtt";
   } else {
     names.Assessments = full;
-    names.Realisations = full.substr(0, dot + 1) + std::string(kRealisationsExt) +
-                         full.substr(dot + 1 + 3);
+    names.Realisations =
+        full.substr(0, dot + 1) + std::string(kRealisationsExt) + full.substr(dot + 1 + 3);
   }
   return names;
 }

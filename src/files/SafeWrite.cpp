@@ -44,7 +44,6 @@ void SyncFolder(const std::string& path) {
   ::close(dfd);
 }
 
-
 // A symbolic link is followed, so that the file it points to is replaced and
 // the link stays a link.
 std::string ResolvedTarget(std::string path) {

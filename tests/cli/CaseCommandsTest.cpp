@@ -93,11 +93,15 @@ TEST(CheckCommand, ExitCodesFollowTheOutcome) {
     std::string err;  // expected start of stderr
   } rows[] = {
       {"runnable", {"check", dir / "ok"}, 0, ""},
-      {"refused by the check", {"check", dir / "flat.rls"}, 1,
+      {"refused by the check",
+       {"check", dir / "flat.rls"},
+       1,
        "Non-increasing or empty quantiles found, expert `Ann`, item `S2`\n"},
       {"one seed item only: runs with a warning", {"check", dir / "oneseed"}, 0, "Warning: 1 seed"},
       {"no experts", {"check", dir / "itemsonly"}, 1, "Can`t run without experts data\n"},
-      {"bad line", {"check", dir / "broken.dtt"}, 3,
+      {"bad line",
+       {"check", dir / "broken.dtt"},
+       3,
        "Failed to load Experts file " + (dir / "broken.dtt").string() +
            ". Check if this file exists and has proper format, at line 7\n"},
       {"no such case", {"check", dir / "none"}, 3, "Case "},
@@ -163,7 +167,9 @@ TEST(ConvertCommand, ReportsFailuresWithoutWritingAnything) {
     std::string errPart;
   } rows[] = {
       {"unreadable case", {"convert", dir / "bad", dir / "out"}, 3, "at line 1"},
-      {"folder does not exist", {"convert", kExample, dir / "no" / "out"}, 1,
+      {"folder does not exist",
+       {"convert", kExample, dir / "no" / "out"},
+       1,
        "No such file or directory"},
       {"missing output name", {"convert", kExample}, 2, ""},
   };

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "case/Utils.h"
-#include "files/ReadFixture.h"
 #include "files/RFiles.h"
+#include "files/ReadFixture.h"
 
 namespace orvane {
 namespace {
@@ -50,8 +50,12 @@ TEST(AssessmentsReader, BadLinesStopReadingWithTheirLineNumber) {
       {"bad line after good ones", CrLf({kDefaultHeader, GoodLine(), "", GoodLine("E2"), "  7"}),
        5},
       {"NUL byte in a line", CrLf({kDefaultHeader, GoodLine(), std::string("\0\0\0", 3)}), 3},
-      {"binary contents", kDefaultHeader + "\r\n" + std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) +
-                              "\x03\0>\0\x01\n",
+      {"binary contents",
+       kDefaultHeader + "\r\n" +
+           std::string("\x7f"
+                       "ELF\x02\x01\x01\0\0\0",
+                       10) +
+           "\x03\0>\0\x01\n",
        2},
       {"line of five megabytes", CrLf({kDefaultHeader, longJunk}), 2},
   };
@@ -209,16 +213,16 @@ TEST(AssessmentsReader, AFileWithoutHeaderUsesTheQuantileSetInMemory) {
 TEST(AssessmentsReader, FieldsFallBackAndNormalise) {
   auto c = std::make_unique<TCase>();
   const std::string blankExpertId = " 42" + std::string(15, ' ') + "   1          Seed1 UNI 1 2 3";
-  const TReadResult r = ReadDttText(
-      *c, CrLf({kDefaultHeader,
-                blankExpertId,                                            // id from the number
-                DttLine(2, "B", 2, "Odd", "XYZ", kValues),                // other word -> LOG
-                DttLine(2, "B", 3, "Low", "uni", kValues),                // kept as written
-                DttLine(2, "B", 4, "Few", "UNI", {"7"}),                  // missing values
-                DttLine(2, "B", 5, "Junk", "UNI", {"1", "two", "inf"}),  // not numbers
-                // A tab is no separator: it stays in the first token.
-                "    7\t " + std::string(8, ' ') + "    1 " + test::Right("Seed1", 14) +
-                    " UNI 1 2 3"}));
+  const TReadResult r =
+      ReadDttText(*c, CrLf({kDefaultHeader,
+                            blankExpertId,                              // id from the number
+                            DttLine(2, "B", 2, "Odd", "XYZ", kValues),  // other word -> LOG
+                            DttLine(2, "B", 3, "Low", "uni", kValues),  // kept as written
+                            DttLine(2, "B", 4, "Few", "UNI", {"7"}),    // missing values
+                            DttLine(2, "B", 5, "Junk", "UNI", {"1", "two", "inf"}),  // not numbers
+                            // A tab is no separator: it stays in the first token.
+                            "    7\t " + std::string(8, ' ') + "    1 " + test::Right("Seed1", 14) +
+                                " UNI 1 2 3"}));
   ASSERT_TRUE(r.ok()) << r.Line;
   EXPECT_EQ(c->Experts[1]->Id.str(), "42");
   ASSERT_TRUE(c->Experts[3]);
@@ -276,13 +280,13 @@ TEST(AssessmentsReader, EveryExpertGetsAnAssessmentOfEveryItemInItemOrder) {
   // refers to item k in slot k, so that the map built from expert 1 finds
   // each expert's own values. B's missing ones are empty.
   auto c = std::make_unique<TCase>();
-  ASSERT_TRUE(ReadDttText(*c, CrLf({kDefaultHeader,
-                                    DttLine(2, "B", 2, "I2", "UNI", {"4", "5", "6"}),
-                                    DttLine(1, "A", 1, "I1", "UNI", kValues),
-                                    DttLine(1, "A", 3, "I3", "UNI", kValues),
-                                    DttLine(1, "A", 2, "I2", "UNI", kValues),
-                                    DttLine(2, "B", 4, "I4", "UNI", {"7", "8", "9"})}))
-                  .ok());
+  ASSERT_TRUE(
+      ReadDttText(*c, CrLf({kDefaultHeader, DttLine(2, "B", 2, "I2", "UNI", {"4", "5", "6"}),
+                            DttLine(1, "A", 1, "I1", "UNI", kValues),
+                            DttLine(1, "A", 3, "I3", "UNI", kValues),
+                            DttLine(1, "A", 2, "I2", "UNI", kValues),
+                            DttLine(2, "B", 4, "I4", "UNI", {"7", "8", "9"})}))
+          .ok());
   // Slots as first met: experts B, A; items I2, I1, I3, I4.
   for (int e = 1; e <= 2; ++e) {
     for (int k = 1; k <= 4; ++k) {

@@ -78,7 +78,7 @@ TEST(CaseLoad, ReadsWhicheverFileExists) {
 TEST(CaseLoad, FailuresNameTheFileAndLineAndLeaveTheCaseEmpty) {
   ScratchDir dir;
   const std::string badDtt = kDtt + CrLf({"", "", "", "  9"});  // line 7 is bad
-  const std::string badRls = kRls + CrLf({"   3"});              // line 3 is bad
+  const std::string badRls = kRls + CrLf({"   3"});             // line 3 is bad
   const struct {
     const char* name;
     std::string dtt, rls;

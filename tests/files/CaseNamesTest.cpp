@@ -39,8 +39,9 @@ TEST(CaseNames, CaseNameIsTheFileNameBeforeItsFirstDot) {
     const char* path;
     const char* name;
   } rows[] = {
-      {"/data/case1.dtt", "case1"}, {"/data/my.case.rls", "my"}, {"/data/v1.2/case", "case"},
-      {"case", "case"},             {"NONAME.rls", "NONAME"},   {"/data/.hidden", ""},
+      {"/data/case1.dtt", "case1"}, {"/data/my.case.rls", "my"},
+      {"/data/v1.2/case", "case"},  {"case", "case"},
+      {"NONAME.rls", "NONAME"},     {"/data/.hidden", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);

@@ -83,7 +83,7 @@ const FormCase kForms[] = {
     {12.5f, " 1.25000E+0001"},
     {0.001f, " 1.00000E-0003"},
     {123456.5f, " 1.23456E+0005"},  // an exact tie goes to the even digit
-    {9.999995f, " 1.00000E+0001"},   // rounding carries into the exponent
+    {9.999995f, " 1.00000E+0001"},  // rounding carries into the exponent
     {99999.95f, " 1.00000E+0005"},
     {-2.5e-7f, "-2.50000E-0007"},
     {3.4028235e38f, " 3.40282E+0038"},

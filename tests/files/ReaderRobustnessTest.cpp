@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "files/ReadFixture.h"
 #include "files/RFiles.h"
+#include "files/ReadFixture.h"
 
 namespace orvane {
 namespace {
@@ -33,9 +33,15 @@ std::string Mutated(std::mt19937& rng, std::string text) {
   for (int n = 1 + rng() % 4; n > 0 && !text.empty(); --n) {
     const std::size_t at = rng() % text.size();
     switch (rng() % 3) {
-      case 0: text[at] = kBytes[rng() % kBytes.size()]; break;
-      case 1: text.erase(at, 1 + rng() % 20); break;
-      default: text.insert(at, text.substr(at, 1 + rng() % 20)); break;
+      case 0:
+        text[at] = kBytes[rng() % kBytes.size()];
+        break;
+      case 1:
+        text.erase(at, 1 + rng() % 20);
+        break;
+      default:
+        text.insert(at, text.substr(at, 1 + rng() % 20));
+        break;
     }
   }
   return text;
@@ -81,8 +87,10 @@ TEST(ReaderRobustness, ArbitraryBytesNeverBreakTheCase) {
     SCOPED_TRACE(round);
     auto c = std::make_unique<TCase>();
     const bool mutate = round % 2 == 0;
-    const TReadResult a = test::ReadDttText(*c, mutate ? Mutated(rng, ValidDtt()) : RandomText(rng));
-    const TReadResult r = test::ReadRlsText(*c, mutate ? Mutated(rng, ValidRls()) : RandomText(rng));
+    const TReadResult a =
+        test::ReadDttText(*c, mutate ? Mutated(rng, ValidDtt()) : RandomText(rng));
+    const TReadResult r =
+        test::ReadRlsText(*c, mutate ? Mutated(rng, ValidRls()) : RandomText(rng));
     EXPECT_TRUE(a.IoError.empty());
     EXPECT_TRUE(r.IoError.empty());
     EXPECT_GE(a.Line, 0);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "case/Utils.h"
-#include "files/ReadFixture.h"
 #include "files/RFiles.h"
+#include "files/ReadFixture.h"
 
 namespace orvane {
 namespace {
@@ -42,12 +42,10 @@ TEST(RealisationsReader, BadLinesStopReadingWithTheirLineNumber) {
 TEST(RealisationsReader, TheFirstRealisationWinsLaterLinesAddScaleAndMark) {
   auto c = std::make_unique<TCase>();
   const TReadResult r = ReadRlsText(
-      *c, CrLf({RlsLine(1, "S", "2.5", "UNI", "Flow [m3/s]"),
-                RlsLine(2, "s", "9.0", "LOG", "Another name", true),
-                RlsLine(3, "T", "n/a", "UNI"),
-                RlsLine(4, "T", "4", "", ""),
-                "    5          Bare",
-                RlsLine(6, "Bare", "7", "", "")}));
+      *c,
+      CrLf({RlsLine(1, "S", "2.5", "UNI", "Flow [m3/s]"),
+            RlsLine(2, "s", "9.0", "LOG", "Another name", true), RlsLine(3, "T", "n/a", "UNI"),
+            RlsLine(4, "T", "4", "", ""), "    5          Bare", RlsLine(6, "Bare", "7", "", "")}));
   ASSERT_TRUE(r.ok()) << r.Line;
   ASSERT_FALSE(c->Items[4]);
   const TItemRec& s = *c->Items[1];
@@ -87,8 +85,8 @@ TEST(RealisationsReader, NewItemsGiveEveryExpertAnEmptyAssessment) {
   ASSERT_TRUE(ReadDttText(*c, CrLf({kDefaultHeader, DttLine(1, "A", 1, "S", "UNI", {"1", "2", "3"}),
                                     DttLine(2, "B", 1, "S", "UNI", {"1", "2", "4"})}))
                   .ok());
-  ASSERT_TRUE(ReadRlsText(*c, CrLf({RlsLine(1, "S", "2", "UNI"), RlsLine(2, "New", "5", "LOG")}))
-                  .ok());
+  ASSERT_TRUE(
+      ReadRlsText(*c, CrLf({RlsLine(1, "S", "2", "UNI"), RlsLine(2, "New", "5", "LOG")})).ok());
   ASSERT_TRUE(c->Items[2]);
   EXPECT_EQ(c->Items[2]->Id.str(), "New");
   for (int e = 1; e <= 2; ++e) {

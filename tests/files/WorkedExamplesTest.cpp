@@ -24,9 +24,9 @@ const std::string kExampleDtt =
     "    2     Exp2    1          Seed1 UNI  5.00000E+0000  1.25000E+0001  2.00000E+0001 \r\n"
     "    2     Exp2    2        Target1 LOG  1.00000E-0002  1.00000E-0001  1.00000E+0000 \r\n";
 
-const std::string kExampleRls =
-    "    1          Seed1  2.00000E+0001 UNI " + std::string(173, ' ') + " \r\n" +
-    "    2        Target1 -9.99600E+0002 LOG " + std::string(173, ' ') + " \r\n";
+const std::string kExampleRls = "    1          Seed1  2.00000E+0001 UNI " + std::string(173, ' ') +
+                                " \r\n" + "    2        Target1 -9.99600E+0002 LOG " +
+                                std::string(173, ' ') + " \r\n";
 
 TEST(WorkedExamples, FixturesHaveTheDocumentedLineLengths) {
   // Guards the fixtures themselves: 84 + CR LF per assessment line, 214 + CR LF per item line.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "case/Utils.h"
-#include "files/ReadFixture.h"
 #include "files/RFiles.h"
+#include "files/ReadFixture.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane {
@@ -56,13 +56,15 @@ TEST(AssessmentsWriter, NamesAndMarksGoWhereTheReaderLooks) {
   const std::string f50(50, ' ');
   const std::string expected = CrLf({
       kDefaultHeader,
-      DttLine(1, "A", 1, "I1", "UNI", kV123, Right("First item [m]", 173) + " " + Right("Ann Lee", 50)),
+      DttLine(1, "A", 1, "I1", "UNI", kV123,
+              Right("First item [m]", 173) + " " + Right("Ann Lee", 50)),
       DttLine(1, "A", 2, "I2", "LOG", kV123),
       DttLine(1, "A", 3, "I3", "LOG", kV123, Right("Third item", 173) + " "),
       DttLine(2, "B", 1, "I1", "UNI", kV123, Right("First item [m]", 173) + " " + f50 + " F"),
       DttLine(2, "B", 2, "I2", "LOG", kV123),
       DttLine(2, "B", 3, "I3", "LOG", kV123),
-      DttLine(3, "C", 1, "I1", "UNI", kV123, Right("First item [m]", 173) + " " + Right("Cy Dorn", 50) + " F"),
+      DttLine(3, "C", 1, "I1", "UNI", kV123,
+              Right("First item [m]", 173) + " " + Right("Cy Dorn", 50) + " F"),
       DttLine(3, "C", 2, "I2", "LOG", kV123),
       DttLine(3, "C", 3, "I3", "LOG", kV123),
   });
@@ -70,7 +72,8 @@ TEST(AssessmentsWriter, NamesAndMarksGoWhereTheReaderLooks) {
 }
 
 TEST(AssessmentsWriter, AFilteredExpertWithoutNameKeepsItsMarkWhenReadBack) {
-  auto c = CaseBuilder().item("I1", "UNI").item("I2", "UNI").expert("B").filteredExpert("B").build();
+  auto c =
+      CaseBuilder().item("I1", "UNI").item("I2", "UNI").expert("B").filteredExpert("B").build();
   const std::string text = AssessmentsText(*c);
   // Item I1 has no name: 173 + 1 spaces, 50 spaces for the missing expert
   // name, then the mark in column P + 225 (P = 85).
@@ -120,18 +123,17 @@ TEST(AssessmentsWriter, SkipsUnnamedExpertsDecisionMakersAndUnassessedItems) {
   EXPECT_EQ(text.find("DMaker"), std::string::npos);
   EXPECT_EQ(text.find(" X "), std::string::npos);
   const std::vector<std::string> missing(3, "-9.99600E+0002");
-  const std::string expected = CrLf({kDefaultHeader, DttLine(1, "A", 1, "I1", "UNI", missing),
-                                     DttLine(1, "A", 2, "I2", "UNI", missing),
-                                     DttLine(1, "A", 1, "i1", "UNI", missing),
-                                     DttLine(1, "A", 4, "Gone", "UNI", missing),
-                                     DttLine(2, "B", 1, "I1", "UNI", missing),
-                                     DttLine(2, "B", 2, "I2", "UNI", missing),
-                                     DttLine(2, "B", 1, "i1", "UNI", missing)});
+  const std::string expected =
+      CrLf({kDefaultHeader, DttLine(1, "A", 1, "I1", "UNI", missing),
+            DttLine(1, "A", 2, "I2", "UNI", missing), DttLine(1, "A", 1, "i1", "UNI", missing),
+            DttLine(1, "A", 4, "Gone", "UNI", missing), DttLine(2, "B", 1, "I1", "UNI", missing),
+            DttLine(2, "B", 2, "I2", "UNI", missing), DttLine(2, "B", 1, "i1", "UNI", missing)});
   EXPECT_EQ(text, expected);
 }
 
 TEST(AssessmentsWriter, AMissingHeaderLineIsBuiltFromTheQuantileSet) {
-  auto c = CaseBuilder().quantiles({0.05f, 0.25f, 0.75f, 0.95f}).item("I", "UNI").expert("A").build();
+  auto c =
+      CaseBuilder().quantiles({0.05f, 0.25f, 0.75f, 0.95f}).item("I", "UNI").expert("A").build();
   c->HeaderLine.clear();
   c->Experts[1]->Assess[1]->Values = {0, 1, 2, 3, 4};
   const std::string text = AssessmentsText(*c);

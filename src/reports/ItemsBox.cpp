@@ -108,6 +108,21 @@ TCheckList ExportExpertList(const TCase& c) {
   return TCheckList(std::move(names));
 }
 
+TExportDialog::TExportDialog(const TCase& c, TExportKind kind)
+    : Kind(kind), Items(ExportItemList(c)), Experts(ExportExpertList(c)) {}
+
+void TExportDialog::SetToClipboard(bool on) {
+  ToClipboard = on;
+  if (on) SingleFile = true;
+  SingleFileEnabled = !on;
+}
+
+TExportDestination TExportDialog::Destination() const {
+  if (ToClipboard) return TExportDestination::Clipboard;
+  if (Kind == TExportKind::Quantiles || SingleFile) return TExportDestination::SingleFile;
+  return TExportDestination::PerPair;
+}
+
 std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
                                      const TCheckList& items) {
   std::vector<TExportPair> pairs;

@@ -39,6 +39,29 @@ struct TCheckList {
 TCheckList ExportItemList(const TCase& c);
 TCheckList ExportExpertList(const TCase& c);
 
+// The logic of the export dialog "Exporting Case Data" without its window:
+// the two lists, and the check boxes "To Clipboard" and "Single File" (shown
+// for the distributions only, ticked at first; ticking "To Clipboard" ticks
+// and disables it).
+struct TExportDialog {
+  static constexpr const char* Caption = "Exporting Case Data";
+
+  TExportDialog(const TCase& c, TExportKind kind);
+
+  TExportKind Kind;
+  TCheckList Items;
+  TCheckList Experts;
+  bool ToClipboard = false;
+  bool SingleFile = true;
+  bool SingleFileEnabled = true;
+  bool SingleFileVisible() const { return Kind == TExportKind::Distributions; }
+  // The dialog closes at once when either list is empty.
+  bool ClosesAtOnce() const { return Items.Names.empty() || Experts.Names.empty(); }
+
+  void SetToClipboard(bool on);
+  TExportDestination Destination() const;
+};
+
 // One exported column.
 struct TExportPair {
   const TExpertRec* Expert = nullptr;

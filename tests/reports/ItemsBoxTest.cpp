@@ -75,6 +75,34 @@ TEST(ExportCaption, ExpertIdIsCutSoThatTheCaptionStartStaysWithin18Characters) {
   EXPECT_EQ(ExportCaption("ABCDEFGHIJ", "I"), "Exporting ABCDEFGH/I");
 }
 
+TEST(ExportDialog, ListsAndDestinationChoices) {
+  auto c = CaseBuilder().item("A").item("B").expert("E1").expert("E2").build();
+  TExportDialog quantiles(*c, TExportKind::Quantiles);
+  EXPECT_EQ(quantiles.Items.Names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(quantiles.Experts.Names, (std::vector<std::string>{"E1", "E2"}));
+  EXPECT_EQ(quantiles.Items.Ticked, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(quantiles.SingleFileVisible());
+  EXPECT_FALSE(quantiles.ClosesAtOnce());
+  quantiles.SingleFile = false;  // hidden: the quantiles always go to one file
+  EXPECT_EQ(quantiles.Destination(), TExportDestination::SingleFile);
+
+  TExportDialog dist(*c, TExportKind::Distributions);
+  EXPECT_TRUE(dist.SingleFileVisible());
+  EXPECT_TRUE(dist.SingleFile);
+  dist.SingleFile = false;
+  EXPECT_EQ(dist.Destination(), TExportDestination::PerPair);
+  dist.SetToClipboard(true);
+  EXPECT_TRUE(dist.SingleFile);
+  EXPECT_FALSE(dist.SingleFileEnabled);
+  EXPECT_EQ(dist.Destination(), TExportDestination::Clipboard);
+  dist.SetToClipboard(false);
+  EXPECT_TRUE(dist.SingleFileEnabled);
+  EXPECT_EQ(dist.Destination(), TExportDestination::SingleFile);
+
+  auto empty = CaseBuilder().item("A").build();
+  EXPECT_TRUE(TExportDialog(*empty, TExportKind::Quantiles).ClosesAtOnce());
+}
+
 TEST(CheckList, F3SwitchesAllAndF4Inverts) {
   TCheckList list({"a", "b", "c"});
   list.Ticked[1] = true;

@@ -57,10 +57,16 @@ int RunReports::Write(TCase& c, TViewState& view) {
     TViewState plainView;
     RunOptions plain = run_;
     plain.robustness.clear();
-    if (LoadCasePair(*plainCase, caseArg_).ok() &&
-        RunOnCase(*plainCase, plainView, plain).exitCode == ExitOk)
-      WriteRunReports(*plainCase, plainView, out_, s);
+    const bool plainRan = LoadCasePair(*plainCase, caseArg_).ok() &&
+                          RunOnCase(*plainCase, plainView, plain).exitCode == ExitOk;
+    if (plainRan) WriteRunReports(*plainCase, plainView, out_, s);
     WriteRobustnessReport(c, view, out_, s);
+    if (!plainRan) {
+      out_.CloseFile();
+      std::cerr << "The plain run for the scores and solution reports failed; only the "
+                   "robustness table was written\n";
+      return ExitRefused;
+    }
   }
   if (out_.CloseFile()) return ExitOk;
   std::cerr << "Cannot write " << options_.report << ": " << out_.ErrorText() << '\n';

@@ -65,7 +65,8 @@ std::unique_ptr<TCase> MakeStudy(const StudyShape& shape) {
         a->Values[k] = static_cast<float>(log ? std::exp(v) : v);
       }
       for (int k = 2; k <= n; ++k) {
-        if (!(a->Values[k] > a->Values[k - 1])) a->Values[k] = std::nextafter(a->Values[k - 1], 1e30f);
+        if (!(a->Values[k] > a->Values[k - 1]))
+          a->Values[k] = std::nextafter(a->Values[k - 1], 1e30f);
       }
     }
   }

@@ -18,37 +18,37 @@ namespace {
 // 0.001, 0.005, 0.01, 0.02, 0.03, ..., 0.98, 0.99, 0.995, 0.999, 0.9995, 0.9999.
 constexpr std::array<float, 108> kOldTable3 = {
     0,  // slot 0 unused
-    0.00521483f, 0.015279f, 0.0242976f, 0.0717218f, 0.114832f, 0.185f, 0.245f, 0.3f, 0.352f,
-    0.401f, 0.449f, 0.495f, 0.54f, 0.584f, 0.628f, 0.671f, 0.714f, 0.756f, 0.798f, 0.839f,
-    0.881f, 0.922f, 0.964f, 1.005f, 1.047f, 1.088f, 1.129f, 1.171f, 1.213f, 1.254f, 1.296f,
-    1.339f, 1.381f, 1.424f, 1.467f, 1.51f, 1.553f, 1.597f, 1.642f, 1.686f, 1.731f, 1.777f,
-    1.823f, 1.869f, 1.916f, 1.964f, 2.012f, 2.06f, 2.109f, 2.159f, 2.21f, 2.261f, 2.313f,
-    2.366f, 2.42f, 2.474f, 2.529f, 2.586f, 2.643f, 2.701f, 2.761f, 2.821f, 2.883f, 2.946f,
-    3.011f, 3.076f, 3.144f, 3.213f, 3.283f, 3.355f, 3.43f, 3.506f, 3.584f, 3.665f, 3.748f,
-    3.834f, 3.922f, 4.014f, 4.108f, 4.207f, 4.309f, 4.415f, 4.526f, 4.642f, 4.763f, 4.89f,
-    5.025f, 5.167f, 5.317f, 5.477f, 5.649f, 5.833f, 6.033f, 6.251f, 6.491f, 6.759f, 7.06f,
-    7.407f, 7.815f, 8.311f, 8.947f, 9.837f, 11.3449f, 12.8382f, 16.2662f, 17.73f, 21.1075f};
+    0.00521483f, 0.015279f, 0.0242976f, 0.0717218f, 0.114832f, 0.185f,   0.245f, 0.3f,    0.352f,
+    0.401f,      0.449f,    0.495f,     0.54f,      0.584f,    0.628f,   0.671f, 0.714f,  0.756f,
+    0.798f,      0.839f,    0.881f,     0.922f,     0.964f,    1.005f,   1.047f, 1.088f,  1.129f,
+    1.171f,      1.213f,    1.254f,     1.296f,     1.339f,    1.381f,   1.424f, 1.467f,  1.51f,
+    1.553f,      1.597f,    1.642f,     1.686f,     1.731f,    1.777f,   1.823f, 1.869f,  1.916f,
+    1.964f,      2.012f,    2.06f,      2.109f,     2.159f,    2.21f,    2.261f, 2.313f,  2.366f,
+    2.42f,       2.474f,    2.529f,     2.586f,     2.643f,    2.701f,   2.761f, 2.821f,  2.883f,
+    2.946f,      3.011f,    3.076f,     3.144f,     3.213f,    3.283f,   3.355f, 3.43f,   3.506f,
+    3.584f,      3.665f,    3.748f,     3.834f,     3.922f,    4.014f,   4.108f, 4.207f,  4.309f,
+    4.415f,      4.526f,    4.642f,     4.763f,     4.89f,     5.025f,   5.167f, 5.317f,  5.477f,
+    5.649f,      5.833f,    6.033f,     6.251f,     6.491f,    6.759f,   7.06f,  7.407f,  7.815f,
+    8.311f,      8.947f,    9.837f,     11.3449f,   12.8382f,  16.2662f, 17.73f, 21.1075f};
 
 constexpr float kOldTable3Max = 21.1075f;
 
 // The 23 cumulative levels of the coarse rows and the rows for 1, 2, 4 and 5
 // degrees of freedom (index 0 unused).
 constexpr std::array<float, 24> kOldLevels = {
-    0,      0.0001f, 0.0005f, 0.001f, 0.005f, 0.01f, 0.025f, 0.05f, 0.1f, 0.2f, 0.3f, 0.4f,
-    0.5f,   0.6f,    0.7f,    0.8f,   0.9f,   0.95f, 0.975f, 0.99f, 0.995f, 0.999f, 0.9995f,
-    0.9999f};
+    0,    0.0001f, 0.0005f, 0.001f, 0.005f, 0.01f, 0.025f, 0.05f, 0.1f,   0.2f,   0.3f,    0.4f,
+    0.5f, 0.6f,    0.7f,    0.8f,   0.9f,   0.95f, 0.975f, 0.99f, 0.995f, 0.999f, 0.9995f, 0.9999f};
 
 using OldRow = std::array<float, 24>;
-constexpr OldRow kOldRow1 = {0,         1.5708e-08f, 3.92699e-07f, 1.5708e-06f, 3.92704e-05f,
-                             0.000157088f, 0.000982069f, 0.00393214f, 0.0157908f, 0.0641847f,
-                             0.148472f,  0.274996f,  0.454936f,  0.708326f,  1.07419f,
-                             1.64237f,   2.70554f,   3.84146f,   5.02389f,   6.6349f,
-                             7.87944f,   10.8276f,   12.1157f,   15.1367f};
-constexpr OldRow kOldRow2 = {0,          0.00020001f, 0.00100025f, 0.002001f, 0.0100251f,
-                             0.0201007f, 0.0506356f,  0.102587f,   0.210721f, 0.446287f,
-                             0.71335f,   1.02165f,    1.38629f,    1.83258f,  2.40795f,
-                             3.21888f,   4.60517f,    5.99146f,    7.37776f,  9.21034f,
-                             10.5966f,   13.8155f,    15.2018f,    18.4207f};
+constexpr OldRow kOldRow1 = {
+    0,           1.5708e-08f, 3.92699e-07f, 1.5708e-06f, 3.92704e-05f, 0.000157088f, 0.000982069f,
+    0.00393214f, 0.0157908f,  0.0641847f,   0.148472f,   0.274996f,    0.454936f,    0.708326f,
+    1.07419f,    1.64237f,    2.70554f,     3.84146f,    5.02389f,     6.6349f,      7.87944f,
+    10.8276f,    12.1157f,    15.1367f};
+constexpr OldRow kOldRow2 = {
+    0,         0.00020001f, 0.00100025f, 0.002001f, 0.0100251f, 0.0201007f, 0.0506356f, 0.102587f,
+    0.210721f, 0.446287f,   0.71335f,    1.02165f,  1.38629f,   1.83258f,   2.40795f,   3.21888f,
+    4.60517f,  5.99146f,    7.37776f,    9.21034f,  10.5966f,   13.8155f,   15.2018f,   18.4207f};
 constexpr OldRow kOldRow4 = {0,         0.0284185f, 0.063922f, 0.090804f, 0.206989f, 0.297109f,
                              0.484418f, 0.710723f,  1.063662f, 1.64878f,  2.1947f,   2.75284f,
                              3.35669f,  4.04463f,   4.87843f,  5.98862f,  7.77944f,  9.48773f,
@@ -75,11 +75,16 @@ float OldTailThree(float s) {
 
 const OldRow* OldRowFor(int n) {
   switch (n) {
-    case 1: return &kOldRow1;
-    case 2: return &kOldRow2;
-    case 4: return &kOldRow4;
-    case 5: return &kOldRow5;
-    default: return nullptr;
+    case 1:
+      return &kOldRow1;
+    case 2:
+      return &kOldRow2;
+    case 4:
+      return &kOldRow4;
+    case 5:
+      return &kOldRow5;
+    default:
+      return nullptr;
   }
 }
 
@@ -140,8 +145,8 @@ float ComputeEmpiricalRelInfo(const TCase& c, const TEngine& eng, int e) {
 
 // The statistic 2 * power * N * I, with N the minimum seed count when it is used.
 float Statistic(const TCase& c, int e, float info) {
-  const long double seeds = c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount
-                                                       : c.Experts[e]->SeedCount;
+  const long double seeds =
+      c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : c.Experts[e]->SeedCount;
   return ToFloat(2.0L * c.Settings.CalibrationPower * seeds * info);
 }
 

@@ -105,7 +105,8 @@ void BuildIntervals(const TItemRec& item, bool isLog, const std::vector<float>& 
   high.assign(count + 1, 0.0f);
   float previous = Working(item.IntrinsicLow, isLog);
   for (int t = 1; t <= count; ++t) {
-    const float end = t < count ? Working(breaks[t - 1], isLog) : Working(item.IntrinsicHigh, isLog);
+    const float end =
+        t < count ? Working(breaks[t - 1], isLog) : Working(item.IntrinsicHigh, isLog);
     low[t] = previous;
     high[t] = end;
     previous = end;
@@ -121,8 +122,7 @@ void OwnPoints(const TItemRec& item, const TAssessRec& a, int n, bool isLog, boo
 }
 
 float BinDensity(float v, float mass, float upper, float lower) {
-  return ToFloat(static_cast<long double>(v) * mass /
-                 (static_cast<long double>(upper) - lower));
+  return ToFloat(static_cast<long double>(v) * mass / (static_cast<long double>(upper) - lower));
 }
 
 // The first interval at or after `from` whose upper end equals y (within the
@@ -156,12 +156,14 @@ void AddLiteral(const std::vector<float>& high, int count, const float* y, int n
     do {
       ++pos;
     } while (pos < count && !IsNearlyEqual(high[pos], y[k]));
-    for (int t = start; t <= pos; ++t) density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+    for (int t = start; t <= pos; ++t)
+      density[t] = ToFloat(static_cast<long double>(density[t]) + d);
     start = pos + 1;
     if (pos >= count) return;
   }
   const float d = BinDensity(v, qs.Mass[n + 1], y[n + 1], y[n]);
-  for (int t = start; t <= count; ++t) density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+  for (int t = start; t <= count; ++t)
+    density[t] = ToFloat(static_cast<long double>(density[t]) + d);
 }
 
 void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan& plan) {
@@ -279,7 +281,8 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   float total = 0.0f;
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
-    if (a != nullptr && a->Valid) total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *a));
+    if (a != nullptr && a->Valid)
+      total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *a));
   }
   std::vector<float> breaks;
   Breakpoints(c, q, nudgeOn, st.Work, breaks);
@@ -291,7 +294,8 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
     if (a == nullptr || !a->Valid) continue;
-    const float v = total == 0 ? 0.0f : ToFloat(static_cast<long double>(WeightOf(c, s, *a)) / total);
+    const float v =
+        total == 0 ? 0.0f : ToFloat(static_cast<long double>(WeightOf(c, s, *a)) / total);
     OwnPoints(item, *a, n, isLog, nudgeOn, y);
     AddLiteral(table.High, table.Count, y, n, c.Quantiles, v, table.Density);
   }
@@ -325,7 +329,8 @@ void CombineDecisionMaker(TCase& c, TEngine& eng) {
     if (d != nullptr && IsLogScale(c.Items[q]->Scale.str())) {
       const bool nudgeOn = eng.NudgeOn();
       for (int j = 1; j <= n; ++j) {
-        d->Values[j] = ToFloat(std::exp(static_cast<long double>(NudgeInteger(d->Values[j], nudgeOn))));
+        d->Values[j] =
+            ToFloat(std::exp(static_cast<long double>(NudgeInteger(d->Values[j], nudgeOn))));
       }
     }
   }
@@ -345,7 +350,8 @@ void DmQuantiles(const TCase& c, const TIntervalTable& table, TAssessRec& d) {
                     (static_cast<long double>(table.High[i]) - table.Low[i]) * table.Density[i]);
     }
     if (cum > level) {
-      d.Values[j] = ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]);
+      d.Values[j] =
+          ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]);
     } else {
       const float previous = j == 1 ? table.Low[1] : d.Values[j - 1];
       d.Values[j] = ToFloat((static_cast<long double>(previous) + table.High[i]) / 2);

@@ -28,7 +28,8 @@ float Density(float mass, float upper, float lower) {
 float AddSegment(float sum, float upper, float lower, float fa, float fb) {
   const float length = ToFloat(static_cast<long double>(upper) - lower);
   if (fa == 0) return sum;  // a bin without mass contributes nothing
-  const long double term = static_cast<long double>(length) * fa * std::log(static_cast<long double>(fa) / fb);
+  const long double term =
+      static_cast<long double>(length) * fa * std::log(static_cast<long double>(fa) / fb);
   return ToFloat(sum + term);
 }
 

@@ -14,11 +14,11 @@ namespace orvane {
 // points and the last interval each of its bins covers.
 struct TItemPlan {
   bool Built = false;
-  int Count = 0;                 // intervals 1 .. Count (m + 1)
-  std::vector<float> Low, High;  // [1..Count]
-  std::vector<int> Members;      // expert indices of the valid assessments
-  std::vector<float> Points;     // per member: Y0 .. Y(n+1)
-  std::vector<int> LastInterval; // per member: bins 1 .. n+1, 0 = bin adds nothing
+  int Count = 0;                  // intervals 1 .. Count (m + 1)
+  std::vector<float> Low, High;   // [1..Count]
+  std::vector<int> Members;       // expert indices of the valid assessments
+  std::vector<float> Points;      // per member: Y0 .. Y(n+1)
+  std::vector<int> LastInterval;  // per member: bins 1 .. n+1, 0 = bin adds nothing
 };
 
 // The experts 1 .. ExpertCount with a valid assessment of one item, in order,
@@ -35,7 +35,7 @@ struct TRunCache {
   // statistic with its tail, the two mean informations.
   std::vector<char> EmpKnown, TailKnown, MeanKnown;
   std::vector<float> EmpInfo, TailStatistic, Tail, MeanRealiz, MeanTotal;
-  std::vector<TItemPlan> Plans;  // [1..MaxItems]
+  std::vector<TItemPlan> Plans;           // [1..MaxItems]
   std::vector<TItemAssessors> Assessors;  // [1..MaxItems]
 
   void Start(int expertCount);

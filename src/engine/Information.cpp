@@ -151,10 +151,12 @@ float MeanInformation(TCase& c, const TEngine& eng, int e) {
     const float v = ItemInformationOf(c, eng, e, j);
     a->RelInfo = v;
     all = ToFloat(static_cast<long double>(all) + v);
-    if (a->Item->Realization > MissingThreshold) seeds = ToFloat(static_cast<long double>(seeds) + v);
+    if (a->Item->Realization > MissingThreshold)
+      seeds = ToFloat(static_cast<long double>(seeds) + v);
   }
   if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
-  x.MeanInfoTotal = x.ValidCount == 0 ? 0.0f : ToFloat(static_cast<long double>(all) / x.ValidCount);
+  x.MeanInfoTotal =
+      x.ValidCount == 0 ? 0.0f : ToFloat(static_cast<long double>(all) / x.ValidCount);
   if (cached) {
     cache.MeanRealiz[e] = x.MeanInfoRealiz;
     cache.MeanTotal[e] = x.MeanInfoTotal;

@@ -26,15 +26,16 @@ void BuildCandidateLevels(TCase& c, TEngine& eng) {
   for (int e = 1; e <= c.ExpertCount; ++e) {
     if (c.Experts[e] == nullptr) continue;
     const float info = EmpiricalRelInfoValue(c, eng, e);
-    const long double seeds = c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount
-                                                         : c.Experts[e]->SeedCount;
+    const long double seeds =
+        c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : c.Experts[e]->SeedCount;
     const float s = ToFloat(seeds * c.Settings.CalibrationPower * 2 * info);
     scores.push_back(CalibrationTail(c, c.Quantiles.Count, s));
   }
   std::sort(scores.begin(), scores.end());
   eng.CandidateLevels.clear();
   for (std::size_t i = 0; i < scores.size(); ++i) {
-    if (i + 1 == scores.size() || scores[i] < scores[i + 1]) eng.CandidateLevels.push_back(scores[i]);
+    if (i + 1 == scores.size() || scores[i] < scores[i + 1])
+      eng.CandidateLevels.push_back(scores[i]);
   }
 }
 

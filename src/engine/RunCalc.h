@@ -39,7 +39,7 @@ inline constexpr int MaxCombinePoints = MaxQuantiles * MaxExperts + 2;
 // The interval table of one item's combination: interval t (1 .. Count) runs
 // from Low[t] to High[t] on the working scale with density Density[t].
 struct TIntervalTable {
-  int Count = 0;  // m + 1
+  int Count = 0;               // m + 1
   std::vector<float> Low;      // [1..Count]
   std::vector<float> High;     // [1..Count]
   std::vector<float> Density;  // [1..Count]

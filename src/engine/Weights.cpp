@@ -43,7 +43,8 @@ void AppendWeightLine(std::string& out, int e, float weight) {
 
 std::string WeightsText(const std::vector<float>& weights) {
   std::string out;
-  for (std::size_t e = 1; e < weights.size(); ++e) AppendWeightLine(out, static_cast<int>(e), weights[e]);
+  for (std::size_t e = 1; e < weights.size(); ++e)
+    AppendWeightLine(out, static_cast<int>(e), weights[e]);
   return out;
 }
 

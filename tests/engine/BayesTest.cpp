@@ -34,8 +34,12 @@ TEST(BayesianUpdate, HitsPullTheOuterQuantilesInwards) {
 }
 
 TEST(BayesianUpdate, WithoutSeedItemsTheQuantilesStay) {
-  auto c = test::CaseBuilder().expert("A").item("T1", "UNI").item("T2", "LOG")
-               .assess("A", "T1", {1.5f, 2.5f, 3.5f}).assess("A", "T2", {1.5f, 20.5f, 300.5f})
+  auto c = test::CaseBuilder()
+               .expert("A")
+               .item("T1", "UNI")
+               .item("T2", "LOG")
+               .assess("A", "T1", {1.5f, 2.5f, 3.5f})
+               .assess("A", "T2", {1.5f, 20.5f, 300.5f})
                .build();
   test::PrepareRun(*c);
   TEngine eng = test::QuietEngine();
@@ -52,8 +56,12 @@ TEST(BayesianUpdate, RealisationOnAQuantileCountsInTheBinBelow) {
   // 2, the revised bins are 0.0464, 0.6048, 0.3024, 0.0464 (mpmath) and the
   // median becomes 2.5 - (0.6512 - 0.5) / 0.6048 = 2.25; a hit in bin 3 would
   // give 2.75.
-  auto c = test::CaseBuilder().expert("A").item("S1", "UNI", 2.5f).item("T1", "UNI")
-               .assess("A", "S1", {1.5f, 2.5f, 3.5f}).assess("A", "T1", {1.5f, 2.5f, 3.5f})
+  auto c = test::CaseBuilder()
+               .expert("A")
+               .item("S1", "UNI", 2.5f)
+               .item("T1", "UNI")
+               .assess("A", "S1", {1.5f, 2.5f, 3.5f})
+               .assess("A", "T1", {1.5f, 2.5f, 3.5f})
                .build();
   test::PrepareRun(*c);
   TEngine eng = test::QuietEngine();

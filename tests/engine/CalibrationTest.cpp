@@ -14,7 +14,12 @@ namespace {
 using test::CaseBuilder;
 
 TEST(NudgeInteger, MovesWholeNumbersOnlyWhileOn) {
-  struct Row { const char* name; float x; bool on; float expected; };
+  struct Row {
+    const char* name;
+    float x;
+    bool on;
+    float expected;
+  };
   const Row rows[] = {
       {"positive whole", 10.0f, true, 10.0001f},
       {"zero", 0.0f, true, 1e-5f},
@@ -60,7 +65,12 @@ std::unique_ptr<TCase> BinCountCase(const std::vector<int>& counts) {
 // Reference values computed independently at 30 digits (mpmath): I, S = 2*10*I
 // and the upper chi-square tail with 3 degrees of freedom; "Old" from the table.
 TEST(CalibrationScore, WorkedValuesForTenSeedItems) {
-  struct Row { const char* name; std::vector<int> counts; double info, statistic, tailNew; float tailOld; };
+  struct Row {
+    const char* name;
+    std::vector<int> counts;
+    double info, statistic, tailNew;
+    float tailOld;
+  };
   const Row rows[] = {
       {"1 4 4 1", {1, 4, 4, 1}, 0.04440300759, 0.8880601517, 0.8283081717, 0.82f},
       {"0 5 5 0", {0, 5, 5, 0}, 0.1053605157, 2.107210313, 0.5504554457, 0.55f},
@@ -82,12 +92,19 @@ TEST(CalibrationScore, WorkedValuesForTenSeedItems) {
     EXPECT_EQ(c->Experts[1]->Calibration, cNew);
     c->Settings.ChiSquareNew = false;
     EXPECT_EQ(CalibrationScore(*c, eng, 1), r.tailOld);
-    if (r.statistic > 0) EXPECT_EQ(CalibrationTail(*c, 3, static_cast<float>(r.statistic)), r.tailOld);
+    if (r.statistic > 0)
+      EXPECT_EQ(CalibrationTail(*c, 3, static_cast<float>(r.statistic)), r.tailOld);
   }
 }
 
 TEST(CalibrationScore, RealisationOnAQuantileCountsInTheBinBelow) {
-  struct Row { const char* name; float realization; std::vector<float> q; const char* dm; int bin; };
+  struct Row {
+    const char* name;
+    float realization;
+    std::vector<float> q;
+    const char* dm;
+    int bin;
+  };
   const Row rows[] = {
       {"positive whole number, through the nudge", 20.0f, {10, 20, 30}, "DM", 2},
       {"fractional, through the tolerance", 20.5f, {10.5f, 20.5f, 30.5f}, "DM", 2},
@@ -106,9 +123,14 @@ TEST(CalibrationScore, RealisationOnAQuantileCountsInTheBinBelow) {
   const double binInfo[] = {0, 2.302585093, 0.9162907319, 1.609437912, 1.203972804};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto c = CaseBuilder().quantiles({0.1f, 0.5f, 0.7f}).expert("A")
-                 .item("S1", "UNI", r.realization).item("T1", "UNI")
-                 .assess("A", "S1", r.q).assess("A", "T1", r.q).build();
+    auto c = CaseBuilder()
+                 .quantiles({0.1f, 0.5f, 0.7f})
+                 .expert("A")
+                 .item("S1", "UNI", r.realization)
+                 .item("T1", "UNI")
+                 .assess("A", "S1", r.q)
+                 .assess("A", "T1", r.q)
+                 .build();
     test::PrepareRun(*c, r.dm);
     const TEngine eng = test::QuietEngine(r.dm);
     EXPECT_NEAR(EmpiricalRelInfo(*c, eng, 1), binInfo[r.bin], 1e-6);
@@ -116,7 +138,12 @@ TEST(CalibrationScore, RealisationOnAQuantileCountsInTheBinBelow) {
 }
 
 TEST(CalibrationTail, OldTablesAtTheirEdges) {
-  struct Row { const char* name; int n; float s; float expected; };
+  struct Row {
+    const char* name;
+    int n;
+    float s;
+    float expected;
+  };
   const Row rows[] = {
       {"n 3 at the last point", 3, 21.1075f, 0.0001f},
       {"n 3 above the last point", 3, 21.2f, 0.0001f},
@@ -188,10 +215,17 @@ TEST(CalibrationScore, MinimumSeedCountScalesEveryStatistic) {
 
 TEST(UpdateMinSeedCount, RecountsTheDmAndTakesItsCount) {
   auto c = CaseBuilder()
-               .expert("A").expert("B")
-               .item("S1", "UNI", 1.5f).item("S2", "UNI", 2.5f).item("S3", "UNI", 3.5f)
-               .assess("A", "S1", {1, 2, 3}).assess("A", "S2", {1, 2, 3}).assess("A", "S3", {1, 2, 3})
-               .assess("B", "S1", {1, 2, 3}).assess("B", "S2", {1, 2, 3}).assess("B", "S3", {1, 2, 3})
+               .expert("A")
+               .expert("B")
+               .item("S1", "UNI", 1.5f)
+               .item("S2", "UNI", 2.5f)
+               .item("S3", "UNI", 3.5f)
+               .assess("A", "S1", {1, 2, 3})
+               .assess("A", "S2", {1, 2, 3})
+               .assess("A", "S3", {1, 2, 3})
+               .assess("B", "S1", {1, 2, 3})
+               .assess("B", "S2", {1, 2, 3})
+               .assess("B", "S3", {1, 2, 3})
                .build();
   test::PrepareRun(*c);
   EXPECT_EQ(c->Settings.MinSeedCount, 3);
@@ -199,7 +233,9 @@ TEST(UpdateMinSeedCount, RecountsTheDmAndTakesItsCount) {
   // The DM's second assessment is not increasing: it is not a valid seed assessment.
   for (int j = 1; j <= 3; ++j) {
     TAssessRec* d = AssessmentOf(*c, test::Dm(*c), j);
-    d->Values[1] = 1; d->Values[2] = 2; d->Values[3] = 3;
+    d->Values[1] = 1;
+    d->Values[2] = 2;
+    d->Values[3] = 3;
   }
   AssessmentOf(*c, test::Dm(*c), 2)->Values[3] = 2;
   dm.SeedCount = 99;

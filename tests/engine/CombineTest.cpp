@@ -44,7 +44,10 @@ TEST(CombineDecisionMaker, TwoExpertsWithEqualWeights) {
   // 35.5, 59.5769230769.
   for (bool literal : {false, true}) {
     SCOPED_TRACE(literal ? "literal" : "sweep");
-    Mixture m = Prepared(CaseBuilder().expert("A").expert("B").item("I1", "UNI")
+    Mixture m = Prepared(CaseBuilder()
+                             .expert("A")
+                             .expert("B")
+                             .item("I1", "UNI")
                              .assess("A", "I1", {10.5f, 20.5f, 30.5f})
                              .assess("B", "I1", {40.5f, 50.5f, 60.5f}));
     m.eng.LiteralCombination = literal;
@@ -58,8 +61,12 @@ TEST(CombineDecisionMaker, TwoExpertsWithEqualWeights) {
 }
 
 TEST(CombineDecisionMaker, SoleExpertIsCopiedWhole) {
-  Mixture m = Prepared(CaseBuilder().expert("A").item("S1", "UNI", 2.0f).item("I2", "LOG")
-                           .assess("A", "S1", {1.5f, 2.5f, 3.5f}).assess("A", "I2", {1, 10, 100}));
+  Mixture m = Prepared(CaseBuilder()
+                           .expert("A")
+                           .item("S1", "UNI", 2.0f)
+                           .item("I2", "LOG")
+                           .assess("A", "S1", {1.5f, 2.5f, 3.5f})
+                           .assess("A", "I2", {1, 10, 100}));
   EqualWeights(*m.c);
   ComputeItemInformations(*m.c, m.eng);
   AssessmentOf(*m.c, 1, 2)->Distrib.Kind = 3;
@@ -78,9 +85,15 @@ TEST(CombineDecisionMaker, SoleExpertIsCopiedWhole) {
 TEST(CombineDecisionMaker, ItemWeightsCopyOnlyAnExpertCarryingEveryItem) {
   // B's assessment of I2 is missing: A carries all of I2's weight, but B
   // still shares I1, so the DM of I1 is a true mixture.
-  Mixture m = Prepared(CaseBuilder().expert("A").expert("B").item("I1", "UNI").item("I2", "UNI")
-                           .assess("A", "I1", {10.5f, 20.5f, 30.5f}).assess("B", "I1", {40.5f, 50.5f, 60.5f})
-                           .assess("A", "I2", {1.5f, 2.5f, 3.5f}).assess("B", "I2", {1.5f, 2.5f}));
+  Mixture m = Prepared(CaseBuilder()
+                           .expert("A")
+                           .expert("B")
+                           .item("I1", "UNI")
+                           .item("I2", "UNI")
+                           .assess("A", "I1", {10.5f, 20.5f, 30.5f})
+                           .assess("B", "I1", {40.5f, 50.5f, 60.5f})
+                           .assess("A", "I2", {1.5f, 2.5f, 3.5f})
+                           .assess("B", "I2", {1.5f, 2.5f}));
   m.c->Settings.WeightMethod = WeightItem;
   AssessmentOf(*m.c, 1, 1)->ItemWeightNorm = 0.5f;
   AssessmentOf(*m.c, 2, 1)->ItemWeightNorm = 0.5f;
@@ -95,7 +108,10 @@ TEST(CombineDecisionMaker, ItemWeightsCopyOnlyAnExpertCarryingEveryItem) {
 }
 
 TEST(CombineDecisionMaker, IdenticalExpertsGiveTheirQuantiles) {
-  Mixture m = Prepared(CaseBuilder().expert("A").expert("B").item("I1", "UNI")
+  Mixture m = Prepared(CaseBuilder()
+                           .expert("A")
+                           .expert("B")
+                           .item("I1", "UNI")
                            .assess("A", "I1", {10.5f, 20.5f, 30.5f})
                            .assess("B", "I1", {10.5f, 20.5f, 30.5f}));
   EqualWeights(*m.c);
@@ -115,9 +131,15 @@ TEST(CombineDecisionMaker, LogItemIsCombinedOnTheLogScale) {
     for (float x : v) out.push_back(static_cast<float>(std::exp(static_cast<long double>(x))));
     return out;
   };
-  Mixture m = Prepared(CaseBuilder().expert("A").expert("B").item("U", "UNI").item("L", "LOG")
-                           .assess("A", "U", a).assess("B", "U", b)
-                           .assess("A", "L", exps(a)).assess("B", "L", exps(b)));
+  Mixture m = Prepared(CaseBuilder()
+                           .expert("A")
+                           .expert("B")
+                           .item("U", "UNI")
+                           .item("L", "LOG")
+                           .assess("A", "U", a)
+                           .assess("B", "U", b)
+                           .assess("A", "L", exps(a))
+                           .assess("B", "L", exps(b)));
   EqualWeights(*m.c);
   CombineDecisionMaker(*m.c, m.eng);
   const std::vector<float> uni = DmValues(*m.c, 1), log = DmValues(*m.c, 2);
@@ -205,7 +227,10 @@ long double ExactQuantile(const TCase& c, int q, const std::vector<float>& w, fl
   auto work = [&](float x) -> long double {
     return log ? std::log(static_cast<long double>(std::max(1e-13f, x))) : x;
   };
-  struct Dist { long double weight; std::vector<long double> y; };
+  struct Dist {
+    long double weight;
+    std::vector<long double> y;
+  };
   std::vector<Dist> dists;
   long double total = 0;
   for (int e = 1; e <= c.ExpertCount; ++e) {
@@ -223,8 +248,10 @@ long double ExactQuantile(const TCase& c, int q, const std::vector<float>& w, fl
       long double g = 0;
       for (int k = 1; k <= n + 1; ++k) {
         const long double p = c.Quantiles.Mass[k];
-        if (x >= d.y[k]) g += p;
-        else if (x > d.y[k - 1]) g += p * (x - d.y[k - 1]) / (d.y[k] - d.y[k - 1]);
+        if (x >= d.y[k])
+          g += p;
+        else if (x > d.y[k - 1])
+          g += p * (x - d.y[k - 1]) / (d.y[k] - d.y[k - 1]);
       }
       f += d.weight / total * g;
     }
@@ -293,9 +320,15 @@ TEST(CombineDecisionMaker, SweepAgreesWithLiteralAdditionAndTheExactMixture) {
 TEST(CombineDecisionMaker, ItemWithoutWeightedAssessmentsStaysFinite) {
   // Every valid assessor of I1 has user weight 0: nothing to mix, and no
   // division by the zero total weight.
-  Mixture m = Prepared(CaseBuilder().expert("A").expert("B").item("I1", "UNI").item("I2", "UNI")
-                           .assess("A", "I1", {1.5f, 2.5f, 3.5f}).assess("B", "I1", {1.5f, 2.5f})
-                           .assess("A", "I2", {1.5f, 2.5f, 3.5f}).assess("B", "I2", {1.5f, 2.5f, 3.5f}));
+  Mixture m = Prepared(CaseBuilder()
+                           .expert("A")
+                           .expert("B")
+                           .item("I1", "UNI")
+                           .item("I2", "UNI")
+                           .assess("A", "I1", {1.5f, 2.5f, 3.5f})
+                           .assess("B", "I1", {1.5f, 2.5f})
+                           .assess("A", "I2", {1.5f, 2.5f, 3.5f})
+                           .assess("B", "I2", {1.5f, 2.5f, 3.5f}));
   m.c->Experts[1]->UserWeight = 0.0f;
   m.c->Experts[2]->UserWeight = 0.5f;
   for (bool literal : {false, true}) {

@@ -31,15 +31,37 @@ std::array<float, MaxQuantiles + 2> Masses(const std::vector<float>& levels) {
 
 TEST(RelInfoBetween, WorkedValues) {
   const auto mass = Masses({0.05f, 0.5f, 0.95f});
-  struct Row { const char* name; std::vector<float> a, b; bool log; float upper, lower; double expected; };
+  struct Row {
+    const char* name;
+    std::vector<float> a, b;
+    bool log;
+    float upper, lower;
+    double expected;
+  };
   const Row rows[] = {
       // The integral of f ln(f/g) over [5.5, 65.5], mpmath: 0.7104485524.
-      {"expert against the DM", {10.5f, 20.5f, 30.5f}, {11.4231f, 35.5f, 59.5769f}, false, 65.5f, 5.5f, 0.7104485524},
-      {"identical distributions", {10.5f, 20.5f, 30.5f}, {10.5f, 20.5f, 30.5f}, false, 65.5f, 5.5f, 0.0},
+      {"expert against the DM",
+       {10.5f, 20.5f, 30.5f},
+       {11.4231f, 35.5f, 59.5769f},
+       false,
+       65.5f,
+       5.5f,
+       0.7104485524},
+      {"identical distributions",
+       {10.5f, 20.5f, 30.5f},
+       {10.5f, 20.5f, 30.5f},
+       false,
+       65.5f,
+       5.5f,
+       0.0},
       // On the logarithmic scale the LOG pair is the UNI pair above.
-      {"LOG on the log scale", {std::exp(10.5f / 10), std::exp(20.5f / 10), std::exp(30.5f / 10)},
-       {std::exp(11.4231f / 10), std::exp(35.5f / 10), std::exp(59.5769f / 10)}, true,
-       std::exp(6.55f), std::exp(0.55f), 0.7104485524},
+      {"LOG on the log scale",
+       {std::exp(10.5f / 10), std::exp(20.5f / 10), std::exp(30.5f / 10)},
+       {std::exp(11.4231f / 10), std::exp(35.5f / 10), std::exp(59.5769f / 10)},
+       true,
+       std::exp(6.55f),
+       std::exp(0.55f),
+       0.7104485524},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -81,7 +103,8 @@ long double Reference(int n, const std::array<float, MaxQuantiles + 2>& mass, co
 TEST(RelInfoBetween, AgreesWithTheMergedIntegralOnRandomPairs) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  const std::vector<std::vector<float>> levelSets = {{0.05f, 0.5f, 0.95f}, {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}};
+  const std::vector<std::vector<float>> levelSets = {{0.05f, 0.5f, 0.95f},
+                                                     {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}};
   for (int round = 0; round < 200; ++round) {
     const auto& levels = levelSets[round % 2];
     const int n = static_cast<int>(levels.size());
@@ -106,11 +129,17 @@ TEST(Discrepancies, PerAssessmentAndMeans) {
   // A equals the DM it makes with B on I1 only in being one of two experts:
   // run equal weights with discrepancy on and check against RelInfoBetween.
   auto c = test::CaseBuilder()
-               .expert("A").expert("B")
-               .item("S1", "UNI", 15.0f).item("S2", "UNI", 45.0f).item("T1", "UNI")
-               .assess("A", "S1", {10.5f, 20.5f, 30.5f}).assess("B", "S1", {40.5f, 50.5f, 60.5f})
-               .assess("A", "S2", {10.5f, 20.5f, 30.5f}).assess("B", "S2", {40.5f, 50.5f, 60.5f})
-               .assess("A", "T1", {1.5f, 2.5f, 3.5f}).assess("B", "T1", {1.5f, 2.5f})
+               .expert("A")
+               .expert("B")
+               .item("S1", "UNI", 15.0f)
+               .item("S2", "UNI", 45.0f)
+               .item("T1", "UNI")
+               .assess("A", "S1", {10.5f, 20.5f, 30.5f})
+               .assess("B", "S1", {40.5f, 50.5f, 60.5f})
+               .assess("A", "S2", {10.5f, 20.5f, 30.5f})
+               .assess("B", "S2", {40.5f, 50.5f, 60.5f})
+               .assess("A", "T1", {1.5f, 2.5f, 3.5f})
+               .assess("B", "T1", {1.5f, 2.5f})
                .build();
   test::PrepareRun(*c);
   c->Settings.WeightMethod = WeightEqual;
@@ -131,13 +160,17 @@ TEST(Discrepancies, PerAssessmentAndMeans) {
   EXPECT_FLOAT_EQ(b.RelInfoToDmTotal, (b1 + b2) / 2);
   EXPECT_FLOAT_EQ(b.RelInfoToDmRealiz, (b1 + b2) / 2);
   const TExpertRec& a = *c->Experts[1];
-  EXPECT_FLOAT_EQ(a.RelInfoToDmTotal, (a1.RelInfoToDm * 2 + AssessmentOf(*c, 1, 3)->RelInfoToDm) / 3);
+  EXPECT_FLOAT_EQ(a.RelInfoToDmTotal,
+                  (a1.RelInfoToDm * 2 + AssessmentOf(*c, 1, 3)->RelInfoToDm) / 3);
   EXPECT_EQ(c->Experts[dm]->RelInfoToDmTotal, 0.0f);
   EXPECT_EQ(c->Experts[dm]->RelInfoToDmRealiz, 0.0f);
 }
 
 TEST(Discrepancies, OnlyWithTheOptionAndOutsideRobustness) {
-  struct Row { const char* name; bool option, robustness, computed; };
+  struct Row {
+    const char* name;
+    bool option, robustness, computed;
+  };
   const Row rows[] = {
       {"option on", true, false, true},
       {"option off", false, false, false},
@@ -145,8 +178,12 @@ TEST(Discrepancies, OnlyWithTheOptionAndOutsideRobustness) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto c = test::CaseBuilder().expert("A").expert("B").item("I1", "UNI")
-                 .assess("A", "I1", {10.5f, 20.5f, 30.5f}).assess("B", "I1", {40.5f, 50.5f, 60.5f})
+    auto c = test::CaseBuilder()
+                 .expert("A")
+                 .expert("B")
+                 .item("I1", "UNI")
+                 .assess("A", "I1", {10.5f, 20.5f, 30.5f})
+                 .assess("B", "I1", {40.5f, 50.5f, 60.5f})
                  .build();
     test::PrepareRun(*c);
     c->Settings.WeightMethod = WeightEqual;

@@ -42,8 +42,11 @@ inline int Dm(const TCase& c) { return c.ExpertCount + 1; }
 // realisation shifted by fractional offsets, so no whole number is nudged.
 // Expert e assesses target t with (20 + e + t) + {-0.25, 0.5, 1.25} * (e + 1).
 inline CaseBuilder PanelBuilder(const std::vector<std::vector<int>>& hits, int targets) {
-  static const float kOffsets[5][3] = {
-      {0, 0, 0}, {0.5f, 1.5f, 2.5f}, {-0.5f, 1.5f, 2.5f}, {-1.5f, -0.5f, 2.5f}, {-2.5f, -1.5f, -0.5f}};
+  static const float kOffsets[5][3] = {{0, 0, 0},
+                                       {0.5f, 1.5f, 2.5f},
+                                       {-0.5f, 1.5f, 2.5f},
+                                       {-1.5f, -0.5f, 2.5f},
+                                       {-2.5f, -1.5f, -0.5f}};
   CaseBuilder b;
   const int seeds = hits.empty() ? 0 : static_cast<int>(hits[0].size());
   for (std::size_t e = 0; e < hits.size(); ++e) b.expert("E" + std::to_string(e + 1));
@@ -54,7 +57,8 @@ inline CaseBuilder PanelBuilder(const std::vector<std::vector<int>>& hits, int t
     for (int i = 1; i <= seeds; ++i) {
       const float r = 10.0f * i;
       const float* o = kOffsets[hits[e][i - 1]];
-      b.assess(id, "S" + std::to_string(i), {r + o[0] + 0.125f, r + o[1] + 0.125f, r + o[2] + 0.125f});
+      b.assess(id, "S" + std::to_string(i),
+               {r + o[0] + 0.125f, r + o[1] + 0.125f, r + o[2] + 0.125f});
     }
     for (int t = 1; t <= targets; ++t) {
       const float centre = 20.0f + static_cast<float>(e) + t + 0.375f;

@@ -31,10 +31,42 @@ const RangeRow kRanges[] = {
     {"UNI, no realisation", "UNI", {1.5f, 2.5f, 3.5f}, {}, true, 0.1f, "DM", 1.3, 3.7},
     {"UNI, realisation above", "UNI", {1.5f, 2.5f, 3.5f}, 5.5f, true, 0.1f, "DM", 1.1, 5.9},
     {"UNI, realisation below", "UNI", {1.5f, 2.5f, 3.5f}, 0.5f, true, 0.1f, "DM", 0.2, 3.8},
-    {"Old floors a UNI range at 1e-13", "UNI", {0.5f, 1.5f, 2.5f}, {}, false, 1.0f, "DM", 1e-13, 4.5},
-    {"New keeps a UNI range below zero", "UNI", {0.5f, 1.5f, 2.5f}, {}, true, 1.0f, "DM", -1.5, 4.5},
-    {"New keeps negative UNI quantiles inside", "UNI", {-2.5f, 0.5f, 3.5f}, {}, true, 0.1f, "DM", -3.1, 4.1},
-    {"Old floors the lowest quantile first", "UNI", {-2.5f, 0.5f, 3.5f}, {}, false, 0.1f, "DM", 1e-13, 3.85},
+    {"Old floors a UNI range at 1e-13",
+     "UNI",
+     {0.5f, 1.5f, 2.5f},
+     {},
+     false,
+     1.0f,
+     "DM",
+     1e-13,
+     4.5},
+    {"New keeps a UNI range below zero",
+     "UNI",
+     {0.5f, 1.5f, 2.5f},
+     {},
+     true,
+     1.0f,
+     "DM",
+     -1.5,
+     4.5},
+    {"New keeps negative UNI quantiles inside",
+     "UNI",
+     {-2.5f, 0.5f, 3.5f},
+     {},
+     true,
+     0.1f,
+     "DM",
+     -3.1,
+     4.1},
+    {"Old floors the lowest quantile first",
+     "UNI",
+     {-2.5f, 0.5f, 3.5f},
+     {},
+     false,
+     0.1f,
+     "DM",
+     1e-13,
+     3.85},
     {"whole numbers are nudged", "UNI", {1, 2, 3}, {}, true, 0.1f, "DM", 0.800008, 3.200032},
     {"no nudge with vorpx", "UNI", {1, 2, 3}, {}, true, 0.1f, "vorpx", 0.8, 3.2},
     {"New LOG on the log scale", "LOG", {0.5f, 5, 50}, {}, true, 0.1f, "DM", 0.31547835, 79.245529},
@@ -58,11 +90,17 @@ TEST(IntrinsicRange, EndsOfTheRangeTable) {
 
 TEST(IntrinsicRange, SpansEveryValidExpertAndKeepsRangeStoredValues) {
   auto c = CaseBuilder()
-               .expert("A").expert("B").expert("C")
-               .item("I1", "UNI").item("I2", "UNI").item("I3", "LOG", 20.0f)
-               .assess("A", "I1", {2.5f, 3.5f, 4.5f}).assess("B", "I1", {1.5f, 2.5f, 6.5f})
+               .expert("A")
+               .expert("B")
+               .expert("C")
+               .item("I1", "UNI")
+               .item("I2", "UNI")
+               .item("I3", "LOG", 20.0f)
+               .assess("A", "I1", {2.5f, 3.5f, 4.5f})
+               .assess("B", "I1", {1.5f, 2.5f, 6.5f})
                .assess("C", "I1", {0.5f, 0.4f, 9.5f})  // not increasing: ignored
-               .assess("A", "I3", {1.5f, 2.5f, 3.5f}).assess("B", "I3", {1.5f, 2.5f, 3.5f})
+               .assess("A", "I3", {1.5f, 2.5f, 3.5f})
+               .assess("B", "I3", {1.5f, 2.5f, 3.5f})
                .assess("C", "I3", {1.5f, 2.5f, 3.5f})
                .build();
   EXPECT_EQ(CheckAll(*c), -4);  // C's bad assessment is reported, yet A and B are valid
@@ -85,8 +123,11 @@ TEST(IntrinsicRange, SpansEveryValidExpertAndKeepsRangeStoredValues) {
 }
 
 TEST(IntrinsicRange, NegativeRealisationOfALogItemGivesAFiniteRange) {
-  auto c = CaseBuilder().expert("A").item("I1", "LOG", -1.0f)
-               .assess("A", "I1", {1.5f, 2.5f, 3.5f}).build();
+  auto c = CaseBuilder()
+               .expert("A")
+               .item("I1", "LOG", -1.0f)
+               .assess("A", "I1", {1.5f, 2.5f, 3.5f})
+               .build();
   test::PrepareRun(*c);
   const TEngine eng = test::QuietEngine();
   ComputeAllIntrinsicRanges(*c, eng);
@@ -101,7 +142,12 @@ TEST(IntrinsicRange, NegativeRealisationOfALogItemGivesAFiniteRange) {
 // + 2*0.45*ln 0.45 for the first row; the nudge rows use quantiles 1, 1.00002, 2
 // whose first bin halves when 1 becomes 1.00001.
 TEST(ItemInformation, WorkedValues) {
-  struct Row { const char* name; std::vector<float> q; const char* dm; double info; };
+  struct Row {
+    const char* name;
+    std::vector<float> q;
+    const char* dm;
+    double info;
+  };
   const Row rows[] = {
       {"UNI 1.5 2.5 3.5", {1.5f, 2.5f, 3.5f}, "DM", 0.01818237465},
       {"nudged whole numbers", {1, 1.00002f, 2}, "DM", 4.574564566},
@@ -124,7 +170,8 @@ TEST(ItemInformation, LogItemIsScoredOnTheLogScale) {
   // Quantiles e^1, e^2, e^3 on [e^0.8, e^3.2]: the same as UNI 1, 2, 3 on [0.8, 3.2].
   const float e1 = std::exp(1.0f), e2 = std::exp(2.0f), e3 = std::exp(3.0f);
   auto log = CaseBuilder().expert("A").item("I1", "LOG").assess("A", "I1", {e1, e2, e3}).build();
-  auto uni = CaseBuilder().expert("A").item("I1", "UNI").assess("A", "I1", {1.5f, 2.5f, 3.5f}).build();
+  auto uni =
+      CaseBuilder().expert("A").item("I1", "UNI").assess("A", "I1", {1.5f, 2.5f, 3.5f}).build();
   test::PrepareRun(*log);
   test::PrepareRun(*uni);
   const TEngine eng = test::QuietEngine();
@@ -138,8 +185,11 @@ TEST(MeanInformation, InvalidAssessmentsScoreZeroAndCountInNoDivisor) {
   // S1 and S2 are seed items; A's assessment of S2 misses a value, T1 is a target item.
   auto c = CaseBuilder()
                .expert("A")
-               .item("S1", "UNI", 2.0f).item("S2", "UNI", 3.0f).item("T1", "UNI")
-               .assess("A", "S1", {1.5f, 2.5f, 3.5f}).assess("A", "S2", {1.5f, 2.5f})
+               .item("S1", "UNI", 2.0f)
+               .item("S2", "UNI", 3.0f)
+               .item("T1", "UNI")
+               .assess("A", "S1", {1.5f, 2.5f, 3.5f})
+               .assess("A", "S2", {1.5f, 2.5f})
                .assess("A", "T1", {1.5f, 2.5f, 3.5f})
                .build();
   test::PrepareRun(*c);
@@ -157,14 +207,17 @@ TEST(MeanInformation, InvalidAssessmentsScoreZeroAndCountInNoDivisor) {
 }
 
 TEST(ItemInformationOf, DmIsComputedAfreshExpertsFromTheStoredValue) {
-  auto c = CaseBuilder().expert("A").item("I1", "UNI").assess("A", "I1", {1.5f, 2.5f, 3.5f}).build();
+  auto c =
+      CaseBuilder().expert("A").item("I1", "UNI").assess("A", "I1", {1.5f, 2.5f, 3.5f}).build();
   test::PrepareRun(*c);
   TEngine eng = test::QuietEngine();
   ComputeAllIntrinsicRanges(*c, eng);
   AssessmentOf(*c, 1, 1)->RelInfo = 42.0f;
   EXPECT_EQ(ItemInformationOf(*c, eng, 1, 1), 42.0f);
   TAssessRec& d = *AssessmentOf(*c, test::Dm(*c), 1);
-  d.Values[1] = 1.5f; d.Values[2] = 2.5f; d.Values[3] = 3.5f;
+  d.Values[1] = 1.5f;
+  d.Values[2] = 2.5f;
+  d.Values[3] = 3.5f;
   d.RelInfo = 42.0f;
   EXPECT_NEAR(ItemInformationOf(*c, eng, test::Dm(*c), 1), 0.01818237465, 3e-7);
 }

@@ -35,7 +35,13 @@ TEST(BuildCandidateLevels, DistinctCalibrationsAscending) {
 }
 
 TEST(LevelInRange, TypedLevelAgainstTheLargestCalibration) {
-  struct Row { const char* name; Int16 method; bool optimise; float typed; bool ok; };
+  struct Row {
+    const char* name;
+    Int16 method;
+    bool optimise;
+    float typed;
+    bool ok;
+  };
   const float top = static_cast<float>(kHalf);
   const Row rows[] = {
       {"optimisation on", WeightGlobal, true, 5.0f, true},

@@ -32,11 +32,11 @@ struct ErrorRow {
   const char* name;
   Int16 method;
   bool optimise;
-  float level;                // typed significance level (-1: the largest score,
-                              // which only the best expert reaches)
-  std::vector<float> user;    // user weights, MissingThreshold = none
-  bool hopeless;              // every expert hopeless
-  bool onlyWorstAssessesT2;   // T2 is assessed only by the worst expert
+  float level;               // typed significance level (-1: the largest score,
+                             // which only the best expert reaches)
+  std::vector<float> user;   // user weights, MissingThreshold = none
+  bool hopeless;             // every expert hopeless
+  bool onlyWorstAssessesT2;  // T2 is assessed only by the worst expert
   Int16 code;
 };
 
@@ -45,21 +45,63 @@ const float kNone = MissingThreshold;
 const ErrorRow kErrors[] = {
     {"global, optimised", WeightGlobal, true, 0, {}, false, false, RunOk},
     {"global, the largest level", WeightGlobal, false, -1, {}, false, false, RunOk},
-    {"global, above the largest level", WeightGlobal, false, 0.99f, {}, false, false, ErrSigLevelOutOfRange},
+    {"global, above the largest level",
+     WeightGlobal,
+     false,
+     0.99f,
+     {},
+     false,
+     false,
+     ErrSigLevelOutOfRange},
     {"global, all weights zero", WeightGlobal, true, 0, {}, true, false, ErrAllWeightsZero},
     {"global, T2 without weighted assessor", WeightGlobal, false, -1, {}, false, true, 52},
     {"item, optimised", WeightItem, true, 0, {}, false, false, RunOk},
-    {"item, above the largest level", WeightItem, false, 0.99f, {}, false, false, ErrSigLevelOutOfRange},
+    {"item, above the largest level",
+     WeightItem,
+     false,
+     0.99f,
+     {},
+     false,
+     false,
+     ErrSigLevelOutOfRange},
     {"item, all weights zero", WeightItem, false, 0.0f, {}, true, false, ErrAllWeightsZero},
-    {"item, T2 carried by a cut-off expert", WeightItem, false, -1, {}, false, true, ErrAllWeightsZero},
+    {"item, T2 carried by a cut-off expert",
+     WeightItem,
+     false,
+     -1,
+     {},
+     false,
+     true,
+     ErrAllWeightsZero},
     {"equal", WeightEqual, false, 0, {}, false, false, RunOk},
     {"equal, optimisation asked", WeightEqual, true, 0, {}, false, false, RunOk},
     {"user", WeightUser, false, 0, {0.5f, kNone, 0.25f}, false, false, RunOk},
     {"user weight 1", WeightUser, false, 0, {1.0f, kNone, kNone}, false, false, ErrUserWeightOne},
-    {"user weight above 1", WeightUser, false, 0, {0.5f, 1.5f, kNone}, false, false, ErrUserWeightOutside},
+    {"user weight above 1",
+     WeightUser,
+     false,
+     0,
+     {0.5f, 1.5f, kNone},
+     false,
+     false,
+     ErrUserWeightOutside},
     {"no user weight", WeightUser, false, 0, {kNone, kNone, kNone}, false, false, ErrNoUserWeights},
-    {"user weights above 1 in sum", WeightUser, false, 0, {0.5f, 0.6f, kNone}, false, false, ErrUserWeightSum},
-    {"user weights not 1 in sum", WeightUser, false, 0, {0.5f, 0.4f, 0.05f}, false, false, ErrUserWeightSum},
+    {"user weights above 1 in sum",
+     WeightUser,
+     false,
+     0,
+     {0.5f, 0.6f, kNone},
+     false,
+     false,
+     ErrUserWeightSum},
+    {"user weights not 1 in sum",
+     WeightUser,
+     false,
+     0,
+     {0.5f, 0.4f, 0.05f},
+     false,
+     false,
+     ErrUserWeightSum},
 };
 
 TEST(RunEngine, ErrorCodesOfEveryWeightMethod) {
@@ -106,7 +148,8 @@ TEST(RunEngine, EqualAndUserWeightsRunAtLevelZero) {
     EXPECT_EQ(c->Settings.SigLevelInForce, 0.0f);
     for (int e = 1; e <= 3; ++e) {
       EXPECT_EQ(c->Experts[e]->CalibrationInWeight, c->Experts[e]->Calibration);
-      EXPECT_EQ(c->Experts[e]->UserWeight, method == WeightEqual ? 1.0f / 3 : 0.25f + 0.25f * (e == 1));
+      EXPECT_EQ(c->Experts[e]->UserWeight,
+                method == WeightEqual ? 1.0f / 3 : 0.25f + 0.25f * (e == 1));
     }
   }
 }
@@ -129,7 +172,13 @@ TEST(RunEngine, CachedInformationsAreReusedUntilTheFlagIsCleared) {
 }
 
 TEST(RunEngine, SideFileHoldsTheLastGlobalWeightsOfTheRun) {
-  struct Row { const char* name; Int16 method; bool onlyWorstAssessesT2; bool hopeless; bool written; };
+  struct Row {
+    const char* name;
+    Int16 method;
+    bool onlyWorstAssessesT2;
+    bool hopeless;
+    bool written;
+  };
   const Row rows[] = {
       {"optimised global weights", WeightGlobal, false, false, true},
       {"an unassessed item still writes it", WeightGlobal, true, false, true},
@@ -162,7 +211,8 @@ TEST(RunEngine, SideFileHoldsTheLastGlobalWeightsOfTheRun) {
     // FinishWeights leaves the experts' global weights as they were.
     EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*c));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()), 1);
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 

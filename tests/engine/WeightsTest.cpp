@@ -51,7 +51,13 @@ TEST(GlobalWeights, ScoresNormaliseOverTheExperts) {
 }
 
 TEST(GlobalWeights, ErrorPaths) {
-  struct Row { const char* name; bool onlyWorstAssessesT2; float alpha; Int16 code; bool normalised; };
+  struct Row {
+    const char* name;
+    bool onlyWorstAssessesT2;
+    float alpha;
+    Int16 code;
+    bool normalised;
+  };
   const Row rows[] = {
       {"every expert weighted", true, 0.0f, RunOk, true},
       {"the only assessor of T2 is cut off", true, 0.5f, 12, true},
@@ -120,7 +126,12 @@ TEST(ItemWeights, NormaliseOverEachItemAndStopAtAnItemWithoutWeight) {
 
 TEST(CheckUserWeights, CodesAndCompletion) {
   constexpr float kNone = MissingThreshold;
-  struct Row { const char* name; std::vector<float> given; Int16 code; std::vector<float> result; };
+  struct Row {
+    const char* name;
+    std::vector<float> given;
+    Int16 code;
+    std::vector<float> result;
+  };
   const Row rows[] = {
       {"0.6 and two missing share the rest", {0.6f, kNone, kNone}, RunOk, {0.6f, 0.2f, 0.2f}},
       {"all given summing to 1", {0.25f, 0.25f, 0.5f}, RunOk, {0.25f, 0.25f, 0.5f}},

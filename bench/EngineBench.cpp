@@ -76,14 +76,16 @@ std::unique_ptr<TCase> MakeStudy(const StudyShape& shape) {
   return c;
 }
 
-void RunStudy(benchmark::State& state, const StudyShape& shape, bool literal) {
+void RunStudy(benchmark::State& state, const StudyShape& shape, bool literal,
+              bool optimise = true) {
   auto c = MakeStudy(shape);
   TEngine eng;
   eng.DmName = "DM";
   eng.WriteWeightsFile = false;
   eng.LiteralCombination = literal;
   c->Settings.WeightMethod = WeightGlobal;
-  c->Settings.DmOptimisation = true;
+  c->Settings.DmOptimisation = optimise;
+  c->Settings.SignificanceLevel = 0.0f;
   Int16 code = 0;
   for (auto _ : state) {
     c->Settings.InfoCacheValid = false;
@@ -115,6 +117,7 @@ const StudyShape kTypical{50, 200, {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}};
 const StudyShape kFull{1000, 1000, {0.05f, 0.5f, 0.95f}};
 
 void BM_TypicalRunSweep(benchmark::State& s) { RunStudy(s, kTypical, false); }
+void BM_TypicalRunOneLevel(benchmark::State& s) { RunStudy(s, kTypical, false, false); }
 void BM_TypicalRunLiteral(benchmark::State& s) { RunStudy(s, kTypical, true); }
 void BM_FullRunSweep(benchmark::State& s) { RunStudy(s, kFull, false); }
 
@@ -128,6 +131,7 @@ BENCHMARK(BM_TypicalCombineLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullCombineSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullCombineLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypicalRunSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypicalRunOneLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypicalRunLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRunSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
 

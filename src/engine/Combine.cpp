@@ -166,6 +166,24 @@ void AddLiteral(const std::vector<float>& high, int count, const float* y, int n
     density[t] = ToFloat(static_cast<long double>(density[t]) + d);
 }
 
+// OwnPoints for a plan: the valid assessment's values are breakpoints, so
+// their working-scale points are interval ends already formed.
+void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn,
+                const std::vector<float>& breaks, const TItemPlan& plan, float* y) {
+  y[0] = plan.Low[1];
+  for (int k = 1; k <= n; ++k) {
+    const float v = NudgeInteger(a.Values[k], nudgeOn);
+    if (!isLog) {
+      y[k] = v;
+      continue;
+    }
+    const auto it = std::lower_bound(breaks.begin(), breaks.end(), v);
+    y[k] =
+        (it != breaks.end() && *it == v) ? plan.High[(it - breaks.begin()) + 1] : Working(v, true);
+  }
+  y[n + 1] = plan.High[plan.Count];
+}
+
 void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan& plan) {
   const int n = c.Quantiles.Count;
   const TItemRec& item = *c.Items[q];
@@ -181,7 +199,7 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
     if (a == nullptr || !a->Valid) continue;
-    OwnPoints(item, *a, n, isLog, nudgeOn, y);
+    PlanPoints(*a, n, isLog, nudgeOn, breaks, plan, y);
     plan.Members.push_back(s);
     plan.Points.insert(plan.Points.end(), y, y + n + 2);
     // Bin k covers the intervals after bin k-1's last up to the one ending at
@@ -204,7 +222,7 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
 
 // DmQuantiles on the sweep's differences: the density of interval t is the
 // prefix sum of delta[1..t] in long double, rounded to float once; intervals
-// are formed only as far as the inversion walks, and delta is left all zero.
+// are formed only as far as the inversion walks; delta is left all zero.
 void InvertSweep(const TCase& c, const TItemPlan& plan, std::vector<long double>& delta,
                  TAssessRec* d) {
   const int n = c.Quantiles.Count;
@@ -218,7 +236,6 @@ void InvertSweep(const TCase& c, const TItemPlan& plan, std::vector<long double>
     while (cum <= level && i < count) {
       ++i;
       running += delta[i];
-      delta[i] = 0.0L;
       density = ToFloat(running);
       cum = ToFloat(static_cast<long double>(cum) +
                     (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
@@ -231,7 +248,7 @@ void InvertSweep(const TCase& c, const TItemPlan& plan, std::vector<long double>
       d->Values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
     }
   }
-  std::fill(delta.begin() + i + 1, delta.begin() + count + 2, 0.0L);
+  std::fill(delta.begin(), delta.begin() + count + 2, 0.0L);
 }
 
 void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {

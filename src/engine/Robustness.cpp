@@ -174,6 +174,12 @@ Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
   const int experts = c.ExpertCount;
   for (int q = 1; q <= experts && c.Experts[q]; ++q) {
     if (listener) listener->Progress("Filtering Expert: " + c.Experts[q]->Id.str());
+    if (c.ExpertCount == 1) {
+      // Without the only expert nothing can be weighted, and an expert count
+      // of 0 would make the check take the DM records for experts.
+      error = c.Settings.RunError = ErrAllWeightsZero;
+      break;
+    }
     RemoveExperts(c, q, q, TExpertSlots(c.Experts), &sideSlots);
     error = ReducedRun(c, eng, reduced);
     InsertExperts(c, q, q, q, sideSlots);

@@ -329,6 +329,9 @@ void TIntervalTable::Reset(int count) {
 }
 
 void CombineDecisionMaker(TCase& c, TEngine& eng) {
+  // Outside a run nothing vouches for the sweep's differences being zero (an
+  // earlier call may have been left by an exception): start afresh.
+  if (!eng.State().Run.Active) eng.State().Delta.clear();
   const int sole = SoleExpert(c);
   if (sole != 0) {
     CopySoleExpert(c, sole);

@@ -73,10 +73,11 @@ struct TEngine {
   // The integer nudge is on unless the DM name contains NudgeOffMark.
   bool NudgeOn() const;
   Int16 CandidateCount() const { return static_cast<Int16>(CandidateLevels.size()); }
-  TEngineState& State() const { return *state_; }
+  // The engine-internal state; a moved-from engine gets a fresh one.
+  TEngineState& State() const;
 
  private:
-  std::unique_ptr<TEngineState> state_;
+  mutable std::unique_ptr<TEngineState> state_;
 };
 
 // --- Calibration ----------------------------------------------------------------

@@ -87,6 +87,11 @@ void TRunCache::Stop() {
 }
 
 TEngine::TEngine() : state_(std::make_unique<TEngineState>()) {}
+
+TEngineState& TEngine::State() const {
+  if (state_ == nullptr) state_ = std::make_unique<TEngineState>();
+  return *state_;
+}
 TEngine::~TEngine() = default;
 TEngine::TEngine(TEngine&&) noexcept = default;
 TEngine& TEngine::operator=(TEngine&&) noexcept = default;

@@ -224,3 +224,26 @@ TEST(ItemInformationOf, DmIsComputedAfreshExpertsFromTheStoredValue) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(ItemInformation, BinWithoutMassContributesNothing) {
+  // Equal neighbouring levels (accepted by the file reader) give a bin of mass
+  // 0 between 2.5 and 3.25; p ln p is taken as 0 there. By hand:
+  // ln 2.4 + 2 * 0.05 ln(0.05 / 0.2) + 0.45 ln 0.45 + 0.45 ln(0.45 / 0.25).
+  auto c = test::CaseBuilder()
+               .quantiles({0.05f, 0.5f, 0.5f, 0.95f})
+               .expert("A")
+               .item("I1", "UNI")
+               .assess("A", "I1", {1.5f, 2.5f, 3.25f, 3.5f})
+               .build();
+  test::PrepareRun(*c);
+  ASSERT_EQ(c->Quantiles.Mass[3], 0.0f);
+  const TEngine eng = test::QuietEngine();
+  ComputeAllIntrinsicRanges(*c, eng);
+  EXPECT_NEAR(ItemInformation(*c, eng, 1, 1), 0.6420148371, 3e-7);
+}
+
+}  // namespace
+}  // namespace orvane

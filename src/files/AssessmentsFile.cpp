@@ -57,6 +57,22 @@ int ParseHeaderLevels(std::string_view line, std::size_t start, TQuantileSet& q)
   return errors;
 }
 
+// The quantile set of a header line into q; false (q then half-changed) when
+// the line has no valid NQ field or a level field is bad.
+bool ParseQuantileSet(std::string_view text, TQuantileSet& q) {
+  const std::size_t nqStart = FieldStart(text, "NQ=", "nq=");
+  const std::size_t quStart = FieldStart(text, "QU=", "qu=");
+  if (nqStart == std::string_view::npos || quStart == std::string_view::npos) return false;
+  int count = 0;
+  if (!ParseHeaderCount(HeaderField(text, nqStart), count) || count < 1 || count > MaxQuantiles) {
+    return false;
+  }
+  q.Count = static_cast<Int16>(count);
+  if (ParseHeaderLevels(text, quStart, q) > 0) return false;
+  UpdateMasses(q);
+  return true;
+}
+
 // One assessment line of a file whose quantile set is known; false when the
 // line is bad.
 bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
@@ -64,12 +80,14 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
   const std::string_view t1 = NextToken(line, pos);
   pos += 1;
   std::string_view expertId = TrimmedField(line, pos, ExpertIdLen);
-  if (expertId.empty()) expertId = t1.substr(0, ExpertIdLen);
+  // The fallback is trimmed like the field: a control character at either end
+  // would not survive writing and reading back (the field reader trims it).
+  if (expertId.empty()) expertId = lines::Trim(t1.substr(0, ExpertIdLen));
   pos += ExpertIdLen;
   const std::string_view t2 = NextToken(line, pos);
   pos += 1;
   std::string_view itemId = TrimmedField(line, pos, ItemIdLen);
-  if (itemId.empty()) itemId = t2.substr(0, ItemIdLen);
+  if (itemId.empty()) itemId = lines::Trim(t2.substr(0, ItemIdLen));
   pos += ItemIdLen;
   const std::string scale = NormaliseScale(NextToken(line, pos));
   pos += 1;
@@ -224,9 +242,12 @@ void EmitAssessments(TCase& c, Sink& sink) {
   for (int i = 1; i <= MaxItems; ++i) {
     if (TItemRec* item = c.Items[i].get()) item->FullNameWritten = item->FullName.empty();
   }
-  // A case with a quantile set but no header line gets the dialog's line:
-  // without one its values could not be read back.
+  // A case with a quantile set but no header line, or with a header line that
+  // was refused (a merged file with a bad header keeps the refused text), gets
+  // the dialog's line: otherwise the saved file could not be read back.
   std::string header = c.HeaderLine;
+  TQuantileSet parsed;
+  if (!header.empty() && !ParseQuantileSet(header, parsed)) header.clear();
   if (header.empty() && IsQuantileSetKnown(c.Quantiles)) header = HeaderLineFor(c.Quantiles);
   sink.Write(RightTrimmed(header));
   sink.Write("\r\n");
@@ -337,19 +358,10 @@ int FindOrAddExpert(TCase& c, TReadCursor& cur, std::string_view id) {
 
 bool ParseHeaderLine(TCase& c, std::string_view text) {
   c.HeaderLine = std::string(text);
-  const std::size_t nqStart = FieldStart(text, "NQ=", "nq=");
-  const std::size_t quStart = FieldStart(text, "QU=", "qu=");
-  if (nqStart == std::string_view::npos || quStart == std::string_view::npos) return false;
-  int count = 0;
-  if (!ParseHeaderCount(HeaderField(text, nqStart), count) || count < 1 || count > MaxQuantiles) {
-    return false;
-  }
   // The set in memory changes only when the whole header is good, so a bad
   // header never leaves levels and masses that disagree.
   TQuantileSet q = c.Quantiles;
-  q.Count = static_cast<Int16>(count);
-  if (ParseHeaderLevels(text, quStart, q) > 0) return false;
-  UpdateMasses(q);
+  if (!ParseQuantileSet(text, q)) return false;
   c.Quantiles = q;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +13,7 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kMinBlockSize = 4096;
 
 std::string ReadMessage(const std::string& path, int err) {
   return "Cannot read " + path + ": " + std::strerror(err);
@@ -26,11 +28,19 @@ LineReader::LineReader(const std::string& path) : path_(path) {
     return;
   }
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = ::fstat(fd_, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     error_ = ReadMessage(path, EISDIR);
     return;
   }
-  buffer_.resize(kBlockSize);
+  // A small file gets a block of its own size (plus room to see the end), so
+  // that reading many small files does not allocate a full block each time.
+  std::size_t block = kBlockSize;
+  if (known && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<std::size_t>(st.st_size) < kBlockSize) {
+    block = std::max<std::size_t>(kMinBlockSize, static_cast<std::size_t>(st.st_size) + 1);
+  }
+  buffer_.resize(block);
 }
 
 LineReader::~LineReader() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 #include "case/Defs.h"
@@ -45,13 +46,13 @@ std::optional<float> ParseNumberToken(std::string_view s) {
   float value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Too small for a single is a zero; too large is no usable value.
-    long double wide = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), wide);
-    if (r.ec == std::errc() && std::isfinite(wide) && std::fabs(wide) < 1.0L) {
-      return std::signbit(wide) ? -0.0f : 0.0f;
-    }
-    return std::nullopt;
+    // Too small for a normal single: strtof (the program keeps the "C"
+    // locale) rounds it correctly to a subnormal or a zero, however far below
+    // the range it is; too large gives an infinity, which is no usable value.
+    const std::string copy(s);
+    const float small = std::strtof(copy.c_str(), nullptr);
+    if (std::isinf(small)) return std::nullopt;
+    return small;
   }
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;

@@ -226,7 +226,9 @@ TEST(AssessmentsReader, FieldsFallBackAndNormalise) {
   ASSERT_TRUE(r.ok()) << r.Line;
   EXPECT_EQ(c->Experts[1]->Id.str(), "42");
   ASSERT_TRUE(c->Experts[3]);
-  EXPECT_EQ(c->Experts[3]->Id.str(), "7\t");
+  // The tab is part of the token, but the id taken from it is trimmed like
+  // an id field, as writing and reading back would trim it.
+  EXPECT_EQ(c->Experts[3]->Id.str(), "7");
   EXPECT_EQ(c->Items[2]->Scale.str(), "LOG");
   EXPECT_EQ(c->Items[3]->Scale.str(), "uni");
   EXPECT_FALSE(IsLogScale(c->Items[3]->Scale));

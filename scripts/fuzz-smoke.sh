@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in their own build folder and runs each for a
+# fixed number of executions over its seed corpus, so that an input that once
+# crashed stays a test. Usage: fuzz-smoke.sh [RUNS] (default 20000 per target,
+# a tenth of it for the RUN target).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${1:-20000}"
+dir="$root/build-fuzz"
+corpus="$root/tests/fuzz/corpus"
+
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
+targets=()
+for src in "$root"/tests/fuzz/fuzz_*.cpp; do
+  targets+=("$(basename "$src" .cpp)")
+done
+cmake --build "$dir" --parallel "${ORVANE_JOBS:-4}" --target "${targets[@]}"
+
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+for t in "${targets[@]}"; do
+  seeds="$corpus/${t#fuzz_}"
+  [ -d "$seeds" ] || { echo "no seed corpus $seeds for $t"; exit 1; }
+  mkdir -p "$work/$t"
+  n="$runs"
+  # A RUN costs far more than a read: fewer executions keep the smoke run short.
+  [ "$t" = fuzz_run ] && n=$((runs / 10))
+  echo "== $t: $n runs over $seeds"
+  # New inputs go to a scratch folder, so the committed corpus stays as it is.
+  if "$dir/tests/fuzz/$t" -runs="$n" -timeout=10 -max_len=4096 -seed=1 \
+      -dict="$root/tests/fuzz/case_files.dict" -artifact_prefix="$work/$t/" \
+      "$work/$t" "$seeds" >"$work/$t.log" 2>&1; then
+    passed=$((passed + 1))
+    tail -n 1 "$work/$t.log"
+  else
+    failed=$((failed + 1))
+    tail -n 60 "$work/$t.log"
+    for a in "$work/$t"/crash-* "$work/$t"/leak-* "$work/$t"/timeout-* "$work/$t"/oom-*; do
+      [ -e "$a" ] && echo "artifact $(basename "$a"): $(base64 -w0 "$a" | head -c 2000)"
+    done
+  fi
+done
+echo "fuzz smoke finished: $passed targets clean, $failed with findings"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,45 @@
+// A merged file whose header is refused leaves its text in HeaderLine; saving
+// must still give a file that reads back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "files/RFiles.h"
+#include "support/TestPaths.h"
+
+namespace orvane {
+namespace {
+
+using test::ScratchDir;
+using test::WriteFileBytes;
+
+TEST(RefusedHeader, SavedCaseGetsTheHeaderOfItsQuantileSet) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "a.dtt",
+                 "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=  10  50  90\r\n"
+                 "    1     Exp1    1          Seed1 UNI  2.50000E+0000  1.00000E+0001  4.00000E+0001 \r\n");
+  WriteFileBytes(dir / "bad.dtt", "* TALEM ASCII OUTPUT FILE. NQ=  99   QU=   5  50  95\r\n");
+  auto c = std::make_unique<TCase>();
+  ASSERT_TRUE(ReadAssessmentsFile(*c, (dir / "a.dtt").string()).ok());
+  EXPECT_EQ(ReadAssessmentsFile(*c, (dir / "bad.dtt").string()).Line, 1);  // the merge fails
+  EXPECT_EQ(c->Quantiles.Count, 3);
+
+  const std::string text = AssessmentsText(*c);
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=  10  50  90");
+  WriteFileBytes(dir / "back.dtt", text);
+  auto back = std::make_unique<TCase>();
+  ASSERT_TRUE(ReadAssessmentsFile(*back, (dir / "back.dtt").string()).ok());
+  EXPECT_EQ(back->Quantiles.Levels, c->Quantiles.Levels);
+  EXPECT_EQ(back->Experts[1]->Assess[1]->Values[3], 40.0f);
+}
+
+TEST(RefusedHeader, AValidHeaderIsWrittenAsItWasRead) {
+  auto c = std::make_unique<TCase>();
+  ASSERT_TRUE(ParseHeaderLine(*c, "* my own words nq=   2   qu=  25  75  and more   "));
+  const std::string text = AssessmentsText(*c);
+  EXPECT_EQ(text, "* my own words nq=   2   qu=  25  75  and more\r\n");
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,163 @@
+#include "FuzzSupport.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "case/Utils.h"
+#include "files/NumberToken.h"
+#include "files/RFiles.h"
+
+namespace orvane::fuzz {
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+MemFile::MemFile(std::string_view bytes) {
+  fd_ = memfd_create("orvane-fuzz", 0);
+  Require(fd_ >= 0, "memfd_create");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    Require(n > 0, "write to memfd");
+    done += static_cast<std::size_t>(n);
+  }
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
+}
+
+MemFile::~MemFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+const char* const kExampleDtt =
+    "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95\r\n"
+    "    1     Exp1    1          Seed1 UNI  2.50000E+0000  1.00000E+0001  4.00000E+0001 \r\n"
+    "    1     Exp1    2        Target1 LOG  1.00000E-0003  5.00000E-0002  2.00000E+0000 \r\n"
+    "    2     Exp2    1          Seed1 UNI  5.00000E+0000  1.25000E+0001  2.00000E+0001 \r\n"
+    "    2     Exp2    2        Target1 LOG  1.00000E-0002  1.00000E-0001  1.00000E+0000 \r\n";
+
+const char* const kExampleRls =
+    "    1          Seed1  2.00000E+0001 UNI                                                  "
+    "                                                                                         "
+    "                                   \r\n"
+    "    2        Target1 -9.99600E+0002 LOG                                                  "
+    "                                                                                         "
+    "                                   \r\n";
+
+bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls) {
+  bool ok = true;
+  if (!dtt.empty()) {
+    MemFile f(dtt);
+    ok = ReadAssessmentsFile(c, f.path()).ok() && ok;
+  }
+  if (!rls.empty()) {
+    MemFile f(rls);
+    ok = ReadRealisationsFile(c, f.path()).ok() && ok;
+  }
+  return ok;
+}
+
+std::unique_ptr<TCase> ExampleCase() {
+  auto c = std::make_unique<TCase>();
+  Require(ReadPair(*c, kExampleDtt, kExampleRls), "the example case reads");
+  return c;
+}
+
+namespace {
+
+template <typename Slots>
+int OccupiedPrefix(const Slots& slots, int last) {
+  int n = 0;
+  while (n < last && slots[n + 1]) ++n;
+  for (int k = n + 1; k <= last; ++k) Require(!slots[k], "no gap in a slot array");
+  return n;
+}
+
+bool IsItemOf(const TCase& c, const TItemRec* item) {
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    if (c.Items[i].get() == item) return true;
+  }
+  for (const auto& aside : c.ItemsSetAside) {
+    if (aside.get() == item) return true;
+  }
+  return false;
+}
+
+void AppendValue(std::string& out, float v) {
+  out += Scientific14(v);
+  out += ' ';
+}
+
+}  // namespace
+
+void CheckInvariants(const TCase& c, bool aligned) {
+  OccupiedPrefix(c.Items, MaxItems);
+  const int experts = OccupiedPrefix(c.Experts, MaxExpertSlots);
+  const TExpertRec* first = experts > 0 ? c.Experts[1].get() : nullptr;
+  for (int e = 1; e <= experts; ++e) {
+    const TExpertRec& x = *c.Experts[e];
+    const int n = OccupiedPrefix(x.Assess, MaxAssessments);
+    for (int s = 1; s <= n; ++s) {
+      const TItemRec* item = x.Assess[s]->Item;
+      Require(item == nullptr || IsItemOf(c, item), "an assessment's item is in the case");
+      if (aligned) {
+        Require(first->Assess[s] != nullptr, "every list as long as expert 1's");
+        Require(first->Assess[s]->Item == item, "lists aligned with expert 1's");
+      }
+    }
+    if (aligned) Require(!first->Assess[n + 1], "every list as long as expert 1's");
+  }
+}
+
+std::string Fingerprint(const TCase& c) {
+  std::string out = "NQ " + std::to_string(c.Quantiles.Count) + ":";
+  const int nq = c.Quantiles.Count >= 1 && c.Quantiles.Count <= MaxQuantiles ? c.Quantiles.Count : 0;
+  for (int k = 1; k <= nq; ++k) AppendValue(out, c.Quantiles.Levels[k]);
+  out += "\n";
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    const TItemRec& it = *c.Items[i];
+    out += "item [" + it.Id.str() + "] [" + it.Scale.str() + "] [" + it.FullName.str() + "] ";
+    // Without a present value the written -999.6 reads back as a value, so
+    // only a seed item's realisation is compared.
+    out += IsSeedItem(it) ? "R " : "- ";
+    if (IsSeedItem(it)) AppendValue(out, it.Realization);
+    out += it.Filtered ? "F\n" : "\n";
+  }
+  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) {
+    const TExpertRec& x = *c.Experts[e];
+    out += "expert [" + x.Id.str() + "] [" + x.FullName.str() + "]" + (x.Filtered ? " F\n" : "\n");
+    for (int s = 1; s <= MaxAssessments && x.Assess[s]; ++s) {
+      const TAssessRec& a = *x.Assess[s];
+      out += "  " + (a.Item ? a.Item->Id.str() : std::string("(none)")) + ": ";
+      for (int k = 1; k <= nq; ++k) AppendValue(out, a.Values[k]);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+void CheckRoundTrip(TCase& c) {
+  // Reading the pair back aligns every list; what is compared is the case as
+  // a reopened case holds it.
+  AlignAssessments(c);
+  const std::string dtt = AssessmentsText(c);
+  const std::string rls = RealisationsText(c);
+  auto back = std::make_unique<TCase>();
+  Require(ReadPair(*back, dtt, rls), "what the writers wrote reads back");
+  CheckInvariants(*back, true);
+  const std::string before = Fingerprint(c);
+  const std::string after = Fingerprint(*back);
+  if (before != after) {
+    std::fprintf(stderr, "--- before\n%s--- after\n%s", before.c_str(), after.c_str());
+    Require(false, "the round trip gives the same case");
+  }
+  Require(AssessmentsText(*back) == dtt, "the assessments are written the same again");
+  Require(RealisationsText(*back) == rls, "the realisations are written the same again");
+}
+
+}  // namespace orvane::fuzz

@@ -1,0 +1,57 @@
+// Shared pieces of the fuzz targets: arbitrary bytes as a file the readers
+// can open, a small case that inputs are merged into, the write/read round
+// trip of a case and the checks of the slot invariants. A failed check aborts,
+// so that libFuzzer records the input.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "case/Globals.h"
+
+namespace orvane::fuzz {
+
+// Aborts with the message when the condition does not hold.
+void Require(bool condition, const char* what);
+
+// An anonymous in-memory file holding the bytes; path() opens it.
+class MemFile {
+ public:
+  explicit MemFile(std::string_view bytes);
+  ~MemFile();
+  MemFile(const MemFile&) = delete;
+  MemFile& operator=(const MemFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// The worked example pair: two items (Seed1 UNI with realisation 20, Target1
+// LOG), two experts, the default quantile set.
+extern const char* const kExampleDtt;
+extern const char* const kExampleRls;
+
+// A case holding the worked example, read through the readers.
+std::unique_ptr<TCase> ExampleCase();
+
+// Reads the two texts into the case (either may be empty: then that file is
+// not read). Returns true when both reads succeeded.
+bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls);
+
+// Slots occupied from 1 without gaps, every assessment's item in Items, and
+// every list aligned with expert 1's.
+void CheckInvariants(const TCase& c, bool aligned);
+
+// Writes the case with both writers, reads what they wrote into a new case and
+// requires that the read succeeds, gives the same records (values at the
+// written precision) and writes the same bytes again.
+void CheckRoundTrip(TCase& c);
+
+// The records of a case as text: quantile set, items, experts and their
+// assessments, values in their written form.
+std::string Fingerprint(const TCase& c);
+
+}  // namespace orvane::fuzz

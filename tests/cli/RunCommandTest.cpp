@@ -360,5 +360,21 @@ TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
   }
 }
 
+TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
+  ScratchDir dir;
+  // T1 is validly assessed by A only: without A no weighted expert assessed it.
+  WriteCase(dir, "panel",
+            PanelBuilder()
+                .assess("B", "T1", {MissingValue, MissingValue, MissingValue})
+                .assess("C", "T1", {MissingValue, MissingValue, MissingValue}));
+  const CliResult r = RunCli(dir, {"run", "panel", "--robustness", "experts"});
+  EXPECT_EQ(r.exit, 1);
+  const auto j = r.json();
+  EXPECT_EQ(j["error"], 5) << "the item index of T1";
+  EXPECT_EQ(j["message"], "") << "the window shows no message";
+  EXPECT_EQ(r.err, "The run stopped with code 5\n");
+  EXPECT_TRUE(j["robustness"].is_null());
+}
+
 }  // namespace
 }  // namespace orvane

@@ -106,7 +106,10 @@ float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   a->Values[n + 1] = item.IntrinsicHigh;
   long double w[MaxQuantiles + 2];
   for (int k = 0; k <= n + 1; ++k) w[k] = WorkingPoint(a->Values[k], isLog, nudgeOn);
-  float info = ToFloat(std::log(static_cast<long double>(Width(w[n + 1], w[0]))));
+  // A range of zero width (one quantile, every expert giving the same value)
+  // is floored like a bin of zero width, so the logarithm stays finite.
+  const float range = std::max(kFloor, Width(w[n + 1], w[0]));
+  float info = ToFloat(std::log(static_cast<long double>(range)));
   for (int k = 1; k <= n + 1; ++k) {
     const float term = MassTerm(c.Quantiles.Mass[k], Width(w[k], w[k - 1]));
     info = ToFloat(static_cast<long double>(info) + term);

@@ -247,3 +247,27 @@ TEST(ItemInformation, BinWithoutMassContributesNothing) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(ItemInformation, RangeOfZeroWidthStaysFinite) {
+  // One quantile, every expert at 5.5: L = U = 5.5. Range and bins are
+  // floored at 1e-13: ln 1e-13 + 2 * 0.5 ln(0.5 / 1e-13) = ln 0.5.
+  auto c = test::CaseBuilder()
+               .quantiles({0.5f})
+               .expert("A")
+               .expert("B")
+               .item("I1", "UNI")
+               .assess("A", "I1", {5.5f})
+               .assess("B", "I1", {5.5f})
+               .build();
+  test::PrepareRun(*c);
+  const TEngine eng = test::QuietEngine();
+  ComputeAllIntrinsicRanges(*c, eng);
+  ASSERT_EQ(c->Items[1]->IntrinsicLow, c->Items[1]->IntrinsicHigh);
+  EXPECT_NEAR(ItemInformation(*c, eng, 1, 1), std::log(0.5), 1e-5);
+}
+
+}  // namespace
+}  // namespace orvane

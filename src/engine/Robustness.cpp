@@ -1,6 +1,5 @@
 #include "engine/Robustness.h"
 
-#include <new>
 #include <span>
 #include <vector>
 
@@ -15,9 +14,15 @@ TExpertRec* NewestDm(TCase& c) { return c.Experts[c.ExpertCount + 1].get(); }
 // The scratch DM of the reduced runs: made like a run's DM but not counted, so
 // it sits at ExpertCount + 1 with the full DM right above it.
 bool CreateScratchDm(TCase& c) {
+  const TExpertRec* full = c.Experts[c.ExpertCount + 1].get();
   const bool ok = CreateDecisionMaker(c, "");
   c.DmCounter -= 1;
-  return ok;
+  if (ok) return true;
+  // A record made before the failure goes again; the full DM stays.
+  const int slot = c.ExpertCount + 1;
+  if (c.Experts[slot] && c.Experts[slot].get() != full)
+    RemoveExperts(c, slot, slot, TExpertSlots(c.Experts), nullptr);
+  return false;
 }
 
 void DeleteScratchDm(TCase& c) {
@@ -161,10 +166,7 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
 }
 
 Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
-  if (!CreateScratchDm(c)) {
-    DeleteScratchDm(c);
-    return ErrEngineException;
-  }
+  if (!CreateScratchDm(c)) return ErrEngineException;
   const TAssessMap reduced = c.AssessMap;  // the items stay; only an expert goes
   // The left-out expert waits in a side slot of its own, so that the experts
   // the user's filtering set aside stay where they are.
@@ -194,10 +196,7 @@ Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
 }
 
 Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
-  if (!CreateScratchDm(c)) {
-    DeleteScratchDm(c);
-    return ErrEngineException;
-  }
+  if (!CreateScratchDm(c)) return ErrEngineException;
   // The reduced maps are built from the map of the full run, which stays in
   // AssessMap for the whole analysis.
   TAssessMap reduced{};

@@ -154,12 +154,6 @@ float Statistic(const TCase& c, int e, float info) {
 
 bool TEngine::NudgeOn() const { return DmName.find(NudgeOffMark) == std::string::npos; }
 
-float NudgeInteger(float x, bool nudgeOn) {
-  if (!nudgeOn || !std::isfinite(x) || std::trunc(x) != x) return x;
-  if (x == 0) return 1e-5f;
-  return ToFloat(static_cast<long double>(x) + x * 1e-5L);
-}
-
 float NudgeInteger(const TEngine& eng, float x) { return NudgeInteger(x, eng.NudgeOn()); }
 
 float EmpiricalRelInfoValue(const TCase& c, const TEngine& eng, int e) {

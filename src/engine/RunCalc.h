@@ -5,6 +5,7 @@
 // the case it is given; run-scoped state lives in a TEngine the caller owns.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -83,7 +84,11 @@ struct TEngine {
 // --- Calibration ----------------------------------------------------------------
 // A whole number x becomes x + x*1e-5 (1e-5 for 0), rounded to float, while the
 // nudge is on; anything else is returned unchanged.
-float NudgeInteger(float x, bool nudgeOn);
+inline float NudgeInteger(float x, bool nudgeOn) {
+  if (!nudgeOn || !std::isfinite(x) || std::trunc(x) != x) return x;
+  if (x == 0) return 1e-5f;
+  return static_cast<float>(static_cast<long double>(x) + x * 1e-5L);
+}
 float NudgeInteger(const TEngine& eng, float x);
 
 // The empirical relative information of record e's bin counts on the seed

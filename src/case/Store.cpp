@@ -2,6 +2,7 @@
 // shifting and gap closing that keep every slot array occupied from slot 1 on,
 // the assessment map, and the decision-maker record.
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <new>
 #include <unordered_map>
@@ -240,14 +241,25 @@ void CompactExperts(TCase& c, int from) { slot_ops::Compact(ExpertSlotsOf(c), fr
 
 void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items) {
   int start = 1;
-  int smallest = MaxAssessments + 1;
+  std::bitset<MaxAssessments + 1> freed;
   for (int i = std::max(from, 0); i <= to && i < static_cast<int>(items.size()); ++i) {
     if (!items[i]) continue;
     const int s = FreeAssessmentOf(expert, items[i].get(), start);
     start = s == 0 ? 1 : s;
-    if (s != 0) smallest = std::min(smallest, s);
+    if (s != 0) freed.set(s);
   }
-  if (smallest <= MaxAssessments) CompactAssessments(expert, smallest);
+  // Only the freed slots close up. An expert's list has no other gaps, so
+  // this is the plain gap closing; a decision maker's list keeps its empty
+  // slots (items that were set aside when it was made) where they are
+  // relative to its other assessments, so it stays aligned with expert 1's.
+  int write = 0;
+  for (int read = 1; read <= MaxAssessments; ++read) {
+    if (freed.test(read)) {
+      if (write == 0) write = read;
+      continue;
+    }
+    if (write != 0) expert.Assess[write++] = std::move(expert.Assess[read]);
+  }
 }
 
 void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target) {

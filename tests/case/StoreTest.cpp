@@ -409,3 +409,31 @@ TEST(AlignAssessments, LeavesDecisionMakersAndAlignedCasesAlone) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RemoveItems, ADecisionMakerWithASetAsideItemStaysAligned) {
+  // A DM made while I3 was set aside has no assessment in I3's list slot.
+  auto c = FiveItemCase();
+  c->ExpertCount = 2;
+  c->Items[3]->Filtered = true;
+  SetAsideFilteredItems(*c);
+  BuildAssessMap(*c);
+  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
+  EXPECT_EQ(c->Experts[3]->Assess[3], nullptr);
+  RestoreItems(*c);
+
+  RemoveItems(*c, false, 2, 2, nullptr);
+  BuildAssessMap(*c);
+  EXPECT_EQ(ItemIds(*c), (Ids{"I1", "I3", "I4", "I5"}));
+  EXPECT_EQ(AssessmentOf(*c, 3, 2), nullptr);  // still no assessment of I3
+  for (int i : {1, 3, 4}) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(AssessmentOf(*c, 3, i), nullptr);
+    EXPECT_EQ(AssessmentOf(*c, 3, i)->Item, c->Items[i].get());
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -97,20 +98,28 @@ void AppendValue(std::string& out, float v) {
 
 void CheckInvariants(const TCase& c, bool aligned) {
   OccupiedPrefix(c.Items, MaxItems);
-  const int experts = OccupiedPrefix(c.Experts, MaxExpertSlots);
-  const TExpertRec* first = experts > 0 ? c.Experts[1].get() : nullptr;
-  for (int e = 1; e <= experts; ++e) {
+  const int records = OccupiedPrefix(c.Experts, MaxExpertSlots);
+  const int experts = c.ExpertCount > 0 ? std::min<int>(c.ExpertCount, records) : records;
+  const TExpertRec* first = records > 0 ? c.Experts[1].get() : nullptr;
+  for (int e = 1; e <= records; ++e) {
     const TExpertRec& x = *c.Experts[e];
-    const int n = OccupiedPrefix(x.Assess, MaxAssessments);
+    const bool dm = e > experts;
+    // A decision maker's list follows expert 1's slots and keeps empty slots
+    // for items that were set aside when it was made.
+    const int n = dm ? MaxAssessments : OccupiedPrefix(x.Assess, MaxAssessments);
     for (int s = 1; s <= n; ++s) {
+      if (!x.Assess[s]) continue;
       const TItemRec* item = x.Assess[s]->Item;
       Require(item == nullptr || IsItemOf(c, item), "an assessment's item is in the case");
-      if (aligned) {
+      if (dm && item != nullptr && first->Assess[s]) {
+        Require(first->Assess[s]->Item == item, "a decision maker's list follows expert 1's");
+      }
+      if (aligned && !dm) {
         Require(first->Assess[s] != nullptr, "every list as long as expert 1's");
         Require(first->Assess[s]->Item == item, "lists aligned with expert 1's");
       }
     }
-    if (aligned) Require(!first->Assess[n + 1], "every list as long as expert 1's");
+    if (aligned && !dm) Require(!first->Assess[n + 1], "every list as long as expert 1's");
   }
 }
 

@@ -1,44 +1,21 @@
 // The batch commands check and convert, run as the built program: their
 // output, messages and exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
 
+using test::CliRun;
 using test::ReadFileBytes;
+using test::RunCli;
 using test::ScratchDir;
 using test::WriteFileBytes;
-
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
-
-CliRun RunCli(const std::vector<std::string>& args) {
-  ScratchDir io;
-  std::string command = Quoted(test::CliPath().string());
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " >" + Quoted(io / "out") + " 2>" + Quoted(io / "err");
-  const int status = std::system(command.c_str());
-  CliRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFileBytes(io / "out");
-  run.err = ReadFileBytes(io / "err");
-  return run;
-}
 
 const std::string kHeader = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95\r\n";
 

@@ -2,45 +2,22 @@
 // quantiles and fitted parameters they print, the families' messages and the
 // exit codes. Expected numbers were worked by hand or with mpmath.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
 
+using test::CliRun;
 using test::ReadFileBytes;
+using test::RunCli;
 using test::ScratchDir;
-
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
-
-CliRun RunCli(const std::vector<std::string>& args) {
-  ScratchDir io;
-  std::string command = Quoted(test::CliPath().string());
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " >" + Quoted(io / "out") + " 2>" + Quoted(io / "err");
-  const int status = std::system(command.c_str());
-  CliRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFileBytes(io / "out");
-  run.err = ReadFileBytes(io / "err");
-  return run;
-}
 
 std::vector<double> Numbers(const std::string& out) {
   std::vector<double> values;

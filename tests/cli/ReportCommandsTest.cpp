@@ -1,24 +1,20 @@
 // The batch program's report commands, run as a user runs them on a copy of
 // the worked example case.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 class ReportCommands : public ::testing::Test {
  protected:
@@ -27,20 +23,12 @@ class ReportCommands : public ::testing::Test {
       std::filesystem::copy_file(test::SourceDir() / "examples" / name, dir / name);
   }
 
-  // Runs orvane-cli in the scratch folder with the arguments (already quoted).
+  // Runs orvane-cli in the scratch folder with the blank-separated arguments.
   CliRun Run(const std::string& args) {
-    const std::string errFile = (dir / "stderr.txt").string();
-    const std::string command = "cd '" + dir.path().string() + "' && '" + test::CliPath().string() +
-                                "' " + args + " 2>'" + errFile + "'";
-    CliRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = test::ReadFileBytes(errFile);
-    return r;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    return test::RunCliIn(dir.path(), words);
   }
 
   test::ScratchDir dir;

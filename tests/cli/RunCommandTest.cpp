@@ -1,10 +1,8 @@
 // orvane-cli run: the JSON document, the exit codes and the options, on small
 // cases written with the case writers.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,42 +11,20 @@
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "support/CaseBuilder.h"
+#include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
 
 using test::CaseBuilder;
+using test::CliRun;
 using test::ScratchDir;
 
-struct CliResult {
-  int exit = -1;
-  std::string out;
-  std::string err;
-  nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(out); }
-};
+nlohmann::ordered_json JsonOf(const CliRun& r) { return nlohmann::ordered_json::parse(r.out); }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
-
-CliResult RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(test::CliPath().string());
-  for (const auto& a : args) cmd += " " + Quote(a);
-  const std::string errFile = (dir / "stderr.txt").string();
-  cmd += " 2>" + Quote(errFile);
-  CliResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = test::ReadFileBytes(errFile);
-  return r;
+CliRun RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
+  return test::RunCliIn(dir.path(), args);
 }
 
 // Writes the case of the builder as NAME.dtt and NAME.rls in the folder.
@@ -111,8 +87,8 @@ std::vector<std::string> KeysOf(const nlohmann::json& j) {
 TEST(RunCommand, DocumentHasTheKeysInOrder) {
   ScratchDir dir;
   WriteCase(dir, "panel", PanelBuilder());
-  const CliResult r = RunCli(dir, {"run", "panel.dtt"});
-  ASSERT_EQ(r.exit, 0) << r.err;
+  const CliRun r = RunCli(dir, {"run", "panel.dtt"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
   std::vector<std::string> top;
   for (auto it = j.begin(); it != j.end(); ++it) top.push_back(it.key());
@@ -226,11 +202,11 @@ TEST(RunCommand, ExitCodesMessagesAndErrorCodes) {
   WriteCase(dir, "panel", PanelBuilder());
   for (const auto& ec : kExitCases) {
     SCOPED_TRACE(ec.name);
-    const CliResult r = RunCli(dir, ec.args);
-    EXPECT_EQ(r.exit, ec.exit) << r.err;
+    const CliRun r = RunCli(dir, ec.args);
+    EXPECT_EQ(r.exitCode, ec.exit) << r.err;
     if (ec.message) EXPECT_EQ(r.err, std::string(ec.message) + "\n");
     if (ec.exit == 1) {
-      const auto j = r.json();
+      const auto j = JsonOf(r);
       EXPECT_EQ(j["error"], ec.code);
       EXPECT_EQ(j["message"], ec.message);
       EXPECT_TRUE(j["decision_maker"].is_null());
@@ -243,11 +219,11 @@ TEST(RunCommand, ExitCodesMessagesAndErrorCodes) {
 TEST(RunCommand, CheckRefusalIsReportedWithTheCheckMessage) {
   ScratchDir dir;
   WriteCase(dir, "bad", PanelBuilder().assess("B", "S2", {30, 24, 33}));
-  const CliResult r = RunCli(dir, {"run", "bad.rls"});
-  EXPECT_EQ(r.exit, 1);
+  const CliRun r = RunCli(dir, {"run", "bad.rls"});
+  EXPECT_EQ(r.exitCode, 1);
   const std::string message = "Non-increasing or empty quantiles found, expert `B`, item `S2`";
   EXPECT_EQ(r.err, message + "\n");
-  const auto j = r.json();
+  const auto j = JsonOf(r);
   EXPECT_EQ(j["error"], -204);
   EXPECT_EQ(j["message"], message);
   EXPECT_EQ(j["experts"].size(), 0u) << "the experts were not counted";
@@ -266,15 +242,15 @@ TEST(RunCommand, EveryWeightMethodRuns) {
   };
   for (const auto& args : runs) {
     SCOPED_TRACE(args.size() > 3 ? args[3] : "default");
-    const CliResult r = RunCli(dir, args);
-    ASSERT_EQ(r.exit, 0) << r.err;
-    const auto j = r.json();
+    const CliRun r = RunCli(dir, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = JsonOf(r);
     EXPECT_EQ(j["error"], 0);
     EXPECT_FALSE(j["decision_maker"].is_null());
     EXPECT_EQ(j["decision_maker"]["quantiles"].size(), 6u);
   }
   // User weights: A's weight as given, the rest shared by B and C.
-  const auto j = RunCli(dir, runs.back()).json();
+  const auto j = JsonOf(RunCli(dir, runs.back()));
   EXPECT_EQ(j["experts"][0]["normalized_weight_without_dm"].get<float>(), 0.6f);
   const float share = static_cast<float>((1.0L - 0.6f) / 2);
   EXPECT_EQ(j["experts"][1]["normalized_weight_without_dm"].get<float>(), share);
@@ -285,9 +261,9 @@ TEST(RunCommand, RobustnessRowsAreTheRecordsThatTookPart) {
   ScratchDir dir;
   // S2 and expert C are filtered out of the run.
   WriteCase(dir, "panel", PanelBuilder().filteredItem("S2").filteredExpert("C"));
-  const CliResult items = RunCli(dir, {"run", "panel", "--robustness", "items"});
-  ASSERT_EQ(items.exit, 0) << items.err;
-  const auto ji = items.json();
+  const CliRun items = RunCli(dir, {"run", "panel", "--robustness", "items"});
+  ASSERT_EQ(items.exitCode, 0) << items.err;
+  const auto ji = JsonOf(items);
   EXPECT_EQ(ji["robustness"]["on"], "items");
   std::vector<std::string> ids;
   for (const auto& row : ji["robustness"]["rows"]) ids.push_back(row["id"]);
@@ -302,9 +278,9 @@ TEST(RunCommand, RobustnessRowsAreTheRecordsThatTookPart) {
                         "calibration", "rel_info_to_dm_total", "rel_info_to_dm_realization"}));
   }
 
-  const CliResult experts = RunCli(dir, {"run", "panel", "--robustness", "experts"});
-  ASSERT_EQ(experts.exit, 0) << experts.err;
-  const auto je = experts.json();
+  const CliRun experts = RunCli(dir, {"run", "panel", "--robustness", "experts"});
+  ASSERT_EQ(experts.exitCode, 0) << experts.err;
+  const auto je = JsonOf(experts);
   EXPECT_EQ(je["robustness"]["on"], "experts");
   ids.clear();
   for (const auto& row : je["robustness"]["rows"]) ids.push_back(row["id"]);
@@ -314,9 +290,9 @@ TEST(RunCommand, RobustnessRowsAreTheRecordsThatTookPart) {
 TEST(RunCommand, NameAndDiscrepancyOptions) {
   ScratchDir dir;
   WriteCase(dir, "panel", PanelBuilder());
-  const CliResult r = RunCli(dir, {"run", "panel", "--dm-name", "Alpha", "--discrepancy"});
-  ASSERT_EQ(r.exit, 0) << r.err;
-  const auto j = r.json();
+  const CliRun r = RunCli(dir, {"run", "panel", "--dm-name", "Alpha", "--discrepancy"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto j = JsonOf(r);
   EXPECT_EQ(j["decision_maker"]["id"], "Alpha");
   EXPECT_EQ(j["decision_maker"]["rel_info_to_dm_total"], 0.0) << "the newest DM's own";
   for (const auto& e : j["experts"]) EXPECT_TRUE(e["rel_info_to_dm_total"].is_number());
@@ -342,9 +318,9 @@ TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
     std::string name;
     for (const auto& o : opts) name += o + " ";
     SCOPED_TRACE(name);
-    const CliResult r = RunCli(dir, args);
-    ASSERT_EQ(r.exit, 0) << r.err;
-    const auto j = r.json();
+    const CliRun r = RunCli(dir, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = JsonOf(r);
     EXPECT_EQ(j["case"], "reactor");
     ASSERT_FALSE(j["decision_maker"].is_null());
     EXPECT_EQ(j["decision_maker"]["quantiles"].size(), j["items"].size());
@@ -367,9 +343,9 @@ TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
             PanelBuilder()
                 .assess("B", "T1", {MissingValue, MissingValue, MissingValue})
                 .assess("C", "T1", {MissingValue, MissingValue, MissingValue}));
-  const CliResult r = RunCli(dir, {"run", "panel", "--robustness", "experts"});
-  EXPECT_EQ(r.exit, 1);
-  const auto j = r.json();
+  const CliRun r = RunCli(dir, {"run", "panel", "--robustness", "experts"});
+  EXPECT_EQ(r.exitCode, 1);
+  const auto j = JsonOf(r);
   EXPECT_EQ(j["error"], 5) << "the item index of T1";
   EXPECT_EQ(j["message"], "") << "the window shows no message";
   EXPECT_EQ(r.err, "The run stopped with code 5\n");

@@ -1,0 +1,26 @@
+// Runs the built batch program as a user runs it from a shell and captures
+// its exit code, standard output and standard error.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvane::test {
+
+struct CliRun {
+  int exitCode = -1;  // -1 when the program did not end normally
+  std::string out;
+  std::string err;
+};
+
+// The text in single quotes for a POSIX shell, inner quotes escaped.
+std::string ShellQuoted(const std::string& s);
+
+// Runs orvane-cli with the arguments (each passed as it stands) in the
+// current folder, or in workDir when one is given. Its output is captured
+// outside workDir, so the folder holds only what the program wrote.
+CliRun RunCli(const std::vector<std::string>& args);
+CliRun RunCliIn(const std::filesystem::path& workDir, const std::vector<std::string>& args);
+
+}  // namespace orvane::test

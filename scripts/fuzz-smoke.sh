@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) in their own build folder and runs each for a
 # fixed number of executions over its seed corpus, so that an input that once
 # crashed stays a test. Usage: fuzz-smoke.sh [RUNS] (default 20000 per target,
-# a tenth of it for the RUN target).
+# a twentieth of it for the RUN target).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-20000}"
@@ -29,11 +29,16 @@ for t in "${targets[@]}"; do
   [ -d "$seeds" ] || { echo "no seed corpus $seeds for $t"; exit 1; }
   mkdir -p "$work/$t"
   n="$runs"
-  # A RUN costs far more than a read: fewer executions keep the smoke run short.
-  [ "$t" = fuzz_run ] && n=$((runs / 10))
+  maxlen=4096
+  # A RUN costs far more than a read: fewer executions keep the smoke run
+  # short. Its seeds include full-size cases (1000 experts), read whole.
+  if [ "$t" = fuzz_run ]; then
+    n=$((runs / 20))
+    maxlen=300000
+  fi
   echo "== $t: $n runs over $seeds"
   # New inputs go to a scratch folder, so the committed corpus stays as it is.
-  if "$dir/tests/fuzz/$t" -runs="$n" -timeout=10 -max_len=4096 -seed=1 \
+  if "$dir/tests/fuzz/$t" -runs="$n" -timeout=10 -max_len="$maxlen" -seed=1 \
       -dict="$root/tests/fuzz/case_files.dict" -artifact_prefix="$work/$t/" \
       "$work/$t" "$seeds" >"$work/$t.log" 2>&1; then
     passed=$((passed + 1))

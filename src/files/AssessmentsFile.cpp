@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "case/Utils.h"
+#include "files/CaseFileRead.h"
 #include "files/LineFields.h"
-#include "files/LineReader.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
 
@@ -144,34 +144,18 @@ void FillMissingAssessments(TCase& c) {
   }
 }
 
-// Reads every line; the number of the bad line, or 0.
-int ReadAssessmentLines(TCase& c, TReadCursor& cur, LineReader& reader) {
-  std::string_view line;
-  int lineNo = 0;
-  while (reader.Next(line)) {
-    ++lineNo;
-    // Text files hold no NUL byte and no line of this length: such a line is
-    // part of a binary file.
-    if (lines::HasNul(line) || reader.LineTooLong()) return lineNo;
-    if (lines::IsBlankLine(line)) continue;
-    if (line.front() == '*') {
-      if (cur.HeaderSeen) continue;
-      cur.HeaderSeen = true;
-      if (!ParseHeaderLine(c, line)) return lineNo;
-      continue;
-    }
-    // Without a quantile set the values of the line cannot be read.
-    if (c.Quantiles.Count < 1) return lineNo;
-    if (!ReadAssessmentLine(c, cur, line)) return lineNo;
+// One line of the file: the first header line sets the quantile set, later
+// ones are passed over; false for a line that cannot be read.
+bool ReadHeaderOrAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
+  if (line.front() == '*') {
+    if (cur.HeaderSeen) return true;
+    cur.HeaderSeen = true;
+    return ParseHeaderLine(c, line);
   }
-  return 0;
+  // Without a quantile set the values of the line cannot be read.
+  if (c.Quantiles.Count < 1) return false;
+  return ReadAssessmentLine(c, cur, line);
 }
-
-// Output of the writer: a file through SafeFileWriter, or a string.
-struct StringSink {
-  std::string text;
-  void Write(std::string_view bytes) { text.append(bytes); }
-};
 
 std::string UpperId(std::string_view id) {
   std::string up(id);
@@ -413,15 +397,11 @@ std::string TooManyItemsWarning(const std::string& path) {
 
 TReadResult ReadAssessmentsFile(TCase& c, const std::string& path) {
   TReadResult result;
-  LineReader reader(path);
-  if (!reader.ok()) {
-    result.IoError = reader.error();
-    return result;
-  }
   TReadCursor cur;
-  ResetReadCursor(c, cur);
-  result.Line = ReadAssessmentLines(c, cur, reader);
-  if (!reader.ok()) result.IoError = reader.error();
+  const auto readLine = [&c, &cur](std::string_view line) {
+    return ReadHeaderOrAssessmentLine(c, cur, line);
+  };
+  if (!ReadCaseFileLines(c, path, cur, result, readLine)) return result;
   if (cur.ExpertsOverflow) result.Warnings.push_back(TooManyExpertsWarning(path));
   if (cur.ItemsOverflow) result.Warnings.push_back(TooManyItemsWarning(path));
   FillMissingAssessments(c);

@@ -1,7 +1,7 @@
 // The item realisations file: one fixed-column line per item.
 #include "case/Utils.h"
+#include "files/CaseFileRead.h"
 #include "files/LineFields.h"
-#include "files/LineReader.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
 
@@ -43,20 +43,6 @@ bool ReadItemLine(TCase& c, TReadCursor& cur, std::string_view line) {
   return true;
 }
 
-int ReadItemLines(TCase& c, TReadCursor& cur, LineReader& reader) {
-  std::string_view line;
-  int lineNo = 0;
-  while (reader.Next(line)) {
-    ++lineNo;
-    // Text files hold no NUL byte and no line of this length: such a line is
-    // part of a binary file.
-    if (lines::HasNul(line) || reader.LineTooLong()) return lineNo;
-    if (lines::IsBlankLine(line)) continue;
-    if (!ReadItemLine(c, cur, line)) return lineNo;
-  }
-  return 0;
-}
-
 template <class Sink>
 void EmitRealisations(const TCase& c, Sink& sink) {
   std::string line;
@@ -81,24 +67,13 @@ void EmitRealisations(const TCase& c, Sink& sink) {
   }
 }
 
-struct StringSink {
-  std::string text;
-  void Write(std::string_view bytes) { text.append(bytes); }
-};
-
 }  // namespace
 
 TReadResult ReadRealisationsFile(TCase& c, const std::string& path) {
   TReadResult result;
-  LineReader reader(path);
-  if (!reader.ok()) {
-    result.IoError = reader.error();
-    return result;
-  }
   TReadCursor cur;
-  ResetReadCursor(c, cur);
-  result.Line = ReadItemLines(c, cur, reader);
-  if (!reader.ok()) result.IoError = reader.error();
+  const auto readLine = [&c, &cur](std::string_view line) { return ReadItemLine(c, cur, line); };
+  if (!ReadCaseFileLines(c, path, cur, result, readLine)) return result;
   // Every expert gets an assessment of every item, in the same list order for
   // all experts: filling the slot numbered like the item would misplace it
   // once the assessments reader has closed the gaps of a list.

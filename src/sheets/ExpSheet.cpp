@@ -277,12 +277,7 @@ THeaderInfo TExpertsSheetModel::HeaderInfo() const {
   } else if (View() == ExpertsRobustnessView) {
     info.Title = "Robustness analysis on Experts";
   }
-  const TRunSettings& s = case_.Settings;
-  info.BayesianUpdates = s.BayesianUpdates;
-  info.WeightMethod = s.WeightMethod;
-  info.DmOptimisation = s.DmOptimisation;
-  info.SignificanceLevel = s.SigLevelInForce;
-  info.CalibrationPower = s.CalibrationPower;
+  SetHeaderSettings(info, case_.Settings);
   return info;
 }
 

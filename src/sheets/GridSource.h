@@ -50,6 +50,17 @@ struct THeaderInfo {
   float CalibrationPower = 1;
 };
 
+// Takes the settings of the header lines from the run settings or from a
+// decision maker's settings, which hold them under the same names.
+template <class Settings>
+void SetHeaderSettings(THeaderInfo& info, const Settings& s) {
+  info.BayesianUpdates = s.BayesianUpdates;
+  info.WeightMethod = s.WeightMethod;
+  info.DmOptimisation = s.DmOptimisation;
+  info.SignificanceLevel = s.SigLevelInForce;
+  info.CalibrationPower = s.CalibrationPower;
+}
+
 // Rows and columns are 0-based grid coordinates including the fixed heading
 // rows. The answers always describe the sheet's current view.
 class TGridSource {

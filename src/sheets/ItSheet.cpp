@@ -190,16 +190,11 @@ THeaderInfo TItemsSheetModel::HeaderInfo() const {
   THeaderInfo info;
   info.Kind = TSheetKind::Items;
   if (!IsDMSheet || IsLossView() || BoundRecord == nullptr) return info;
-  const TDmSettings& s = BoundRecord->DmSettings;
   info.Present = true;
   info.Title = IsRobustnessSheet
                    ? "Robustness analysis on seed Items"
                    : "Resulting solution (combined DM distribution of values assessed by experts)";
-  info.BayesianUpdates = s.BayesianUpdates;
-  info.WeightMethod = s.WeightMethod;
-  info.DmOptimisation = s.DmOptimisation;
-  info.SignificanceLevel = s.SigLevelInForce;
-  info.CalibrationPower = s.CalibrationPower;
+  SetHeaderSettings(info, BoundRecord->DmSettings);
   return info;
 }
 

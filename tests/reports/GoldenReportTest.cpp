@@ -30,22 +30,12 @@ namespace orvane {
 namespace {
 
 using test::CaseBuilder;
+using test::SetScores;
 
 const TDateSource kDate = [] { return std::string("12/23/26"); };
 
 std::filesystem::path Golden(const char* name) {
   return test::SourceDir() / "tests" / "reports" / "data" / name;
-}
-
-void SetScores(TExpertRec& e, float cal, float total, float realiz, Int16 seeds, float unnorm,
-               float without, float with) {
-  e.Calibration = cal;
-  e.MeanInfoTotal = total;
-  e.MeanInfoRealiz = realiz;
-  e.SeedCount = seeds;
-  e.UnnormWeight = unnorm;
-  e.UserWeight = without;
-  e.NormWeightDm = with;
 }
 
 // Two experts and the decision maker of their run, on two items.

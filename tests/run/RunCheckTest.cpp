@@ -20,22 +20,7 @@ namespace {
 
 using test::CaseBuilder;
 using test::RecordingListener;
-
-// Two experts, two seed items and one target item, all on the UNI scale.
-CaseBuilder SmallCaseBuilder() {
-  return CaseBuilder()
-      .item("S1", "UNI", 15.0f)
-      .item("S2", "UNI", 25.0f)
-      .item("T1", "UNI")
-      .expert("A")
-      .expert("B")
-      .assess("A", "S1", {10, 15.5f, 20})
-      .assess("A", "S2", {20, 26, 30})
-      .assess("A", "T1", {1, 2, 3})
-      .assess("B", "S1", {12, 16, 22})
-      .assess("B", "S2", {18, 24, 33})
-      .assess("B", "T1", {1.5f, 2.5f, 3.5f});
-}
+using test::TwoExpertsTwoSeedsBuilder;
 
 // A case that passed the Calculate check, and its run window.
 struct RunFixture {
@@ -44,7 +29,7 @@ struct RunFixture {
   RecordingListener listener;
   std::unique_ptr<TRunDlg> dlg;
 
-  explicit RunFixture(const CaseBuilder& b = SmallCaseBuilder()) : c(b.build()) {
+  explicit RunFixture(const CaseBuilder& b = TwoExpertsTwoSeedsBuilder()) : c(b.build()) {
     const Int16 code = CalculateCheck(*c, &listener);
     EXPECT_TRUE(CalculateCheckPassed(code)) << code;
     listener.effects.clear();
@@ -136,7 +121,7 @@ TEST(RunCheck, RefusedExpertIsShownInTheOpenExpertsWindow) {
 }
 
 TEST(RunCheck, FilteredExpertIsNotExaminedAndFilteredRecordsStayAside) {
-  RunFixture f(SmallCaseBuilder().filteredExpert("B").filteredItem("T1"));
+  RunFixture f(TwoExpertsTwoSeedsBuilder().filteredExpert("B").filteredItem("T1"));
   TExpertRec& b = *f.c->Experts[2];
   for (int i = 1; b.Assess[i]; ++i) b.Assess[i]->Values[1] = MissingValue;
   f.UseEqualWeights();
@@ -593,7 +578,7 @@ const CalculateCase kCalculateCases[] = {
 TEST(CalculateCommand, CodesMessagesAndWindowEffects) {
   for (const auto& cc : kCalculateCases) {
     SCOPED_TRACE(cc.name);
-    auto c = SmallCaseBuilder().build();
+    auto c = TwoExpertsTwoSeedsBuilder().build();
     cc.spoil(*c);
     RecordingListener l;
     std::string message;

@@ -57,14 +57,7 @@ struct ExpertsSheet : ::testing::Test {
 
   void Score(int slot, float cal, float total, float realiz, Int16 seeds, float unnorm,
              float without, float with) {
-    TExpertRec& x = *c->Experts[slot];
-    x.Calibration = cal;
-    x.MeanInfoTotal = total;
-    x.MeanInfoRealiz = realiz;
-    x.SeedCount = seeds;
-    x.UnnormWeight = unnorm;
-    x.UserWeight = without;
-    x.NormWeightDm = with;
+    test::SetScores(*c->Experts[slot], cal, total, realiz, seeds, unnorm, without, with);
   }
 
   // After a run: the experts counted, a decision maker in slot 5, scores.

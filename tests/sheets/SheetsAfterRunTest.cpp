@@ -17,19 +17,7 @@ namespace orvane {
 namespace {
 
 struct SheetsAfterRun : ::testing::Test {
-  std::unique_ptr<TCase> c = test::CaseBuilder()
-                                 .item("S1", "UNI", 15.0f)
-                                 .item("S2", "UNI", 25.0f)
-                                 .item("T1", "UNI")
-                                 .expert("A")
-                                 .expert("B")
-                                 .assess("A", "S1", {10, 15.5f, 20})
-                                 .assess("A", "S2", {20, 26, 30})
-                                 .assess("A", "T1", {1, 2, 3})
-                                 .assess("B", "S1", {12, 16, 22})
-                                 .assess("B", "S2", {18, 24, 33})
-                                 .assess("B", "T1", {1.5f, 2.5f, 3.5f})
-                                 .build();
+  std::unique_ptr<TCase> c = test::TwoExpertsTwoSeedsBuilder().build();
   TViewState view;
   TNumFormat format;
 

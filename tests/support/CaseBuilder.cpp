@@ -25,6 +25,17 @@ std::string NumberedId(const char* prefix, long number) {
   return id;
 }
 
+void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoRealiz, Int16 seeds,
+               float unnormWeight, float weightWithoutDm, float weightWithDm) {
+  e.Calibration = calibration;
+  e.MeanInfoTotal = infoTotal;
+  e.MeanInfoRealiz = infoRealiz;
+  e.SeedCount = seeds;
+  e.UnnormWeight = unnormWeight;
+  e.UserWeight = weightWithoutDm;
+  e.NormWeightDm = weightWithDm;
+}
+
 CaseBuilder::CaseBuilder() : levels_{0.05f, 0.5f, 0.95f} {}
 
 CaseBuilder& CaseBuilder::quantiles(std::vector<float> levels) {
@@ -128,6 +139,21 @@ std::unique_ptr<TCase> CaseBuilder::build() const {
   if (countExperts_) c->ExpertCount = static_cast<Int16>(experts_.size());
   BuildAssessMap(*c);
   return c;
+}
+
+CaseBuilder TwoExpertsTwoSeedsBuilder() {
+  return CaseBuilder()
+      .item("S1", "UNI", 15.0f)
+      .item("S2", "UNI", 25.0f)
+      .item("T1", "UNI")
+      .expert("A")
+      .expert("B")
+      .assess("A", "S1", {10, 15.5f, 20})
+      .assess("A", "S2", {20, 26, 30})
+      .assess("A", "T1", {1, 2, 3})
+      .assess("B", "S1", {12, 16, 22})
+      .assess("B", "S2", {18, 24, 33})
+      .assess("B", "T1", {1.5f, 2.5f, 3.5f});
 }
 
 }  // namespace orvane::test

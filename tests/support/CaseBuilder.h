@@ -19,6 +19,11 @@ std::string HeaderLineFor(const std::vector<float>& levels);
 // prefix followed by the number: NumberedId("I", 3) is "I3".
 std::string NumberedId(const char* prefix, long number);
 
+// Sets the scores a run leaves in an expert record and the experts sheet
+// shows. After a run UserWeight holds the normalised weight without the DM.
+void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoRealiz, Int16 seeds,
+               float unnormWeight, float weightWithoutDm, float weightWithDm);
+
 class CaseBuilder {
  public:
   CaseBuilder();
@@ -67,5 +72,9 @@ class CaseBuilder {
   std::vector<AssessSpec> assessments_;
   bool countExperts_ = false;
 };
+
+// Two experts A and B, seed items S1 (15) and S2 (25) and the target T1, all
+// on the UNI scale: the smallest case a run accepts.
+CaseBuilder TwoExpertsTwoSeedsBuilder();
 
 }  // namespace orvane::test

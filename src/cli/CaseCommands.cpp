@@ -1,13 +1,12 @@
 // The case commands of the batch program: check (read a case as opening does
 // and run the assessment check) and convert (read a case and write it under a
 // new base name with the case writers).
-#include <sys/stat.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "case/Utils.h"
+#include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
@@ -16,19 +15,6 @@
 namespace orvane::cli {
 
 namespace {
-
-void PrintWarnings(const LoadResult& r) {
-  for (const std::string& w : r.Warnings) std::cerr << w << '\n';
-}
-
-// Loads the case; on failure prints the message and gives the exit code.
-int LoadOrReport(TCase& c, const std::string& caseArg) {
-  const LoadResult r = LoadCasePair(c, caseArg);
-  PrintWarnings(r);
-  if (r.ok()) return ExitOk;
-  std::cerr << r.Message << '\n';
-  return ExitLoadFailed;
-}
 
 int CountItems(const TCase& c) {
   int n = 0;
@@ -47,17 +33,10 @@ int CountValidAssessments(const TCase& c) {
 int RunCheck(const std::string& caseArg) {
   auto c = std::make_unique<TCase>();
   if (const int rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
-  if (!c->Experts[1]) {
-    std::cerr << NoExpertsMessage << '\n';
-    return ExitRefused;
-  }
   c->CheckedExpert = 0;
   c->CheckedSlot = 0;
-  const int code = CheckAll(*c);
-  if (!CheckAllowsRun(code)) {
-    std::cerr << CalculateCheckMessage(*c, code) << '\n';
-    return ExitRefused;
-  }
+  int code = 0;
+  if (const int rc = CheckOrReport(*c, code); rc != ExitOk) return rc;
   if (const std::string w = CalculateCheckWarning(*c, code); !w.empty()) std::cerr << w << '\n';
   std::cout << "Experts: " << c->ExpertCount << '\n'
             << "Items: " << CountItems(*c) << '\n'
@@ -67,14 +46,9 @@ int RunCheck(const std::string& caseArg) {
   return ExitOk;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 int RunConvert(const std::string& caseArg, const std::string& outBase, bool overwrite) {
   const TCaseFileNames out = DeriveCaseFileNames(outBase);
-  if (!overwrite && (Exists(out.Assessments) || Exists(out.Realisations))) {
+  if (!overwrite && (PathExists(out.Assessments) || PathExists(out.Realisations))) {
     std::cerr << "Case " << CaseNameOf(outBase) << " already exists (" << out.Assessments << ", "
               << out.Realisations << "); use --overwrite to replace it\n";
     return ExitRefused;
@@ -102,8 +76,7 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
       "check",
       "Read a case (either file of the pair or their base name) and check its assessments");
   auto checkCase = std::make_shared<std::string>();
-  check->add_option("CASE", *checkCase, "the .dtt or .rls file, or the case's base name")
-      ->required();
+  AddCaseArgument(check, *checkCase);
   check->callback([&ctx, checkCase] { ctx.exitCode = RunCheck(*checkCase); });
 
   auto* convert = app.add_subcommand(
@@ -111,8 +84,7 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   auto convertCase = std::make_shared<std::string>();
   auto outBase = std::make_shared<std::string>();
   auto overwrite = std::make_shared<bool>(false);
-  convert->add_option("CASE", *convertCase, "the .dtt or .rls file, or the case's base name")
-      ->required();
+  AddCaseArgument(convert, *convertCase);
   convert->add_option("OUTBASE", *outBase, "base name (or either file name) of the new case")
       ->required();
   convert->add_flag("--overwrite", *overwrite, "replace the files of an existing case");

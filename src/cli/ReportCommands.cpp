@@ -1,8 +1,6 @@
 // The report commands of the batch program: questionnaire (the questionnaire
 // text of a case), export (quantiles or distributions of chosen experts and
 // items, tab-separated) and rangegraph (the text range graphs after a run).
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
@@ -26,19 +25,6 @@ namespace orvane::cli {
 
 namespace {
 
-int LoadOrReport(TCase& c, const std::string& caseArg) {
-  const LoadResult r = LoadCasePair(c, caseArg);
-  for (const std::string& w : r.Warnings) std::cerr << w << '\n';
-  if (r.ok()) return ExitOk;
-  std::cerr << r.Message << '\n';
-  return ExitLoadFailed;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 std::vector<std::string> SplitList(const std::string& list) {
   std::vector<std::string> parts;
   std::stringstream in(list);
@@ -51,7 +37,7 @@ std::vector<std::string> SplitList(const std::string& list) {
 // save dialog does; refused when it exists and --overwrite was not given.
 bool ResolveOutput(std::string& path, std::string_view defaultExt, bool overwrite) {
   path = WithDefaultExtension(path, defaultExt);
-  if (overwrite || !Exists(path)) return true;
+  if (overwrite || !PathExists(path)) return true;
   std::cerr << OverwriteQuestion(path, defaultExt) << " Not replaced: use --overwrite.\n";
   return false;
 }
@@ -167,15 +153,8 @@ int PrepareDistributions(TCase& c, const std::string& overshoot) {
     }
     c.Settings.IntrinsicRange = static_cast<float>(k);
   }
-  if (!c.Experts[1]) {
-    std::cerr << NoExpertsMessage << '\n';
-    return ExitRefused;
-  }
-  const int code = CheckAll(c);
-  if (!CheckAllowsRun(code)) {
-    std::cerr << CalculateCheckMessage(c, code) << '\n';
-    return ExitRefused;
-  }
+  int code = 0;
+  if (const int rc = CheckOrReport(c, code); rc != ExitOk) return rc;
   BuildAssessMap(c);
   TEngine eng;
   ComputeAllIntrinsicRanges(c, eng);
@@ -281,8 +260,7 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   auto* questionnaire = app.add_subcommand(
       "questionnaire",
       "Write the questionnaire of a case: the quantiles of every item with a wording");
-  questionnaire->add_option("CASE", qa->caseArg, "the .dtt or .rls file, or the case's base name")
-      ->required();
+  AddCaseArgument(questionnaire, qa->caseArg);
   questionnaire
       ->add_option("OUT", qa->out, "the questionnaire file (.txt added when it has no extension)")
       ->required();
@@ -298,8 +276,7 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   exportCmd->add_option("KIND", ea->kind, "quantiles or distributions")
       ->required()
       ->check(CLI::IsMember({"quantiles", "distributions"}));
-  exportCmd->add_option("CASE", ea->caseArg, "the .dtt or .rls file, or the case's base name")
-      ->required();
+  AddCaseArgument(exportCmd, ea->caseArg);
   exportCmd->add_option("--experts", ea->experts, "expert ids, comma-separated (default all)");
   exportCmd->add_option("--items", ea->items, "item ids, comma-separated (default all)");
   exportCmd->add_option("--out", ea->out, "one file for all columns (.dis added), - for stdout");
@@ -318,8 +295,7 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   rangegraph->add_option("KIND", ra->kind, "experts (one block per expert) or items")
       ->required()
       ->check(CLI::IsMember({"experts", "items"}));
-  rangegraph->add_option("CASE", ra->caseArg, "the .dtt or .rls file, or the case's base name")
-      ->required();
+  AddCaseArgument(rangegraph, ra->caseArg);
   AddRunOptions(rangegraph, ra->run, false);
   rangegraph->add_option("--out", ra->out,
                          "save to FILE (.rge or .rgi added when it has no extension) instead "

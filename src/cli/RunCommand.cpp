@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
-#include "files/CaseLoad.h"
 #include "run/BatchRun.h"
 
 namespace orvane::cli {
@@ -23,12 +23,7 @@ struct RunArgs {
 
 int RunCommand(const RunArgs& args) {
   auto c = std::make_unique<TCase>();
-  const LoadResult loaded = LoadCasePair(*c, args.caseArg);
-  for (const std::string& w : loaded.Warnings) std::cerr << w << '\n';
-  if (!loaded.ok()) {
-    std::cerr << loaded.Message << '\n';
-    return ExitLoadFailed;
-  }
+  if (const int rc = LoadOrReport(*c, args.caseArg); rc != ExitOk) return rc;
   RunReports reports(args.reports, args.caseArg, args.options);
   if (!reports.Open()) return ExitRefused;
   TViewState view;
@@ -53,8 +48,7 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
   auto* run = app.add_subcommand(
       "run", "Check a case, run it (or a robustness analysis) and print the results as JSON");
   auto args = std::make_shared<RunArgs>();
-  run->add_option("CASE", args->caseArg, "the .dtt or .rls file, or the case's base name")
-      ->required();
+  AddCaseArgument(run, args->caseArg);
   AddRunOptions(run, args->options);
   AddRunReportOptions(run, args->reports);
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });

@@ -1,0 +1,44 @@
+#include "cli/CaseArgument.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "case/Utils.h"
+#include "cli/Commands.h"
+#include "files/CaseLoad.h"
+#include "run/CheckMessages.h"
+
+namespace orvane::cli {
+
+CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg) {
+  return cmd->add_option("CASE", caseArg, "the .dtt or .rls file, or the case's base name")
+      ->required();
+}
+
+int LoadOrReport(TCase& c, const std::string& caseArg) {
+  const LoadResult r = LoadCasePair(c, caseArg);
+  for (const std::string& w : r.Warnings) std::cerr << w << '\n';
+  if (r.ok()) return ExitOk;
+  std::cerr << r.Message << '\n';
+  return ExitLoadFailed;
+}
+
+int CheckOrReport(TCase& c, int& checkCode) {
+  checkCode = 0;
+  if (!c.Experts[1]) {
+    std::cerr << NoExpertsMessage << '\n';
+    return ExitRefused;
+  }
+  checkCode = CheckAll(c);
+  if (CheckAllowsRun(checkCode)) return ExitOk;
+  std::cerr << CalculateCheckMessage(c, checkCode) << '\n';
+  return ExitRefused;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,27 @@
+// The CASE argument that the case commands of the batch program share, and
+// the first steps they take with it: load the case pair, check the
+// assessments; each failure printed on stderr with its exit code.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "case/Globals.h"
+
+namespace orvane::cli {
+
+// Adds the required CASE positional: either file of the pair or their base name.
+CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg);
+
+// Loads the case into c (empty); prints the overflow warnings, and on failure
+// the message. ExitOk or ExitLoadFailed.
+int LoadOrReport(TCase& c, const std::string& caseArg);
+
+// The assessment check on a loaded case, with its code in checkCode. ExitOk,
+// or ExitRefused with the message printed when the case has no experts or the
+// check does not allow a run.
+int CheckOrReport(TCase& c, int& checkCode);
+
+bool PathExists(const std::string& path);
+
+}  // namespace orvane::cli

@@ -28,6 +28,15 @@ const std::string kExampleRls = "    1          Seed1  2.00000E+0001 UNI " + std
                                 " \r\n" + "    2        Target1 -9.99600E+0002 LOG " +
                                 std::string(173, ' ') + " \r\n";
 
+// Writes both files of the example into dir and reads them into c, the
+// assessments first as opening a case does.
+void ReadExampleCase(const ScratchDir& dir, TCase& c) {
+  WriteFileBytes(dir / "ex.dtt", kExampleDtt);
+  WriteFileBytes(dir / "ex.rls", kExampleRls);
+  ASSERT_TRUE(ReadAssessmentsFile(c, dir / "ex.dtt").ok());
+  ASSERT_TRUE(ReadRealisationsFile(c, dir / "ex.rls").ok());
+}
+
 TEST(WorkedExamples, FixturesHaveTheDocumentedLineLengths) {
   // Guards the fixtures themselves: 84 + CR LF per assessment line, 214 + CR LF per item line.
   EXPECT_EQ(kExampleDtt.size(), 52u + 2 + 4 * (84 + 2));
@@ -70,11 +79,8 @@ TEST(WorkedExamples, AssessmentsFileReadsIntoTheDocumentedCase) {
 
 TEST(WorkedExamples, RealisationsAfterAssessmentsCompleteTheItems) {
   ScratchDir dir;
-  WriteFileBytes(dir / "ex.dtt", kExampleDtt);
-  WriteFileBytes(dir / "ex.rls", kExampleRls);
   auto c = std::make_unique<TCase>();
-  ASSERT_TRUE(ReadAssessmentsFile(*c, dir / "ex.dtt").ok());
-  ASSERT_TRUE(ReadRealisationsFile(*c, dir / "ex.rls").ok());
+  ASSERT_NO_FATAL_FAILURE(ReadExampleCase(dir, *c));
 
   EXPECT_FALSE(c->Items[3]);  // both found by identifier
   const TItemRec& seed = *c->Items[1];
@@ -93,11 +99,8 @@ TEST(WorkedExamples, RealisationsAfterAssessmentsCompleteTheItems) {
 
 TEST(WorkedExamples, WritingTheReadCaseGivesTheSameBytes) {
   ScratchDir dir;
-  WriteFileBytes(dir / "ex.dtt", kExampleDtt);
-  WriteFileBytes(dir / "ex.rls", kExampleRls);
   auto c = std::make_unique<TCase>();
-  ASSERT_TRUE(ReadAssessmentsFile(*c, dir / "ex.dtt").ok());
-  ASSERT_TRUE(ReadRealisationsFile(*c, dir / "ex.rls").ok());
+  ASSERT_NO_FATAL_FAILURE(ReadExampleCase(dir, *c));
 
   ASSERT_TRUE(WriteAssessmentsFile(*c, dir / "out.dtt").Ok);
   ASSERT_TRUE(WriteRealisationsFile(*c, dir / "out.rls").Ok);

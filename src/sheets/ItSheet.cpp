@@ -19,16 +19,6 @@ constexpr int ItemsDataColumns = 7;
 constexpr int RobustnessColumns = 7;
 constexpr int SolutionCaptionLength = 23;
 
-// A decision maker is a record after the experts; with no expert counted
-// nothing is one.
-bool IsDecisionMaker(const TCase& c, const TExpertRec* record) {
-  if (record == nullptr || c.ExpertCount <= 0) return false;
-  for (int s = c.ExpertCount + 1; s <= MaxExpertSlots; ++s) {
-    if (c.Experts[s].get() == record) return true;
-  }
-  return false;
-}
-
 std::string FullNameSuffix(const TExpertRec& record) {
   if (record.FullName.empty()) return {};
   return " \" " + record.FullName.str() + " \" ";
@@ -36,10 +26,18 @@ std::string FullNameSuffix(const TExpertRec& record) {
 
 }  // namespace
 
+bool IsDecisionMakerRecord(const TCase& c, const TExpertRec* record) {
+  if (record == nullptr || c.ExpertCount <= 0) return false;
+  for (int s = c.ExpertCount + 1; s <= MaxExpertSlots; ++s) {
+    if (c.Experts[s].get() == record) return true;
+  }
+  return false;
+}
+
 TItemsSheetModel::TItemsSheetModel(TCase& c, TViewState& view, const TNumFormat& format,
                                    TExpertRec* bound)
     : BoundRecord(bound), case_(c), view_(view), format_(format) {
-  IsDMSheet = IsDecisionMaker(c, bound);
+  IsDMSheet = IsDecisionMakerRecord(c, bound);
   IsRobustnessSheet = IsDMSheet && bound->DmSettings.RobustnessDone;
 }
 

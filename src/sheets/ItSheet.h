@@ -42,6 +42,10 @@ struct TCursorPos {
   friend bool operator==(const TCursorPos&, const TCursorPos&) = default;
 };
 
+// True for a decision maker: a record after the experts. With no expert
+// counted no record is one.
+bool IsDecisionMakerRecord(const TCase& c, const TExpertRec* record);
+
 class TItemsSheetModel : public TGridSource {
  public:
   // A sheet bound to `bound` (an expert or a decision maker), or the case's

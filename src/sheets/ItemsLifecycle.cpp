@@ -5,17 +5,6 @@
 #include "sheets/ItSheet.h"
 
 namespace orvane {
-namespace {
-
-bool IsDecisionMakerRecord(const TCase& c, const TExpertRec* record) {
-  if (record == nullptr || c.ExpertCount <= 0) return false;
-  for (int s = c.ExpertCount + 1; s <= MaxExpertSlots; ++s) {
-    if (c.Experts[s].get() == record) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 TItemsSheetEffects TItemsSheetModel::FormCreate(const TScreenMetrics& screen) {
   TWindowFlags& flags = view_.Flags;

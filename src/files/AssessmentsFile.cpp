@@ -291,53 +291,54 @@ void ResetReadCursor(const TCase& c, TReadCursor& cur) {
   }
 }
 
-int FindOrAddItem(TCase& c, TReadCursor& cur, std::string_view id) {
+namespace {
+
+// The slot (1 to maxSlots) of the record with this id: the hint first (the
+// usual line order repeats it), then the known slots in order; when none
+// matches, a new record after the known ones made by add(slot), unless the
+// limit is reached (then overflow is marked). 0 when there is no slot; the
+// hint follows the result.
+template <class Slots, class Add>
+int FindOrAdd(const Slots& slots, int maxSlots, int& hint, int& known, int limit, bool& overflow,
+              std::string_view id, Add add) {
   int result = 0;
-  if (cur.ItemHint >= 1 && cur.ItemHint <= MaxItems && c.Items[cur.ItemHint] &&
-      SameId(c.Items[cur.ItemHint]->Id, id)) {
-    result = cur.ItemHint;
+  if (hint >= 1 && hint <= maxSlots && slots[hint] && SameId(slots[hint]->Id, id)) {
+    result = hint;
   } else {
-    for (int i = 1; i <= cur.KnownItems && i <= MaxItems; ++i) {
-      if (c.Items[i] && SameId(c.Items[i]->Id, id)) {
+    for (int i = 1; i <= known && i <= maxSlots; ++i) {
+      if (slots[i] && SameId(slots[i]->Id, id)) {
         result = i;
         break;
       }
     }
     if (result == 0) {
-      if (cur.KnownItems >= cur.ItemLimit) {
-        cur.ItemsOverflow = true;
-      } else if (NewItemAt(c, id, "", cur.KnownItems + 1) != nullptr) {
-        result = ++cur.KnownItems;
+      if (known >= limit) {
+        overflow = true;
+      } else if (add(known + 1)) {
+        result = ++known;
       }
     }
   }
-  cur.ItemHint = result;
+  hint = result;
   return result;
 }
 
+}  // namespace
+
+int FindOrAddItem(TCase& c, TReadCursor& cur, std::string_view id) {
+  return FindOrAdd(c.Items, MaxItems, cur.ItemHint, cur.KnownItems, cur.ItemLimit,
+                   cur.ItemsOverflow, id,
+                   [&](int slot) { return NewItemAt(c, id, "", slot) != nullptr; });
+}
+
 int FindOrAddExpert(TCase& c, TReadCursor& cur, std::string_view id) {
-  int result = 0;
-  if (cur.ExpertHint >= 1 && cur.ExpertHint <= MaxExperts && c.Experts[cur.ExpertHint] &&
-      SameId(c.Experts[cur.ExpertHint]->Id, id)) {
-    result = cur.ExpertHint;
-  } else {
-    for (int e = 1; e <= cur.KnownExperts && e <= MaxExperts; ++e) {
-      if (c.Experts[e] && SameId(c.Experts[e]->Id, id)) {
-        result = e;
-        break;
-      }
-    }
-    if (result == 0) {
-      if (cur.KnownExperts >= cur.ExpertLimit) {
-        cur.ExpertsOverflow = true;
-      } else if (NewExpertAt(c, id, "", cur.KnownExperts + 1) != nullptr) {
-        result = ++cur.KnownExperts;
-        if (c.ExpertCount > 0) c.ExpertCount += 1;
-      }
-    }
-  }
-  cur.ExpertHint = result;
-  return result;
+  return FindOrAdd(c.Experts, MaxExperts, cur.ExpertHint, cur.KnownExperts, cur.ExpertLimit,
+                   cur.ExpertsOverflow, id, [&](int slot) {
+                     if (NewExpertAt(c, id, "", slot) == nullptr) return false;
+                     // A counted case counts the new expert too.
+                     if (c.ExpertCount > 0) c.ExpertCount += 1;
+                     return true;
+                   });
 }
 
 bool ParseHeaderLine(TCase& c, std::string_view text) {

@@ -147,6 +147,10 @@ float ComputeEmpiricalRelInfo(const TCase& c, const TEngine& eng, int e) {
 float Statistic(const TCase& c, int e, float info) {
   const long double seeds =
       c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : c.Experts[e]->SeedCount;
+  // No seeds, no evidence: the statistic is 0 even when a realisation fell
+  // into a bin of zero mass (equal levels), whose information is infinite and
+  // would make 0 * inf a NaN calibration.
+  if (seeds == 0) return 0.0f;
   return ToFloat(2.0L * c.Settings.CalibrationPower * seeds * info);
 }
 

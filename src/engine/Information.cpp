@@ -4,6 +4,7 @@
 // (LOG) background; means over all items and over the seed items.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
@@ -30,7 +31,12 @@ long double WorkingPoint(float x, bool isLog, bool nudgeOn) {
   return v;
 }
 
-float Width(long double upper, long double lower) { return ToFloat(upper - lower); }
+// A width beyond the largest single (a range from near -3.4e38 to near
+// +3.4e38) is kept at the largest single: an infinite width would make the
+// information inf - inf.
+float Width(long double upper, long double lower) {
+  return ToFloat(std::min<long double>(upper - lower, std::numeric_limits<float>::max()));
+}
 
 // p * ln(p / d), taking the limit 0 for a bin without mass.
 float MassTerm(float mass, float width) {
@@ -83,6 +89,13 @@ void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot)
     low = ToFloat(std::exp(static_cast<long double>(low)));
     high = ToFloat(std::exp(static_cast<long double>(high)));
   }
+  // The overshoot of values near the range of a single can leave it; the
+  // ends then stay at the largest finite single (and, on the logarithmic
+  // scale, above zero), or every information of the item would be a NaN.
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  high = std::clamp(high, -kLargest, kLargest);
+  low = std::clamp(low, -kLargest, kLargest);
+  if (logRange && low <= 0.0f) low = std::numeric_limits<float>::denorm_min();
   item->IntrinsicLow = low;
   item->IntrinsicHigh = high;
   item->RangeMin = lo;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -87,7 +88,11 @@ struct TEngine {
 inline float NudgeInteger(float x, bool nudgeOn) {
   if (!nudgeOn || !std::isfinite(x) || std::trunc(x) != x) return x;
   if (x == 0) return 1e-5f;
-  return static_cast<float>(static_cast<long double>(x) + x * 1e-5L);
+  const float nudged = static_cast<float>(static_cast<long double>(x) + x * 1e-5L);
+  // Whole numbers near the end of the single range would leave it: they stay
+  // at the largest finite single of their sign.
+  if (std::isinf(nudged)) return std::copysign(std::numeric_limits<float>::max(), x);
+  return nudged;
 }
 float NudgeInteger(const TEngine& eng, float x);
 

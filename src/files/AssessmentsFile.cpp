@@ -53,6 +53,9 @@ int ParseHeaderLevels(std::string_view line, std::size_t start, TQuantileSet& q)
     const float percent = value.value_or(0.0f);
     q.Levels[k] = static_cast<float>(static_cast<long double>(percent) / 100.0L);
     if (k >= 2 && q.Levels[k] < q.Levels[k - 1]) ++errors;
+    // A level is a probability: outside 0..100 % the masses would turn
+    // negative and every score computed from them meaningless.
+    if (q.Levels[k] < 0.0f || q.Levels[k] > 1.0f) ++errors;
   }
   return errors;
 }

@@ -43,3 +43,29 @@ TEST(RefusedHeader, AValidHeaderIsWrittenAsItWasRead) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RefusedHeader, LevelsMustBeProbabilities) {
+  // A refused header keeps the 3 levels set before it.
+  struct Row { const char* line; bool accepted; int count; };
+  const Row rows[] = {
+      {"* NQ=   2   QU=   0 100", true, 2},
+      {"* NQ=   2   QU=  50 101", false, 3},
+      {"* NQ=   3   QU=   66666666666", false, 3},  // 6 %, 6666 %, 6666 %
+      {"* NQ=   2   QU=  -5  50", false, 3},
+      {"* NQ=   1   QU=99.9", true, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line);
+    auto c = std::make_unique<TCase>();
+    ASSERT_TRUE(ParseHeaderLine(*c, "* NQ=   3   QU=   5  50  95"));
+    EXPECT_EQ(ParseHeaderLine(*c, r.line), r.accepted);
+    EXPECT_EQ(c->Quantiles.Count, r.count);
+    for (int k = 1; k <= c->Quantiles.Count + 1; ++k) EXPECT_GE(c->Quantiles.Mass[k], 0.0f);
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -31,19 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Require(q.Count >= 1 && q.Count <= MaxQuantiles, "the count is 1..25");
-  bool fractions = true;
   for (int k = 1; k <= q.Count; ++k) {
     if (k >= 2) fuzz::Require(q.Levels[k] >= q.Levels[k - 1], "levels do not decrease");
-    fractions = fractions && q.Levels[k] >= 0.0f && q.Levels[k] <= 1.0f;
+    fuzz::Require(q.Levels[k] >= 0.0f && q.Levels[k] <= 1.0f, "levels are probabilities");
   }
   TQuantileSet check = q;
   UpdateMasses(check);
   fuzz::Require(check.Mass == q.Mass, "masses follow the levels");
-  if (fractions) {
-    // The header the quantile dialog writes for this set is accepted again.
-    TCase again;
-    fuzz::Require(ParseHeaderLine(again, HeaderLineFor(q)), "the written header parses");
-    fuzz::Require(again.Quantiles.Count == q.Count, "with the same count");
-  }
+  // The header the quantile dialog writes for this set is accepted again.
+  TCase again;
+  fuzz::Require(ParseHeaderLine(again, HeaderLineFor(q)), "the written header parses");
+  fuzz::Require(again.Quantiles.Count == q.Count, "with the same count");
   return 0;
 }

@@ -3,6 +3,7 @@
 // through the run window's logic. The input is the assessments file, then a
 // line "#####", then the realisations file. Whatever the numbers, nothing may
 // crash, hang or trip a sanitizer, and the case must keep its slot invariants.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,6 +14,22 @@
 #include "run/RunDlg.h"
 
 using namespace orvane;
+
+namespace {
+
+// After a successful run every expert's and the DM's calibration is a
+// probability and every weight a number: a NaN would make the tables and the
+// optimisation meaningless.
+void CheckScores(const TCase& c, bool ran) {
+  if (!ran) return;
+  for (int e = 1; e <= c.ExpertCount + 1 && e <= MaxExpertSlots && c.Experts[e]; ++e) {
+    const TExpertRec& x = *c.Experts[e];
+    fuzz::Require(x.Calibration >= 0.0f && x.Calibration <= 1.0f, "calibration is a probability");
+    fuzz::Require(!std::isnan(x.UnnormWeight) && !std::isnan(x.NormWeightDm), "weights are numbers");
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -33,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dlg.Activate();
   dlg.NewWeight(WeightGlobal);
   dlg.SetDmOptimisation(true);
-  dlg.RunButtonClick();
+  CheckScores(c, dlg.RunButtonClick());
   fuzz::CheckInvariants(c, true);
   dlg.NewWeight(WeightEqual);
   dlg.SetDmOptimisation(false);
-  dlg.RunButtonClick();
+  CheckScores(c, dlg.RunButtonClick());
   fuzz::CheckInvariants(c, true);
   return 0;
 }

@@ -7,30 +7,16 @@
 
 #include "case/Utils.h"
 #include "support/CaseBuilder.h"
+#include "support/CaseQueries.h"
 
 namespace orvane {
 namespace {
 
 using test::CaseBuilder;
-using Ids = std::vector<std::string>;
-
-Ids ItemIds(const TCase& c) {
-  Ids ids;
-  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) ids.push_back(c.Items[i]->Id);
-  return ids;
-}
-
-Ids ExpertIds(const TCase& c) {
-  Ids ids;
-  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) ids.push_back(c.Experts[e]->Id);
-  return ids;
-}
-
-int CountOccupied(const TExpertRec& x) {
-  int n = 0;
-  for (const auto& a : x.Assess) n += a != nullptr;
-  return n;
-}
+using test::CountOccupied;
+using test::ExpertIds;
+using test::Ids;
+using test::ItemIds;
 
 std::unique_ptr<TCase> FiveItems(CaseBuilder b = CaseBuilder()) {
   b.expert("A");

@@ -8,11 +8,16 @@
 
 #include "case/Utils.h"
 #include "support/CaseBuilder.h"
+#include "support/CaseQueries.h"
 
 namespace orvane {
 namespace {
 
 using test::CaseBuilder;
+using test::CountOccupied;
+using test::ExpertIds;
+using test::Ids;
+using test::ItemIds;
 
 // Five items I1..I5 and experts A, B, each with its item number as median.
 std::unique_ptr<TCase> FiveItemCase() {
@@ -25,18 +30,6 @@ std::unique_ptr<TCase> FiveItemCase() {
   return b.build();
 }
 
-std::vector<std::string> ItemIds(const TCase& c) {
-  std::vector<std::string> ids;
-  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) ids.push_back(c.Items[i]->Id);
-  return ids;
-}
-
-std::vector<std::string> ExpertIds(const TCase& c) {
-  std::vector<std::string> ids;
-  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) ids.push_back(c.Experts[e]->Id);
-  return ids;
-}
-
 // The item ids that an expert's assessment list refers to, in list order;
 // "-" for an assessment without item, stopping at the first empty slot.
 std::vector<std::string> ListItems(const TExpertRec& x) {
@@ -46,14 +39,6 @@ std::vector<std::string> ListItems(const TExpertRec& x) {
   }
   return ids;
 }
-
-int CountOccupied(const TExpertRec& x) {
-  int n = 0;
-  for (const auto& a : x.Assess) n += a != nullptr;
-  return n;
-}
-
-using Ids = std::vector<std::string>;
 
 TEST(NewRecords, StartWithTheirCreationDefaults) {
   TCase c;

@@ -54,6 +54,12 @@ int SoleExpert(const TCase& c) {
   return sole;
 }
 
+// The DM's score (its calibration and its mean information over the seed
+// items) reads only its assessments of items with a realisation.
+bool ReadByScore(const TAssessRec* d) {
+  return d != nullptr && d->Item != nullptr && d->Item->Realization > MissingThreshold;
+}
+
 void CopySoleExpert(TCase& c, int sole) {
   const int dm = c.ExpertCount + 1;
   for (int q = 1; q <= MaxItems && c.Items[q] != nullptr; ++q) {
@@ -184,6 +190,25 @@ void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn,
   y[n + 1] = plan.High[plan.Count];
 }
 
+// The density changes of every member's bins, listed interval by interval in
+// the order of the members and their bins (a stable counting sort).
+void IndexTerms(const std::vector<int>& at, const std::vector<int>& term, TItemPlan& plan) {
+  const int count = plan.Count;
+  plan.TermsFirst.assign(count + 2, 0);
+  for (const int t : at)
+    if (t <= count) ++plan.TermsFirst[t];
+  int first = 0;
+  for (int t = 1; t <= count + 1; ++t) {
+    const int here = plan.TermsFirst[t];
+    plan.TermsFirst[t] = first;
+    first += here;
+  }
+  plan.Terms.assign(first, 0);
+  std::vector<int> next(plan.TermsFirst.begin(), plan.TermsFirst.end());
+  for (std::size_t i = 0; i < at.size(); ++i)
+    if (at[i] <= count) plan.Terms[next[at[i]]++] = term[i];
+}
+
 void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan& plan) {
   const int n = c.Quantiles.Count;
   const TItemRec& item = *c.Items[q];
@@ -193,38 +218,48 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   BuildIntervals(item, isLog, breaks, plan.Low, plan.High);
   plan.Count = static_cast<int>(breaks.size()) + 1;
   plan.Members.clear();
+  plan.Records.clear();
   plan.Points.clear();
-  plan.LastInterval.clear();
+  plan.Bins.clear();
+  plan.BinsFirst.assign(1, 0);
+  std::vector<int> at, term;  // interval and signed bin of every density change
   float y[MaxQuantiles + 2];
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
     if (a == nullptr || !a->Valid) continue;
+    const int m = static_cast<int>(plan.Members.size());
     PlanPoints(*a, n, isLog, nudgeOn, breaks, plan, y);
     plan.Members.push_back(s);
+    plan.Records.push_back(a);
     plan.Points.insert(plan.Points.end(), y, y + n + 2);
     // Bin k covers the intervals after bin k-1's last up to the one ending at
     // Y(k); when a point is not found the bin runs to the last interval and
-    // the later bins add nothing (0).
-    int pos = 0;
-    bool stopped = false;
+    // the later bins add nothing.
+    int start = 1;
     for (int k = 1; k <= n + 1; ++k) {
-      if (stopped) {
-        plan.LastInterval.push_back(0);
-        continue;
+      const int end = k <= n ? FindUpperEnd(plan.High, start, plan.Count, y[k]) : plan.Count;
+      if (start <= end) {
+        const int bin = m * (n + 1) + k - 1;
+        plan.Bins.push_back(bin);
+        at.push_back(start);
+        term.push_back(2 * bin);
+        at.push_back(end + 1);
+        term.push_back(2 * bin + 1);
       }
-      pos = k <= n ? FindUpperEnd(plan.High, pos + 1, plan.Count, y[k]) : plan.Count;
-      plan.LastInterval.push_back(pos);
-      if (pos >= plan.Count) stopped = true;
+      if (end >= plan.Count) break;
+      start = end + 1;
     }
+    plan.BinsFirst.push_back(static_cast<int>(plan.Bins.size()));
   }
+  IndexTerms(at, term, plan);
   plan.Built = true;
 }
 
-// DmQuantiles on the sweep's differences: the density of interval t is the
-// prefix sum of delta[1..t] in long double, rounded to float once; intervals
-// are formed only as far as the inversion walks; delta is left all zero.
-void InvertSweep(const TCase& c, const TItemPlan& plan, std::vector<long double>& delta,
-                 TAssessRec* d) {
+// DmQuantiles on the plan: the density of interval t is the running sum, in
+// long double, of the density changes at intervals 1 .. t, rounded to float;
+// intervals are formed only as far as the inversion walks.
+void InvertPlan(const TCase& c, const TItemPlan& plan, const std::vector<float>& change,
+                TAssessRec& d) {
   const int n = c.Quantiles.Count;
   const int count = plan.Count;
   long double running = 0.0L;
@@ -235,58 +270,60 @@ void InvertSweep(const TCase& c, const TItemPlan& plan, std::vector<long double>
     const float level = c.Quantiles.Levels[j];
     while (cum <= level && i < count) {
       ++i;
-      running += delta[i];
+      long double delta = 0.0L;
+      for (int e = plan.TermsFirst[i]; e < plan.TermsFirst[i + 1]; ++e)
+        delta += change[plan.Terms[e]];
+      running += delta;
       density = ToFloat(running);
       cum = ToFloat(static_cast<long double>(cum) +
                     (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
     }
-    if (d == nullptr) continue;
     if (cum > level) {
-      d->Values[j] = ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density);
+      d.Values[j] = ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density);
     } else {
-      const float previous = j == 1 ? plan.Low[1] : d->Values[j - 1];
-      d->Values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
+      const float previous = j == 1 ? plan.Low[1] : d.Values[j - 1];
+      d.Values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
     }
   }
-  std::fill(delta.begin(), delta.begin() + count + 2, 0.0L);
+}
+
+// The density of every bin at the weights in force, with its negative (a
+// change that takes it off again); 0 for the bins of a member without weight.
+// Adding 0 leaves a running sum unchanged, so such a member adds nothing.
+void BinChanges(const TCase& c, const TItemPlan& plan, std::vector<float>& weights,
+                std::vector<float>& change) {
+  const int n = c.Quantiles.Count;
+  const int members = static_cast<int>(plan.Members.size());
+  weights.resize(members);
+  float total = 0.0f;
+  for (int m = 0; m < members; ++m) {
+    weights[m] = WeightOf(c, plan.Members[m], *plan.Records[m]);
+    total = ToFloat(static_cast<long double>(total) + weights[m]);
+  }
+  change.resize(2 * static_cast<std::size_t>(members) * (n + 1));
+  for (int m = 0; m < members; ++m) {
+    const bool adds = weights[m] != 0 && total != 0;
+    const float v = adds ? ToFloat(static_cast<long double>(weights[m]) / total) : 0.0f;
+    const float* y = &plan.Points[static_cast<std::size_t>(m) * (n + 2)];
+    for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
+      const int bin = plan.Bins[b];
+      const int k = bin - m * (n + 1) + 1;
+      const float dk = adds ? BinDensity(v, c.Quantiles.Mass[k], y[k], y[k - 1]) : 0.0f;
+      change[2 * bin] = dk;
+      change[2 * bin + 1] = adds ? -dk : 0.0f;
+    }
+  }
 }
 
 void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
+  if (d == nullptr) return;  // nothing to write
   TEngineState& st = eng.State();
-  const int n = c.Quantiles.Count;
   TItemPlan local;
   TItemPlan* plan = &local;
   if (st.Run.Active) plan = &st.Run.Plans[q];
   if (!plan->Built) BuildPlan(c, q, eng.NudgeOn(), st, *plan);
-  const int members = static_cast<int>(plan->Members.size());
-  std::vector<float>& weights = st.Work;
-  weights.resize(members);
-  float total = 0.0f;
-  for (int m = 0; m < members; ++m) {
-    const int s = plan->Members[m];
-    weights[m] = WeightOf(c, s, *AssessmentOf(c, s, q));
-    total = ToFloat(static_cast<long double>(total) + weights[m]);
-  }
-  const int count = plan->Count;
-  if (st.Delta.size() < static_cast<std::size_t>(count) + 2) st.Delta.assign(count + 2, 0.0L);
-  for (int m = 0; m < members; ++m) {
-    if (weights[m] == 0 || total == 0) continue;  // adds nothing
-    const float v = ToFloat(static_cast<long double>(weights[m]) / total);
-    const float* y = &plan->Points[static_cast<std::size_t>(m) * (n + 2)];
-    const int* last = &plan->LastInterval[static_cast<std::size_t>(m) * (n + 1)];
-    int start = 1;
-    for (int k = 1; k <= n + 1; ++k) {
-      const int end = last[k - 1];
-      if (end == 0) break;
-      if (start <= end) {
-        const float dk = BinDensity(v, c.Quantiles.Mass[k], y[k], y[k - 1]);
-        st.Delta[start] += dk;
-        st.Delta[end + 1] -= dk;
-      }
-      start = end + 1;
-    }
-  }
-  InvertSweep(c, *plan, st.Delta, d);
+  BinChanges(c, *plan, st.Work, st.Signed);
+  InvertPlan(c, *plan, st.Signed, *d);
 }
 
 void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
@@ -329,9 +366,6 @@ void TIntervalTable::Reset(int count) {
 }
 
 void CombineDecisionMaker(TCase& c, TEngine& eng) {
-  // Outside a run nothing vouches for the sweep's differences being zero (an
-  // earlier call may have been left by an exception): start afresh.
-  if (!eng.State().Run.Active) eng.State().Delta.clear();
   const int sole = SoleExpert(c);
   if (sole != 0) {
     CopySoleExpert(c, sole);
@@ -341,6 +375,7 @@ void CombineDecisionMaker(TCase& c, TEngine& eng) {
   const int n = c.Quantiles.Count;
   for (int q = 1; q <= MaxItems && c.Items[q] != nullptr; ++q) {
     TAssessRec* d = AssessmentOf(c, dm, q);
+    if (eng.State().ScoreItemsOnly && !ReadByScore(d)) continue;
     if (eng.LiteralCombination) {
       CombineLiterally(c, eng, q, d);
     } else {

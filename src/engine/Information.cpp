@@ -181,4 +181,20 @@ float MeanInformation(TCase& c, const TEngine& eng, int e) {
   return x.MeanInfoRealiz;
 }
 
+float MeanSeedInformation(TCase& c, const TEngine& eng, int e) {
+  if (e < 1 || e > MaxExpertSlots || c.Experts[e] == nullptr) return 0.0f;
+  TExpertRec& x = *c.Experts[e];
+  x.MeanInfoRealiz = 0.0f;
+  float seeds = 0.0f;
+  for (int j = 1; j <= MaxItems; ++j) {
+    TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || a->Item == nullptr || !(a->Item->Realization > MissingThreshold)) continue;
+    const float v = ItemInformationOf(c, eng, e, j);
+    a->RelInfo = v;
+    seeds = ToFloat(static_cast<long double>(seeds) + v);
+  }
+  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
+  return x.MeanInfoRealiz;
+}
+
 }  // namespace orvane

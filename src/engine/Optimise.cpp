@@ -18,6 +18,27 @@ Int16 WeightsAtLevel(TCase& c, TEngine& eng) {
   return c.Settings.WeightMethod == WeightGlobal ? GlobalWeights(c, eng) : ItemWeights(c, eng);
 }
 
+// ExpertScore of the DM at a level being tried: its calibration times its mean
+// information over the seed items, which is all the comparison reads.
+float DmScoreAtLevel(TCase& c, const TEngine& eng, int dm) {
+  const float calibration = CalibrationScore(c, eng, dm);
+  const float information = MeanSeedInformation(c, eng, dm);
+  return ToFloat(static_cast<long double>(calibration) * information);
+}
+
+// While a level is tried, the combination fills only the DM assessments that
+// its score reads; the flag goes down again however the pass ends.
+class TScoreItemsOnly {
+ public:
+  TScoreItemsOnly(TEngineState& st, bool on) : st_(st) { st_.ScoreItemsOnly = on; }
+  ~TScoreItemsOnly() { st_.ScoreItemsOnly = false; }
+  TScoreItemsOnly(const TScoreItemsOnly&) = delete;
+  TScoreItemsOnly& operator=(const TScoreItemsOnly&) = delete;
+
+ private:
+  TEngineState& st_;
+};
+
 }  // namespace
 
 void BuildCandidateLevels(TCase& c, TEngine& eng) {
@@ -68,10 +89,13 @@ Int16 OptimiseDecisionMaker(TCase& c, TEngine& eng) {
     s.SigLevelInForce = alpha;
     const Int16 code = WeightsAtLevel(c, eng);
     if (code != RunOk) return code;
-    CombineDecisionMaker(c, eng);
+    {
+      TScoreItemsOnly only(eng.State(), i <= m);
+      CombineDecisionMaker(c, eng);
+    }
     if (i <= m) {
       UpdateMinSeedCount(c);
-      const float x = ExpertScore(c, eng, dm);
+      const float x = DmScoreAtLevel(c, eng, dm);
       if (i == 1 || x > s.BestDmScore) {
         s.BestDmScore = x;
         bestLevel = alpha;

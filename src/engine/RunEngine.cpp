@@ -15,13 +15,14 @@ class RunScope {
   RunScope(TCase& c, TEngine& eng) : eng_(eng) {
     TEngineState& st = eng.State();
     st.Run.Start(c.ExpertCount);
-    st.Delta.clear();  // the sweep's differences start from zero
+    st.ScoreItemsOnly = false;
     st.DeferWeightsFile = true;
     st.WeightsPending = false;
   }
   ~RunScope() {
     TEngineState& st = eng_.State();
     st.Run.Stop();
+    st.ScoreItemsOnly = false;
     st.DeferWeightsFile = false;
     if (st.WeightsPending) {
       st.WeightsPending = false;

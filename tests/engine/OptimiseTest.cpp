@@ -2,6 +2,7 @@
 // search over the levels with its tie rule.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "EngineFixtures.h"
@@ -128,6 +129,82 @@ TEST(OptimiseDecisionMaker, StopsAtAWeightError) {
     TEngine eng = test::QuietEngine();
     EXPECT_EQ(RunEngine(*c, eng), ErrAllWeightsZero);
     EXPECT_EQ(c->Experts[1]->Calibration, 0.0f);
+  }
+}
+
+// Five experts of different calibration on ten seed items, two UNI targets, a
+// LOG seed item and a LOG target; item "R" has a realisation value but not the
+// flag, so the DM's score reads it although it is no seed item.
+std::unique_ptr<TCase> MixedPanel(Int16 method) {
+  const std::vector<std::vector<int>> hits = {Hits(1, 4, 4, 1), Hits(0, 5, 5, 0), Hits(3, 3, 3, 1),
+                                              Hits(2, 3, 4, 1), Hits(1, 3, 5, 1)};
+  test::CaseBuilder b = PanelBuilder(hits, 2);
+  b.item("L1", "LOG", 7.5f).item("L2", "LOG").item("R", "UNI", 3.25f);
+  for (int e = 1; e <= 5; ++e) {
+    const std::string id = "E" + std::to_string(e);
+    const float f = 0.5f + 0.375f * e;
+    b.assess(id, "L1", {2.0f * f, 6.5f * f, 30.0f * f});
+    b.assess(id, "L2", {0.25f / f, 1.5f * f, 12.0f * f * f});
+    b.assess(id, "R", {1.0f + 0.25f * e, 2.5f + 0.5f * e, 4.0f + 1.25f * e});
+  }
+  auto c = b.build();
+  for (int i = 1; c->Items[i]; ++i)
+    if (c->Items[i]->Id == "R") c->Items[i]->HasRealization = false;
+  test::PrepareRun(*c);
+  c->Settings.WeightMethod = method;
+  return c;
+}
+
+TEST(OptimiseDecisionMaker, TriedLevelsScoreAsFullCombinationsWould) {
+  for (Int16 method : {WeightGlobal, WeightItem}) {
+    SCOPED_TRACE(method);
+    auto run = MixedPanel(method);
+    TEngine eng = test::QuietEngine();
+    ASSERT_EQ(RunEngine(*run, eng), RunOk);
+
+    // Reference: every tried level weighted and combined over all items
+    // outside a run, and scored by ExpertScore.
+    auto ref = MixedPanel(method);
+    TEngine plain = test::QuietEngine();
+    ComputeAllIntrinsicRanges(*ref, plain);
+    ComputeItemInformations(*ref, plain);
+    BuildCandidateLevels(*ref, plain);
+    ASSERT_GE(plain.CandidateCount(), 4);
+    const int dm = test::Dm(*ref);
+    std::vector<float> tried = {0.0f};
+    tried.insert(tried.end(), plain.CandidateLevels.begin() + 1, plain.CandidateLevels.end());
+    float best = 0.0f, bestLevel = 0.0f;
+    std::vector<float> scores;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+      ref->Settings.SigLevelInForce = tried[i];
+      ASSERT_EQ(method == WeightGlobal ? GlobalWeights(*ref, plain) : ItemWeights(*ref, plain),
+                RunOk);
+      CombineDecisionMaker(*ref, plain);
+      UpdateMinSeedCount(*ref);
+      const float x = ExpertScore(*ref, plain, dm);
+      scores.push_back(x);
+      if (i == 0 || x > best) {
+        best = x;
+        bestLevel = tried[i];
+      }
+    }
+    // The levels lead to different DMs, so a stale item would show.
+    ASSERT_NE(scores.front(), scores.back());
+    ref->Settings.SigLevelInForce = bestLevel;
+    ref->Experts[dm]->SeedCount = 0;
+    ref->Experts[dm]->ValidCount = 0;
+    ASSERT_EQ(method == WeightGlobal ? GlobalWeights(*ref, plain) : ItemWeights(*ref, plain),
+              RunOk);
+    CombineDecisionMaker(*ref, plain);
+
+    EXPECT_EQ(run->Settings.BestDmScore, best);
+    EXPECT_EQ(run->Settings.SigLevelInForce, bestLevel);
+    for (int j = 1; run->Items[j]; ++j) {
+      SCOPED_TRACE(run->Items[j]->Id.str());
+      const TAssessRec& got = *AssessmentOf(*run, dm, j);
+      const TAssessRec& want = *AssessmentOf(*ref, dm, j);
+      for (int k = 1; k <= 3; ++k) EXPECT_EQ(got.Values[k], want.Values[k]) << k;
+    }
   }
 }
 

@@ -77,6 +77,15 @@ int FreeAssessmentOf(TExpertRec& x, const TItemRec* item, int start) {
   return 0;
 }
 
+// Moves every assessment from slot `at` on up by one, empty slots included,
+// leaving `at` empty; nothing happens when the last slot is occupied.
+void OpenSlotKeepingGaps(TExpertRec& x, int at) {
+  int last = MaxAssessments;
+  while (last >= at && !x.Assess[last]) --last;
+  if (last < at || last == MaxAssessments) return;
+  slot_ops::ShiftUp(std::span<std::unique_ptr<TAssessRec>>(x.Assess), at, last + 1);
+}
+
 std::string DefaultDmName(int counter) {
   char text[16];
   std::snprintf(text, sizeof text, "DMaker%2d", counter);
@@ -179,6 +188,12 @@ int InsertItem(TCase& c, std::string_view id, std::string_view fullName, int at)
   const int n = c.ExpertCount > 0 ? std::min<int>(c.ExpertCount, MaxExpertSlots) : MaxExperts;
   for (int e = 1; e <= n; ++e) {
     if (c.Experts[e]) InsertAssessmentSlot(c, *c.Experts[e], at, at, true);
+  }
+  // Decision makers get no assessment of the new item, but an empty slot for
+  // it: their lists follow expert 1's slots, and without it every later
+  // assessment would be read for the item before it.
+  for (int e = n + 1; c.ExpertCount > 0 && e <= MaxExpertSlots; ++e) {
+    if (c.Experts[e]) OpenSlotKeepingGaps(*c.Experts[e], at);
   }
   return at;
 }

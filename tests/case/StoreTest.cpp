@@ -422,3 +422,31 @@ TEST(RemoveItems, ADecisionMakerWithASetAsideItemStaysAligned) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(InsertItem, ADecisionMakerKeepsFollowingExpertOne) {
+  // The DM was made while I3 was set aside: its list has an empty slot 3.
+  auto c = FiveItemCase();
+  c->ExpertCount = 2;
+  c->Items[3]->Filtered = true;
+  SetAsideFilteredItems(*c);
+  BuildAssessMap(*c);
+  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
+  RestoreItems(*c);
+
+  ASSERT_EQ(InsertItem(*c, "N", "", 2), 2);
+  BuildAssessMap(*c);
+  EXPECT_EQ(ItemIds(*c), (Ids{"I1", "N", "I2", "I3", "I4", "I5"}));
+  EXPECT_EQ(AssessmentOf(*c, 3, 2), nullptr);  // no assessment of the new item
+  EXPECT_EQ(AssessmentOf(*c, 3, 4), nullptr);  // nor of I3
+  for (int i : {1, 3, 5, 6}) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(AssessmentOf(*c, 3, i), nullptr);
+    EXPECT_EQ(AssessmentOf(*c, 3, i)->Item, c->Items[i].get());
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseFileText.h"
 #include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
@@ -12,25 +13,23 @@ namespace orvane {
 namespace {
 
 using test::CliRun;
+using test::CrLf;
+using test::DttLine;
+using test::kDefaultHeader;
 using test::ReadFileBytes;
+using test::RlsLine;
 using test::RunCli;
 using test::ScratchDir;
 using test::WriteFileBytes;
 
-const std::string kHeader = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95\r\n";
-
+// An assessment line of expert n for item i on the UNI scale.
 std::string Line(int n, const std::string& expert, int i, const std::string& item,
-                 const std::string& values) {
-  auto right = [](const std::string& s, std::size_t w) {
-    return std::string(w > s.size() ? w - s.size() : 0, ' ') + s;
-  };
-  return " " + right(std::to_string(n), 4) + " " + right(expert, 8) + " " +
-         right(std::to_string(i), 4) + " " + right(item, 14) + " UNI " + values + "\r\n";
+                 const std::vector<std::string>& values = {"1", "2", "3"}) {
+  return DttLine(n, expert, i, item, "UNI", values);
 }
 
 std::string Rls(const std::string& id, const std::string& value) {
-  return "    1 " + std::string(14 - id.size(), ' ') + id + " " + value + " UNI " +
-         std::string(173, ' ') + " \r\n";
+  return RlsLine(1, id, value, "UNI");
 }
 
 const std::string kExample = (test::SourceDir() / "examples" / "reactor").string();
@@ -50,18 +49,18 @@ TEST(CheckCommand, PrintsTheCountsOfARunnableCase) {
 
 TEST(CheckCommand, ExitCodesFollowTheOutcome) {
   ScratchDir dir;
-  const std::string good = Line(1, "Ann", 1, "S1", "1 2 3") + Line(1, "Ann", 2, "S2", "1 2 3") +
-                           Line(2, "Bob", 1, "S1", "1 2 3") + Line(2, "Bob", 2, "S2", "1 2 3");
-  const std::string seeds = Rls("S1", "2") + Rls("S2", "2");
-  WriteFileBytes(dir / "ok.dtt", kHeader + good);
+  const std::string good = CrLf({kDefaultHeader, Line(1, "Ann", 1, "S1"), Line(1, "Ann", 2, "S2"),
+                                 Line(2, "Bob", 1, "S1"), Line(2, "Bob", 2, "S2")});
+  const std::string seeds = CrLf({Rls("S1", "2"), Rls("S2", "2")});
+  WriteFileBytes(dir / "ok.dtt", good);
   WriteFileBytes(dir / "ok.rls", seeds);
-  WriteFileBytes(dir / "flat.dtt", kHeader + Line(1, "Ann", 1, "S1", "1 2 3") +
-                                       Line(1, "Ann", 2, "S2", "1 1 3") +
-                                       Line(2, "Bob", 1, "S1", "1 2 3"));
+  WriteFileBytes(dir / "flat.dtt",
+                 CrLf({kDefaultHeader, Line(1, "Ann", 1, "S1"),
+                       Line(1, "Ann", 2, "S2", {"1", "1", "3"}), Line(2, "Bob", 1, "S1")}));
   WriteFileBytes(dir / "flat.rls", seeds);
-  WriteFileBytes(dir / "oneseed.dtt", kHeader + good);
-  WriteFileBytes(dir / "oneseed.rls", Rls("S1", "2"));
-  WriteFileBytes(dir / "broken.dtt", kHeader + good + "\r\n  x\r\n");
+  WriteFileBytes(dir / "oneseed.dtt", good);
+  WriteFileBytes(dir / "oneseed.rls", CrLf({Rls("S1", "2")}));
+  WriteFileBytes(dir / "broken.dtt", good + CrLf({"", "  x"}));
   WriteFileBytes(dir / "itemsonly.rls", seeds);
   const struct {
     const char* name;

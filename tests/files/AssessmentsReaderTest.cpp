@@ -7,7 +7,7 @@
 
 #include "case/Utils.h"
 #include "files/RFiles.h"
-#include "files/ReadFixture.h"
+#include "support/CaseFileText.h"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/CaseLoad.h"
-#include "files/ReadFixture.h"
+#include "support/CaseFileText.h"
 
 namespace orvane {
 namespace {

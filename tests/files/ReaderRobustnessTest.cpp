@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/RFiles.h"
-#include "files/ReadFixture.h"
+#include "support/CaseFileText.h"
 
 namespace orvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "case/Utils.h"
 #include "files/RFiles.h"
-#include "files/ReadFixture.h"
+#include "support/CaseFileText.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-// Helpers of the file tests: assessment and item lines in their fixed
+// Case file texts for the tests: assessment and item lines in their fixed
 // columns, and reading a text through a scratch file into a fresh case.
 #pragma once
 

@@ -252,7 +252,6 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
     plan.BinsFirst.push_back(static_cast<int>(plan.Bins.size()));
   }
   IndexTerms(at, term, plan);
-  plan.Built = true;
 }
 
 // DmQuantiles on the plan: the density of interval t is the running sum, in
@@ -315,13 +314,83 @@ void BinChanges(const TCase& c, const TItemPlan& plan, std::vector<float>& weigh
   }
 }
 
+// True when the kept plan was built from exactly the item's present range and
+// scale and the experts' present records of it.
+bool SameInputs(const TCase& c, int q, bool isLog, const TAnalysisCache::TPlanInputs& in) {
+  const TItemRec& item = *c.Items[q];
+  if (in.Low != BitsOf(item.IntrinsicLow) || in.High != BitsOf(item.IntrinsicHigh) ||
+      in.IsLog != isLog)
+    return false;
+  const int n = c.Quantiles.Count;
+  std::size_t r = 0;
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    const TAssessRec* a = AssessmentOf(c, s, q);
+    if (a == nullptr) continue;
+    if (r == in.Records.size() || in.Experts[r] != s || in.Records[r] != a ||
+        in.Valid[r] != static_cast<char>(a->Valid))
+      return false;
+    const std::uint32_t* v = &in.Values[r * n];
+    for (int k = 1; k <= n; ++k)
+      if (v[k - 1] != BitsOf(a->Values[k])) return false;
+    ++r;
+  }
+  return r == in.Records.size();
+}
+
+void RecordInputs(const TCase& c, int q, bool isLog, TAnalysisCache::TPlanInputs& in) {
+  const TItemRec& item = *c.Items[q];
+  const int n = c.Quantiles.Count;
+  in.Low = BitsOf(item.IntrinsicLow);
+  in.High = BitsOf(item.IntrinsicHigh);
+  in.IsLog = isLog;
+  in.Experts.clear();
+  in.Records.clear();
+  in.Valid.clear();
+  in.Values.clear();
+  for (int s = 1; s <= c.ExpertCount; ++s) {
+    const TAssessRec* a = AssessmentOf(c, s, q);
+    if (a == nullptr) continue;
+    in.Experts.push_back(s);
+    in.Records.push_back(a);
+    in.Valid.push_back(static_cast<char>(a->Valid));
+    for (int k = 1; k <= n; ++k) in.Values.push_back(BitsOf(a->Values[k]));
+  }
+}
+
+// The plan of item position q for this run: within a robustness analysis the
+// one kept for the item record, reused when its inputs are unchanged; else the
+// run's own.
+TItemPlan& PlanFor(TCase& c, TEngine& eng, int q) {
+  TEngineState& st = eng.State();
+  TItemPlan*& plan = st.Run.PlanOf[q];
+  if (plan != nullptr) return *plan;
+  TAnalysisCache& kept = st.Analysis;
+  if (!kept.Active) {
+    plan = &st.Run.Plans[q];
+    BuildPlan(c, q, eng.NudgeOn(), st, *plan);
+    return *plan;
+  }
+  const bool isLog = IsLogScale(c.Items[q]->Scale.str());
+  const auto [it, added] = kept.Plans.try_emplace(c.Items[q].get());
+  TAnalysisCache::TKeptPlan& entry = it->second;
+  if (added || !SameInputs(c, q, isLog, entry.Inputs)) {
+    RecordInputs(c, q, isLog, entry.Inputs);
+    BuildPlan(c, q, eng.NudgeOn(), st, entry.Plan);
+  }
+  plan = &entry.Plan;
+  return *plan;
+}
+
 void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   if (d == nullptr) return;  // nothing to write
   TEngineState& st = eng.State();
   TItemPlan local;
   TItemPlan* plan = &local;
-  if (st.Run.Active) plan = &st.Run.Plans[q];
-  if (!plan->Built) BuildPlan(c, q, eng.NudgeOn(), st, *plan);
+  if (st.Run.Active) {
+    plan = &PlanFor(c, eng, q);
+  } else {
+    BuildPlan(c, q, eng.NudgeOn(), st, local);
+  }
   BinChanges(c, *plan, st.Work, st.Signed);
   InvertPlan(c, *plan, st.Signed, *d);
 }

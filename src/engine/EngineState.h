@@ -1,8 +1,12 @@
 // Engine-internal state behind TEngine: the scratch space of the combination,
-// the per-item combination plans and the caches that are valid only while one
-// RunEngine call runs (the experts' data do not change within a run).
+// the per-item combination plans, the caches that are valid only while one
+// RunEngine call runs (the experts' data do not change within a run), and the
+// values a robustness analysis keeps from one reduced run to the next.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/RunCalc.h"
@@ -17,7 +21,6 @@ namespace orvane {
 // interval, in the order in which the members and their bins come, so that
 // the sums are formed exactly as a pass over the members would form them.
 struct TItemPlan {
-  bool Built = false;
   int Count = 0;                           // intervals 1 .. Count (m + 1)
   std::vector<float> Low, High;            // [1..Count]
   std::vector<int> Members;                // expert indices of the valid assessments
@@ -48,15 +51,70 @@ struct TRunCache {
   // statistic with its tail, the two mean informations.
   std::vector<char> EmpKnown, TailKnown, MeanKnown;
   std::vector<float> EmpInfo, TailStatistic, Tail, MeanRealiz, MeanTotal;
-  std::vector<TItemPlan> Plans;           // [1..MaxItems]
+  // The plan each item position uses in this run ([1..MaxItems], built or
+  // checked on first use), and the run's own plans when no analysis keeps them.
+  std::vector<TItemPlan*> PlanOf;
+  std::vector<TItemPlan> Plans;
   std::vector<TItemAssessors> Assessors;  // [1..MaxItems]
 
   void Start(int expertCount);
   void Stop();
 };
 
+// The bits of a float: cached values are used again only for inputs that are
+// the same bit for bit.
+inline std::uint32_t BitsOf(float x) {
+  std::uint32_t u;
+  static_assert(sizeof u == sizeof x);
+  __builtin_memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+// What a robustness analysis keeps from one reduced run to the next: the
+// experts' item informations and the items' combination plans, each with
+// every input it was computed from. A value is used again only when all its
+// inputs are unchanged, so every result equals that of a fresh run.
+struct TAnalysisCache {
+  bool Active = false;
+
+  // Inputs shared by every value: the quantile count and masses, the nudge.
+  int Count = -1;
+  std::array<std::uint32_t, MaxQuantiles + 2> Mass{};
+  bool NudgeOn = true;
+
+  struct TInfo {
+    const TItemRec* Item = nullptr;
+    std::uint32_t Low = 0, High = 0;  // the item's intrinsic range
+    bool IsLog = false;
+    std::array<std::uint32_t, MaxQuantiles + 1> Values{};  // [1..n]
+    float Info = 0;
+  };
+  std::unordered_map<const TAssessRec*, TInfo> Infos;
+
+  // A plan and what it was built from: the item's range and scale, and every
+  // expert's assessment record of the item (index, record, valid flag, values).
+  struct TPlanInputs {
+    std::uint32_t Low = 0, High = 0;
+    bool IsLog = false;
+    std::vector<int> Experts;
+    std::vector<const TAssessRec*> Records;
+    std::vector<char> Valid;
+    std::vector<std::uint32_t> Values;  // n per record
+  };
+  struct TKeptPlan {
+    TPlanInputs Inputs;
+    TItemPlan Plan;
+  };
+  std::unordered_map<const TItemRec*, TKeptPlan> Plans;
+
+  // Clears everything kept unless the shared inputs are those of the last run.
+  void StartRun(const TCase& c, bool nudgeOn);
+  void Clear();
+};
+
 struct TEngineState {
   TRunCache Run;
+  TAnalysisCache Analysis;
   // The weights side file: while Defer is set, global weights keep the last
   // UnnormWeight values here and RunEngine writes them once at its end.
   bool DeferWeightsFile = false;

@@ -136,12 +136,47 @@ float ItemInformationOf(TCase& c, const TEngine& eng, int e, int j) {
   return a == nullptr ? 0.0f : a->RelInfo;
 }
 
+namespace {
+
+// ItemInformation of an expert's valid assessment a, taken from the values a
+// robustness analysis keeps when the assessment, its item's range and scale
+// are those it was computed from; the intrinsic ends are stored as a fresh
+// computation stores them.
+float KeptItemInformation(TCase& c, const TEngine& eng, int e, int j, TAssessRec& a) {
+  TAnalysisCache& kept = eng.State().Analysis;
+  const TItemRec& item = *a.Item;
+  const int n = c.Quantiles.Count;
+  const bool isLog = IsLogScale(item.Scale.str());
+  const auto [it, added] = kept.Infos.try_emplace(&a);
+  TAnalysisCache::TInfo& entry = it->second;
+  bool same = !added && entry.Item == &item && entry.Low == BitsOf(item.IntrinsicLow) &&
+              entry.High == BitsOf(item.IntrinsicHigh) && entry.IsLog == isLog;
+  for (int k = 1; same && k <= n; ++k) same = entry.Values[k] == BitsOf(a.Values[k]);
+  if (same) {
+    a.Values[0] = item.IntrinsicLow;
+    a.Values[n + 1] = item.IntrinsicHigh;
+    return entry.Info;
+  }
+  entry.Item = &item;
+  entry.Low = BitsOf(item.IntrinsicLow);
+  entry.High = BitsOf(item.IntrinsicHigh);
+  entry.IsLog = isLog;
+  for (int k = 1; k <= n; ++k) entry.Values[k] = BitsOf(a.Values[k]);
+  entry.Info = ItemInformation(c, eng, e, j);
+  return entry.Info;
+}
+
+}  // namespace
+
 void ComputeItemInformations(TCase& c, const TEngine& eng) {
+  const bool kept = eng.State().Analysis.Active;
   for (int e = 1; e <= c.ExpertCount; ++e) {
     if (c.Experts[e] == nullptr) continue;
     for (int j = 1; j <= MaxItems; ++j) {
       TAssessRec* a = AssessmentOf(c, e, j);
-      if (a != nullptr && a->Item != nullptr) a->RelInfo = ItemInformation(c, eng, e, j);
+      if (a == nullptr || a->Item == nullptr) continue;
+      a->RelInfo = kept && a->Valid ? KeptItemInformation(c, eng, e, j, *a)
+                                    : ItemInformation(c, eng, e, j);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/EngineState.h"
 
 namespace orvane {
 
@@ -43,6 +44,26 @@ void StoreReducedScores(const TExpertRec& scratch, TRobustRec& r) {
 void RangesOfFullRun(TCase& c, const TEngine& eng) {
   if (!c.Settings.BayesianUpdates) ComputeAllIntrinsicRanges(c, eng);
 }
+
+// For the length of one analysis the engine keeps the values that the reduced
+// runs share (each used again only while its inputs are unchanged); they are
+// dropped when the analysis ends, however it ends.
+class TKeptAcrossRuns {
+ public:
+  explicit TKeptAcrossRuns(TEngine& eng) : kept_(eng.State().Analysis) {
+    kept_.Clear();
+    kept_.Active = true;
+  }
+  ~TKeptAcrossRuns() {
+    kept_.Active = false;
+    kept_.Clear();
+  }
+  TKeptAcrossRuns(const TKeptAcrossRuns&) = delete;
+  TKeptAcrossRuns& operator=(const TKeptAcrossRuns&) = delete;
+
+ private:
+  TAnalysisCache& kept_;
+};
 
 Int16 ReducedRun(TCase& c, TEngine& eng, const TAssessMap& reduced) {
   c.Settings.InfoCacheValid = false;
@@ -167,6 +188,7 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
 
 Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
   if (!CreateScratchDm(c)) return ErrEngineException;
+  TKeptAcrossRuns kept(eng);
   const TAssessMap reduced = c.AssessMap;  // the items stay; only an expert goes
   // The left-out expert waits in a side slot of its own, so that the experts
   // the user's filtering set aside stay where they are.
@@ -197,6 +219,7 @@ Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
 
 Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
   if (!CreateScratchDm(c)) return ErrEngineException;
+  TKeptAcrossRuns kept(eng);
   // The reduced maps are built from the map of the full run, which stays in
   // AssessMap for the whole analysis.
   TAssessMap reduced{};

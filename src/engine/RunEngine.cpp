@@ -15,6 +15,7 @@ class RunScope {
   RunScope(TCase& c, TEngine& eng) : eng_(eng) {
     TEngineState& st = eng.State();
     st.Run.Start(c.ExpertCount);
+    if (st.Analysis.Active) st.Analysis.StartRun(c, eng.NudgeOn());
     st.ScoreItemsOnly = false;
     st.DeferWeightsFile = true;
     st.WeightsPending = false;
@@ -72,6 +73,7 @@ void TRunCache::Start(int expertCount) {
   Tail.assign(size, 0.0f);
   MeanRealiz.assign(size, 0.0f);
   MeanTotal.assign(size, 0.0f);
+  PlanOf.assign(MaxItems + 1, nullptr);
   Plans.clear();
   Plans.resize(MaxItems + 1);
   Assessors.clear();
@@ -81,10 +83,30 @@ void TRunCache::Start(int expertCount) {
 
 void TRunCache::Stop() {
   Active = false;
+  PlanOf.clear();
+  PlanOf.shrink_to_fit();
   Plans.clear();
   Plans.shrink_to_fit();
   Assessors.clear();
   Assessors.shrink_to_fit();
+}
+
+void TAnalysisCache::StartRun(const TCase& c, bool nudgeOn) {
+  const int n = c.Quantiles.Count;
+  std::array<std::uint32_t, MaxQuantiles + 2> mass{};
+  for (int k = 1; k <= n + 1 && k < static_cast<int>(mass.size()); ++k)
+    mass[k] = BitsOf(c.Quantiles.Mass[k]);
+  if (n == Count && mass == Mass && nudgeOn == NudgeOn) return;
+  Clear();
+  Count = n;
+  Mass = mass;
+  NudgeOn = nudgeOn;
+}
+
+void TAnalysisCache::Clear() {
+  Count = -1;
+  Infos.clear();
+  Plans.clear();
 }
 
 TEngine::TEngine() : state_(std::make_unique<TEngineState>()) {}

@@ -11,6 +11,7 @@
 namespace orvane {
 namespace {
 
+using test::ExpectColumnsLineUp;
 using test::R10;
 
 struct CellRow {
@@ -22,17 +23,6 @@ void ExpectCells(const TExpertsSheetModel& sheet, const std::vector<CellRow>& ro
   for (const auto& r : rows) {
     EXPECT_EQ(sheet.ExpertsCellContents(r.col, r.row), r.text)
         << "cell (" << r.col << ", " << r.row << ")";
-  }
-}
-
-void ExpectColumnsLineUp(const TExpertsSheetModel& sheet) {
-  for (int col = 0; col < sheet.ExpertsNumCols(); ++col) {
-    const std::size_t width = sheet.CellText(col, 0, TCellForm::Export).size();
-    for (int row = 0; row < sheet.GridRowCount(); ++row) {
-      EXPECT_EQ(sheet.CellText(col, row, TCellForm::Export).size(), width)
-          << "cell (" << col << ", " << row << ") \"" << sheet.CellText(col, row, TCellForm::Export)
-          << "\"";
-    }
   }
 }
 

@@ -11,6 +11,7 @@
 namespace orvane {
 namespace {
 
+using test::ExpectColumnsLineUp;
 using test::R10;
 using test::SheetCase;
 constexpr auto N = TCellColour::Normal;
@@ -28,19 +29,6 @@ void ExpectCells(const TItemsSheetModel& sheet, const std::vector<CellRow>& rows
     const TCell cell = sheet.ItemsCellContents(r.col, r.row);
     EXPECT_EQ(cell.Text, r.text) << "cell (" << r.col << ", " << r.row << ")";
     EXPECT_EQ(cell.Colour, r.colour) << "colour of (" << r.col << ", " << r.row << ")";
-  }
-}
-
-// Every row of an exported grid gives each column the same number of
-// characters, so that the columns of the text report line up.
-void ExpectColumnsLineUp(const TItemsSheetModel& sheet) {
-  for (int col = 0; col < sheet.ItemsNumCols(); ++col) {
-    const std::size_t width = sheet.Cell(col, 0, TCellForm::Export).Text.size();
-    for (int row = 0; row < sheet.GridRowCount(); ++row) {
-      EXPECT_EQ(sheet.Cell(col, row, TCellForm::Export).Text.size(), width)
-          << "cell (" << col << ", " << row << ") \""
-          << sheet.Cell(col, row, TCellForm::Export).Text << "\"";
-    }
   }
 }
 

@@ -3,12 +3,15 @@
 // realisation was cleared, two experts and, on demand, a decision maker.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "case/Globals.h"
 #include "case/Utils.h"
 #include "case/ViewState.h"
+#include "sheets/GridSource.h"
 #include "shell/FLPDlg.h"
 #include "support/CaseBuilder.h"
 
@@ -16,6 +19,19 @@ namespace orvane::test {
 
 // x right-aligned in 10 characters: a number in the start format.
 inline std::string R10(const std::string& x) { return std::string(10 - x.size(), ' ') + x; }
+
+// Every row of an exported grid gives each column the same number of
+// characters, so that the columns of the text report line up.
+inline void ExpectColumnsLineUp(const TGridSource& sheet) {
+  for (int col = 0; col < sheet.ColCount(); ++col) {
+    const std::size_t width = sheet.CellText(col, 0, TCellForm::Export).size();
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+      EXPECT_EQ(sheet.CellText(col, row, TCellForm::Export).size(), width)
+          << "cell (" << col << ", " << row << ") \"" << sheet.CellText(col, row, TCellForm::Export)
+          << "\"";
+    }
+  }
+}
 
 struct SheetCase {
   std::unique_ptr<TCase> c;

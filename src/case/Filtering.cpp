@@ -62,9 +62,7 @@ bool NameOrDropItemsPass(TCase& c) {
       if (!IsTrimmedEmpty(item->FullName) || item->HasRealization) {
         item->Id = SlotName("_item", i, ItemIdLen);
       } else if (i > 1) {
-        for (int e = 1; e <= MaxExpertSlots; ++e) {
-          if (c.Experts[e]) DeleteAssessmentsOf(*c.Experts[e], i, i, TItemSlots(c.Items));
-        }
+        DeleteAssessmentsOfItem(c, i);
         RemoveItems(c, true, i, i, nullptr);
         return true;
       }

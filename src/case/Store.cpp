@@ -210,14 +210,28 @@ int InsertItems(TCase& c, int at, int from, int to, TItemSlots buffer) {
   return placed;
 }
 
-int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int at) {
-  if (!InRange(at, MaxExpertSlots)) return 0;
-  if (slot_ops::FirstEmpty(ExpertSlotsOf(c), at, MaxExpertSlots) == 0) return 0;
+namespace {
+
+void AlignToExpert(TCase& c, TExpertRec& x, const TExpertRec& reference);
+
+// Steps 1 to 3 of InsertExpert: the record in slot `at`, later ones moved up,
+// a positive ExpertCount increased. None when no slot is free.
+TExpertRec* PlaceExpertRecord(TCase& c, std::string_view id, std::string_view fullName, int at) {
+  if (!InRange(at, MaxExpertSlots)) return nullptr;
+  if (slot_ops::FirstEmpty(ExpertSlotsOf(c), at, MaxExpertSlots) == 0) return nullptr;
   auto made = MakeExpert(id, fullName);
-  if (!made) return 0;
+  if (!made) return nullptr;
   TExpertRec* expert = made.get();
   PlaceShifting(ExpertSlotsOf(c), at, MaxExpertSlots, std::move(made));
   if (c.ExpertCount > 0) ++c.ExpertCount;
+  return expert;
+}
+
+}  // namespace
+
+int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int at) {
+  TExpertRec* expert = PlaceExpertRecord(c, id, fullName, at);
+  if (!expert) return 0;
   if (c.Items[1]) {
     // A regular expert gets one new assessment per item; a decision maker
     // inserted just above the experts gets empty slots that the caller fills.
@@ -225,6 +239,10 @@ int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int a
     for (int k = 1; k <= MaxItems; ++k) {
       if (c.Items[k]) InsertAssessmentSlot(c, *expert, k, k, create);
     }
+    // Pasted item rows leave the other experts' lists out of item order; the
+    // new list follows theirs, as the assessment map requires.
+    const int other = at == 1 ? 2 : 1;
+    if (create && c.Experts[other]) AlignToExpert(c, *expert, *c.Experts[other]);
   } else if (InsertItem(c, "", "", 1) == 0) {
     return 0;
   }
@@ -277,6 +295,33 @@ void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items)
   }
 }
 
+void DeleteAssessmentsOfItem(TCase& c, int itemSlot) {
+  if (!InRange(itemSlot, MaxItems) || !c.Items[itemSlot]) return;
+  const TItemRec* item = c.Items[itemSlot].get();
+  // Where expert 1 keeps the item: a decision maker's list follows expert 1's
+  // slots and may have no assessment there (the item was set aside or new
+  // when it was made), but the slot must close in its list as in the others.
+  int slot = 0;
+  if (const TExpertRec* first = c.Experts[1].get()) {
+    for (int s = 1; s <= MaxAssessments && slot == 0; ++s) {
+      if (first->Assess[s] && first->Assess[s]->Item == item) slot = s;
+    }
+  }
+  // Decision makers above slot 1000 lose their assessment too, so that no
+  // record keeps pointing at the freed item.
+  for (int e = 1; e <= MaxExpertSlots; ++e) {
+    if (!c.Experts[e]) continue;
+    TExpertRec& x = *c.Experts[e];
+    const bool dm = c.ExpertCount > 0 && e > c.ExpertCount;
+    if (dm && slot > 0 && (!x.Assess[slot] || x.Assess[slot]->Item == item)) {
+      x.Assess[slot].reset();
+      for (int s = slot; s < MaxAssessments; ++s) x.Assess[s] = std::move(x.Assess[s + 1]);
+    } else {
+      DeleteAssessmentsOf(x, itemSlot, itemSlot, ItemSlotsOf(c));
+    }
+  }
+}
+
 void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target) {
   bool removed = false;
   for (int i = std::max(from, 1); i <= std::min(to, MaxItems); ++i) {
@@ -284,13 +329,7 @@ void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* t
     if (target && i < static_cast<int>(target->size())) {
       (*target)[i] = std::move(c.Items[i]);
     } else {
-      // Decision makers above slot 1000 lose their assessment too, so that no
-      // record keeps pointing at the freed item.
-      if (!keepAssessments) {
-        for (int e = 1; e <= MaxExpertSlots; ++e) {
-          if (c.Experts[e]) DeleteAssessmentsOf(*c.Experts[e], i, i, ItemSlotsOf(c));
-        }
-      }
+      if (!keepAssessments) DeleteAssessmentsOfItem(c, i);
       c.Items[i].reset();
     }
     removed = true;
@@ -379,6 +418,14 @@ bool AlignList(TExpertRec& x, const std::vector<TItemRec*>& order) {
   return true;
 }
 
+void AlignToExpert(TCase& c, TExpertRec& x, const TExpertRec& reference) {
+  try {
+    AlignList(x, ReferenceOrder(c, reference));
+  } catch (const std::bad_alloc&) {
+    // The list stays in item order: the check aligns it before a run.
+  }
+}
+
 }  // namespace
 
 bool AlignAssessments(TCase& c) {
@@ -409,8 +456,13 @@ bool CreateDecisionMaker(TCase& c, std::string_view name) {
   ++c.DmCounter;
   const std::string dmName = IsBlank(name) ? DefaultDmName(c.DmCounter) : std::string(name.substr(0, ExpertIdLen));
   const bool counted = c.ExpertCount > 0;
-  const int slot = InsertExpert(c, dmName, "", c.ExpertCount + 1);
-  if (slot == 0) return false;
+  // Without items (all of them set aside) the decision maker gets its record
+  // only: InsertExpert would make an unnamed item that the experts set aside
+  // never get an assessment of.
+  const int slot = c.ExpertCount + 1;
+  const bool placed = c.Items[1] ? InsertExpert(c, dmName, "", slot) != 0
+                                 : PlaceExpertRecord(c, dmName, "", slot) != nullptr;
+  if (!placed) return false;
   if (counted) --c.ExpertCount;
   TExpertRec& dm = *c.Experts[slot];
   for (auto& a : dm.Assess) {

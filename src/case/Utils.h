@@ -58,6 +58,9 @@ void CompactAssessments(TExpertRec& expert, int from);
 void CompactItems(TCase& c, int from);
 void CompactExperts(TCase& c, int from);
 void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items);
+// Every expert and decision maker loses its assessment of the item in the
+// slot; decision makers' lists close the slot where expert 1 keeps the item.
+void DeleteAssessmentsOfItem(TCase& c, int itemSlot);
 void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target);
 void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots* target);
 

@@ -450,3 +450,69 @@ TEST(InsertItem, ADecisionMakerKeepsFollowingExpertOne) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(DecisionMaker, WithEveryItemSetAsideMakesNoUnnamedItem) {
+  auto c = CaseBuilder().item("S1").expert("A").expert("B").filteredItem("S1").filteredExpert("B").build();
+  c->ExpertCount = 2;
+  SetAsideFilteredItems(*c);
+  SetAsideFilteredExperts(*c);
+  BuildAssessMap(*c);
+  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
+  EXPECT_EQ(c->Items[1], nullptr);
+  EXPECT_EQ(ExpertIds(*c), (Ids{"A", "DM"}));
+  EXPECT_EQ(c->ExpertCount, 1);
+  RestoreItems(*c);
+  RestoreExperts(*c);
+  EXPECT_EQ(ItemIds(*c), (Ids{"S1"}));
+  EXPECT_EQ(ListItems(*c->Experts[1]), (Ids{"S1"}));
+  EXPECT_EQ(ListItems(*c->Experts[2]), (Ids{"S1"}));
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(InsertExpert, FollowsTheOtherListsAfterPastedItemRows) {
+  // Cut I2 and paste it after I4: the items move, the lists keep their order.
+  auto c = FiveItemCase();
+  std::array<std::unique_ptr<TItemRec>, MaxItems + 1> buffer;
+  TItemSlots target(buffer);
+  RemoveItems(*c, true, 2, 2, &target);
+  InsertItems(*c, 4, 2, 2, target);
+  ASSERT_EQ(ItemIds(*c), (Ids{"I1", "I3", "I4", "I2", "I5"}));
+  for (int at : {1, 3}) {
+    SCOPED_TRACE(at);
+    ASSERT_EQ(InsertExpert(*c, "N", "", at), at);
+    const int other = at == 1 ? 2 : 1;
+    EXPECT_EQ(ListItems(*c->Experts[at]), ListItems(*c->Experts[other]));
+    RemoveExperts(*c, at, at, TExpertSlots(c->Experts), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RemoveItems, AnItemTheDecisionMakerNeverAssessedClosesItsSlotToo) {
+  auto c = FiveItemCase();
+  c->ExpertCount = 2;
+  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
+  ASSERT_EQ(InsertItem(*c, "N", "", 2), 2);  // the DM gets an empty slot 2
+  RemoveItems(*c, false, 2, 2, nullptr);
+  BuildAssessMap(*c);
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(AssessmentOf(*c, 3, i), nullptr);
+    EXPECT_EQ(AssessmentOf(*c, 3, i)->Item, c->Items[i].get());
+  }
+}
+
+}  // namespace
+}  // namespace orvane

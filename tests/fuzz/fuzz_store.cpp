@@ -51,9 +51,9 @@ void DropDecisionMakers(TCase& c) {
 }
 
 // Setting aside every counted expert leaves ExpertCount 0, which means
-// "not counted yet", and the decision makers then count as experts. The run
-// control has to refuse a run without an unfiltered expert first; this target
-// leaves that case out.
+// "not counted yet", and the decision makers would then count as experts.
+// The run control refuses a run without an unfiltered expert before it sets
+// anything aside, so this target leaves that case out too.
 bool WouldSetAsideEveryExpert(const TCase& c) {
   if (!c.ExpertFilterOn || c.ExpertCount <= 0) return false;
   for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {

@@ -13,7 +13,8 @@ namespace orvane {
 namespace {
 
 bool IsTrimmedEmpty(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char ch) { return static_cast<unsigned char>(ch) <= ' '; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) <= ' '; });
 }
 
 std::string SlotName(const char* prefix, int slot, std::size_t maxLength) {
@@ -99,7 +100,8 @@ bool NameOrDropExpertsPass(TCase& c) {
 
 void SetAsideFilteredItems(TCase& c) {
   if (!c.ItemFilterOn) return;
-  if (std::any_of(c.ItemsSetAside.begin(), c.ItemsSetAside.end(), [](const auto& p) { return p != nullptr; })) {
+  if (std::any_of(c.ItemsSetAside.begin(), c.ItemsSetAside.end(),
+                  [](const auto& p) { return p != nullptr; })) {
     return;
   }
   const int last = LastOccupied(c.Items, MaxItems);
@@ -159,7 +161,10 @@ bool NameOrDropEmptyExperts(TCase& c) {
 
 bool TakeSnapshot(TCase& c) {
   std::size_t count = 0;
-  ForEachValue(c, [&](float&) { ++count; return true; });
+  ForEachValue(c, [&](float&) {
+    ++count;
+    return true;
+  });
   try {
     c.ValueSnapshot.resize(count);
   } catch (const std::bad_alloc&) {
@@ -168,7 +173,10 @@ bool TakeSnapshot(TCase& c) {
     return false;
   }
   std::size_t k = 0;
-  ForEachValue(c, [&](float& v) { c.ValueSnapshot[k++] = v; return true; });
+  ForEachValue(c, [&](float& v) {
+    c.ValueSnapshot[k++] = v;
+    return true;
+  });
   return true;
 }
 

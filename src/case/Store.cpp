@@ -53,7 +53,8 @@ std::span<std::unique_ptr<TAssessRec>> AssessSlotsOf(TExpertRec& x) { return x.A
 // free one up by one. Returns false (and changes nothing) when no slot from
 // `at` to `last` is free.
 template <typename T>
-bool PlaceShifting(std::span<std::unique_ptr<T>> slots, int at, int last, std::unique_ptr<T> record) {
+bool PlaceShifting(std::span<std::unique_ptr<T>> slots, int at, int last,
+                   std::unique_ptr<T> record) {
   const int j = slot_ops::FirstEmpty(slots, at, last);
   if (j == 0) return false;
   slot_ops::ShiftUp(slots, at, j);
@@ -174,7 +175,8 @@ void InsertAssessmentSlot(TCase& c, TExpertRec& expert, int at, int itemSlot, bo
   if (j == 0) return;
   slot_ops::ShiftUp(slots, at, j);
   if (create) NewAssessmentAt(expert, at);
-  if (expert.Assess[at]) expert.Assess[at]->Item = InRange(itemSlot, MaxItems) ? c.Items[itemSlot].get() : nullptr;
+  if (expert.Assess[at])
+    expert.Assess[at]->Item = InRange(itemSlot, MaxItems) ? c.Items[itemSlot].get() : nullptr;
 }
 
 int InsertItem(TCase& c, std::string_view id, std::string_view fullName, int at) {
@@ -254,7 +256,9 @@ int InsertExperts(TCase& c, int at, int from, int to, TExpertSlots buffer) {
   for (int i = std::max(from, 0); i <= to && i < static_cast<int>(buffer.size()); ++i) {
     if (!buffer[i]) continue;
     const int d = at + i - from;
-    if (!InRange(d, MaxExpertSlots) || slot_ops::FirstEmpty(ExpertSlotsOf(c), d, MaxExpertSlots) == 0) break;
+    if (!InRange(d, MaxExpertSlots) ||
+        slot_ops::FirstEmpty(ExpertSlotsOf(c), d, MaxExpertSlots) == 0)
+      break;
     PlaceShifting(ExpertSlotsOf(c), d, MaxExpertSlots, std::move(buffer[i]));
     placed = i - from + 1;
   }
@@ -270,7 +274,9 @@ void CompactAssessments(TExpertRec& expert, int from) {
 
 void CompactItems(TCase& c, int from) { slot_ops::Compact(ItemSlotsOf(c), from, MaxItems); }
 
-void CompactExperts(TCase& c, int from) { slot_ops::Compact(ExpertSlotsOf(c), from, MaxExpertSlots); }
+void CompactExperts(TCase& c, int from) {
+  slot_ops::Compact(ExpertSlotsOf(c), from, MaxExpertSlots);
+}
 
 void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items) {
   int start = 1;
@@ -454,7 +460,8 @@ bool AlignAssessments(TCase& c) {
 
 bool CreateDecisionMaker(TCase& c, std::string_view name) {
   ++c.DmCounter;
-  const std::string dmName = IsBlank(name) ? DefaultDmName(c.DmCounter) : std::string(name.substr(0, ExpertIdLen));
+  const std::string dmName =
+      IsBlank(name) ? DefaultDmName(c.DmCounter) : std::string(name.substr(0, ExpertIdLen));
   const bool counted = c.ExpertCount > 0;
   // Without items (all of them set aside) the decision maker gets its record
   // only: InsertExpert would make an unnamed item that the experts set aside

@@ -10,7 +10,9 @@ namespace orvane {
 
 namespace {
 
-char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char UpperAscii(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -37,7 +39,8 @@ bool IsLogScale(std::string_view word) { return EqualsIgnoringCase(word, ScaleWo
 
 std::string NormaliseScale(std::string_view word) {
   if (word.empty()) return {};
-  if (EqualsIgnoringCase(word, ScaleWords[ScaleLog]) || EqualsIgnoringCase(word, ScaleWords[ScaleUni])) {
+  if (EqualsIgnoringCase(word, ScaleWords[ScaleLog]) ||
+      EqualsIgnoringCase(word, ScaleWords[ScaleUni])) {
     return std::string(word);
   }
   return ScaleWords[DefaultScale];

@@ -11,11 +11,14 @@ namespace {
 
 bool IsBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
 
-char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+char LowerAscii(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
 
 bool EqualLowerCased(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 template <typename Slots>
@@ -85,7 +88,9 @@ TCellNumber ParseCellNumber(std::string_view text) {
   return {TNumberText::Value, *value};
 }
 
-bool ItemIdTaken(const TCase& c, std::string_view text, int slot) { return IdTaken(c.Items, text, slot); }
+bool ItemIdTaken(const TCase& c, std::string_view text, int slot) {
+  return IdTaken(c.Items, text, slot);
+}
 
 bool ExpertIdTaken(const TCase& c, std::string_view text, int slot) {
   return IdTaken(c.Experts, text, slot);
@@ -93,12 +98,14 @@ bool ExpertIdTaken(const TCase& c, std::string_view text, int slot) {
 
 bool CommitItemId(TCase& c, int slot, std::string_view text, int markFile) {
   if (slot < 1 || slot > MaxItems || !c.Items[slot]) return false;
-  return CommitId(c, *c.Items[slot], text, [&](std::string_view t) { return ItemIdTaken(c, t, slot); },
-                  markFile);
+  return CommitId(
+      c, *c.Items[slot], text, [&](std::string_view t) { return ItemIdTaken(c, t, slot); },
+      markFile);
 }
 
 bool CommitItemScale(TCase& c, TItemRec& item, std::string_view text) {
-  const bool accepted = text.empty() || SameId(text, ScaleWords[ScaleLog]) || SameId(text, ScaleWords[ScaleUni]);
+  const bool accepted =
+      text.empty() || SameId(text, ScaleWords[ScaleLog]) || SameId(text, ScaleWords[ScaleUni]);
   if (!accepted) return false;
   const bool changed = !SameId(TrimCellText(text), item.Scale.str());
   if (changed) {
@@ -136,8 +143,9 @@ void CommitUpperBound(TItemRec& item, std::string_view text) {
 
 bool CommitExpertId(TCase& c, int slot, std::string_view text) {
   if (slot < 1 || slot > MaxExperts || !c.Experts[slot]) return false;
-  return CommitId(c, *c.Experts[slot], text, [&](std::string_view t) { return ExpertIdTaken(c, t, slot); },
-                  FileAssessments);
+  return CommitId(
+      c, *c.Experts[slot], text, [&](std::string_view t) { return ExpertIdTaken(c, t, slot); },
+      FileAssessments);
 }
 
 void CommitUserWeight(TExpertRec& expert, std::string_view text) {

@@ -42,8 +42,8 @@ bool CommitQuantile(TCase& c, TAssessRec& a, int j, std::string_view text, int m
 void CommitLowerBound(TItemRec& item, std::string_view text);
 void CommitUpperBound(TItemRec& item, std::string_view text);
 
-bool CommitExpertId(TCase& c, int slot, std::string_view text);       // assessments file
-void CommitUserWeight(TExpertRec& expert, std::string_view text);     // no mark
+bool CommitExpertId(TCase& c, int slot, std::string_view text);    // assessments file
+void CommitUserWeight(TExpertRec& expert, std::string_view text);  // no mark
 bool CommitExpertFullName(TCase& c, TExpertRec& expert, std::string_view text);
 
 }  // namespace orvane

@@ -1,8 +1,7 @@
-#include "support/CaseBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include "case/Utils.h"
+#include "support/CaseBuilder.h"
 
 namespace orvane {
 namespace {

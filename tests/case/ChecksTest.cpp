@@ -24,7 +24,14 @@ CaseBuilder ThreeItems(const V& bS2, const char* s2Scale = "LOG") {
 }
 
 TEST(CheckAll, ReportsTheFirstProblemWithItsPosition) {
-  struct Row { const char* name; V values; const char* scale; int code; int slot; bool valid; };
+  struct Row {
+    const char* name;
+    V values;
+    const char* scale;
+    int code;
+    int slot;
+    bool valid;
+  };
   const Row rows[] = {
       {"good values", {10, 15, 25}, "LOG", 2, 3, true},
       {"equal neighbours", {1, 1, 2}, "LOG", -4, 2, false},
@@ -68,20 +75,43 @@ TEST(CheckAll, CountsValidAndSeedAssessments) {
 }
 
 TEST(CheckAll, TooFewSeedsGiveMinusFive) {
-  struct Row { const char* name; CaseBuilder builder; int code; };
+  struct Row {
+    const char* name;
+    CaseBuilder builder;
+    int code;
+  };
   Row rows[] = {
       {"one seed item assessed by everyone",
-       CaseBuilder().item("S1", "UNI", 5).item("T1").expert("A").expert("B")
-           .assess("A", "S1", {1, 4, 9}).assess("B", "S1", {1, 4, 9})
-           .assess("A", "T1", {1, 2, 3}).assess("B", "T1", {1, 2, 3}), -5},
+       CaseBuilder()
+           .item("S1", "UNI", 5)
+           .item("T1")
+           .expert("A")
+           .expert("B")
+           .assess("A", "S1", {1, 4, 9})
+           .assess("B", "S1", {1, 4, 9})
+           .assess("A", "T1", {1, 2, 3})
+           .assess("B", "T1", {1, 2, 3}),
+       -5},
       {"two seed items, one expert, one assessment of a seed",
-       CaseBuilder().item("S1", "UNI", 5).item("S2", "UNI").item("T1").expert("A")
-           .assess("A", "S1", {1, 4, 9}).assess("A", "T1", {1, 2, 3}), -5},
+       CaseBuilder()
+           .item("S1", "UNI", 5)
+           .item("S2", "UNI")
+           .item("T1")
+           .expert("A")
+           .assess("A", "S1", {1, 4, 9})
+           .assess("A", "T1", {1, 2, 3}),
+       -5},
       {"two seeds, one expert assessing both",
-       CaseBuilder().item("S1", "UNI", 5).item("S2", "UNI", 3).expert("A")
-           .assess("A", "S1", {1, 4, 9}).assess("A", "S2", {1, 4, 9}), 1},
+       CaseBuilder()
+           .item("S1", "UNI", 5)
+           .item("S2", "UNI", 3)
+           .expert("A")
+           .assess("A", "S1", {1, 4, 9})
+           .assess("A", "S2", {1, 4, 9}),
+       1},
       // Invalid seed assessments count in SeedAssessCount, so this is 0, not -5.
-      {"no valid assessment at all", CaseBuilder().item("S1", "UNI", 5).item("S2", "UNI", 3).expert("A"), 0},
+      {"no valid assessment at all",
+       CaseBuilder().item("S1", "UNI", 5).item("S2", "UNI", 3).expert("A"), 0},
   };
   for (auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -155,7 +185,11 @@ TEST(CheckAll, CountedExpertsStopBeforeTheDecisionMakers) {
 }
 
 TEST(CheckExpert, DecisionMakerValuesOnlyBecomeInvalid) {
-  struct Row { const char* name; V values; const char* scale; };
+  struct Row {
+    const char* name;
+    V values;
+    const char* scale;
+  };
   const Row rows[] = {
       {"equal neighbours", {1, 1, 2}, "UNI"},
       {"non-positive on LOG", {-1, 0, 1}, "LOG"},

@@ -89,12 +89,22 @@ TEST(NameOrDropItems, DropsEmptyRowsAndNamesRowsWithData) {
 }
 
 TEST(NameOrDropItems, NamingRules) {
-  struct Row { const char* name; Ids ids; std::vector<const char*> fullNames; Ids after; bool dropped; };
+  struct Row {
+    const char* name;
+    Ids ids;
+    std::vector<const char*> fullNames;
+    Ids after;
+    bool dropped;
+  };
   const Row rows[] = {
       {"slot 1 is never dropped", {"", "B"}, {"", ""}, {"", "B"}, false},
       {"a full name keeps the row", {"A", ""}, {"", "height"}, {"A", "_item  2"}, false},
       {"blank full name does not", {"A", ""}, {"", " \t "}, {"A"}, true},
-      {"generated names follow the rows", {"A", "", "_item  9"}, {"", "", ""}, {"A", "_item  2"}, true},
+      {"generated names follow the rows",
+       {"A", "", "_item  9"},
+       {"", "", ""},
+       {"A", "_item  2"},
+       true},
       {"a named case is unchanged", {"A", "B"}, {"", ""}, {"A", "B"}, false},
   };
   for (const auto& r : rows) {
@@ -109,9 +119,19 @@ TEST(NameOrDropItems, NamingRules) {
 }
 
 TEST(NameOrDropExperts, DropsTrailingEmptyRowsAndNamesTheOthers) {
-  struct Row { const char* name; Ids ids; std::vector<const char*> fullNames; Ids after; bool dropped; };
+  struct Row {
+    const char* name;
+    Ids ids;
+    std::vector<const char*> fullNames;
+    Ids after;
+    bool dropped;
+  };
   const Row rows[] = {
-      {"named, empty, named, empty", {"A", "", "C", ""}, {"", "", "", ""}, {"A", "_exp   2", "C"}, true},
+      {"named, empty, named, empty",
+       {"A", "", "C", ""},
+       {"", "", "", ""},
+       {"A", "_exp   2", "C"},
+       true},
       {"trailing row with a name kept", {"A", ""}, {"", "Bob"}, {"A", "_exp   2"}, false},
       {"all empty rows go", {"", ""}, {"", ""}, {}, true},
       {"generated names are renumbered", {"A", "_exp  17"}, {"", ""}, {"A", "_exp   2"}, false},
@@ -120,7 +140,8 @@ TEST(NameOrDropExperts, DropsTrailingEmptyRowsAndNamesTheOthers) {
     SCOPED_TRACE(r.name);
     CaseBuilder b;
     b.item("S1");
-    for (std::size_t e = 0; e < r.ids.size(); ++e) b.expert(test::NumberedId("X", e), r.fullNames[e]);
+    for (std::size_t e = 0; e < r.ids.size(); ++e)
+      b.expert(test::NumberedId("X", e), r.fullNames[e]);
     auto c = b.build();
     for (std::size_t e = 0; e < r.ids.size(); ++e) c->Experts[e + 1]->Id = r.ids[e];
     EXPECT_EQ(NameOrDropEmptyExperts(*c), r.dropped);

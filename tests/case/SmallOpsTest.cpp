@@ -15,12 +15,16 @@ namespace {
 using test::CaseBuilder;
 
 TEST(SameId, ComparesCaseInsensitivelyAndNeverMatchesEmpty) {
-  struct Row { const char* a; const char* b; bool same; };
+  struct Row {
+    const char* a;
+    const char* b;
+    bool same;
+  };
   const Row rows[] = {
-      {"S1", "S1", true},       {"s1", "S1", true},        {"Abc_z", "aBC_Z", true},
-      {"S1", "S12", false},     {"S1 ", "S1", false},      {"", "", false},
-      {"", "A", false},         {"A", "", false},          {"\xe9", "\xc9", false},  // 8-bit letters are not folded
-      {"[", "{", false},        {"@", "`", false},
+      {"S1", "S1", true},      {"s1", "S1", true}, {"Abc_z", "aBC_Z", true}, {"S1", "S12", false},
+      {"S1 ", "S1", false},    {"", "", false},    {"", "A", false},         {"A", "", false},
+      {"\xe9", "\xc9", false},  // 8-bit letters are not folded
+      {"[", "{", false},       {"@", "`", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.a) + " / " + r.b);
@@ -29,10 +33,14 @@ TEST(SameId, ComparesCaseInsensitivelyAndNeverMatchesEmpty) {
 }
 
 TEST(ScaleWords, LogIsRecognisedAndUnknownWordsBecomeLog) {
-  struct Row { const char* word; bool isLog; const char* normalised; };
+  struct Row {
+    const char* word;
+    bool isLog;
+    const char* normalised;
+  };
   const Row rows[] = {
-      {"LOG", true, "LOG"}, {"log", true, "log"}, {"Uni", false, "Uni"}, {"UNI", false, "UNI"},
-      {"LIN", false, "LOG"}, {"X", false, "LOG"}, {"", false, ""},       {"LOGX", false, "LOG"},
+      {"LOG", true, "LOG"},  {"log", true, "log"}, {"Uni", false, "Uni"}, {"UNI", false, "UNI"},
+      {"LIN", false, "LOG"}, {"X", false, "LOG"},  {"", false, ""},       {"LOGX", false, "LOG"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.word);
@@ -42,7 +50,11 @@ TEST(ScaleWords, LogIsRecognisedAndUnknownWordsBecomeLog) {
 }
 
 TEST(MissingValues, PresentAndNotMarkerTestsDiffer) {
-  struct Row { float v; bool present; bool notMarker; };
+  struct Row {
+    float v;
+    bool present;
+    bool notMarker;
+  };
   const Row rows[] = {
       {MissingValue, false, false}, {-999.5f, false, false}, {-999.55f, false, false},
       {-999.4f, true, false},       {-999.45f, true, false}, {-1000.0f, false, true},
@@ -68,7 +80,11 @@ TEST(SeedItem, NeedsFlagAndPresentRealisation) {
 
 TEST(QuantileSet, MassesAreSingleRoundedDifferences) {
   // Expected bit patterns worked out by hand from the single-precision levels.
-  struct Row { const char* name; std::vector<float> levels; std::vector<std::uint32_t> bits; };
+  struct Row {
+    const char* name;
+    std::vector<float> levels;
+    std::vector<std::uint32_t> bits;
+  };
   const Row rows[] = {
       {"default 5/50/95", {0.05f, 0.5f, 0.95f}, {0x3D4CCCCD, 0x3EE66666, 0x3EE66666, 0x3D4CCCD0}},
       {"10/50/90", {0.1f, 0.5f, 0.9f}, {0x3DCCCCCD, 0x3ECCCCCD, 0x3ECCCCCC, 0x3DCCCCD0}},
@@ -92,7 +108,11 @@ TEST(QuantileSet, MassesAreSingleRoundedDifferences) {
 TEST(TolerantComparison, ToleranceIsRelativeAndRoundedToSingle) {
   // Single 1e-9 is 9.99999971718e-10 and single 1e-16 is 1.00000001686e-16, so
   // a difference of 0.99999998e-9 at x = 1 lies outside the rounded tolerance.
-  struct Row { const char* name; long double x, y; bool nearly, greater; };
+  struct Row {
+    const char* name;
+    long double x, y;
+    bool nearly, greater;
+  };
   const Row rows[] = {
       {"equal", 1.0L, 1.0L, true, false},
       {"well inside", 1.0L, 1.0L + 0.5e-9L, true, false},

@@ -171,10 +171,18 @@ TEST(DecisionMaker, NewestLandsJustAboveTheExperts) {
 }
 
 TEST(DecisionMaker, DefaultNameIsBuiltFromTheCounterAndCut) {
-  struct Row { int counterBefore; const char* typed; const char* name; };
+  struct Row {
+    int counterBefore;
+    const char* typed;
+    const char* name;
+  };
   const Row rows[] = {
-      {0, "", "DMaker 1"}, {8, "", "DMaker 9"}, {9, "", "DMaker10"},
-      {99, "", "DMaker10"}, {0, "MyDecisionMaker", "MyDecisi"}, {0, " x", " x"},
+      {0, "", "DMaker 1"},
+      {8, "", "DMaker 9"},
+      {9, "", "DMaker10"},
+      {99, "", "DMaker10"},
+      {0, "MyDecisionMaker", "MyDecisi"},
+      {0, " x", " x"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -302,7 +310,11 @@ TEST(DeleteAssessmentsOf, FindsAssessmentsInAnyOrder) {
 }
 
 TEST(RemoveExperts, AdjustsTheExpertCount) {
-  struct Row { const char* name; int count, from, to, after; Ids left; };
+  struct Row {
+    const char* name;
+    int count, from, to, after;
+    Ids left;
+  };
   const Row rows[] = {
       {"uncounted stays 0", 0, 2, 2, 0, {"E1", "E3", "E4", "E5"}},
       {"inside the experts", 4, 2, 3, 2, {"E1", "E4", "E5"}},
@@ -364,8 +376,8 @@ TEST(AlignAssessments, FollowsExpertOneAndKeepsEveryRecord) {
   std::swap(b.Assess[4], b.Assess[5]);
   ASSERT_TRUE(AlignAssessments(*c));
   EXPECT_EQ(ListItems(b), (Ids{"I1", "I2", "I3", "I4", "I5"}));
-  EXPECT_EQ(b.Assess[3].get(), b3);                  // existing records are moved, not copied
-  EXPECT_EQ(b.Assess[2]->Values[2], MissingValue);   // the missing one is made empty
+  EXPECT_EQ(b.Assess[3].get(), b3);                 // existing records are moved, not copied
+  EXPECT_EQ(b.Assess[2]->Values[2], MissingValue);  // the missing one is made empty
   EXPECT_EQ(b.Assess[4]->Values[2], 40.0f);
   EXPECT_EQ(ListItems(*c->Experts[1]), (Ids{"I1", "I2", "I3", "I4", "I5"}));
 }
@@ -455,7 +467,13 @@ namespace orvane {
 namespace {
 
 TEST(DecisionMaker, WithEveryItemSetAsideMakesNoUnnamedItem) {
-  auto c = CaseBuilder().item("S1").expert("A").expert("B").filteredItem("S1").filteredExpert("B").build();
+  auto c = CaseBuilder()
+               .item("S1")
+               .expert("A")
+               .expert("B")
+               .filteredItem("S1")
+               .filteredExpert("B")
+               .build();
   c->ExpertCount = 2;
   SetAsideFilteredItems(*c);
   SetAsideFilteredExperts(*c);

@@ -20,7 +20,11 @@ using test::CaseBuilder;
 
 TEST(ExtremeValues, NudgeStaysInsideTheSingleRange) {
   constexpr float kMax = std::numeric_limits<float>::max();
-  struct Row { const char* name; float x; std::uint32_t bits; };
+  struct Row {
+    const char* name;
+    float x;
+    std::uint32_t bits;
+  };
   const Row rows[] = {
       // 1e30 as a single, moved up by a relative 1e-5 (mpmath, 100 bits).
       {"large whole number", 1e30f, 0x7149F34E},

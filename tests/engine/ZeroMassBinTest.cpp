@@ -16,7 +16,11 @@ namespace {
 using test::CaseBuilder;
 
 TEST(ZeroMassBin, CalibrationStaysAProbability) {
-  struct Row { const char* name; bool useMinSeedCount; float calibrationOfA; };
+  struct Row {
+    const char* name;
+    bool useMinSeedCount;
+    float calibrationOfA;
+  };
   // A's realisations 12 and 15 lie between its two 50 % quantiles (10 and 20),
   // a bin of mass 0. With the minimum seed count (B has no seed assessment,
   // N = 0) the statistic is 0 and the calibration 1; with A's own count the

@@ -14,10 +14,13 @@ namespace orvane {
 namespace {
 
 TEST(NumberTokenRange, SubnormalsZerosAndOverflow) {
-  struct Row { const char* token; std::optional<std::uint32_t> bits; };
+  struct Row {
+    const char* token;
+    std::optional<std::uint32_t> bits;
+  };
   const Row rows[] = {
-      {"1e-40", 0x000116C2},       {"1.4e-45", 0x00000001},     {"7e-46", 0x00000000},
-      {"11e-5500", 0x00000000},    {"-1e-5000", 0x80000000},    {"3.4028235e38", 0x7F7FFFFF},
+      {"1e-40", 0x000116C2},          {"1.4e-45", 0x00000001},  {"7e-46", 0x00000000},
+      {"11e-5500", 0x00000000},       {"-1e-5000", 0x80000000}, {"3.4028235e38", 0x7F7FFFFF},
       {"3.4028236e38", std::nullopt}, {"-1e39", std::nullopt},
   };
   for (const auto& r : rows) {

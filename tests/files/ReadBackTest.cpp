@@ -17,16 +17,25 @@ using test::WriteFileBytes;
 const std::string kHeader = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95\r\n";
 
 TEST(ReadBack, IdentifierFallbacksAreTrimmedLikeTheFields) {
-  struct Row { const char* name; std::string line; const char* expert; const char* item; };
+  struct Row {
+    const char* name;
+    std::string line;
+    const char* expert;
+    const char* item;
+  };
   // Columns as the writer lays them out: " " number(4) " " expert(8) " "
   // number(4) " " item(14) " " scale " " values.
   const Row rows[] = {
       // Blank id fields: the ids come from the numbers, whose control
       // characters the written fields would lose.
-      {"control character in the expert number", " " + std::string("  \r7") + " " + std::string(8, ' ') + " " +
-           "   1" + " " + std::string(13, ' ') + "x" + " UNI 1 2 3", "7", "x"},
-      {"control character in the item number", " " + std::string("   1") + " " + "      E1" + " " +
-           std::string("  2\x01") + " " + std::string(14, ' ') + " UNI 1 2 3", "E1", "2"},
+      {"control character in the expert number",
+       " " + std::string("  \r7") + " " + std::string(8, ' ') + " " + "   1" + " " +
+           std::string(13, ' ') + "x" + " UNI 1 2 3",
+       "7", "x"},
+      {"control character in the item number",
+       " " + std::string("   1") + " " + "      E1" + " " + std::string("  2\x01") + " " +
+           std::string(14, ' ') + " UNI 1 2 3",
+       "E1", "2"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

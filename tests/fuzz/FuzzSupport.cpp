@@ -125,7 +125,8 @@ void CheckInvariants(const TCase& c, bool aligned) {
 
 std::string Fingerprint(const TCase& c) {
   std::string out = "NQ " + std::to_string(c.Quantiles.Count) + ":";
-  const int nq = c.Quantiles.Count >= 1 && c.Quantiles.Count <= MaxQuantiles ? c.Quantiles.Count : 0;
+  const int nq =
+      c.Quantiles.Count >= 1 && c.Quantiles.Count <= MaxQuantiles ? c.Quantiles.Count : 0;
   for (int k = 1; k <= nq; ++k) AppendValue(out, c.Quantiles.Levels[k]);
   out += "\n";
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.Row(i).EditText = std::string(rest.substr(0, lf));
     rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     const TRealList before = form.List();
-    if (!form.ValidateParam(i)) fuzz::Require(form.List() == before, "a refused edit keeps the list");
+    if (!form.ValidateParam(i))
+      fuzz::Require(form.List() == before, "a refused edit keeps the list");
   }
   form.OkButtonClick();
   form.Close(*c);

@@ -90,7 +90,8 @@ void CheckRunFields(std::string_view text) {
   const auto got = ParseFieldNumber(text);
   fuzz::Require(got.has_value() == want.has_value(), "run field number agrees");
   if (!want) {
-    fuzz::Require(!CalibrationPowerValue(text) && !IntrinsicRangeValue(text), "no number, no value");
+    fuzz::Require(!CalibrationPowerValue(text) && !IntrinsicRangeValue(text),
+                  "no number, no value");
   } else {
     fuzz::Require(SameBits(*got, *want), "run field value agrees");
     const long double v = *want;
@@ -105,7 +106,8 @@ void CheckRunFields(std::string_view text) {
   } else if (!want || *want < 0.0f) {
     fuzz::Require(level.kind == TSignLevelText::Refused, "refused level field");
   } else {
-    fuzz::Require(level.kind == TSignLevelText::Level && SameBits(level.value, *want), "level value");
+    fuzz::Require(level.kind == TSignLevelText::Level && SameBits(level.value, *want),
+                  "level value");
   }
 }
 

@@ -25,7 +25,8 @@ void CheckScores(const TCase& c, bool ran) {
   for (int e = 1; e <= c.ExpertCount + 1 && e <= MaxExpertSlots && c.Experts[e]; ++e) {
     const TExpertRec& x = *c.Experts[e];
     fuzz::Require(x.Calibration >= 0.0f && x.Calibration <= 1.0f, "calibration is a probability");
-    fuzz::Require(!std::isnan(x.UnnormWeight) && !std::isnan(x.NormWeightDm), "weights are numbers");
+    fuzz::Require(!std::isnan(x.UnnormWeight) && !std::isnan(x.NormWeightDm),
+                  "weights are numbers");
   }
 }
 

@@ -1,7 +1,5 @@
 // Cell texts going into the records: the number form, the id shortening, the
 // scale words, the value rules and which file each change marks modified.
-#include "sheets/CellEdit.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +7,7 @@
 #include <cstdint>
 
 #include "case/Utils.h"
+#include "sheets/CellEdit.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane {
@@ -19,19 +18,41 @@ using test::CaseBuilder;
 bool Modified(const TCase& c, int file) { return c.FileData.Files[file].Modified; }
 
 TEST(ParseCellNumber, AcceptsTrimmedDecimalRealsOnly) {
-  struct Row { const char* text; TNumberText kind; std::uint32_t bits; };
+  struct Row {
+    const char* text;
+    TNumberText kind;
+    std::uint32_t bits;
+  };
   const auto V = TNumberText::Value, E = TNumberText::Empty, X = TNumberText::Invalid;
   const Row rows[] = {
-      {"1.5", V, 0x3FC00000},        {"  1.5 \t", V, 0x3FC00000},   {"-2e3", V, 0xC4FA0000},
-      {".5", V, 0x3F000000},         {"5.", V, 0x40A00000},         {"+3", V, 0x40400000},
-      {"0.1", V, 0x3DCCCCCD},        {"1E+2", V, 0x42C80000},       {"-0", V, 0x80000000},
-      {"1e-50", V, 0x00000000},      {"3.4028235e38", V, 0x7F7FFFFF},
-      {"", E, 0},                    {"   ", E, 0},                  {" \t\r\n", E, 0},
-      {"1e39", X, 0},                {"1,5", X, 0},                  {"inf", X, 0},
-      {"nan", X, 0},                 {"0x10", X, 0},                 {"1e", X, 0},
-      {"1 2", X, 0},                 {"e5", X, 0},                   {".", X, 0},
-      {"-", X, 0},                   {"1.5x", X, 0},                 {"--1", X, 0},
-      {"1e+", X, 0},                 {"1.2.3", X, 0},
+      {"1.5", V, 0x3FC00000},
+      {"  1.5 \t", V, 0x3FC00000},
+      {"-2e3", V, 0xC4FA0000},
+      {".5", V, 0x3F000000},
+      {"5.", V, 0x40A00000},
+      {"+3", V, 0x40400000},
+      {"0.1", V, 0x3DCCCCCD},
+      {"1E+2", V, 0x42C80000},
+      {"-0", V, 0x80000000},
+      {"1e-50", V, 0x00000000},
+      {"3.4028235e38", V, 0x7F7FFFFF},
+      {"", E, 0},
+      {"   ", E, 0},
+      {" \t\r\n", E, 0},
+      {"1e39", X, 0},
+      {"1,5", X, 0},
+      {"inf", X, 0},
+      {"nan", X, 0},
+      {"0x10", X, 0},
+      {"1e", X, 0},
+      {"1 2", X, 0},
+      {"e5", X, 0},
+      {".", X, 0},
+      {"-", X, 0},
+      {"1.5x", X, 0},
+      {"--1", X, 0},
+      {"1e+", X, 0},
+      {"1.2.3", X, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
@@ -54,12 +75,18 @@ TEST(ParseCellNumber, NeverReadsPastTheText) {
 TEST(CommitItemId, ShortensUntilUniqueAndIgnoresCaseChanges) {
   auto c = CaseBuilder().item("ab").item("abc").item("aB2").build();
 
-  struct Step { const char* typed; const char* stored; bool marked; };
-  const Step steps[] = {
-      {"ABC", "A", true},   {"a", "A", false},     {"  new  ", "new", true},
-      {"", "new", false},   {"abc", "a", true},    {"abcX", "abcX", true},
-      {"ABCx", "abcX", false},  // a change of letter case alone is not stored
+  struct Step {
+    const char* typed;
+    const char* stored;
+    bool marked;
   };
+  const Step
+      steps[] =
+          {
+              {"ABC", "A", true},      {"a", "A", false},  {"  new  ", "new", true},
+              {"", "new", false},      {"abc", "a", true}, {"abcX", "abcX", true},
+              {"ABCx", "abcX", false},  // a change of letter case alone is not stored
+          };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.typed);
     c->FileData.Files[FileRealisations].Modified = false;
@@ -77,9 +104,13 @@ TEST(CommitItemId, UniquenessIsTestedBeforeTheCut) {
 }
 
 TEST(CommitItemScale, AcceptsTheTwoWordsOrEmpty) {
-  struct Row { const char* typed; const char* stored; bool marked; };
+  struct Row {
+    const char* typed;
+    const char* stored;
+    bool marked;
+  };
   const Row rows[] = {
-      {"uni", "uni", true}, {"lin", "LOG", false}, {"", "", true},
+      {"uni", "uni", true},  {"lin", "LOG", false},  {"", "", true},
       {"LoG", "LoG", false}, {" UNI", "LOG", false}, {"UNIX", "LOG", false},
   };
   for (const auto& r : rows) {

@@ -39,7 +39,8 @@ void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoReal
 CaseBuilder::CaseBuilder() : levels_{0.05f, 0.5f, 0.95f} {}
 
 CaseBuilder& CaseBuilder::quantiles(std::vector<float> levels) {
-  if (levels.empty() || levels.size() > MaxQuantiles) throw std::invalid_argument("bad level count");
+  if (levels.empty() || levels.size() > MaxQuantiles)
+    throw std::invalid_argument("bad level count");
   levels_ = std::move(levels);
   return *this;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,13 +94,19 @@ std::unique_ptr<TCase> Panel(const std::set<std::string>& without,
   return b.build();
 }
 
-// A plain RUN with the default settings; false when the run failed.
-bool PlainRun(TCase& c, TViewState& view) {
+// A plain RUN with the default settings (or another weight method); false
+// when the run failed.
+bool PlainRun(TCase& c, TViewState& view, Int16 method = WeightGlobal) {
   if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
   TRunDlg dlg(c, view);
   dlg.Engine().WriteWeightsFile = false;
+  if (method != WeightGlobal) dlg.NewWeight(method);
   return dlg.RunButtonClick();
 }
+
+// A maker of the panel without the records named.
+using PanelMaker = std::unique_ptr<TCase> (*)(const std::set<std::string>& without);
+std::unique_ptr<TCase> FixedPanel(const std::set<std::string>& without) { return Panel(without); }
 
 struct FullRun {
   std::unique_ptr<TCase> c;
@@ -114,9 +121,10 @@ struct FullRun {
   }
 };
 
-void StartFullRun(FullRun& f, const std::set<std::string>& without) {
-  f.c = Panel(without);
-  ASSERT_TRUE(PlainRun(*f.c, f.view));
+void StartFullRun(FullRun& f, const std::set<std::string>& without, PanelMaker make = FixedPanel,
+                  Int16 method = WeightGlobal) {
+  f.c = make(without);
+  ASSERT_TRUE(PlainRun(*f.c, f.view, method));
   for (int i = 1; f.c->Items[i]; ++i) f.itemOrder.push_back(f.c->Items[i]->Id);
   for (int e = 1; e <= f.c->ExpertCount; ++e) f.expertOrder.push_back(f.c->Experts[e]->Id);
   f.dm = f.c->Experts[f.c->ExpertCount + 1].get();
@@ -133,13 +141,14 @@ const TAssessRec* DmAssessmentOf(const TCase& c, const std::string& itemId) {
 // The five values of the row of `leftOut`, computed from a plain run of the
 // full copy without it.
 TRobustRec ExpectedRow(const FullRun& full, const std::set<std::string>& without,
-                       const std::string& leftOut) {
+                       const std::string& leftOut, PanelMaker make = FixedPanel,
+                       Int16 method = WeightGlobal) {
   std::set<std::string> reducedWithout = without;
   reducedWithout.insert(leftOut);
-  auto reduced = Panel(reducedWithout);
+  auto reduced = make(reducedWithout);
   TViewState view;
   TRobustRec r;
-  EXPECT_TRUE(PlainRun(*reduced, view)) << "reduced run without " << leftOut;
+  EXPECT_TRUE(PlainRun(*reduced, view, method)) << "reduced run without " << leftOut;
   const TExpertRec& rdm = *reduced->Experts[reduced->ExpertCount + 1];
   r.RelInfoTotal = rdm.MeanInfoTotal;
   r.RelInfoRealiz = rdm.MeanInfoRealiz;
@@ -309,6 +318,93 @@ TEST(Robustness, ExpertRowsEqualPlainRunsWithoutTheLeftOutExpert) {
   for (const auto& v : kVariants) {
     SCOPED_TRACE(v.name);
     CheckAnalysis(v, true);
+  }
+}
+
+// A larger panel: eight experts, fourteen items (nine seed items), LOG and
+// UNI, with whole-number quantiles (nudged), experts sharing quantile values,
+// and experts holding an item's lowest or highest value, so that leaving one
+// out changes ranges and breakpoints. Values depend only on the expert and
+// item numbers, so a copy without a record has the same values for the rest.
+std::unique_ptr<TCase> GeneratedPanel(const std::set<std::string>& without) {
+  CaseBuilder b;
+  const int experts = 8, items = 14;
+  auto itemId = [](int i) { return (i % 3 == 2 ? "T" : "S") + std::to_string(i); };
+  for (int i = 1; i <= items; ++i) {
+    if (without.count(itemId(i))) continue;
+    const bool log = i % 2 == 0;
+    const float truth = log ? 3.0f + 1.75f * i : -20.0f + 6.5f * i;
+    if (i % 3 == 2)
+      b.item(itemId(i), log ? "LOG" : "UNI");
+    else
+      b.item(itemId(i), log ? "LOG" : "UNI", truth);
+  }
+  for (int e = 1; e <= experts; ++e)
+    if (!without.count("X" + std::to_string(e))) b.expert("X" + std::to_string(e));
+  for (int e = 1; e <= experts; ++e) {
+    if (without.count("X" + std::to_string(e))) continue;
+    for (int i = 1; i <= items; ++i) {
+      if (without.count(itemId(i))) continue;
+      const bool log = i % 2 == 0;
+      const float truth = log ? 3.0f + 1.75f * i : -20.0f + 6.5f * i;
+      // Expert 3 gives expert 2's values; the others are biased and spread
+      // after their number, some on whole numbers.
+      const int like = e == 3 ? 2 : e;
+      const float bias = 0.125f * static_cast<float>((like * 7 + i * 3) % 9 - 4);
+      const float spread = 0.25f + 0.125f * static_cast<float>((like * 5 + i) % 7);
+      std::vector<float> v;
+      for (float z : {-1.5f, 0.25f, 1.75f}) {
+        const float x = truth * (1.0f + (bias + z * spread) * (log ? 0.3f : 0.0f)) +
+                        (log ? 0.0f : (bias + z * spread) * 8.0f);
+        v.push_back((like + i) % 4 == 0 ? std::round(x) : x);
+      }
+      if (!(v[1] > v[0])) v[1] = v[0] + 0.5f;
+      if (!(v[2] > v[1])) v[2] = v[1] + 0.5f;
+      b.assess("X" + std::to_string(e), itemId(i), v);
+    }
+  }
+  return b.build();
+}
+
+// Every row of both analyses on the larger panel equals its plain run, under
+// global and item weights with DM optimisation: the values the reduced runs
+// share (informations, combination plans) give exactly a fresh run's results.
+TEST(Robustness, RowsOfALargerPanelEqualPlainRuns) {
+  for (Int16 method : {WeightGlobal, WeightItem}) {
+    for (bool onExperts : {false, true}) {
+      SCOPED_TRACE(std::string(method == WeightGlobal ? "global" : "item") +
+                   (onExperts ? ", experts" : ", items"));
+      FullRun full;
+      StartFullRun(full, {}, GeneratedPanel, method);
+      auto c = GeneratedPanel({});
+      TViewState view;
+      ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+      TRunDlg dlg(*c, view);
+      dlg.Engine().WriteWeightsFile = false;
+      if (method != WeightGlobal) dlg.NewWeight(method);
+      ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick())
+          << dlg.LastMessage;
+      int rows = 0;
+      if (onExperts) {
+        for (int e = 1; e <= c->ExpertCount; ++e) {
+          const std::string id = c->Experts[e]->Id;
+          SCOPED_TRACE("without expert " + id);
+          ExpectSameRow(c->Experts[e]->Robust,
+                        ExpectedRow(full, {}, id, GeneratedPanel, method));
+          ++rows;
+        }
+        EXPECT_EQ(rows, 8);
+      } else {
+        for (int i = 1; c->Items[i]; ++i) {
+          const TItemRec& item = *c->Items[i];
+          if (!IsSeedItem(item)) continue;
+          SCOPED_TRACE("without item " + item.Id.str());
+          ExpectSameRow(item.Robust, ExpectedRow(full, {}, item.Id, GeneratedPanel, method));
+          ++rows;
+        }
+        EXPECT_EQ(rows, 9);
+      }
+    }
   }
 }
 

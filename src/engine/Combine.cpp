@@ -318,7 +318,7 @@ void BinChanges(const TCase& c, const TItemPlan& plan, std::vector<float>& weigh
 // scale and the experts' present records of it.
 bool SameInputs(const TCase& c, int q, bool isLog, const TAnalysisCache::TPlanInputs& in) {
   const TItemRec& item = *c.Items[q];
-  if (in.Low != BitsOf(item.IntrinsicLow) || in.High != BitsOf(item.IntrinsicHigh) ||
+  if (!in.Complete || in.Low != BitsOf(item.IntrinsicLow) || in.High != BitsOf(item.IntrinsicHigh) ||
       in.IsLog != isLog)
     return false;
   const int n = c.Quantiles.Count;
@@ -374,8 +374,11 @@ TItemPlan& PlanFor(TCase& c, TEngine& eng, int q) {
   const auto [it, added] = kept.Plans.try_emplace(c.Items[q].get());
   TAnalysisCache::TKeptPlan& entry = it->second;
   if (added || !SameInputs(c, q, isLog, entry.Inputs)) {
-    RecordInputs(c, q, isLog, entry.Inputs);
+    // A build left by an exception leaves the entry incomplete, never reused.
+    entry.Inputs.Complete = false;
     BuildPlan(c, q, eng.NudgeOn(), st, entry.Plan);
+    RecordInputs(c, q, isLog, entry.Inputs);
+    entry.Inputs.Complete = true;
   }
   plan = &entry.Plan;
   return *plan;

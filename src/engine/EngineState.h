@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -63,12 +64,7 @@ struct TRunCache {
 
 // The bits of a float: cached values are used again only for inputs that are
 // the same bit for bit.
-inline std::uint32_t BitsOf(float x) {
-  std::uint32_t u;
-  static_assert(sizeof u == sizeof x);
-  __builtin_memcpy(&u, &x, sizeof u);
-  return u;
-}
+inline std::uint32_t BitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 // What a robustness analysis keeps from one reduced run to the next: the
 // experts' item informations and the items' combination plans, each with
@@ -94,6 +90,7 @@ struct TAnalysisCache {
   // A plan and what it was built from: the item's range and scale, and every
   // expert's assessment record of the item (index, record, valid flag, values).
   struct TPlanInputs {
+    bool Complete = false;  // false while the plan is being (re)built
     std::uint32_t Low = 0, High = 0;
     bool IsLog = false;
     std::vector<int> Experts;

@@ -29,6 +29,10 @@ bool IdTaken(const Slots& slots, std::string_view text, int slot) {
   return false;
 }
 
+// The case files cannot hold a NUL byte (a reader takes such a line for part
+// of a binary file), so a text with one is refused like any other bad text.
+bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 void Mark(TCase& c, int file) {
   if (file == FileAssessments || file == FileRealisations) c.FileData.Files[file].Modified = true;
 }
@@ -38,12 +42,14 @@ void Mark(TCase& c, int file) {
 // current id in another letter case changes nothing.
 template <typename Record, typename Taken>
 bool CommitId(TCase& c, Record& record, std::string_view text, Taken taken, int markFile) {
+  if (HasNul(text)) return false;
   std::string_view t = TrimCellText(text);
   if (SameId(t, record.Id.str())) return false;
   for (; !t.empty(); t.remove_suffix(1)) {
     if (!taken(t)) {
       Mark(c, markFile);
       record.Id = t;
+      record.Id = TrimCellText(record.Id.str());  // the cut may end in a blank
       return true;
     }
   }
@@ -52,10 +58,12 @@ bool CommitId(TCase& c, Record& record, std::string_view text, Taken taken, int 
 
 template <std::size_t N>
 bool CommitFullName(TCase& c, ShortString<N>& field, std::string_view text, int markFile) {
+  if (HasNul(text)) return false;
   const std::string_view t = TrimCellText(text);
   const bool changed = !SameId(t, field.str());
   if (changed) Mark(c, markFile);
-  field = t;  // a change of letter case alone is stored without the mark
+  field = t;                          // a change of letter case alone is stored without the mark
+  field = TrimCellText(field.str());  // the cut may end in a blank
   return changed;
 }
 

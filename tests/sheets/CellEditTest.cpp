@@ -209,3 +209,28 @@ TEST(CommitExpert, IdsAreShortenedAndCutToEight) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(CommitTexts, StoredTextsSurviveTheCaseFiles) {
+  // The files trim fields and refuse lines with a NUL byte: a stored id or
+  // name must not end in a blank after the cut, nor hold a NUL.
+  auto c = CaseBuilder().item("S1").expert("A").build();
+  EXPECT_TRUE(CommitItemId(*c, 1,
+                           "Thirteen char "
+                           "x",
+                           FileRealisations));
+  EXPECT_EQ(c->Items[1]->Id, "Thirteen char");  // cut to 14 ends in a blank
+  EXPECT_TRUE(CommitExpertId(*c, 1, "Seven c xyz"));
+  EXPECT_EQ(c->Experts[1]->Id, "Seven c");
+
+  const std::string withNul("A\0B", 3);
+  EXPECT_FALSE(CommitItemId(*c, 1, withNul, FileRealisations));
+  EXPECT_EQ(c->Items[1]->Id, "Thirteen char");
+  EXPECT_FALSE(CommitExpertFullName(*c, *c->Experts[1], withNul));
+  EXPECT_TRUE(c->Experts[1]->FullName.empty());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -57,6 +57,17 @@ struct TRunCache {
   std::vector<TItemPlan*> PlanOf;
   std::vector<TItemPlan> Plans;
   std::vector<TItemAssessors> Assessors;  // [1..MaxItems]
+  // Per item position, what every information of the item shares: its ends on
+  // the working scale and the first term ln(U' - L'), for the item record and
+  // range they were computed from.
+  struct TItemEnds {
+    const TItemRec* Item = nullptr;
+    std::uint32_t Low = 0, High = 0;
+    bool IsLog = false;
+    long double Lower = 0, Upper = 0;
+    float First = 0;
+  };
+  std::vector<TItemEnds> Ends;  // [1..MaxItems]
 
   void Start(int expertCount);
   void Stop();

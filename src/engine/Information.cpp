@@ -108,21 +108,49 @@ void ComputeAllIntrinsicRanges(TCase& c, const TEngine& eng) {
   }
 }
 
+namespace {
+
+// The item's ends on the working scale and the first term of every
+// information of it; within a run taken from the run's table when computed
+// there for the same item record and range.
+const TRunCache::TItemEnds& EndsOf(const TEngine& eng, int j, const TItemRec& item,
+                                   TRunCache::TItemEnds& local) {
+  TRunCache& run = eng.State().Run;
+  TRunCache::TItemEnds& ends = run.Active ? run.Ends[j] : local;
+  if (ends.Item == &item && ends.Low == BitsOf(item.IntrinsicLow) &&
+      ends.High == BitsOf(item.IntrinsicHigh))
+    return ends;
+  const bool nudgeOn = eng.NudgeOn();
+  ends.IsLog = IsLogScale(item.Scale.str());
+  ends.Lower = WorkingPoint(item.IntrinsicLow, ends.IsLog, nudgeOn);
+  ends.Upper = WorkingPoint(item.IntrinsicHigh, ends.IsLog, nudgeOn);
+  // A range of zero width (one quantile, every expert giving the same value)
+  // is floored like a bin of zero width, so the logarithm stays finite.
+  const float range = std::max(kFloor, Width(ends.Upper, ends.Lower));
+  ends.First = ToFloat(std::log(static_cast<long double>(range)));
+  ends.Low = BitsOf(item.IntrinsicLow);
+  ends.High = BitsOf(item.IntrinsicHigh);
+  ends.Item = &item;
+  return ends;
+}
+
+}  // namespace
+
 float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   TAssessRec* a = AssessmentOf(c, e, j);
   if (a == nullptr || !a->Valid || a->Item == nullptr) return 0.0f;
   const TItemRec& item = *a->Item;
   const int n = c.Quantiles.Count;
   const bool nudgeOn = eng.NudgeOn();
-  const bool isLog = IsLogScale(item.Scale.str());
+  TRunCache::TItemEnds local;
+  const TRunCache::TItemEnds& ends = EndsOf(eng, j, item, local);
   a->Values[0] = item.IntrinsicLow;
   a->Values[n + 1] = item.IntrinsicHigh;
   long double w[MaxQuantiles + 2];
-  for (int k = 0; k <= n + 1; ++k) w[k] = WorkingPoint(a->Values[k], isLog, nudgeOn);
-  // A range of zero width (one quantile, every expert giving the same value)
-  // is floored like a bin of zero width, so the logarithm stays finite.
-  const float range = std::max(kFloor, Width(w[n + 1], w[0]));
-  float info = ToFloat(std::log(static_cast<long double>(range)));
+  w[0] = ends.Lower;
+  for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(a->Values[k], ends.IsLog, nudgeOn);
+  w[n + 1] = ends.Upper;
+  float info = ends.First;
   for (int k = 1; k <= n + 1; ++k) {
     const float term = MassTerm(c.Quantiles.Mass[k], Width(w[k], w[k - 1]));
     info = ToFloat(static_cast<long double>(info) + term);

@@ -78,6 +78,7 @@ void TRunCache::Start(int expertCount) {
   Plans.resize(MaxItems + 1);
   Assessors.clear();
   Assessors.resize(MaxItems + 1);
+  Ends.assign(MaxItems + 1, TItemEnds{});
   Active = true;
 }
 
@@ -89,6 +90,8 @@ void TRunCache::Stop() {
   Plans.shrink_to_fit();
   Assessors.clear();
   Assessors.shrink_to_fit();
+  Ends.clear();
+  Ends.shrink_to_fit();
 }
 
 void TAnalysisCache::StartRun(const TCase& c, bool nudgeOn) {

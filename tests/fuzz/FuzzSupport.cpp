@@ -119,7 +119,9 @@ void CheckInvariants(const TCase& c, bool aligned) {
         Require(first->Assess[s]->Item == item, "lists aligned with expert 1's");
       }
     }
-    if (aligned && !dm) Require(!first->Assess[n + 1], "every list as long as expert 1's");
+    if (aligned && !dm && n < MaxAssessments) {
+      Require(!first->Assess[n + 1], "every list as long as expert 1's");
+    }
   }
 }
 

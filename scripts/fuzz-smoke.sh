@@ -54,4 +54,5 @@ for t in "${targets[@]}"; do
   fi
 done
 echo "fuzz smoke finished: $passed targets clean, $failed with findings"
+echo "fuzzing: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

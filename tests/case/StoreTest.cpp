@@ -410,16 +410,22 @@ TEST(AlignAssessments, LeavesDecisionMakersAndAlignedCasesAlone) {
 namespace orvane {
 namespace {
 
-TEST(RemoveItems, ADecisionMakerWithASetAsideItemStaysAligned) {
-  // A DM made while I3 was set aside has no assessment in I3's list slot.
+// Two experts and a decision maker made while I3 was set aside, so the DM's
+// list has no assessment in I3's slot; I3 is back in its slot afterwards.
+std::unique_ptr<TCase> CaseWithDmMadeWhileI3SetAside() {
   auto c = FiveItemCase();
   c->ExpertCount = 2;
   c->Items[3]->Filtered = true;
   SetAsideFilteredItems(*c);
   BuildAssessMap(*c);
-  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
+  EXPECT_TRUE(CreateDecisionMaker(*c, "DM"));
   EXPECT_EQ(c->Experts[3]->Assess[3], nullptr);
   RestoreItems(*c);
+  return c;
+}
+
+TEST(RemoveItems, ADecisionMakerWithASetAsideItemStaysAligned) {
+  auto c = CaseWithDmMadeWhileI3SetAside();
 
   RemoveItems(*c, false, 2, 2, nullptr);
   BuildAssessMap(*c);
@@ -439,14 +445,7 @@ namespace orvane {
 namespace {
 
 TEST(InsertItem, ADecisionMakerKeepsFollowingExpertOne) {
-  // The DM was made while I3 was set aside: its list has an empty slot 3.
-  auto c = FiveItemCase();
-  c->ExpertCount = 2;
-  c->Items[3]->Filtered = true;
-  SetAsideFilteredItems(*c);
-  BuildAssessMap(*c);
-  ASSERT_TRUE(CreateDecisionMaker(*c, "DM"));
-  RestoreItems(*c);
+  auto c = CaseWithDmMadeWhileI3SetAside();
 
   ASSERT_EQ(InsertItem(*c, "N", "", 2), 2);
   BuildAssessMap(*c);

@@ -23,7 +23,8 @@ std::string Numbered(const char* prefix, int n) {
 std::unique_ptr<TCase> MakeLargeCase(int experts, int items, int quantiles) {
   auto c = std::make_unique<TCase>();
   c->Quantiles.Count = static_cast<Int16>(quantiles);
-  for (int k = 1; k <= quantiles; ++k) c->Quantiles.Levels[k] = static_cast<float>(k) / (quantiles + 1);
+  for (int k = 1; k <= quantiles; ++k)
+    c->Quantiles.Levels[k] = static_cast<float>(k) / (quantiles + 1);
   UpdateMasses(c->Quantiles);
   for (int i = 1; i <= items; ++i) {
     TItemRec* item = NewItemAt(*c, Numbered("I", i), Numbered("Item number ", i), i);
@@ -64,7 +65,10 @@ void BM_ItemsSheetExport(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(WalkExport(sheet));
   state.SetLabel(view.ResultMode == ResultBilinearLoss ? "bilinear losses" : "assessments");
 }
-BENCHMARK(BM_ItemsSheetExport)->Arg(ResultData)->Arg(ResultBilinearLoss)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsSheetExport)
+    ->Arg(ResultData)
+    ->Arg(ResultBilinearLoss)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExpertScoresExport(benchmark::State& state) {
   auto c = MakeLargeCase(1000, 2, 3);

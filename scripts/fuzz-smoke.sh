@@ -11,7 +11,7 @@ dir="$root/build-fuzz"
 corpus="$root/tests/fuzz/corpus"
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
+  -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF -DORVANE_GUI=OFF >/dev/null
 targets=()
 for src in "$root"/tests/fuzz/fuzz_*.cpp; do
   targets+=("$(basename "$src" .cpp)")

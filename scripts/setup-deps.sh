@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Orvane need, when any
-# is missing. Uses sudo when not run as root.
+# is missing, and generates the comma-decimal locale the locale tests run
+# under. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev libjpeg-dev python3 python3-mpmath)
+          libcli11-dev nlohmann-json3-dev libjpeg-dev python3 python3-mpmath
+          qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+          xvfb xauth imagemagick locales clang-format)
 if [ "${ORVANE_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -15,10 +21,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+# The tests set a German locale inside the process to prove that no number
+# text depends on it.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "Generating the locale de_DE.UTF-8"
+  $sudo sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  $sudo locale-gen >/dev/null
+fi

@@ -48,7 +48,7 @@ struct TItemRec {
 };
 
 struct TAssessRec {
-  TItemRec* Item = nullptr;  // not owned
+  TItemRec* Item = nullptr;                    // not owned
   std::array<float, MaxQuantiles + 2> Values;  // [1..NQ] quantiles, [0], [NQ+1] intrinsic ends
   TDistribution Distrib;
   float RelInfo = 0;
@@ -57,7 +57,11 @@ struct TAssessRec {
   float RelInfoToDm = 0;
   bool Valid = false;
 
-  TAssessRec() { Values.fill(MissingValue); Values[0] = 0; Values[MaxQuantiles + 1] = 0; }
+  TAssessRec() {
+    Values.fill(MissingValue);
+    Values[0] = 0;
+    Values[MaxQuantiles + 1] = 0;
+  }
 };
 
 // The settings a decision maker was made with, copied by the run control.

@@ -15,7 +15,7 @@ class ShortString {
   static constexpr std::size_t MaxLength = N;
 
   ShortString() = default;
-  ShortString(std::string_view s) : text_(s.substr(0, N)) {}  // NOLINT: implicit by design
+  ShortString(std::string_view s) : text_(s.substr(0, N)) {}        // NOLINT: implicit by design
   ShortString(const char* s) : ShortString(std::string_view(s)) {}  // NOLINT
   ShortString(const std::string& s) : ShortString(std::string_view(s)) {}  // NOLINT
 

@@ -22,8 +22,8 @@ using TExpertSlots = std::span<std::unique_ptr<TExpertRec>>;
 bool SameId(std::string_view a, std::string_view b);
 bool IsLogScale(std::string_view word);
 std::string NormaliseScale(std::string_view word);
-bool IsPresent(float value);     // value > -999.5
-bool IsNotMarker(float value);   // |value + 999.5| > 0.1
+bool IsPresent(float value);    // value > -999.5
+bool IsNotMarker(float value);  // |value + 999.5| > 0.1
 bool IsSeedItem(const TItemRec& item);
 void UpdateMasses(TQuantileSet& q);
 void SetAllScales(TCase& c, int index);

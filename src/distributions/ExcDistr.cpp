@@ -207,7 +207,9 @@ int FamilyFromText(std::string_view text) {
 
 void SetDefaultParameters(int kind, TDistribution& d) {
   switch (kind) {
-    case DistConstant: Store(d, 1, 1); break;
+    case DistConstant:
+      Store(d, 1, 1);
+      break;
     case DistUniform:
       Store(d, 1, 0);
       Store(d, 2, 1);
@@ -249,7 +251,8 @@ void SetDefaultParameters(int kind, TDistribution& d) {
       Store(d, 3, 0);
       Store(d, 4, 1);
       break;
-    default: break;
+    default:
+      break;
   }
   d.Kind = static_cast<std::uint8_t>(kind);
 }
@@ -270,11 +273,13 @@ void ListToParams(const TRealList& w, TDistribution& d) {
 
 int CheckParameters(int kind, const TRealList& w) {
   switch (kind) {
-    case DistUniform: return w[1] < w[2] ? 0 : 2;
+    case DistUniform:
+      return w[1] < w[2] ? 0 : 2;
     case DistLogUniform:
       if (!(w[1] > 0)) return 1;
       return w[1] < w[2] ? 0 : 2;
-    case DistNormal: return w[2] > 0 ? 0 : 2;
+    case DistNormal:
+      return w[2] > 0 ? 0 : 2;
     case DistLogNormal:
       if (!(w[1] > 0)) return 1;
       return w[2] > 1 ? 0 : 2;
@@ -292,7 +297,8 @@ int CheckParameters(int kind, const TRealList& w) {
       return w[3] < w[4] ? 0 : 4;
     case DistTriangular:
       return ((w[1] <= w[2] && w[2] < w[3]) || (w[1] < w[2] && w[2] <= w[3])) ? 0 : 2;
-    default: return 0;  // Constant and kinds outside the families
+    default:
+      return 0;  // Constant and kinds outside the families
   }
 }
 
@@ -303,7 +309,9 @@ bool FitFromQuantiles(TDistribution& d, const TRealList& x, const TQuantileSet& 
   const long double q1 = q.Levels[1], qn = q.Levels[n];
   TDistribution fitted = d;
   switch (d.Kind) {
-    case DistConstant: Store(fitted, 1, x1); break;
+    case DistConstant:
+      Store(fitted, 1, x1);
+      break;
     case DistUniform: {
       const long double den = qn * qn - q1 * q1;
       if (den == 0 || qn == 0) return false;
@@ -331,7 +339,8 @@ bool FitFromQuantiles(TDistribution& d, const TRealList& x, const TQuantileSet& 
       Store(fitted, 2, std::exp(z * s));
       break;
     }
-    default: return true;  // the other families keep their stored parameters
+    default:
+      return true;  // the other families keep their stored parameters
   }
   for (int k = 1; k <= ParamCount(d.Kind); ++k) {
     if (!Finite(Slot(fitted, ParamSlot(d.Kind, k)))) return false;
@@ -345,23 +354,32 @@ bool FitFromQuantiles(TDistribution& d, const TRealList& x, const TQuantileSet& 
 long double DistQuantile(const TDistribution& d, long double p) {
   const long double p1 = Slot(d, 1), p2 = Slot(d, 2), p3 = Slot(d, 3), p4 = Slot(d, 4);
   switch (d.Kind) {
-    case DistConstant: return p1;
-    case DistUniform: return p1 + p * (p2 - p1);
+    case DistConstant:
+      return p1;
+    case DistUniform:
+      return p1 + p * (p2 - p1);
     case DistLogUniform: {
       const long double lnL = std::log(p1);
       return std::exp(lnL + p * (std::log(p2) - lnL));
     }
-    case DistNormal: return p1 + p2 * NormalQuantile(p);
-    case DistLogNormal: return p1 * std::exp(NormalQuantile(p) * std::log(p2) / Z95());
-    case DistExponential: return p4 - std::log(1 - p) / p1;
-    case DistGamma: return p4 + ChiSquareQuantile(p, 2 * p1) / (2 * p2);
+    case DistNormal:
+      return p1 + p2 * NormalQuantile(p);
+    case DistLogNormal:
+      return p1 * std::exp(NormalQuantile(p) * std::log(p2) / Z95());
+    case DistExponential:
+      return p4 - std::log(1 - p) / p1;
+    case DistGamma:
+      return p4 + ChiSquareQuantile(p, 2 * p1) / (2 * p2);
     case DistWeibull: {
       const long double shape = (p2 == 0) ? 1 : p2;
       return p4 + p3 * Power(-std::log(1 - p), 1 / shape);
     }
-    case DistBeta: return p3 + (p4 - p3) * BetaQuantile(p, p1, p2);
-    case DistTriangular: return TriangularQuantile(p3, p2, p4, p);
-    default: return 0;
+    case DistBeta:
+      return p3 + (p4 - p3) * BetaQuantile(p, p1, p2);
+    case DistTriangular:
+      return TriangularQuantile(p3, p2, p4, p);
+    default:
+      return 0;
   }
 }
 

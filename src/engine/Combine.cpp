@@ -318,8 +318,8 @@ void BinChanges(const TCase& c, const TItemPlan& plan, std::vector<float>& weigh
 // scale and the experts' present records of it.
 bool SameInputs(const TCase& c, int q, bool isLog, const TAnalysisCache::TPlanInputs& in) {
   const TItemRec& item = *c.Items[q];
-  if (!in.Complete || in.Low != BitsOf(item.IntrinsicLow) || in.High != BitsOf(item.IntrinsicHigh) ||
-      in.IsLog != isLog)
+  if (!in.Complete || in.Low != BitsOf(item.IntrinsicLow) ||
+      in.High != BitsOf(item.IntrinsicHigh) || in.IsLog != isLog)
     return false;
   const int n = c.Quantiles.Count;
   std::size_t r = 0;

@@ -203,8 +203,8 @@ void ComputeItemInformations(TCase& c, const TEngine& eng) {
     for (int j = 1; j <= MaxItems; ++j) {
       TAssessRec* a = AssessmentOf(c, e, j);
       if (a == nullptr || a->Item == nullptr) continue;
-      a->RelInfo = kept && a->Valid ? KeptItemInformation(c, eng, e, j, *a)
-                                    : ItemInformation(c, eng, e, j);
+      a->RelInfo =
+          kept && a->Valid ? KeptItemInformation(c, eng, e, j, *a) : ItemInformation(c, eng, e, j);
     }
   }
 }

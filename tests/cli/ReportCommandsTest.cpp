@@ -219,7 +219,7 @@ TEST_F(ReportCommands, RangeGraphsAfterARun) {
     if (itemLines[n].rfind("Real", 0) == 0) ++seedLines;
   }
   EXPECT_EQ(blocks, 14);
-  EXPECT_EQ(dmLines, 14);     // the decision maker's id over the start of its lines
+  EXPECT_EQ(dmLines, 14);    // the decision maker's id over the start of its lines
   EXPECT_EQ(seedLines, 10);  // ten seed items; the other four get a line of "~"
 
   const CliRun experts = Run("rangegraph experts reactor --out graph");

@@ -9,7 +9,9 @@
 namespace orvane {
 namespace {
 
-struct LogGammaRow { long double x, expected; };
+struct LogGammaRow {
+  long double x, expected;
+};
 // Rows on both sides of every branch boundary (2.2204e-16, 0.5, 0.6796875,
 // 1.5, 4, 12) and far into the asymptotic branch.
 constexpr LogGammaRow kLogGammaRows[] = {
@@ -59,7 +61,9 @@ TEST(LogGamma, NegativeArgumentGivesZero) {
   EXPECT_EQ(LogGamma(-0.5L), 0.0L);
 }
 
-struct GammaPRow { long double a, x, expected; };
+struct GammaPRow {
+  long double a, x, expected;
+};
 // Rows on both sides of x = a + 1, where the series gives way to the
 // continued fraction.
 constexpr GammaPRow kGammaPRows[] = {
@@ -83,8 +87,8 @@ constexpr GammaPRow kGammaPRows[] = {
 
 TEST(IncompleteGammaP, MatchesReferenceOnBothSidesOfTheBranch) {
   for (const auto& r : kGammaPRows) {
-    SCOPED_TRACE(testing::Message() << "a=" << static_cast<double>(r.a)
-                                    << " x=" << static_cast<double>(r.x));
+    SCOPED_TRACE(testing::Message()
+                 << "a=" << static_cast<double>(r.a) << " x=" << static_cast<double>(r.x));
     EXPECT_NEAR(static_cast<double>(IncompleteGammaP(r.a, r.x)), static_cast<double>(r.expected),
                 1e-14);
   }

@@ -389,8 +389,7 @@ TEST(Robustness, RowsOfALargerPanelEqualPlainRuns) {
         for (int e = 1; e <= c->ExpertCount; ++e) {
           const std::string id = c->Experts[e]->Id;
           SCOPED_TRACE("without expert " + id);
-          ExpectSameRow(c->Experts[e]->Robust,
-                        ExpectedRow(full, {}, id, GeneratedPanel, method));
+          ExpectSameRow(c->Experts[e]->Robust, ExpectedRow(full, {}, id, GeneratedPanel, method));
           ++rows;
         }
         EXPECT_EQ(rows, 8);

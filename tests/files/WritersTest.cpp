@@ -9,8 +9,8 @@
 
 #include "case/Utils.h"
 #include "files/RFiles.h"
-#include "support/CaseFileText.h"
 #include "support/CaseBuilder.h"
+#include "support/CaseFileText.h"
 
 namespace orvane {
 namespace {

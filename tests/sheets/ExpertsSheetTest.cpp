@@ -68,12 +68,20 @@ struct ExpertsSheet : ::testing::Test {
 
 TEST_F(ExpertsSheet, DataViewCells) {
   ExpectCells(sheet, {
-      {0, 0, "   Nr."}, {1, 0, " Id"}, {2, 0, "User Weight"}, {3, 0, "  Full Name"},
-      {0, 1, "     1"}, {1, 1, "A"}, {2, 1, R10("0.25")}, {3, 1, "Alice"},
-      {2, 2, ""},                      // unset
-      {2, 3, ""},                      // -999.45 is within 0.1 of the marker
-      {2, 4, R10("-999.3")}, {0, 4, "     4"}, {3, 4, ""},
-  });
+                         {0, 0, "   Nr."},
+                         {1, 0, " Id"},
+                         {2, 0, "User Weight"},
+                         {3, 0, "  Full Name"},
+                         {0, 1, "     1"},
+                         {1, 1, "A"},
+                         {2, 1, R10("0.25")},
+                         {3, 1, "Alice"},
+                         {2, 2, ""},  // unset
+                         {2, 3, ""},  // -999.45 is within 0.1 of the marker
+                         {2, 4, R10("-999.3")},
+                         {0, 4, "     4"},
+                         {3, 4, ""},
+                     });
   EXPECT_EQ(sheet.ExpertsNumCols(), 4);
   EXPECT_EQ(sheet.FixedRows(), 1);
   EXPECT_EQ(sheet.Cell(1, 3, TCellForm::Screen).Colour, TCellColour::Grey);
@@ -102,7 +110,11 @@ TEST_F(ExpertsSheet, EmptyPanelShowsNothing) {
 }
 
 TEST_F(ExpertsSheet, UserWeightColumnOnlyForUserWeights) {
-  struct Row { Int16 method; int chars, pixels; int tabFrom1, tabBackFrom3; };
+  struct Row {
+    Int16 method;
+    int chars, pixels;
+    int tabFrom1, tabBackFrom3;
+  };
   const Row rows[] = {
       {WeightGlobal, 0, 0, 3, 1},
       {WeightItem, 0, 0, 3, 1},
@@ -127,18 +139,45 @@ TEST_F(ExpertsSheet, ScoresViewCells) {
   Run();
   view.ExpertsView = ExpertsScoresView;
   ExpectCells(sheet, {
-      {0, 0, "   Nr."}, {1, 0, " Id"}, {2, 0, "Calibr."}, {3, 0, "Mean relative"},
-      {4, 0, "Mean relative"}, {5, 0, "Numb"}, {6, 0, "UnNormalized"}, {7, 0, "Normaliz.weight"},
-      {8, 0, "Normaliz.weight"},
-      {0, 1, ""}, {1, 1, ""}, {2, 1, ""}, {3, 1, " total   "}, {4, 1, " realization "},
-      {5, 1, "real"}, {6, 1, "weight "}, {7, 1, "without DM"}, {8, 1, "with DM"},
-      {0, 2, "     1"}, {1, 2, "A"}, {2, 2, R10("0.5")}, {3, 2, R10("1.25")}, {4, 2, R10("0.75")},
-      {5, 2, "  10"}, {6, 2, R10("0.375")}, {7, 2, R10("0.6")}, {8, 2, R10("0.3")},
-      {2, 3, R10("0.001")}, {6, 3, R10("0.0015")}, {7, 3, R10("0.0024")},
-      {5, 4, "   9"}, {6, 4, ""},   // no unnormalised weight
-      {2, 5, R10("0")},
-      {0, 6, "     5"}, {1, 6, "DM1"}, {2, 6, R10("0.7")}, {7, 6, ""}, {8, 6, R10("0.5")},
-  });
+                         {0, 0, "   Nr."},
+                         {1, 0, " Id"},
+                         {2, 0, "Calibr."},
+                         {3, 0, "Mean relative"},
+                         {4, 0, "Mean relative"},
+                         {5, 0, "Numb"},
+                         {6, 0, "UnNormalized"},
+                         {7, 0, "Normaliz.weight"},
+                         {8, 0, "Normaliz.weight"},
+                         {0, 1, ""},
+                         {1, 1, ""},
+                         {2, 1, ""},
+                         {3, 1, " total   "},
+                         {4, 1, " realization "},
+                         {5, 1, "real"},
+                         {6, 1, "weight "},
+                         {7, 1, "without DM"},
+                         {8, 1, "with DM"},
+                         {0, 2, "     1"},
+                         {1, 2, "A"},
+                         {2, 2, R10("0.5")},
+                         {3, 2, R10("1.25")},
+                         {4, 2, R10("0.75")},
+                         {5, 2, "  10"},
+                         {6, 2, R10("0.375")},
+                         {7, 2, R10("0.6")},
+                         {8, 2, R10("0.3")},
+                         {2, 3, R10("0.001")},
+                         {6, 3, R10("0.0015")},
+                         {7, 3, R10("0.0024")},
+                         {5, 4, "   9"},
+                         {6, 4, ""},  // no unnormalised weight
+                         {2, 5, R10("0")},
+                         {0, 6, "     5"},
+                         {1, 6, "DM1"},
+                         {2, 6, R10("0.7")},
+                         {7, 6, ""},
+                         {8, 6, R10("0.5")},
+                     });
   EXPECT_EQ(sheet.ExpertsNumCols(), 9);
   EXPECT_EQ(sheet.ExpertsNumRows(), 6);
   EXPECT_EQ(sheet.GridRowCount(), 7);
@@ -153,9 +192,14 @@ TEST_F(ExpertsSheet, ScoresViewWithDiscrepancy) {
   Run();
   view.ExpertsView = ExpertsScoresView;
   c->Settings.Discrepancy = true;
-  ExpectCells(sheet, {{9, 0, "Rel.Inf to DM"}, {10, 0, "Rel.Inf to DM"}, {9, 1, "total "},
-                      {10, 1, "realiz."}, {9, 2, R10("0.1")}, {10, 2, "   N/A "},
-                      {9, 6, R10("0.5")}, {10, 6, "   N/A "}});
+  ExpectCells(sheet, {{9, 0, "Rel.Inf to DM"},
+                      {10, 0, "Rel.Inf to DM"},
+                      {9, 1, "total "},
+                      {10, 1, "realiz."},
+                      {9, 2, R10("0.1")},
+                      {10, 2, "   N/A "},
+                      {9, 6, R10("0.5")},
+                      {10, 6, "   N/A "}});
   EXPECT_EQ(sheet.ExpertsNumCols(), 11);
   EXPECT_EQ(sheet.ExpertsColWidth(6), 4);
   EXPECT_EQ(sheet.ExpertsColWidth(11), 10);
@@ -171,17 +215,23 @@ TEST_F(ExpertsSheet, RobustnessViewCells) {
   c->Experts[2]->Robust = {0.03f, 0.04f, 2.0f, 0.0f, 0.1f};
   c->Experts[3]->Robust = {0.0f, 0.0f, 0.5f, 1e-12f, 3e-13f};
   ExpectCells(sheet, {
-      {0, 0, "   Nr."}, {1, 0, " Id"}, {2, 0, "Rel.info/bgr."}, {3, 0, "Rel.info/bgr."},
-      {4, 0, "Calibr."}, {5, 0, "Rel.info/or.DM"}, {6, 0, "Rel.info/or.DM"},
-      {0, 1, ""}, {1, 1, "excl.exp"}, {2, 1, " total   "}, {3, 1, " realization "},
-      {4, 1, ""}, {5, 1, " total   "}, {6, 1, " realization "},
-      {0, 2, "     1"}, {1, 2, "A"}, {2, 2, R10("1.25")}, {3, 2, R10("0.5")}, {4, 2, R10("0.4")},
-      {5, 2, R10("0.01")}, {6, 2, R10("0.02")},
-      {4, 3, ""},                 // realization info 0
-      {4, 4, R10("0.3")},         // 3e-13 / 1e-12
-      {0, 6, "     5"}, {1, 6, "DM1"}, {2, 6, R10("0.9")}, {3, 6, R10("0.8")}, {4, 6, R10("0.7")},
-      {5, 6, R10("0")}, {6, 6, R10("0")},
-  });
+                         {0, 0, "   Nr."},         {1, 0, " Id"},
+                         {2, 0, "Rel.info/bgr."},  {3, 0, "Rel.info/bgr."},
+                         {4, 0, "Calibr."},        {5, 0, "Rel.info/or.DM"},
+                         {6, 0, "Rel.info/or.DM"}, {0, 1, ""},
+                         {1, 1, "excl.exp"},       {2, 1, " total   "},
+                         {3, 1, " realization "},  {4, 1, ""},
+                         {5, 1, " total   "},      {6, 1, " realization "},
+                         {0, 2, "     1"},         {1, 2, "A"},
+                         {2, 2, R10("1.25")},      {3, 2, R10("0.5")},
+                         {4, 2, R10("0.4")},       {5, 2, R10("0.01")},
+                         {6, 2, R10("0.02")},      {4, 3, ""},  // realization info 0
+                         {4, 4, R10("0.3")},                    // 3e-13 / 1e-12
+                         {0, 6, "     5"},         {1, 6, "DM1"},
+                         {2, 6, R10("0.9")},       {3, 6, R10("0.8")},
+                         {4, 6, R10("0.7")},       {5, 6, R10("0")},
+                         {6, 6, R10("0")},
+                     });
   EXPECT_EQ(sheet.ExpertsNumCols(), 7);
   EXPECT_FALSE(sheet.CanSelectCell(1, 6));
   EXPECT_EQ(sheet.DrawCaption(), "Robustness for Experts: demo");
@@ -213,8 +263,13 @@ TEST_F(ExpertsSheet, ExportFormFitsEveryCellToItsColumn) {
   }
   view.ExpertsView = ExpertsScoresView;
   c->Settings.Discrepancy = true;
-  ExpectCells(sheet, {{0, 1, "      "}, {1, 2, "LONGID12"}, {1, 3, "B       "}, {5, 0, "Numb"},
-                      {5, 2, "  10"}, {3, 0, "Mean relat"}, {10, 2, "   N/A    "}});
+  ExpectCells(sheet, {{0, 1, "      "},
+                      {1, 2, "LONGID12"},
+                      {1, 3, "B       "},
+                      {5, 0, "Numb"},
+                      {5, 2, "  10"},
+                      {3, 0, "Mean relat"},
+                      {10, 2, "   N/A    "}});
   view.ExpertsView = ExpertsDataView;
   EXPECT_EQ(sheet.ExpertsCellContents(3, 1).size(), 50u);
   EXPECT_EQ(sheet.ExpertsCellContents(0, 1), "     1");

@@ -39,15 +39,26 @@ TEST_F(ItemsSheets, ItemsDataViewCells) {
   ASSERT_EQ(sheet.View(), TItemsView::ItemsData);
   c->Items[4]->Filtered = true;
   ExpectCells(sheet, {
-      {0, 0, " Nr."}, {1, 0, " Id"}, {2, 0, "Scale"}, {3, 0, ""}, {4, 0, " Realization"},
-      {5, 0, ""}, {6, 0, "  Full Name"},
-      {0, 1, "   1"}, {1, 1, "S1"}, {2, 1, "UNI"}, {3, 1, ""}, {4, 1, R10("10")},
-      {6, 1, "First seed"},
-      {2, 2, "log"}, {4, 2, R10("-2"), P},   // negative on a LOG item, any letter case
-      {4, 3, ""},                            // cleared realisation: flag set, value missing
-      {0, 4, "   4", G}, {4, 4, R10("0"), G}, // 0 on LOG is not purple; the row is excluded
-      {6, 4, "", G},
-  });
+                         {0, 0, " Nr."},
+                         {1, 0, " Id"},
+                         {2, 0, "Scale"},
+                         {3, 0, ""},
+                         {4, 0, " Realization"},
+                         {5, 0, ""},
+                         {6, 0, "  Full Name"},
+                         {0, 1, "   1"},
+                         {1, 1, "S1"},
+                         {2, 1, "UNI"},
+                         {3, 1, ""},
+                         {4, 1, R10("10")},
+                         {6, 1, "First seed"},
+                         {2, 2, "log"},
+                         {4, 2, R10("-2"), P},  // negative on a LOG item, any letter case
+                         {4, 3, ""},            // cleared realisation: flag set, value missing
+                         {0, 4, "   4", G},
+                         {4, 4, R10("0"), G},  // 0 on LOG is not purple; the row is excluded
+                         {6, 4, "", G},
+                     });
   EXPECT_EQ(sheet.ItemsNumCols(), 7);
   EXPECT_EQ(sheet.ItemsNumRows(), 4);
   EXPECT_EQ(sheet.GridRowCount(), 5);
@@ -62,8 +73,8 @@ TEST_F(ItemsSheets, ItemsDataViewShowsBoundsOnlyInBayesianMode) {
   EXPECT_EQ(sheet.ItemsColWidth(5), 0);
   EXPECT_EQ(sheet.ItemsColPixels(3), 0);
   c->Settings.BayesianUpdates = true;
-  ExpectCells(sheet, {{3, 0, " Lower Bound"}, {5, 0, " Upper Bound"}, {3, 1, R10("5")},
-                      {5, 1, R10("20")}});
+  ExpectCells(
+      sheet, {{3, 0, " Lower Bound"}, {5, 0, " Upper Bound"}, {3, 1, R10("5")}, {5, 1, R10("20")}});
   EXPECT_EQ(sheet.ItemsColWidth(3), 10);
   EXPECT_EQ(sheet.ConstrainCursor(4), 3);  // the realisation is not edited in Bayesian mode
 }
@@ -79,14 +90,31 @@ TEST_F(ItemsSheets, AssessmentsViewCells) {
   TItemsSheetModel sheet(*c, view, format, &Expert(1));
   ASSERT_EQ(sheet.View(), TItemsView::Assessments);
   ExpectCells(sheet, {
-      {0, 0, " Nr."}, {1, 0, " Id"}, {2, 0, "Scale"}, {3, 0, "        5%"},
-      {4, 0, "       50%"}, {5, 0, "       95%"}, {6, 0, " Realization"}, {7, 0, "  Full Name"},
-      {0, 1, "   1"}, {1, 1, "S1"}, {2, 1, "UNI"}, {3, 1, R10("8")}, {4, 1, R10("10")},
-      {5, 1, R10("12")}, {6, 1, R10("10")}, {7, 1, "First seed"},
-      {3, 2, R10("-3")}, {4, 2, R10("-2.5")}, {6, 2, R10("-2"), P},
-      {3, 3, R10("1")}, {6, 3, ""},
-      {3, 4, ""}, {4, 4, ""}, {5, 4, ""},  // expert A gave no values for S3
-  });
+                         {0, 0, " Nr."},
+                         {1, 0, " Id"},
+                         {2, 0, "Scale"},
+                         {3, 0, "        5%"},
+                         {4, 0, "       50%"},
+                         {5, 0, "       95%"},
+                         {6, 0, " Realization"},
+                         {7, 0, "  Full Name"},
+                         {0, 1, "   1"},
+                         {1, 1, "S1"},
+                         {2, 1, "UNI"},
+                         {3, 1, R10("8")},
+                         {4, 1, R10("10")},
+                         {5, 1, R10("12")},
+                         {6, 1, R10("10")},
+                         {7, 1, "First seed"},
+                         {3, 2, R10("-3")},
+                         {4, 2, R10("-2.5")},
+                         {6, 2, R10("-2"), P},
+                         {3, 3, R10("1")},
+                         {6, 3, ""},
+                         {3, 4, ""},
+                         {4, 4, ""},
+                         {5, 4, ""},  // expert A gave no values for S3
+                     });
   EXPECT_EQ(sheet.ItemsNumCols(), 8);
   EXPECT_EQ(sheet.ItemsNumRows(), 4);
   // only the quantile cells are bold and selectable
@@ -101,8 +129,11 @@ TEST_F(ItemsSheets, QuantileHeadingsRoundThePercentage) {
   c->Quantiles.Count = 4;
   c->Quantiles.Levels = {0, 0.01f, 0.125f, 0.875f, 0.99f};
   TItemsSheetModel sheet(*c, view, format, &Expert(1));
-  ExpectCells(sheet, {{3, 0, "        1%"}, {4, 0, "       13%"}, {5, 0, "       88%"},
-                      {6, 0, "       99%"}, {7, 0, " Realization"}});
+  ExpectCells(sheet, {{3, 0, "        1%"},
+                      {4, 0, "       13%"},
+                      {5, 0, "       88%"},
+                      {6, 0, "       99%"},
+                      {7, 0, " Realization"}});
 }
 
 TEST_F(ItemsSheets, SolutionViewShowsTheDecisionMakersQuantiles) {
@@ -110,8 +141,12 @@ TEST_F(ItemsSheets, SolutionViewShowsTheDecisionMakersQuantiles) {
   TItemsSheetModel sheet(*c, view, format, &dm);
   ASSERT_TRUE(sheet.IsDMSheet);
   ASSERT_EQ(sheet.View(), TItemsView::Solution);
-  ExpectCells(sheet, {{3, 0, "        5%"}, {3, 1, R10("7")}, {4, 1, R10("10.5")},
-                      {5, 2, R10("0.5")}, {6, 2, R10("-2"), P}, {5, 4, R10("0.2")},
+  ExpectCells(sheet, {{3, 0, "        5%"},
+                      {3, 1, R10("7")},
+                      {4, 1, R10("10.5")},
+                      {5, 2, R10("0.5")},
+                      {6, 2, R10("-2"), P},
+                      {5, 4, R10("0.2")},
                       {7, 1, "First seed"}});
   EXPECT_FALSE(sheet.CanSelectCell(3, 1));
   const THeaderInfo info = sheet.HeaderInfo();
@@ -126,24 +161,50 @@ TEST_F(ItemsSheets, SolutionViewShowsTheDecisionMakersQuantiles) {
 TEST_F(ItemsSheets, RobustnessViewCells) {
   TExpertRec& dm = AddDecisionMaker(true);
   c->Items[1]->Robust = {0.01f, 0.02f, 1.25f, 0.5f, 0.2f};
-  c->Items[2]->Robust = {0.03f, 0.04f, 2.0f, 0.0f, 0.1f};     // realization info 0: no Calibr.
-  c->Items[3]->Robust = {9.0f, 9.0f, 9.0f, 9.0f, 9.0f};       // not a seed item: never scored
-  c->Items[4]->Robust = {0.0f, 0.0f, 0.5f, 1e-12f, 3e-10f};   // tiny info divides by 1e-9
+  c->Items[2]->Robust = {0.03f, 0.04f, 2.0f, 0.0f, 0.1f};    // realization info 0: no Calibr.
+  c->Items[3]->Robust = {9.0f, 9.0f, 9.0f, 9.0f, 9.0f};      // not a seed item: never scored
+  c->Items[4]->Robust = {0.0f, 0.0f, 0.5f, 1e-12f, 3e-10f};  // tiny info divides by 1e-9
   TItemsSheetModel sheet(*c, view, format, &dm);
   ASSERT_EQ(sheet.View(), TItemsView::Robustness);
   ExpectCells(sheet, {
-      {0, 0, " Nr."}, {1, 0, " Id"}, {2, 0, "Rel.info/bgr."}, {3, 0, "Rel.info/bgr."},
-      {4, 0, "Calibr."}, {5, 0, "Rel.info/or.DM"}, {6, 0, "Rel.info/or.DM"},
-      {0, 1, ""}, {1, 1, " of excl. item"}, {2, 1, "   total   "}, {3, 1, " realization"},
-      {4, 1, ""}, {5, 1, "  total  "}, {6, 1, " realization"},
-      {0, 2, "   1"}, {1, 2, "S1"}, {2, 2, R10("1.25")}, {3, 2, R10("0.5")}, {4, 2, R10("0.4")},
-      {5, 2, R10("0.01")}, {6, 2, R10("0.02")},
-      {1, 3, "S2"}, {3, 3, R10("0")}, {4, 3, ""}, {5, 3, R10("0.03")},
-      {1, 4, "T1"}, {2, 4, ""}, {4, 4, ""},
-      {3, 5, R10("1E-12")}, {4, 5, R10("0.3")},
-      {0, 6, "   5"}, {1, 6, "None"}, {2, 6, R10("1.5")}, {3, 6, R10("0.75")}, {4, 6, R10("0.5")},
-      {5, 6, ""}, {6, 6, ""},
-  });
+                         {0, 0, " Nr."},
+                         {1, 0, " Id"},
+                         {2, 0, "Rel.info/bgr."},
+                         {3, 0, "Rel.info/bgr."},
+                         {4, 0, "Calibr."},
+                         {5, 0, "Rel.info/or.DM"},
+                         {6, 0, "Rel.info/or.DM"},
+                         {0, 1, ""},
+                         {1, 1, " of excl. item"},
+                         {2, 1, "   total   "},
+                         {3, 1, " realization"},
+                         {4, 1, ""},
+                         {5, 1, "  total  "},
+                         {6, 1, " realization"},
+                         {0, 2, "   1"},
+                         {1, 2, "S1"},
+                         {2, 2, R10("1.25")},
+                         {3, 2, R10("0.5")},
+                         {4, 2, R10("0.4")},
+                         {5, 2, R10("0.01")},
+                         {6, 2, R10("0.02")},
+                         {1, 3, "S2"},
+                         {3, 3, R10("0")},
+                         {4, 3, ""},
+                         {5, 3, R10("0.03")},
+                         {1, 4, "T1"},
+                         {2, 4, ""},
+                         {4, 4, ""},
+                         {3, 5, R10("1E-12")},
+                         {4, 5, R10("0.3")},
+                         {0, 6, "   5"},
+                         {1, 6, "None"},
+                         {2, 6, R10("1.5")},
+                         {3, 6, R10("0.75")},
+                         {4, 6, R10("0.5")},
+                         {5, 6, ""},
+                         {6, 6, ""},
+                     });
   EXPECT_EQ(sheet.ItemsNumCols(), 7);
   EXPECT_EQ(sheet.ItemsNumRows(), 5);
   EXPECT_EQ(sheet.GridRowCount(), 7);
@@ -167,19 +228,41 @@ TEST_F(ItemsSheets, BilinearLossesCells) {
   ASSERT_EQ(a.View(), TItemsView::BilinearLosses);
   // Losses computed independently: a = single(6p), b = single(6 - a).
   ExpectCells(a, {
-      {0, 0, " Nr."}, {3, 0, "        5%"}, {6, 0, " Realization"},
-      {0, 1, "   1"}, {1, 1, "S1"}, {3, 1, R10("0.6")}, {4, 1, R10("0")}, {5, 1, R10("0.6")},
-      {6, 1, R10("10")}, {7, 1, "First seed"},
-      {0, 2, "   2"}, {1, 2, "S2"}, {3, 2, R10("0.3")}, {4, 2, R10("1.5")}, {5, 2, R10("0.3")},
-      {6, 2, R10("-2"), P},
-      {0, 3, "   3"}, {1, 3, "S3"}, {3, 3, ""}, {6, 3, R10("0")},  // T1 is no seed item
-      // A lacks S3: its missing loss enters the totals as -999.5.
-      {0, 4, "   4"}, {1, 4, "---- Total ----"}, {2, 4, ""}, {3, 4, R10("-998.6")},
-      {4, 4, R10("-998")}, {6, 4, ""},
-      {7, 4, ""},
-  });
-  ExpectCells(b, {{3, 3, R10("0.0057")}, {4, 3, R10("0.03")}, {5, 3, R10("0.03")},
-                  {3, 4, R10("0.4557")}, {4, 4, R10("3.03")}, {5, 4, R10("1.23")}});
+                     {0, 0, " Nr."},
+                     {3, 0, "        5%"},
+                     {6, 0, " Realization"},
+                     {0, 1, "   1"},
+                     {1, 1, "S1"},
+                     {3, 1, R10("0.6")},
+                     {4, 1, R10("0")},
+                     {5, 1, R10("0.6")},
+                     {6, 1, R10("10")},
+                     {7, 1, "First seed"},
+                     {0, 2, "   2"},
+                     {1, 2, "S2"},
+                     {3, 2, R10("0.3")},
+                     {4, 2, R10("1.5")},
+                     {5, 2, R10("0.3")},
+                     {6, 2, R10("-2"), P},
+                     {0, 3, "   3"},
+                     {1, 3, "S3"},
+                     {3, 3, ""},
+                     {6, 3, R10("0")},  // T1 is no seed item
+                     // A lacks S3: its missing loss enters the totals as -999.5.
+                     {0, 4, "   4"},
+                     {1, 4, "---- Total ----"},
+                     {2, 4, ""},
+                     {3, 4, R10("-998.6")},
+                     {4, 4, R10("-998")},
+                     {6, 4, ""},
+                     {7, 4, ""},
+                 });
+  ExpectCells(b, {{3, 3, R10("0.0057")},
+                  {4, 3, R10("0.03")},
+                  {5, 3, R10("0.03")},
+                  {3, 4, R10("0.4557")},
+                  {4, 4, R10("3.03")},
+                  {5, 4, R10("1.23")}});
   EXPECT_EQ(a.ItemsNumRows(), 4);
   EXPECT_EQ(a.GridRowCount(), 5);
   EXPECT_FALSE(a.CanSelectCell(3, 1));
@@ -202,7 +285,10 @@ TEST_F(ItemsSheets, ViewRules) {
   TItemsSheetModel robust(*c, view, format, &dm);
   dm.DmSettings.RobustnessDone = false;
   TItemsSheetModel solution(*c, view, format, &dm);
-  struct Row { Int16 mode; TItemsView data, expert, robust, solution; };
+  struct Row {
+    Int16 mode;
+    TItemsView data, expert, robust, solution;
+  };
   const Row rows[] = {
       {ResultData, TItemsView::ItemsData, TItemsView::Assessments, TItemsView::Robustness,
        TItemsView::Solution},
@@ -261,7 +347,10 @@ TEST_F(ItemsSheets, ColumnWidths) {
   TItemsSheetModel data(*c, view, format, nullptr);
   TItemsSheetModel expert(*c, view, format, &Expert(1));
   TItemsSheetModel robust(*c, view, format, &dm);
-  struct Row { const TItemsSheetModel* sheet; std::vector<int> chars, pixels; };
+  struct Row {
+    const TItemsSheetModel* sheet;
+    std::vector<int> chars, pixels;
+  };
   // pixels: (chars + 1) x (8 + k), k = 0 for column 1, -6 for Full Name, else
   // -1; column 2 gets 4 more except in the robustness view.
   const Row rows[] = {

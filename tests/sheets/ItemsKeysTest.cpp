@@ -14,11 +14,13 @@ struct ItemsKeys : ::testing::Test, test::SheetCase {};
 // column 6; in Bayesian mode Tab from column 3 lands on column 5.
 TEST_F(ItemsKeys, DataViewStepsOverSkippedColumns) {
   TItemsSheetModel data(*c, view, format, nullptr);
-  struct Row { bool bayesian; int landed, direction, expected; };
+  struct Row {
+    bool bayesian;
+    int landed, direction, expected;
+  };
   const Row rows[] = {
-      {false, 3, +1, 4}, {false, 5, +1, 6}, {false, 5, -1, 4}, {false, 3, -1, 2},
-      {false, 4, +1, 4}, {true, 4, +1, 5},  {true, 4, -1, 3},  {true, 3, +1, 3},
-      {true, 5, -1, 5},
+      {false, 3, +1, 4}, {false, 5, +1, 6}, {false, 5, -1, 4}, {false, 3, -1, 2}, {false, 4, +1, 4},
+      {true, 4, +1, 5},  {true, 4, -1, 3},  {true, 3, +1, 3},  {true, 5, -1, 5},
   };
   for (const auto& r : rows) {
     c->Settings.BayesianUpdates = r.bayesian;
@@ -31,7 +33,11 @@ TEST_F(ItemsKeys, DataViewStepsOverSkippedColumns) {
 
 TEST_F(ItemsKeys, TabWrapsBetweenRowsOfQuantiles) {
   TItemsSheetModel expert(*c, view, format, &Expert(1));  // quantile columns 3 to 5, rows 1 to 4
-  struct Row { TCursorPos from; bool back; TCursorPos to; };
+  struct Row {
+    TCursorPos from;
+    bool back;
+    TCursorPos to;
+  };
   const Row rows[] = {
       {{1, 3}, false, {1, 4}}, {{1, 5}, false, {2, 3}}, {{4, 5}, false, {4, 5}},
       {{2, 4}, true, {2, 3}},  {{2, 3}, true, {1, 5}},  {{1, 3}, true, {4, 5}},

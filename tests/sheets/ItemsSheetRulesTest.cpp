@@ -26,8 +26,7 @@ TEST_F(ItemsSheetRules, CaptionOfEveryView) {
       {"items data", nullptr, ResultData, false, "Realisations data: demo"},
       {"items data, Bayesian", nullptr, ResultData, true,
        "Realisations data: demo (Bayesian Updates mode)"},
-      {"assessments", &Expert(1), ResultData, false,
-       "Assessments for the Expert: A \" Alice \" "},
+      {"assessments", &Expert(1), ResultData, false, "Assessments for the Expert: A \" Alice \" "},
       {"assessments, Bayesian", &Expert(1), ResultData, true,
        "Assessments for the Expert: A (Bayesian mode: READ-ONLY) \" Alice \" "},
       {"empty id", &Expert(2), ResultData, false, "Assessments for the Expert: ???"},
@@ -64,7 +63,10 @@ TEST_F(ItemsSheetRules, ExcludedItemsAreGrey) {
   TItemsSheetModel robust(*c, view, format, &dm);
   TItemRec* t1 = c->Items[3].get();
   t1->Filtered = true;
-  struct Row { const char* name; bool filterOn, hidden, dataGrey, robustGrey; };
+  struct Row {
+    const char* name;
+    bool filterOn, hidden, dataGrey, robustGrey;
+  };
   const Row rows[] = {
       {"user mark", true, false, true, true},
       {"robustness mark", true, true, false, true},

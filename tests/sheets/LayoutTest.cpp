@@ -41,25 +41,66 @@ struct ItemsLayout : ::testing::Test, test::SheetCase {
 
 TEST_F(ItemsLayout, EveryViewAtTheStartFormat) {
   TItemsSheetModel data(*c, view, format, nullptr);
-  ExpectLayout(data.RebuildLayout(screen),
-               {"items data", {35, 120, 32, 0, 77, 0, 348}, 638, 638, 145, 5, 1, 5, 682, 181, 0,
-                true, true});
+  ExpectLayout(data.RebuildLayout(screen), {"items data",
+                                            {35, 120, 32, 0, 77, 0, 348},
+                                            638,
+                                            638,
+                                            145,
+                                            5,
+                                            1,
+                                            5,
+                                            682,
+                                            181,
+                                            0,
+                                            true,
+                                            true});
   TItemsSheetModel expert(*c, view, format, &Expert(1));
   // the grid stops short of the Full Name column: 843 - 348 - 70
-  ExpectLayout(expert.RebuildLayout(screen),
-               {"assessments", {35, 120, 32, 77, 77, 77, 77, 348}, 869, 425, 145, 5, 1, 5, 469, 181,
-                0, true, true});
+  ExpectLayout(expert.RebuildLayout(screen), {"assessments",
+                                              {35, 120, 32, 77, 77, 77, 77, 348},
+                                              869,
+                                              425,
+                                              145,
+                                              5,
+                                              1,
+                                              5,
+                                              469,
+                                              181,
+                                              0,
+                                              true,
+                                              true});
   TExpertRec& dm = AddDecisionMaker();
   TItemsSheetModel solution(*c, view, format, &dm);
-  ExpectLayout(solution.RebuildLayout(screen),
-               {"solution", {35, 120, 32, 77, 77, 77, 77, 348}, 869, 425, 145, 51, 1, 5, 469, 227,
-                0, true, false});
+  ExpectLayout(solution.RebuildLayout(screen), {"solution",
+                                                {35, 120, 32, 77, 77, 77, 77, 348},
+                                                869,
+                                                425,
+                                                145,
+                                                51,
+                                                1,
+                                                5,
+                                                469,
+                                                227,
+                                                0,
+                                                true,
+                                                false});
   dm.DmSettings.RobustnessDone = true;
   TItemsSheetModel robust(*c, view, format, &dm);
   robust.CellMode = false;
   const TGridLayout g = robust.RebuildLayout(screen);
-  ExpectLayout(g, {"robustness", {35, 120, 77, 77, 77, 77, 77}, 566, 566, 183, 51, 2, 7, 610, 265,
-                   5, true, false});
+  ExpectLayout(g, {"robustness",
+                   {35, 120, 77, 77, 77, 77, 77},
+                   566,
+                   566,
+                   183,
+                   51,
+                   2,
+                   7,
+                   610,
+                   265,
+                   5,
+                   true,
+                   false});
   EXPECT_TRUE(g.SkipNextEdit);
   EXPECT_TRUE(robust.CellMode);
 }
@@ -95,7 +136,9 @@ TEST_F(ItemsLayout, LayoutGoesStaleWhenTheResultModeOrBayesianModeChanges) {
 TEST_F(ItemsLayout, AdjustHeightFollowsTheWindowUpToTheNaturalSize) {
   TItemsSheetModel data(*c, view, format, nullptr);
   data.RebuildLayout(screen);  // natural width 638, 5 rows
-  struct Row { int windowWidth, windowHeight, gridWidth, width, height; };
+  struct Row {
+    int windowWidth, windowHeight, gridWidth, width, height;
+  };
   const Row rows[] = {
       {500, 100, 400, 474, 60},   // smaller than the natural size: the window decides
       {900, 400, 638, 642, 145},  // wider: natural width + 4, height of all rows
@@ -124,28 +167,49 @@ struct ExpertsLayout : ::testing::Test {
 };
 
 TEST_F(ExpertsLayout, EveryView) {
-  ExpectLayout(sheet.FormAdjust(screen),
-               {"data, global weights", {30, 60, 0, 468}, 592, 592, 133, 5, 1, 5, 617, 173, 0, true,
-                true});
+  ExpectLayout(
+      sheet.FormAdjust(screen),
+      {"data, global weights", {30, 60, 0, 468}, 592, 592, 133, 5, 1, 5, 617, 173, 0, true, true});
   c->Settings.WeightMethod = WeightUser;
   EXPECT_TRUE(sheet.LayoutStale());
-  ExpectLayout(sheet.FormAdjust(screen),
-               {"data, user weights", {30, 60, 77, 468}, 669, 669, 133, 5, 1, 5, 694, 173, 0, true,
-                true});
+  ExpectLayout(
+      sheet.FormAdjust(screen),
+      {"data, user weights", {30, 60, 77, 468}, 669, 669, 133, 5, 1, 5, 694, 173, 0, true, true});
   c->ExpertCount = 4;
   CreateDecisionMaker(*c, "DM1");
   view.ExpertsView = ExpertsScoresView;
   EXPECT_TRUE(sheet.LayoutStale());
   const TGridLayout g = sheet.FormAdjust(screen);
-  ExpectLayout(g, {"scores", {30, 60, 66, 66, 66, 30, 66, 66, 66}, 550, 550, 171, 45, 2, 7, 575,
-                   251, 6, false, false});
+  ExpectLayout(g, {"scores",
+                   {30, 60, 66, 66, 66, 30, 66, 66, 66},
+                   550,
+                   550,
+                   171,
+                   45,
+                   2,
+                   7,
+                   575,
+                   251,
+                   6,
+                   false,
+                   false});
   EXPECT_TRUE(g.SkipNextEdit);
   EXPECT_EQ(view.LayoutExpertsView, ExpertsScoresView);
   EXPECT_FALSE(sheet.LayoutStale());
   view.ExpertsView = ExpertsRobustnessView;
-  ExpectLayout(sheet.FormAdjust(screen),
-               {"robustness", {30, 60, 66, 66, 66, 66, 66}, 454, 454, 171, 45, 2, 7, 479, 251, 6,
-                true, false});
+  ExpectLayout(sheet.FormAdjust(screen), {"robustness",
+                                          {30, 60, 66, 66, 66, 66, 66},
+                                          454,
+                                          454,
+                                          171,
+                                          45,
+                                          2,
+                                          7,
+                                          479,
+                                          251,
+                                          6,
+                                          true,
+                                          false});
 }
 
 TEST_F(ExpertsLayout, ResultViewsHaveAtLeastThreeRows) {

@@ -70,7 +70,12 @@ TEST_F(Lifecycle, ResultModeAfterActivation) {
   TExpertRec& dm = AddDecisionMaker();
   TItemsSheetModel expert(*c, view, format, &Expert(1));
   TItemsSheetModel solution(*c, view, format, &dm);
-  struct Row { const char* name; TItemsSheetModel* sheet; bool robustness; Int16 before, after; };
+  struct Row {
+    const char* name;
+    TItemsSheetModel* sheet;
+    bool robustness;
+    Int16 before, after;
+  };
   const Row rows[] = {
       {"solution", &solution, false, ResultData, ResultSolution},
       {"robustness", &solution, true, ResultSolution, ResultRobustness},

@@ -180,14 +180,14 @@ struct FitRow {
 };
 
 constexpr FitRow kFitRows[] = {
-    {"   N/A ", 5, "N/A  "},            // leading blanks go before the cut
-    {"Mean relative", 8, "Mean rel"},   // a long caption keeps its start
-    {"abc", 6, "abc   "},               // short: padded on the right
-    {"abcde", 5, "abcde"},              // exact: unchanged
+    {"   N/A ", 5, "N/A  "},           // leading blanks go before the cut
+    {"Mean relative", 8, "Mean rel"},  // a long caption keeps its start
+    {"abc", 6, "abc   "},              // short: padded on the right
+    {"abcde", 5, "abcde"},             // exact: unchanged
     {"   abcde", 5, "abcde"},
     {"      0.5", 3, "0.5"},
-    {"     0.25", 3, "0.2"},            // still too long after stripping: cut
-    {"        ", 3, "   "},             // only blanks
+    {"     0.25", 3, "0.2"},  // still too long after stripping: cut
+    {"        ", 3, "   "},   // only blanks
     {"", 2, "  "},
     {"xyz", 0, ""},
 };

@@ -1,0 +1,47 @@
+// What a command of the core asks of the user and how it shows that it is
+// working: message boxes, questions with named buttons, the open and save
+// dialogs, the busy cursor and the main window's title. The desktop program
+// answers with real dialogs; the tests answer from a script.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/OutputChannel.h"
+
+namespace orvane {
+
+enum class TButton { Ok, Cancel, Yes, No };
+
+// The icon and tone of a box: a plain information box, a warning (the save
+// and overwrite questions), an error box.
+enum class TBoxKind { Information, Warning, Error };
+
+class IPrompts : public IOutputPrompts {
+ public:
+  // A modal box with the one button OK.
+  virtual void ShowMessage(const std::string& text, TBoxKind kind = TBoxKind::Information) = 0;
+  // A modal question with exactly these buttons, in this order; the answer is
+  // the button pressed. Closing the box without a button answers Cancel when
+  // it is offered, otherwise the last button.
+  virtual TButton Ask(const std::string& text, TBoxKind kind,
+                      const std::vector<TButton>& buttons) = 0;
+  // The open dialog with this filter ("Name (.ext)|*.ext|..."), offering
+  // `initialName`; nullopt when cancelled.
+  virtual std::optional<std::string> ChooseOpenFile(const std::string& initialName,
+                                                    const std::string& filter) = 0;
+
+  // How long work shows itself; the defaults do nothing.
+  virtual void BusyCursor(bool /*busy*/) {}
+  virtual void SetTitle(const std::string& /*title*/) {}
+  virtual void RepaintMainWindow() {}
+
+  // IOutputPrompts: the overwrite question of the output files is a warning
+  // with OK and Cancel.
+  bool ConfirmOverwrite(const std::string& message) override {
+    return Ask(message, TBoxKind::Warning, {TButton::Ok, TButton::Cancel}) == TButton::Ok;
+  }
+};
+
+}  // namespace orvane

@@ -19,7 +19,7 @@
 #include "reports/Questionnaire.h"
 #include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane::cli {
 

@@ -10,7 +10,7 @@
 #include "case/ViewState.h"
 #include "cli/RunOptions.h"
 #include "reports/OutputChannel.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane::cli {
 

@@ -9,7 +9,7 @@
 
 #include "case/Globals.h"
 #include "distributions/ExcDistr.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane {
 

@@ -9,7 +9,7 @@
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "reports/TextReport.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane {
 

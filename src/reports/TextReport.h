@@ -10,7 +10,7 @@
 #include "reports/OutputChannel.h"
 #include "reports/ReportText.h"
 #include "sheets/GridSource.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane {
 

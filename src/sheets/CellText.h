@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane::sheets {
 

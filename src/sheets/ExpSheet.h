@@ -12,7 +12,7 @@
 #include "sheets/GridSource.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane {
 

@@ -11,7 +11,7 @@
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
 #include "sheets/Layout.h"
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane {
 

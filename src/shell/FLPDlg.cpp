@@ -2,84 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace orvane {
 namespace {
-
-// Values of this magnitude or more are not written in fixed point: the digits
-// beyond a long double's precision would be noise.
-constexpr long double FixedPointLimit = 1e18L;
-constexpr int FixedPointLimitDigits = 18;
-
-// printf in the "C" locale, which the program never changes, so the decimal
-// separator is always ".".
-std::string PrintWide(const char* pattern, int precision, long double x) {
-  const int length = std::snprintf(nullptr, 0, pattern, precision, x);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::snprintf(text.data(), text.size() + 1, pattern, precision, x);
-  return text;
-}
-
-// Splits "mantissaE+XX" at the exponent; returns the exponent's value.
-int SplitExponent(std::string& text) {
-  const std::size_t at = text.find('E');
-  int exponent = 0;
-  std::from_chars(text.data() + at + 2, text.data() + text.size(), exponent);
-  if (text[at + 1] == '-') exponent = -exponent;
-  text.resize(at);
-  return exponent;
-}
-
-std::string ScientificText(long double x, int decimals) {
-  std::string text = PrintWide("%.*LE", std::max(decimals - 1, 0), x);
-  const int exponent = SplitExponent(text);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03d", std::abs(exponent));
-  return text + 'E' + (exponent < 0 ? '-' : '+') + digits;
-}
-
-// At most `digits` significant digits without trailing zeros; plain when the
-// exponent e of 0.ddd x 10^e lies in -3..digits, else d.ddd with a compact
-// exponent ("E5", "E-5").
-std::string CompactText(long double x, int digits) {
-  std::string text = PrintWide("%.*LG", std::max(digits, 1), x);
-  if (text.find('E') == std::string::npos) return text;
-  const int exponent = SplitExponent(text);
-  return text + 'E' + std::to_string(exponent);
-}
-
-std::string FixedText(long double x, int decimals) {
-  if (std::fabs(x) >= FixedPointLimit) return CompactText(x, FixedPointLimitDigits);
-  return PrintWide("%.*Lf", std::max(decimals, 0), x);
-}
-
-std::string SpecialText(long double x) {
-  if (std::isnan(x)) return "NAN";
-  return x < 0 ? "-INF" : "INF";
-}
-
-std::string UnalignedText(long double x, const TNumFormat& format) {
-  if (!std::isfinite(x)) return SpecialText(x);
-  if (x == 0) x = 0;  // a negative zero is shown as zero
-  switch (format.Letter) {
-    case 'f':
-      return FixedText(x, format.Decimals);
-    case 'e':
-      return ScientificText(x, format.Decimals);
-    default:
-      return CompactText(x, format.Decimals);
-  }
-}
-
-std::string FormatWide(long double x, const TNumFormat& format) {
-  std::string text = UnalignedText(x, format);
-  const std::size_t width = static_cast<std::size_t>(std::max<int>(format.FieldWidth, 0));
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
 
 // The edit's text as an integer: optional blanks around an optionally signed
 // run of digits. Anything else, an empty text included, is not an integer.
@@ -96,27 +22,6 @@ bool ReadInteger(std::string_view text, int& value) {
 }
 
 }  // namespace
-
-std::string FormatNumber(float x, const TNumFormat& format) {
-  return FormatWide(static_cast<long double>(x), format);
-}
-
-std::string FormatNumber(double x, const TNumFormat& format) {
-  return FormatWide(static_cast<long double>(x), format);
-}
-
-std::string FitToWidth(std::string_view text, int n) {
-  const std::size_t width = static_cast<std::size_t>(std::max(n, 0));
-  std::string fitted(text);
-  if (fitted.size() > width) {
-    fitted.erase(0, std::min(fitted.find_first_not_of(' '), fitted.size()));
-    if (fitted.size() > width) fitted.resize(width);
-  }
-  fitted.resize(width, ' ');
-  return fitted;
-}
-
-// --- TFlpointDlg --------------------------------------------------------------
 
 TFlpointDlg::TFlpointDlg(TNumFormat& format, std::function<void()> invalidateGrids)
     : format_(format), invalidateGrids_(std::move(invalidateGrids)), remembered_(format) {

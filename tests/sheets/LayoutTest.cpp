@@ -8,6 +8,7 @@
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
+#include "shell/FLPDlg.h"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/FLPDlg.h"
+#include "shell/NumFormat.h"
 
 namespace orvane {
 namespace {

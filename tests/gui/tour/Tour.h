@@ -33,8 +33,7 @@ struct TStopRegistrar {
 
 // Defines a stop: ORVANE_TOUR_STOP(100, MainWindowWithExample) { ... tour.Snap("main"); }
 // A stop builds what it shows, snaps it, and leaves no window open.
-#define ORVANE_TOUR_STOP(order, name)                                                     \
-  static void TourStop_##name(::orvane::gui::tour::TTour& tour);                          \
-  static const ::orvane::gui::tour::TStopRegistrar TourReg_##name(order, #name,           \
-                                                                  &TourStop_##name);      \
+#define ORVANE_TOUR_STOP(order, name)                                                              \
+  static void TourStop_##name(::orvane::gui::tour::TTour& tour);                                   \
+  static const ::orvane::gui::tour::TStopRegistrar TourReg_##name(order, #name, &TourStop_##name); \
   static void TourStop_##name(::orvane::gui::tour::TTour& tour)

@@ -104,7 +104,7 @@ int CheckAll(TCase& c) {
     if (result < 0) break;
     if (result > 0) ++good;
   }
-  c.Settings.SeedItemCount = static_cast<Int16>(CountSeedItems(c));
+  c.Settings.SeedItemCount = CountSeedItems(c);
   if (good >= 0 && (c.Settings.SeedItemCount < 2 || c.Settings.SeedAssessCount <= 1)) good = -5;
   if (result >= 0) return good;
   if (uncounted) c.ExpertCount = 0;

@@ -8,6 +8,9 @@
 namespace orvane {
 
 using Int16 = std::int16_t;
+// Counts that can exceed the 16-bit range (assessments over all experts: up to
+// a million) are held in 32 bits.
+using Int32 = std::int32_t;
 
 inline constexpr int MaxItems = 1000;
 inline constexpr int MaxExperts = 1000;

@@ -89,9 +89,10 @@ struct TExpertRec {
   float RelInfoToDmTotal = 0;
   float RelInfoToDmRealiz = 0;
   TRobustRec Robust;
-  Int16 ValidCount = 0;
-  Int16 SeedCount = 0;
-  Int16 MinSeedCount = 0;
+  // Counts of assessments; CheckExpert adds to them without resetting.
+  Int32 ValidCount = 0;
+  Int32 SeedCount = 0;
+  Int32 MinSeedCount = 0;
   TDmSettings DmSettings;
   std::array<std::unique_ptr<TAssessRec>, MaxAssessments + 1> Assess;  // slot 0 never used
   ShortString<ExpertIdLen> Id;
@@ -124,9 +125,9 @@ struct TRunSettings {
   bool RobustnessDone = false;
   bool InfoCacheValid = false;
   Int16 RunError = 0;
-  Int16 SeedItemCount = 0;
-  Int16 SeedAssessCount = 0;
-  Int16 MinSeedCount = 0;
+  Int32 SeedItemCount = 0;
+  Int32 SeedAssessCount = 0;  // valid or not, over all experts: up to a million
+  Int32 MinSeedCount = 0;
 };
 
 struct TCaseFileState {

@@ -208,8 +208,8 @@ float CalibrationScore(TCase& c, const TEngine& eng, int e) {
   return e == c.ExpertCount + 1 ? x.Calibration : x.CalibrationInWeight;
 }
 
-Int16 UpdateMinSeedCount(TCase& c) {
-  Int16 least = std::numeric_limits<Int16>::max();
+Int32 UpdateMinSeedCount(TCase& c) {
+  Int32 least = std::numeric_limits<Int16>::max();  // where the check starts it
   const int dm = c.ExpertCount + 1;
   for (int e = 1; e <= dm && e <= MaxExpertSlots; ++e) {
     if (c.Experts[e] == nullptr) continue;

@@ -111,7 +111,7 @@ float CalibrationTail(const TCase& c, int n, float statistic);
 float CalibrationScore(TCase& c, const TEngine& eng, int e);
 
 // The smallest SeedCount over the experts and the DM (whose counts are redone).
-Int16 UpdateMinSeedCount(TCase& c);
+Int32 UpdateMinSeedCount(TCase& c);
 
 // --- Intrinsic ranges and information ---------------------------------------------
 void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot);

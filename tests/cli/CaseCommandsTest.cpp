@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "files/RFiles.h"
 #include "support/CaseFileText.h"
 #include "support/CliRunner.h"
+#include "support/LargeCase.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -45,6 +47,21 @@ TEST(CheckCommand, PrintsTheCountsOfARunnableCase) {
               "Seed assessments: 60\n");
     EXPECT_EQ(run.err, "");
   }
+}
+
+TEST(CheckCommand, CountsTheSeedAssessmentsOfTheFullSizeCase) {
+  // 1000 experts x 1000 items, 500 of them seeds: 500000 seed assessments,
+  // which 16 bits held as -24288.
+  ScratchDir dir;
+  auto c = test::LargePanel(1000, 500, 500);
+  const std::string base = (dir / "full").string();
+  ASSERT_TRUE(WriteAssessmentsFile(*c, base + ".dtt").Ok);
+  ASSERT_TRUE(WriteRealisationsFile(*c, base + ".rls").Ok);
+  const CliRun run = RunCli({"check", base});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Experts: 1000\nItems: 1000\nSeed items: 500\nValid assessments: 1000000\n"
+            "Seed assessments: 500000\n");
 }
 
 TEST(CheckCommand, ExitCodesFollowTheOutcome) {

@@ -25,7 +25,7 @@ std::string NumberedId(const char* prefix, long number) {
   return id;
 }
 
-void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoRealiz, Int16 seeds,
+void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoRealiz, Int32 seeds,
                float unnormWeight, float weightWithoutDm, float weightWithDm) {
   e.Calibration = calibration;
   e.MeanInfoTotal = infoTotal;

@@ -21,7 +21,7 @@ std::string NumberedId(const char* prefix, long number);
 
 // Sets the scores a run leaves in an expert record and the experts sheet
 // shows. After a run UserWeight holds the normalised weight without the DM.
-void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoRealiz, Int16 seeds,
+void SetScores(TExpertRec& e, float calibration, float infoTotal, float infoRealiz, Int32 seeds,
                float unnormWeight, float weightWithoutDm, float weightWithDm);
 
 class CaseBuilder {

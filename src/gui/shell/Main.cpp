@@ -1,12 +1,372 @@
 #include "gui/shell/Main.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
-  setWindowTitle(QStringLiteral("Orvane v1.0"));
-  setCentralWidget(mdi_);
+namespace {
+
+QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool enabled) {
+  auto* a = new QAction(QString::fromLatin1(caption), parent);
+  if (hint && *hint) a->setStatusTip(QString::fromLatin1(hint));
+  a->setEnabled(enabled);
+  return a;
 }
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), app_(std::make_unique<TApp>()), mdi_(new QMdiArea(this)) {
+  qtPrompts_ = std::make_unique<TQtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
+  qtClipboard_ = std::make_unique<TQtClipboard>();
+  app_->Output.Clipboard = qtClipboard_.get();
+  programFolder_ = QCoreApplication::applicationDirPath();
+
+  setWindowTitle(QString::fromLatin1(BaseTitle));
+  mdi_->setObjectName(QStringLiteral("MdiArea"));
+  setCentralWidget(mdi_);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  ApplyMenuState(InitialMenuState());
+
+  app_->Closing = false;
+  ResetCase(*app_);
+
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuItems(); });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget*) { UpdateMenuItems(); });
+
+  WireShell();
+  WireRunWindow();
+  WireDialogs();
+  WireEditCommands();
+}
+
+TMainForm::~TMainForm() {
+  app_->Closing = true;
+  disconnect(qApp, nullptr, this, nullptr);
+  // The child windows go before the state they show.
+  for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+}
+
+IPrompts& TMainForm::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
+
+IClipboard& TMainForm::Clipboard() { return *qtClipboard_; }
+
+void TMainForm::CreateActions() {
+  NewItemFileClick = MakeAction(this, "&New Case", "Create a new case file (.rls)", true);
+  OpenASCIIItemsfle1 = MakeAction(this, "&Open Case", "Open Case file (.rls & .dtt)", true);
+  MergeAssessmentsFile1 = MakeAction(this, "&Merge Assessments File", "", true);
+  FileCloseItem = MakeAction(this, "&Close", "Close current file", true);
+  FileSaveItem = MakeAction(this, "&Save Case", "Save current files", false);
+  FileSaveAsItem = MakeAction(this, "Save &As...", "Save current file as...", false);
+  SaveRangeGraph1 = MakeAction(this, "Save Range&Graph", "", true);
+  DMSolution1 = MakeAction(this, "&DM Solution", "", true);
+  ExpertScores = MakeAction(this, "Expert &Scores", "", true);
+  RobustnessExperts1 = MakeAction(this, "Robustness/&Experts", "", true);
+  RobustnessItems1 = MakeAction(this, "Robustness/&Items", "", true);
+  CopySolutionToClipboard1 = MakeAction(this, "Copy &Solution To Clipboard", "", false);
+  Questionnaire1 = MakeAction(this, "&Questionnaire", "", true);
+  Quantiles1 = MakeAction(this, "&Quantiles", "", true);
+  Distributions1 = MakeAction(this, "&Distributions", "", true);
+  FileExitItem = MakeAction(this, "E&xit", "Exit the application", true);
+
+  Items1 = MakeAction(this, "&Items", "", true);
+  Experts1 = MakeAction(this, "E&xperts", "", false);
+  Assessments1 = MakeAction(this, "&Assessments", "", false);
+
+  UndoCtrlZ1 = MakeAction(this, "&Undo (Ctrl-Z)", "", false);
+  CutCntrlX1 = MakeAction(this, "&Cut (Ctrl-X)", "", false);
+  ClearDel1 = MakeAction(this, "C&lear (Del)", "", false);
+  PasteCtrlV1 = MakeAction(this, "&Paste (Ctrl-V)", "", false);
+  ToggleEditormode1 = MakeAction(this, "&Toggle Row mode (F3)", "", true);
+  // Filtering is on for a new case.
+  EnableFiltering1 = MakeAction(this, "&Disable filtering (F5)", "", true);
+  FilterOnOff1 = MakeAction(this, "&Filter Experts/Items (F4)", "", false);
+  Changefloatingpointformat1 = MakeAction(this, "Change &floating point format", "", true);
+  ChangeallscalestoUNI1 = MakeAction(this, "Change all scales to U&NI", "", true);
+  ChangeallscalestoLOG1 = MakeAction(this, "Change all scales to &LOG", "", true);
+  ClearallUserWeights1 = MakeAction(this, "Clear all User &Weights", "", true);
+
+  CalculateItem = MakeAction(this, "&Calculate", "", false);
+
+  WindowCascadeItem = MakeAction(this, "&Cascade", "Arrange windows to overlap", true);
+  WindowTileItem = MakeAction(this, "&Tile", "Arrange windows without overlap", true);
+  WindowArrangeItem =
+      MakeAction(this, "&Arrange Icons", "Arrange window icons at bottom of main window", true);
+  WindowMinimizeItem = MakeAction(this, "&Minimize All", "Minimize all windows", true);
+  CloseAllWindows = MakeAction(this, "Clo&se All", "", true);
+  OpenExpertsWindow1 = MakeAction(this, "Open &Experts Window", "", false);
+  OpenItemsWindow1 = MakeAction(this, "Open Items Window", "", false);
+  RunTandris1 = MakeAction(this, "Run &Tandris", "", true);
+
+  AboutWORVANE1 = MakeAction(this, "&About ORVANE", "", true);
+  WORVANEHelp1 = MakeAction(this, "ORVANE &Help", "", true);
+
+  QStyle* st = style();
+  NewFileButton = MakeAction(this, "New Case", "New Case", true);
+  NewFileButton->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  OpenBtn = MakeAction(this, "Open Case File", "Open Case File", true);
+  OpenBtn->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+  SaveBtn = MakeAction(this, "Save", "Save", false);
+  SaveBtn->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+  RunButton = MakeAction(this, "Calculate", "Calculate", false);
+  RunButton->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
+  GraphicsButton = MakeAction(this, "Graphics", "Graphics", false);
+  GraphicsButton->setVisible(false);
+  PrintButton = MakeAction(this, "Print", "Print", false);
+  PrintButton->setVisible(false);
+  ExitBtn = MakeAction(this, "Exit", "Exit", true);
+  ExitBtn->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+  for (QAction* a :
+       {NewFileButton, OpenBtn, SaveBtn, RunButton, GraphicsButton, PrintButton, ExitBtn})
+    a->setToolTip(a->statusTip());
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  File1 = bar->addMenu(QStringLiteral("&File"));
+  File1->menuAction()->setStatusTip(QStringLiteral("File related commands"));
+  File1->addAction(NewItemFileClick);
+  File1->addAction(OpenASCIIItemsfle1);
+  File1->addAction(MergeAssessmentsFile1);
+  File1->addAction(FileCloseItem);
+  File1->addAction(FileSaveItem);
+  File1->addAction(FileSaveAsItem);
+  File1->addAction(SaveRangeGraph1);
+  Exportastext1 = File1->addMenu(QStringLiteral("Export as te&xt"));
+  Exportastext1->addAction(DMSolution1);
+  Exportastext1->addAction(ExpertScores);
+  Exportastext1->addAction(RobustnessExperts1);
+  Exportastext1->addAction(RobustnessItems1);
+  Exportastext1->addAction(CopySolutionToClipboard1);
+  Exportastext1->addAction(Questionnaire1);
+  Exportastext1->menuAction()->setEnabled(false);
+  ExportAsSpaceDelimited = File1->addMenu(QStringLiteral("&Export as space delimited"));
+  ExportAsSpaceDelimited->addAction(Quantiles1);
+  ExportAsSpaceDelimited->addAction(Distributions1);
+  ExportAsSpaceDelimited->menuAction()->setEnabled(false);
+  File1->addSeparator();
+  File1->addAction(FileExitItem);
+  connect(File1, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuItems);
+
+  bar->addAction(Items1);
+  bar->addAction(Experts1);
+  bar->addAction(Assessments1);
+
+  Edit1 = bar->addMenu(QStringLiteral("&Edit"));
+  Edit1->addAction(UndoCtrlZ1);
+  Edit1->addAction(CutCntrlX1);
+  Edit1->addAction(ClearDel1);
+  Edit1->addAction(PasteCtrlV1);
+  Edit1->addAction(ToggleEditormode1);
+  Edit1->addAction(EnableFiltering1);
+  Edit1->addAction(FilterOnOff1);
+  Edit1->addAction(Changefloatingpointformat1);
+  Edit1->addAction(ChangeallscalestoUNI1);
+  Edit1->addAction(ChangeallscalestoLOG1);
+  Edit1->addAction(ClearallUserWeights1);
+
+  bar->addAction(CalculateItem);
+
+  Window1 = bar->addMenu(QStringLiteral("&Window"));
+  Window1->menuAction()->setStatusTip(
+      QStringLiteral("Window related commands such as Tile and Cascade"));
+  Window1->addAction(WindowCascadeItem);
+  Window1->addAction(WindowTileItem);
+  Window1->addAction(WindowArrangeItem);
+  Window1->addAction(WindowMinimizeItem);
+  Window1->addAction(CloseAllWindows);
+  Window1->addAction(OpenExpertsWindow1);
+  Window1->addAction(OpenItemsWindow1);
+  Window1->addAction(RunTandris1);
+  connect(Window1, &QMenu::aboutToShow, this, &TMainForm::WindowMenuAboutToShow);
+
+  Help1 = bar->addMenu(QStringLiteral("&Help"));
+  Help1->menuAction()->setStatusTip(QStringLiteral("Help topics"));
+  Help1->addAction(AboutWORVANE1);
+  Help1->addAction(WORVANEHelp1);
+}
+
+void TMainForm::CreateToolBar() {
+  SpeedPanel = addToolBar(QStringLiteral("Tool bar"));
+  SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
+  SpeedPanel->setMovable(false);
+  SpeedPanel->setIconSize(QSize(20, 20));
+  SpeedPanel->addAction(NewFileButton);
+  SpeedPanel->addAction(OpenBtn);
+  SpeedPanel->addAction(SaveBtn);
+  SpeedPanel->addSeparator();
+  SpeedPanel->addAction(RunButton);
+  SpeedPanel->addAction(GraphicsButton);
+  SpeedPanel->addAction(PrintButton);
+  SpeedPanel->addSeparator();
+  SpeedPanel->addAction(ExitBtn);
+}
+
+void TMainForm::ApplyMenuState(const TMenuState& s) {
+  FileSaveItem->setEnabled(s.Save);
+  SaveBtn->setEnabled(s.Save);
+  MergeAssessmentsFile1->setEnabled(s.Merge);
+  FileCloseItem->setEnabled(s.Close);
+  FileSaveAsItem->setEnabled(s.SaveAs);
+  SaveRangeGraph1->setEnabled(s.SaveRangeGraph);
+  DMSolution1->setEnabled(s.DMSolution);
+  ExpertScores->setEnabled(s.ExpertScores);
+  RobustnessExperts1->setEnabled(s.RobustnessExperts);
+  RobustnessItems1->setEnabled(s.RobustnessItems);
+  CopySolutionToClipboard1->setEnabled(s.CopySolution);
+  Questionnaire1->setEnabled(s.Questionnaire);
+  Exportastext1->menuAction()->setEnabled(s.ExportAsText);
+  ExportAsSpaceDelimited->menuAction()->setEnabled(s.ExportSpaceDelimited);
+  Quantiles1->setEnabled(s.Quantiles);
+  CalculateItem->setEnabled(s.Calculate);
+  RunButton->setEnabled(s.Calculate);
+  Edit1->menuAction()->setEnabled(s.Edit);
+  for (QAction* a : {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem})
+    a->setEnabled(s.Cascade);
+  OpenItemsWindow1->setEnabled(s.OpenItemsWindow);
+  OpenExpertsWindow1->setEnabled(s.OpenExpertsWindow);
+  Items1->setEnabled(s.Items);
+  Experts1->setEnabled(s.Experts);
+  Assessments1->setEnabled(s.Assessments);
+}
+
+void TMainForm::UpdateMenuItems() {
+  if (app_->Closing) return;
+  const int children = static_cast<int>(mdi_->subWindowList().size());
+  ApplyMenuState(orvane::UpdateMenuItems(
+      MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
+}
+
+void TMainForm::WindowMenuAboutToShow() {
+  UpdateMenuItems();
+  // The window list: the titles of the open child windows, the active one checked.
+  for (QAction* a : windowListActions_) {
+    Window1->removeAction(a);
+    a->deleteLater();
+  }
+  windowListActions_.clear();
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  windowListActions_ << Window1->addSeparator();
+  int n = 0;
+  for (QMdiSubWindow* w : windows) {
+    ++n;
+    const QString caption = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                   : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+    QAction* a = Window1->addAction(caption);
+    a->setCheckable(true);
+    a->setChecked(w == mdi_->activeSubWindow());
+    QPointer<QMdiSubWindow> target(w);
+    connect(a, &QAction::triggered, this, [this, target] {
+      if (!target) return;
+      if (target->isMinimized()) target->showNormal();
+      mdi_->setActiveSubWindow(target);
+    });
+    windowListActions_ << a;
+  }
+}
+
+void TMainForm::InvalidateGrids() {
+  orvane::InvalidateGrids(app_->View);
+  RepaintSheets();
+}
+
+void TMainForm::RepaintSheets() {
+  for (QMdiSubWindow* w : mdi_->subWindowList()) w->update();
+}
+
+void TMainForm::RunApp(const QString& name, const QString& alternative) {
+  // The companion program is started from the program's folder; a Windows
+  // name is also tried without its ".exe", as Linux programs have none.
+  QStringList candidates;
+  for (const QString& n : {name, alternative}) {
+    if (n.isEmpty()) continue;
+    QString rel = n;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    candidates << QDir(programFolder_).filePath(rel);
+    if (rel.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+      candidates << QDir(programFolder_).filePath(rel.chopped(4));
+  }
+  for (const QString& path : candidates) {
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable()) continue;
+    if (QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath())) return;
+  }
+  Prompts().ShowMessage(ToCase(name) + " file was not found, can`t start the program",
+                        TBoxKind::Error);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window's first active control brings the commands up to date.
+  UpdateMenuItems();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Every child is asked first; one refusal keeps the program open.
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (!w->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  app_->Closing = true;
+  event->accept();
+}
+
+// --- desk: the case commands, the sheets, the window menu --------------------------
+void TMainForm::WireShell() {
+  connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
+  connect(ExitBtn, &QAction::triggered, this, &QWidget::close);
+  connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+  connect(WindowTileItem, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(WindowArrangeItem, &QAction::triggered, this, [this] {
+    // Minimised windows line up along the bottom of the work space.
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      if (!w->isMinimized()) continue;
+      w->move(x, bottom - w->height());
+      x += w->width();
+    }
+  });
+  connect(WindowMinimizeItem, &QAction::triggered, this, [this] {
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->showMinimized();
+  });
+  connect(RunTandris1, &QAction::triggered, this, [this] {
+    RunApp(QStringLiteral("Tandris.exe"), QStringLiteral("tandris\\Tandris.exe"));
+  });
+}
+
+// --- runwin: the run window, range graphs, exports ----------------------------------
+void TMainForm::WireRunWindow() {}
+
+// --- dialogs: number format, quantile set, about box, splash, help ------------------
+void TMainForm::WireDialogs() {}
+
+// --- rows: the Edit menu's row commands, exclusion and filtering --------------------
+void TMainForm::WireEditCommands() {}
 
 }  // namespace orvane::gui

@@ -1,0 +1,97 @@
+#include "shell/Main.h"
+
+#include "case/Utils.h"
+#include "engine/Robustness.h"
+
+namespace orvane {
+
+void ResetCase(TApp& app) {
+  TCase& c = app.Case;
+  // Set-aside items and hidden robustness items go back before the lists are
+  // emptied: an emptied slot must never drop a record or leave an analysis's
+  // mark behind as if the user had set it.
+  RestoreItems(c);
+  ClearRobustnessMarks(c);
+  c.RobustHiddenItems.fill(nullptr);
+  ResetRunState(c);
+  app.Output.LineEnds = true;
+}
+
+TMenuInputs MenuInputsOf(const TApp& app, int childCount, bool rangeGraphOpen,
+                         bool copySolutionEnabled) {
+  TMenuInputs in;
+  in.Flags = app.View.Flags;
+  in.ChildCount = childCount;
+  in.RangeGraphOpen = rangeGraphOpen;
+  in.CopySolutionEnabled = copySolutionEnabled;
+  in.AssessmentsModified = app.Case.FileData.Files[FileAssessments].Modified;
+  in.RealisationsModified = app.Case.FileData.Files[FileRealisations].Modified;
+  in.HasItem = app.Case.Items[1] != nullptr;
+  in.ResultMode = app.View.ResultMode;
+  in.ExpertsView = app.View.ExpertsView;
+  return in;
+}
+
+TMenuState InitialMenuState() {
+  TMenuState s;
+  s.Save = false;
+  s.Merge = true;
+  s.Close = true;
+  s.SaveAs = false;
+  s.SaveRangeGraph = true;
+  s.ExportAsText = false;
+  s.DMSolution = true;
+  s.ExpertScores = true;
+  s.RobustnessExperts = true;
+  s.RobustnessItems = true;
+  s.CopySolution = false;
+  s.Questionnaire = true;
+  s.ExportSpaceDelimited = false;
+  s.Quantiles = true;
+  s.Calculate = false;
+  s.Edit = true;
+  s.Cascade = true;
+  s.OpenItemsWindow = false;
+  s.OpenExpertsWindow = false;
+  s.Items = true;
+  s.Experts = false;
+  s.Assessments = false;
+  return s;
+}
+
+TMenuState UpdateMenuItems(const TMenuInputs& in) {
+  const TWindowFlags& f = in.Flags;
+  TMenuState s;
+  const bool someSheet = f.ItemsSheetOpen || f.ExpertsSheetOpen || f.BoundSheetOpen;
+
+  // File menu
+  s.Save = someSheet && (in.AssessmentsModified || in.RealisationsModified);
+  s.Merge = in.HasItem;
+  s.Close = in.ChildCount > 0;
+  s.SaveAs = someSheet;
+  s.SaveRangeGraph = in.RangeGraphOpen;
+  s.DMSolution = f.BoundSheetActive && in.ResultMode == ResultSolution;
+  s.ExpertScores = f.ExpertsSheetActive && in.ExpertsView == ExpertsScoresView;
+  s.RobustnessExperts = f.ExpertsSheetActive && in.ExpertsView == ExpertsRobustnessView;
+  s.RobustnessItems = f.BoundSheetActive && in.ResultMode == ResultRobustness;
+  s.CopySolution = in.CopySolutionEnabled;
+  s.Questionnaire = f.ItemsSheetOpen;
+  s.ExportAsText = s.DMSolution || s.ExpertScores || s.RobustnessExperts || s.RobustnessItems ||
+                   s.CopySolution || s.Questionnaire;
+  s.ExportSpaceDelimited = s.SaveAs;
+  s.Quantiles = s.SaveAs;
+
+  s.Calculate = f.ExpertsSheetOpen;
+  s.Edit = f.ExpertsSheetActive || f.ItemsSheetActive || f.BoundSheetActive;
+
+  // Window menu and the menu bar's commands
+  s.Cascade = in.ChildCount > 0;
+  s.OpenItemsWindow = !f.ItemsSheetActive;
+  s.Items = s.OpenItemsWindow;
+  s.Experts = true;
+  s.Assessments = true;
+  s.OpenExpertsWindow = s.Experts;
+  return s;
+}
+
+}  // namespace orvane

@@ -57,14 +57,13 @@ TMenuInputs With(void (*set)(TMenuInputs&)) {
 }
 
 const RuleRow kRules[] = {
-    {"save needs a sheet and a modified file",
-     With([](TMenuInputs& i) {
+    {"save needs a sheet and a modified file", With([](TMenuInputs& i) {
        i.Flags.ItemsSheetOpen = true;
        i.RealisationsModified = true;
      }),
      &TMenuState::Save, true},
-    {"save without a modified file",
-     With([](TMenuInputs& i) { i.Flags.ExpertsSheetOpen = true; }), &TMenuState::Save, false},
+    {"save without a modified file", With([](TMenuInputs& i) { i.Flags.ExpertsSheetOpen = true; }),
+     &TMenuState::Save, false},
     {"save with a modified file but no sheet",
      With([](TMenuInputs& i) { i.AssessmentsModified = true; }), &TMenuState::Save, false},
     {"save from a bound sheet", With([](TMenuInputs& i) {
@@ -113,11 +112,9 @@ const RuleRow kRules[] = {
     {"questionnaire", With([](TMenuInputs& i) { i.Flags.ItemsSheetOpen = true; }),
      &TMenuState::Questionnaire, true},
     {"export as text follows the questionnaire",
-     With([](TMenuInputs& i) { i.Flags.ItemsSheetOpen = true; }), &TMenuState::ExportAsText,
-     true},
+     With([](TMenuInputs& i) { i.Flags.ItemsSheetOpen = true; }), &TMenuState::ExportAsText, true},
     {"export as text follows copy solution",
-     With([](TMenuInputs& i) { i.CopySolutionEnabled = true; }), &TMenuState::ExportAsText,
-     true},
+     With([](TMenuInputs& i) { i.CopySolutionEnabled = true; }), &TMenuState::ExportAsText, true},
     {"space delimited follows save as",
      With([](TMenuInputs& i) { i.Flags.ExpertsSheetOpen = true; }),
      &TMenuState::ExportSpaceDelimited, true},
@@ -134,11 +131,11 @@ const RuleRow kRules[] = {
        i.Flags.ExpertsSheetOpen = true;
      }),
      &TMenuState::Edit, false},
-    {"cascade with a child", With([](TMenuInputs& i) { i.ChildCount = 2; }),
-     &TMenuState::Cascade, true},
+    {"cascade with a child", With([](TMenuInputs& i) { i.ChildCount = 2; }), &TMenuState::Cascade,
+     true},
     {"open items window while the items sheet is active",
-     With([](TMenuInputs& i) { i.Flags.ItemsSheetActive = true; }),
-     &TMenuState::OpenItemsWindow, false},
+     With([](TMenuInputs& i) { i.Flags.ItemsSheetActive = true; }), &TMenuState::OpenItemsWindow,
+     false},
     {"items follows open items window",
      With([](TMenuInputs& i) { i.Flags.ItemsSheetActive = true; }), &TMenuState::Items, false},
 };

@@ -100,8 +100,8 @@ TQtPrompts::~TQtPrompts() {
 
 void TQtPrompts::ShowMessage(const std::string& text, TBoxKind kind) {
   // Whatever busy cursor is up stays out of the box's way.
-  QMessageBox box(IconOf(kind), QApplication::applicationName(), FromMessage(text),
-                  QMessageBox::Ok, parent_);
+  QMessageBox box(IconOf(kind), QApplication::applicationName(), FromMessage(text), QMessageBox::Ok,
+                  parent_);
   if (busy_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
   if (busy_ > 0) QApplication::restoreOverrideCursor();
@@ -118,7 +118,8 @@ TButton TQtPrompts::Ask(const std::string& text, TBoxKind kind,
   // Closing the box answers Cancel when offered, else the last button.
   bool hasCancel = false;
   for (TButton b : buttons) hasCancel = hasCancel || b == TButton::Cancel;
-  const TButton onClose = hasCancel ? TButton::Cancel : (buttons.empty() ? TButton::Ok : buttons.back());
+  const TButton onClose =
+      hasCancel ? TButton::Cancel : (buttons.empty() ? TButton::Ok : buttons.back());
   box.setEscapeButton(StandardOf(onClose));
   if (busy_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int pressed = box.exec();
@@ -130,8 +131,8 @@ TButton TQtPrompts::Ask(const std::string& text, TBoxKind kind,
 
 std::optional<std::string> TQtPrompts::ChooseOpenFile(const std::string& initialName,
                                                       const std::string& filter) {
-  const QString chosen = QFileDialog::getOpenFileName(
-      parent_, QStringLiteral("Open"), StartPath(initialName), QtFilter(filter));
+  const QString chosen = QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"),
+                                                      StartPath(initialName), QtFilter(filter));
   if (chosen.isEmpty()) return std::nullopt;
   return ToPath(chosen);
 }
@@ -165,9 +166,7 @@ void TQtPrompts::RepaintMainWindow() {
   parent_->repaint();
 }
 
-std::string TQtClipboard::GetText() const {
-  return ToCase(QGuiApplication::clipboard()->text());
-}
+std::string TQtClipboard::GetText() const { return ToCase(QGuiApplication::clipboard()->text()); }
 
 void TQtClipboard::SetText(std::string text) {
   QGuiApplication::clipboard()->setText(FromCase(text));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case/Defs.h"
+#include "case/RunCodes.h"
 #include "case/ShortString.h"
 
 namespace orvane {
@@ -124,7 +125,7 @@ struct TRunSettings {
   float BestDmScore = 0;
   bool RobustnessDone = false;
   bool InfoCacheValid = false;
-  Int16 RunError = 0;
+  TRunCode RunError = RunOk;
   Int32 SeedItemCount = 0;
   Int32 SeedAssessCount = 0;  // valid or not, over all experts: up to a million
   Int32 MinSeedCount = 0;

@@ -77,7 +77,7 @@ void ClearDiscrepancies(TCase& c) {
   }
 }
 
-Int16 Discrepancies(TCase& c) {
+TRunCode Discrepancies(TCase& c) {
   const int dm = c.ExpertCount + 1;
   const int last = LastExpertSlot(c, MaxExperts);
   const int n = c.Quantiles.Count;

@@ -14,7 +14,7 @@ float ToFloat(long double x) { return static_cast<float>(x); }
 
 bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
-Int16 WeightsAtLevel(TCase& c, TEngine& eng) {
+TRunCode WeightsAtLevel(TCase& c, TEngine& eng) {
   return c.Settings.WeightMethod == WeightGlobal ? GlobalWeights(c, eng) : ItemWeights(c, eng);
 }
 
@@ -71,7 +71,7 @@ bool LevelInRange(TCase& c, TEngine& eng, bool rebuild) {
   return s.SigLevelLow <= s.SignificanceLevel && s.SignificanceLevel <= s.SigLevelHigh;
 }
 
-Int16 OptimiseDecisionMaker(TCase& c, TEngine& eng) {
+TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
   const int m = eng.CandidateCount();
   const int dm = c.ExpertCount + 1;
@@ -87,7 +87,7 @@ Int16 OptimiseDecisionMaker(TCase& c, TEngine& eng) {
       alpha = i == 1 ? 0.0f : eng.CandidateLevels[i - 1];
     }
     s.SigLevelInForce = alpha;
-    const Int16 code = WeightsAtLevel(c, eng);
+    const TRunCode code = WeightsAtLevel(c, eng);
     if (code != RunOk) return code;
     {
       TScoreItemsOnly only(eng.State(), i <= m);

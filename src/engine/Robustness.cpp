@@ -65,11 +65,11 @@ class TKeptAcrossRuns {
   TAnalysisCache& kept_;
 };
 
-Int16 ReducedRun(TCase& c, TEngine& eng, const TAssessMap& reduced) {
+TRunCode ReducedRun(TCase& c, TEngine& eng, const TAssessMap& reduced) {
   c.Settings.InfoCacheValid = false;
   CheckAll(c);
   c.ActiveMap = &reduced;
-  c.Settings.RunError = 0;
+  c.Settings.RunError = RunOk;
   c.Settings.RunError = RunEngineAbsorbing(c, eng);
   FillMakerSettings(c, c.ExpertCount + 1);
   c.ActiveMap = &c.AssessMap;
@@ -140,7 +140,7 @@ void FillMakerSettings(TCase& c, int dmIndex) {
                     s.WeightMethod,    s.CalibrationPower, s.IntrinsicRange};
 }
 
-Int16 RunEngineAbsorbing(TCase& c, TEngine& eng) {
+TRunCode RunEngineAbsorbing(TCase& c, TEngine& eng) {
   try {
     return RunEngine(c, eng);
   } catch (...) {
@@ -186,7 +186,7 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
   r.RelInfoToDmRealiz = realiz;
 }
 
-Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
+TRunCode RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
   if (!CreateScratchDm(c)) return ErrEngineException;
   TKeptAcrossRuns kept(eng);
   const TAssessMap reduced = c.AssessMap;  // the items stay; only an expert goes
@@ -194,7 +194,7 @@ Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
   // the user's filtering set aside stay where they are.
   std::vector<std::unique_ptr<TExpertRec>> side(MaxExpertSlots + 1);
   TExpertSlots sideSlots(side);
-  Int16 error = 0;
+  TRunCode error = RunOk;
   const int experts = c.ExpertCount;
   for (int q = 1; q <= experts && c.Experts[q]; ++q) {
     if (listener) listener->Progress("Filtering Expert: " + c.Experts[q]->Id.str());
@@ -217,7 +217,7 @@ Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
   return error;
 }
 
-Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
+TRunCode RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
   if (!CreateScratchDm(c)) return ErrEngineException;
   TKeptAcrossRuns kept(eng);
   // The reduced maps are built from the map of the full run, which stays in
@@ -225,7 +225,7 @@ Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
   TAssessMap reduced{};
   std::vector<std::unique_ptr<TItemRec>> side(MaxItems + 1);
   TItemSlots sideSlots(side);
-  Int16 error = 0;
+  TRunCode error = RunOk;
   {
     TItemMarks marks(c);
     for (int q = 1; q <= MaxItems && c.Items[q]; ++q) {

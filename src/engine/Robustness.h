@@ -42,14 +42,11 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
 // in its slot with its marks, and the full DM is again the newest. Returns 0,
 // or the engine's error code of the reduced run that failed (the loop ends
 // there; on items the caller shows that code's message).
-Int16 RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
-Int16 RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
+TRunCode RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
+TRunCode RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
 
-// Engine failure that is not a code of its own: an exception (out of memory,
-// say) escaped the engine. The run counts as failed.
-inline constexpr Int16 ErrEngineException = -20;
 // RunEngine with exceptions absorbed into ErrEngineException.
-Int16 RunEngineAbsorbing(TCase& c, TEngine& eng);
+TRunCode RunEngineAbsorbing(TCase& c, TEngine& eng);
 
 // Undoes the marks of the robustness list of hidden items: each listed item is
 // back in the item list, unmarked, and the list is empty.

@@ -17,17 +17,6 @@
 
 namespace orvane {
 
-// --- Error codes of RunEngine and the weight routines ---------------------------
-// 0 success; a positive code j names an item that no expert with non-zero
-// global weight assessed.
-inline constexpr Int16 RunOk = 0;
-inline constexpr Int16 ErrAllWeightsZero = -1;
-inline constexpr Int16 ErrSigLevelOutOfRange = -7;
-inline constexpr Int16 ErrUserWeightOne = -8;
-inline constexpr Int16 ErrNoUserWeights = -9;
-inline constexpr Int16 ErrUserWeightOutside = -10;
-inline constexpr Int16 ErrUserWeightSum = -11;
-
 // The side file of the global weights, written to the engine's weights folder.
 inline constexpr const char* WeightsFileName = "weightsw.dat";
 
@@ -126,11 +115,11 @@ float ExpertScore(TCase& c, const TEngine& eng, int e);
 float ItemScore(TCase& c, const TEngine& eng, int e, int j);
 // Returns 0, ErrAllWeightsZero or the last item assessed only by experts of
 // global weight 0.
-Int16 GlobalWeights(TCase& c, TEngine& eng);
-Int16 ItemWeights(TCase& c, TEngine& eng);
+TRunCode GlobalWeights(TCase& c, TEngine& eng);
+TRunCode ItemWeights(TCase& c, TEngine& eng);
 // True when the user weights are usable; completes missing ones. code gets
 // 0 or one of ErrUserWeight*/ErrNoUserWeights.
-bool CheckUserWeights(TCase& c, Int16& code);
+bool CheckUserWeights(TCase& c, TRunCode& code);
 void EqualWeights(TCase& c);
 
 // The content of the weights side file for the experts' UnnormWeight values.
@@ -145,7 +134,7 @@ void FinishWeights(TCase& c, TEngine& eng);
 // --- Optimisation ----------------------------------------------------------------
 void BuildCandidateLevels(TCase& c, TEngine& eng);
 bool LevelInRange(TCase& c, TEngine& eng, bool rebuild);
-Int16 OptimiseDecisionMaker(TCase& c, TEngine& eng);
+TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng);
 
 // --- Discrepancy -------------------------------------------------------------------
 // Relative information of the distribution with quantiles a[1..n] to the one
@@ -154,7 +143,7 @@ Int16 OptimiseDecisionMaker(TCase& c, TEngine& eng);
 float RelInfoBetween(int n, std::span<const float> mass, std::span<const float> a, bool isLog,
                      float upper, float lower, std::span<const float> b);
 void ClearDiscrepancies(TCase& c);
-Int16 Discrepancies(TCase& c);
+TRunCode Discrepancies(TCase& c);
 void MeanDiscrepancies(TCase& c);
 
 // --- Bayesian updates ---------------------------------------------------------------
@@ -166,6 +155,6 @@ void SwitchBayesianOff(TCase& c);
 
 // --- Run sequence ---------------------------------------------------------------------
 // One complete computation into the DM at ExpertCount + 1; returns the error code.
-Int16 RunEngine(TCase& c, TEngine& eng);
+TRunCode RunEngine(TCase& c, TEngine& eng);
 
 }  // namespace orvane

@@ -43,7 +43,7 @@ class RunScope {
 
 bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
-Int16 WeightsWithoutOptimisation(TCase& c, TEngine& eng) {
+TRunCode WeightsWithoutOptimisation(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
   switch (s.WeightMethod) {
     case WeightGlobal:
@@ -122,9 +122,9 @@ TEngine::~TEngine() = default;
 TEngine::TEngine(TEngine&&) noexcept = default;
 TEngine& TEngine::operator=(TEngine&&) noexcept = default;
 
-Int16 RunEngine(TCase& c, TEngine& eng) {
+TRunCode RunEngine(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
-  Int16 code = RunOk;
+  TRunCode code = RunOk;
   if (s.WeightMethod == WeightUser && !CheckUserWeights(c, code)) return code;
   RunScope scope(c, eng);
   if (!s.BayesianUpdates) ComputeAllIntrinsicRanges(c, eng);

@@ -151,7 +151,7 @@ float ItemScore(TCase& c, const TEngine& eng, int e, int j) {
   return ToFloat(static_cast<long double>(information) * calibration);
 }
 
-Int16 GlobalWeights(TCase& c, TEngine& eng) {
+TRunCode GlobalWeights(TCase& c, TEngine& eng) {
   float total = 0.0f;
   for (int e = 1; e <= c.ExpertCount; ++e) {
     const float s = ExpertScore(c, eng, e);
@@ -159,14 +159,14 @@ Int16 GlobalWeights(TCase& c, TEngine& eng) {
     total = Add(total, s);
   }
   if (total == 0) return ErrAllWeightsZero;
-  Int16 code = RunOk;
+  TRunCode code = RunOk;
   TRunCache& cache = eng.State().Run;
   const bool nonNegative = WeightsNonNegative(c);
   for (int j = 1; j <= MaxItems && c.Items[j] != nullptr; ++j) {
     const bool zero = cache.Active
                           ? NoWeightOnItem(c, AssessorsOf(c, cache.Assessors[j], j), nonNegative)
                           : NoWeightOnItem(c, j);
-    if (zero) code = static_cast<Int16>(j);
+    if (zero) code = ItemCode(j);
   }
   for (int e = 1; e <= c.ExpertCount; ++e) {
     TExpertRec& x = *c.Experts[e];
@@ -176,7 +176,7 @@ Int16 GlobalWeights(TCase& c, TEngine& eng) {
   return code;
 }
 
-Int16 ItemWeights(TCase& c, TEngine& eng) {
+TRunCode ItemWeights(TCase& c, TEngine& eng) {
   const std::vector<float> calibration = CalibrationsInWeight(c, eng);
   for (int i = 1; i <= MaxItems && c.Items[i] != nullptr; ++i) {
     float sum = 0.0f;
@@ -198,7 +198,7 @@ Int16 ItemWeights(TCase& c, TEngine& eng) {
   return RunOk;
 }
 
-bool CheckUserWeights(TCase& c, Int16& code) {
+bool CheckUserWeights(TCase& c, TRunCode& code) {
   code = RunOk;
   float sum = 0.0f;
   int given = 0;

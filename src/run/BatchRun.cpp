@@ -109,7 +109,7 @@ TExpertRec* FindExpert(TCase& c, std::string_view id) {
   return nullptr;
 }
 
-TBatchRunResult Refused(Int16 code, std::string message) {
+TBatchRunResult Refused(TRunCode code, std::string message) {
   TBatchRunResult r;
   r.Code = code;
   r.Message = std::move(message);
@@ -183,8 +183,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   std::string checkMessage;
   const Int16 check = CalculateCheck(c, &listener, &checkMessage);
   if (!CalculateCheckPassed(check)) {
-    const Int16 code =
-        check == CalculateNoExperts ? check : static_cast<Int16>(BatchCheckBase + check);
+    const TRunCode code = check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check);
     TBatchRunResult r = Refused(code, checkMessage);
     r.Results = ResultsJson(c);
     return r;
@@ -243,7 +242,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   }
   TBatchRunResult r;
   r.Ok = ok;
-  r.Code = ok ? 0 : dlg.LastCode;
+  r.Code = ok ? RunOk : dlg.LastCode;
   r.Message = ok ? std::string() : dlg.LastMessage;
   r.Results = listener.results.is_null() ? ResultsJson(c) : listener.results;
   r.Results["robustness"] =

@@ -34,18 +34,10 @@ struct TBatchRunOptions {
   TRobustnessKind Robustness = TRobustnessKind::None;
 };
 
-// Codes of the batch run beyond those of the run window and the engine: the
-// Calculate check's code c that stops a run becomes -200 + c (-200 for c = 0,
-// "no active experts"), an expert id of a user weight that names no expert
-// -401, a refused switch to Bayesian updates -402.
-inline constexpr Int16 BatchCheckBase = -200;
-inline constexpr Int16 BatchUnknownExpert = -401;
-inline constexpr Int16 BatchBayesRefused = -402;
-
 struct TBatchRunResult {
   bool Ok = false;
-  Int16 Code = 0;       // 0 on success
-  std::string Message;  // the text of the message shown, "" when none
+  TRunCode Code = RunOk;  // RunOk on success (case/RunCodes.h lists them all)
+  std::string Message;    // the text of the message shown, "" when none
   // The run's results as captured when the run (for a robustness analysis:
   // its full run) had finished: significance_level, experts, decision_maker,
   // items. Robustness rows are added after the analysis.

@@ -29,7 +29,7 @@ bool AnyActiveExpert(const TCase& c) {
 
 }  // namespace
 
-std::string EngineErrorMessage(Int16 code, float low, float high) {
+std::string EngineErrorMessage(TRunCode code, float low, float high) {
   switch (code) {
     case ErrUserWeightSum:
       return "Sum of the User Weights can`t exceed 1.0";
@@ -74,7 +74,7 @@ TRunDlg::TRunDlg(TCase& c, TViewState& view, TRunListener* listener)
   RangeGraphsStale = true;
 }
 
-void TRunDlg::Message(Int16 code, const std::string& text) {
+void TRunDlg::Message(TRunCode code, const std::string& text) {
   LastCode = code;
   LastMessage = text;
   listener_->ShowMessage(text);
@@ -281,7 +281,7 @@ bool TRunDlg::RunCheck() {
       c_.DmCounter = 0;
     }
     s.InfoCacheValid = false;
-    s.RunError = 0;
+    s.RunError = RunOk;
     SetAsideFilteredItems(c_);
     SetAsideFilteredExperts(c_);
     CheckAll(c_);
@@ -299,7 +299,7 @@ bool TRunDlg::RunCheck() {
       FillMakerSettings(c_.ExpertCount + 1);
       listener_->BusyCursor(false);
       if (s.RunError != 0) {
-        const Int16 code = s.RunError;
+        const TRunCode code = s.RunError;
         RemoveNewDm();
         DisplayError(code);
         if (LastCode != code) LastCode = code;  // codes without a message
@@ -313,7 +313,7 @@ bool TRunDlg::RunCheck() {
   return ok;
 }
 
-void TRunDlg::DisplayError(Int16 code) {
+void TRunDlg::DisplayError(TRunCode code) {
   if (code == ErrSigLevelOutOfRange) SignLevelValid = false;
   const std::string text =
       EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh);
@@ -328,7 +328,7 @@ void TRunDlg::DisplayError(Int16 code) {
 void TRunDlg::FillMakerSettings(int dmIndex) { orvane::FillMakerSettings(c_, dmIndex); }
 
 bool TRunDlg::RunButtonClick() {
-  LastCode = 0;
+  LastCode = RunOk;
   LastMessage.clear();
   if (c_.Settings.RobustnessDone) DropDecisionMakers(c_, &view_, listener_);
   c_.Settings.RobustnessDone = false;
@@ -353,7 +353,7 @@ bool TRunDlg::RunButtonClick() {
 // --- Robustness ------------------------------------------------------------------------
 
 bool TRunDlg::RobItemsButtonClick() {
-  LastCode = 0;
+  LastCode = RunOk;
   LastMessage.clear();
   if (c_.Settings.WeightMethod == WeightEqual) {
     Message(RobRefusedItemsEqual, "Can`t run robustness/items with equal weights");
@@ -367,7 +367,7 @@ bool TRunDlg::RobItemsButtonClick() {
 }
 
 bool TRunDlg::RobExpertsButtonClick() {
-  LastCode = 0;
+  LastCode = RunOk;
   LastMessage.clear();
   if (c_.Settings.WeightMethod == WeightUser) {
     Message(RobRefusedExpertsUser, "Can`t run robustness/experts with user weights");
@@ -424,7 +424,7 @@ bool TRunDlg::CalcRob() {
   const bool fullRun = RunCheck();
   const float sigLevel = s.SigLevelInForce;
   const std::string caption = Caption;
-  Int16 error = 0;
+  TRunCode error = RunOk;
   if (fullRun) {
     listener_->BusyCursor(true);
     listener_->RepaintMainWindow();

@@ -70,20 +70,6 @@ enum class TResultCommand {
 };
 inline constexpr int ResultCommandCount = 6;
 
-// Codes of the run control's own refusals (the engine's codes are in
-// RunCalc.h): RUN refused at step s of its check gives -(100 + s).
-inline constexpr Int16 RunRefusedNoActiveExperts = -100;
-inline constexpr Int16 RunRefusedCalPower = -101;
-inline constexpr Int16 RunRefusedIntRange = -102;
-inline constexpr Int16 RunRefusedNoRealisations = -103;
-inline constexpr Int16 RunRefusedExpert = -104;
-inline constexpr Int16 RunRefusedOptimisation = -105;
-inline constexpr Int16 RunRefusedNoMemory = -113;
-// The robustness buttons' refusals.
-inline constexpr Int16 RobRefusedItemsEqual = -301;
-inline constexpr Int16 RobRefusedItemsUser = -302;
-inline constexpr Int16 RobRefusedExpertsUser = -303;
-
 // The state of the run window and its operations on one case.
 class TRunDlg {
  public:
@@ -152,7 +138,7 @@ class TRunDlg {
   // --- Runs --------------------------------------------------------------------
   // The checks, the DM record and the engine; true when a DM was computed.
   bool RunCheck();
-  void DisplayError(Int16 code);
+  void DisplayError(TRunCode code);
   void FillMakerSettings(int dmIndex);
   // RUN: run and enable the result commands; true when the run succeeded.
   bool RunButtonClick();
@@ -172,14 +158,14 @@ class TRunDlg {
   void ResetRunDialog();
 
   // The code and text of the last message shown (0 and "" after a success).
-  Int16 LastCode = 0;
+  TRunCode LastCode = RunOk;
   std::string LastMessage;
 
   TEngine& Engine() { return engine_; }
   TCase& Case() { return c_; }
 
  private:
-  void Message(Int16 code, const std::string& text);
+  void Message(TRunCode code, const std::string& text);
   void ResetCaptions();
   void ShowResultArea(bool show);
   void EnableCommand(TResultCommand cmd, bool on);
@@ -199,12 +185,11 @@ class TRunDlg {
 // experts compacted, the assessment check; the run window is offered when the
 // case is usable. Returns the check's code (c > 0 or -5 let the run start;
 // no experts at all gives CalculateNoExperts) and shows the messages.
-inline constexpr Int16 CalculateNoExperts = -210;
 Int16 CalculateCheck(TCase& c, TRunListener* listener, std::string* message = nullptr);
 bool CalculateCheckPassed(Int16 code);
 
 // The message of an engine error code ("" for codes without one); low and
 // high are the significance-level bounds for -7.
-std::string EngineErrorMessage(Int16 code, float low, float high);
+std::string EngineErrorMessage(TRunCode code, float low, float high);
 
 }  // namespace orvane

@@ -150,7 +150,7 @@ TEST(RunState, ResetRestoresNewCaseValuesOnly) {
   s.Discrepancy = s.BayesianUpdates = s.RobustnessOnExperts = s.RobustnessDone = true;
   s.ChiSquareNew = s.InfoNew = s.UseMinSeedCount = false;
   s.SeedItemCount = 7;
-  s.RunError = 3;
+  s.RunError = ItemCode(3);
   c->ExpertCount = 1;
   c->DmCounter = 5;
   c->ItemFilterOn = c->ExpertFilterOn = false;

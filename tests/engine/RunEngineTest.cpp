@@ -37,7 +37,7 @@ struct ErrorRow {
   std::vector<float> user;   // user weights, MissingThreshold = none
   bool hopeless;             // every expert hopeless
   bool onlyWorstAssessesT2;  // T2 is assessed only by the worst expert
-  Int16 code;
+  TRunCode code;
 };
 
 const float kNone = MissingThreshold;
@@ -54,7 +54,14 @@ const ErrorRow kErrors[] = {
      false,
      ErrSigLevelOutOfRange},
     {"global, all weights zero", WeightGlobal, true, 0, {}, true, false, ErrAllWeightsZero},
-    {"global, T2 without weighted assessor", WeightGlobal, false, -1, {}, false, true, 52},
+    {"global, T2 without weighted assessor",
+     WeightGlobal,
+     false,
+     -1,
+     {},
+     false,
+     true,
+     ItemCode(52)},
     {"item, optimised", WeightItem, true, 0, {}, false, false, RunOk},
     {"item, above the largest level",
      WeightItem,

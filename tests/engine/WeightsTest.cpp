@@ -55,12 +55,12 @@ TEST(GlobalWeights, ErrorPaths) {
     const char* name;
     bool onlyWorstAssessesT2;
     float alpha;
-    Int16 code;
+    TRunCode code;
     bool normalised;
   };
   const Row rows[] = {
       {"every expert weighted", true, 0.0f, RunOk, true},
-      {"the only assessor of T2 is cut off", true, 0.5f, 12, true},
+      {"the only assessor of T2 is cut off", true, 0.5f, ItemCode(12), true},
       {"cut-off above every score", false, 0.9f, ErrAllWeightsZero, false},
   };
   for (const Row& r : rows) {
@@ -129,7 +129,7 @@ TEST(CheckUserWeights, CodesAndCompletion) {
   struct Row {
     const char* name;
     std::vector<float> given;
-    Int16 code;
+    TRunCode code;
     std::vector<float> result;
   };
   const Row rows[] = {
@@ -156,7 +156,7 @@ TEST(CheckUserWeights, CodesAndCompletion) {
     }
     auto c = b.countExperts().build();
     for (std::size_t e = 0; e < r.given.size(); ++e) c->Experts[e + 1]->UserWeight = r.given[e];
-    Int16 code = 99;
+    TRunCode code = ItemCode(99);
     EXPECT_EQ(CheckUserWeights(*c, code), r.code == RunOk);
     EXPECT_EQ(code, r.code);
     for (std::size_t e = 0; e < r.result.size(); ++e) {

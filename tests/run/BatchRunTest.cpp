@@ -153,7 +153,7 @@ TEST(BatchRun, RefusalsKeepTheirCodesAndMessages) {
   struct Case {
     const char* name;
     std::function<void(TBatchRunOptions&, TCase&)> set;
-    Int16 code;
+    TRunCode code;
     const char* message;
   };
   const Case cases[] = {
@@ -173,7 +173,7 @@ TEST(BatchRun, RefusalsKeepTheirCodesAndMessages) {
        ErrSigLevelOutOfRange, nullptr},
       {"check of the case",
        [](TBatchRunOptions&, TCase& c) { c.Experts[2]->Assess[1]->Values[3] = 1; },
-       BatchCheckBase - 4, "Non-increasing or empty quantiles found, expert `B`, item `S1`"},
+       BatchCheckCode(-4), "Non-increasing or empty quantiles found, expert `B`, item `S1`"},
       {"no valid assessment",
        [](TBatchRunOptions&, TCase& c) {
          for (int e = 1; e <= 3; ++e)

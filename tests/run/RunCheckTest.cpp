@@ -48,7 +48,7 @@ struct RefusalCase {
   const char* name;
   std::function<void(RunFixture&)> setup;
   const char* message;
-  Int16 code;
+  TRunCode code;
 };
 
 const RefusalCase kRefusals[] = {
@@ -208,7 +208,7 @@ TEST(RunWindow, RobustnessButtonsRefuseEqualAndUserWeights) {
     Int16 method;
     bool onItems;
     const char* message;
-    Int16 code;
+    TRunCode code;
   };
   const Case cases[] = {
       {WeightEqual, true, "Can`t run robustness/items with equal weights", RobRefusedItemsEqual},
@@ -231,7 +231,7 @@ TEST(RunWindow, RobustnessButtonsRefuseEqualAndUserWeights) {
 
 TEST(RunWindow, EngineErrorMessages) {
   struct Case {
-    Int16 code;
+    int code;  // the numbers the message table lists
     const char* message;
   };
   const Case cases[] = {
@@ -250,7 +250,7 @@ TEST(RunWindow, EngineErrorMessages) {
   };
   for (const auto& rc : cases) {
     SCOPED_TRACE(rc.code);
-    EXPECT_EQ(EngineErrorMessage(rc.code, 0.0f, 0.5678f), rc.message);
+    EXPECT_EQ(EngineErrorMessage(static_cast<TRunCode>(rc.code), 0.0f, 0.5678f), rc.message);
   }
 }
 
@@ -265,7 +265,7 @@ TEST(RunWindow, DisplayErrorOfTheLevelCodeTurnsTheLevelEditRed) {
             " Check the Significance Level field value (must be non-empty and between  "
             "0.0E+0000 and  5.7E-0001)");
   f.listener.messages.clear();
-  f.dlg->DisplayError(-4);
+  f.dlg->DisplayError(static_cast<TRunCode>(-4));
   EXPECT_TRUE(f.listener.messages.empty()) << "a code without a message shows nothing";
 }
 

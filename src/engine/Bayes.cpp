@@ -80,10 +80,11 @@ void BayesianUpdate(TCase& c, const TEngine& eng) {
 
 bool SwitchBayesianOn(TCase& c, TEngine& eng) {
   c.Settings.BayesianUpdates = true;
-  if (c.ExpertCount == 0) {
-    CheckAll(c);
-    BuildAssessMap(c);
-  }
+  if (c.ExpertCount == 0) CheckAll(c);
+  // The update reaches every assessment through the map, which only RUN
+  // builds: after the Calculate check alone, or after items were added, moved
+  // or removed, it would read the wrong records or none.
+  BuildAssessMap(c);
   if (!TakeSnapshot(c)) {
     c.Settings.BayesianUpdates = false;
     return false;

@@ -298,6 +298,32 @@ TEST(RunCommand, NameAndDiscrepancyOptions) {
   for (const auto& e : j["experts"]) EXPECT_TRUE(e["rel_info_to_dm_total"].is_number());
 }
 
+TEST(RunCommand, BayesianUpdatesGiveTheValuesWorkedByHand) {
+  // tests/reference/bayes_fixture.py: the ranges stay those of the quantiles
+  // before the update; both experts then catch one realisation in bin 2 and
+  // one in bin 3.
+  ScratchDir dir;
+  WriteCase(dir, "hand", test::BayesHandFixtureBuilder());
+  const CliRun r = RunCli(dir, {"run", "hand", "--bayes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto j = JsonOf(r);
+  const double ranges[3][2] = {{9.3, 23.7}, {17.0, 35.0}, {0.95, 4.55}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(j["items"][i]["intrinsic_low"], ranges[i][0], 1e-6 * ranges[i][1]);
+    EXPECT_NEAR(j["items"][i]["intrinsic_high"], ranges[i][1], 1e-6 * ranges[i][1]);
+  }
+  const double scores[2][3] = {{0.9357783, 0.248459, 0.2844844},
+                               {0.9357783, 0.1010704, 0.07536151}};
+  for (std::size_t e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e);
+    const auto& x = j["experts"][e];
+    EXPECT_NEAR(x["calibration"], scores[e][0], 1e-5 * scores[e][0]);
+    EXPECT_NEAR(x["mean_info_realization"], scores[e][1], 1e-5 * scores[e][1]);
+    EXPECT_NEAR(x["mean_info_total"], scores[e][2], 1e-5 * scores[e][2]);
+  }
+}
+
 TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
   ScratchDir dir;
   const auto example = test::SourceDir() / "examples" / "reactor";
@@ -311,6 +337,9 @@ TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
       {"--weights", "item", "--robustness", "items"},
       {"--robustness", "experts"},
       {"--weights", "equal", "--no-optimisation", "--robustness", "experts"},
+      {"--bayes"},
+      {"--bayes", "--robustness", "items"},
+      {"--bayes", "--robustness", "experts"},
   };
   for (const auto& opts : option_sets) {
     std::vector<std::string> args = {"run", example.string()};

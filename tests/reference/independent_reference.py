@@ -6,7 +6,8 @@ Python (double precision, rounding to single precision wherever the program
 stores a value), with the chi-square tail from mpmath. It generates random
 cases, writes them in the case file format, runs `orvane-cli run` on them and
 compares calibration scores, information scores, weights, intrinsic ranges,
-the optimised significance level and the decision maker's quantiles.
+the optimised significance level and the decision maker's quantiles, with
+and without Bayesian updates.
 
 Usage: independent_reference.py ORVANE_CLI SCRATCH_DIR
 """
@@ -71,24 +72,66 @@ def chi2_tail(n, s):
     return f32(1 - float(mp.gammainc(mp.mpf(n) / 2, 0, mp.mpf(s) / 2, regularized=True)))
 
 class Model:
-    def __init__(self, levels, items, experts, k=0.1, power=1.0):
+    def __init__(self, levels, items, experts, k=0.1, power=1.0, bayes=False):
         self.q = levels; self.n = len(levels); self.items = items; self.experts = experts
         self.k = k; self.power = power
         m = [levels[0]] + [f32(levels[i] - levels[i-1]) for i in range(1, self.n)] + [f32(1 - levels[-1])]
         self.p = m
         self.seed = [it['has'] and it['r'] > -999.5 for it in items]
-        for e in experts:
-            e['valid'] = {it['id'].upper(): valid(e['a'][it['id'].upper()], it) for it in items if it['id'].upper() in e['a']}
-            e['seeds'] = sum(1 for j, it in enumerate(items) if self.seed[j] and e['valid'].get(it['id'].upper()))
-            e['validcount'] = sum(1 for v in e['valid'].values() if v)
-        self.nmin = min(e['seeds'] for e in experts)
+        self.check()
         self.ranges()
+        if bayes:
+            # The ranges stay those of the quantiles before the update.
+            self.bayes_update()
+            self.check()
         for e in experts:
             e['info'] = {}
             for j, it in enumerate(items):
                 key = it['id'].upper()
                 if key in e['a']:
                     e['info'][key] = self.item_info(e['a'][key], e['valid'][key], j)
+
+    def check(self):
+        items = self.items
+        for e in self.experts:
+            e['valid'] = {it['id'].upper(): valid(e['a'][it['id'].upper()], it) for it in items if it['id'].upper() in e['a']}
+            e['seeds'] = sum(1 for j, it in enumerate(items) if self.seed[j] and e['valid'].get(it['id'].upper()))
+            e['validcount'] = sum(1 for v in e['valid'].values() if v)
+        self.nmin = min(e['seeds'] for e in self.experts)
+
+    def bayes_update(self):
+        """Bayesian updates: the bin probabilities (c_k + 1) / (N + 1/p_k),
+        normalised, re-quantiled on the breakpoints L, the quantiles, U (values
+        themselves, also for LOG items), each level searched from the bin where
+        the previous one started."""
+        n = self.n
+        for e in self.experts:
+            c = [0] * (n + 1)
+            for j, it in enumerate(self.items):
+                key = it['id'].upper()
+                if not self.seed[j] or not e['valid'].get(key): continue
+                kk = 0
+                while kk < n and not it['r'] <= nudge(e['a'][key][kk]): kk += 1
+                c[kk] += 1
+            N = e['seeds']
+            p = [f32((c[kk] + 1) / (N + 1 / self.p[kk])) for kk in range(n + 1)]
+            S = 0.0
+            for v in p: S = f32(S + v)
+            p = [f32(v / S) for v in p]
+            for it in self.items:
+                key = it['id'].upper()
+                if key not in e['a'] or not e['valid'][key]: continue
+                X = [it['L']] + [nudge(v) for v in e['a'][key]] + [it['U']]
+                out = []; cum = 0.0; i = 0
+                for m in range(n):
+                    level = self.q[m]
+                    while True:
+                        kept = (cum, i)
+                        i += 1; cum = f32(cum + p[i - 1])
+                        if cum > level or i == n + 1: break
+                    out.append(f32(X[i] - (cum - level) / (p[i - 1] / (X[i] - X[i - 1]))))
+                    cum, i = kept
+                e['a'][key] = out
 
     def ranges(self):
         for j, it in enumerate(self.items):
@@ -302,9 +345,10 @@ def main():
         ne, ni = 4 + seed, 10 + 4 * seed
         base = os.path.join(scratch, 'random%d' % seed)
         write_case(base, ne, ni, ni // 2, seed)
-        for label, args, alpha in [('optimised', [], -1), ('alpha 0', ['--no-optimisation', '--alpha', '0'], 0.0)]:
+        for label, args, alpha in [('optimised', [], -1), ('alpha 0', ['--no-optimisation', '--alpha', '0'], 0.0),
+                                   ('bayes optimised', ['--bayes'], -1)]:
             levels, items, experts = read_case(base)
-            model = Model(levels, items, experts)
+            model = Model(levels, items, experts, bayes='--bayes' in args)
             level = optimise(model) if alpha < 0 else alpha
             dm = model.run(level)
             ref = dict(alpha=level,

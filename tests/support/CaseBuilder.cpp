@@ -157,4 +157,19 @@ CaseBuilder TwoExpertsTwoSeedsBuilder() {
       .assess("B", "T1", {1.5f, 2.5f, 3.5f});
 }
 
+CaseBuilder BayesHandFixtureBuilder() {
+  return CaseBuilder()
+      .item("S1", "UNI", 15.0f)
+      .item("S2", "UNI", 25.0f)
+      .item("T1", "UNI")
+      .expert("A")
+      .expert("B")
+      .assess("A", "S1", {10.5f, 15.5f, 20.5f})
+      .assess("A", "S2", {20.5f, 27.5f, 30.5f})
+      .assess("A", "T1", {1.5f, 2.5f, 3.5f})
+      .assess("B", "S1", {12.5f, 16.5f, 22.5f})
+      .assess("B", "S2", {18.5f, 24.5f, 33.5f})
+      .assess("B", "T1", {1.25f, 2.75f, 4.25f});
+}
+
 }  // namespace orvane::test

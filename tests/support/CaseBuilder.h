@@ -77,4 +77,9 @@ class CaseBuilder {
 // on the UNI scale: the smallest case a run accepts.
 CaseBuilder TwoExpertsTwoSeedsBuilder();
 
+// Experts A and B on seed items S1 (15) and S2 (25) and the target T1, all
+// UNI, every quantile fractional: the Bayesian-updates fixture that
+// tests/reference/bayes_fixture.py works through by hand.
+CaseBuilder BayesHandFixtureBuilder();
+
 }  // namespace orvane::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
@@ -74,7 +75,7 @@ bool QuantileSetFromLevels(const std::string& text, TQuantileSet& q) {
   set.Count = static_cast<Int16>(parts.size());
   for (std::size_t k = 0; k < parts.size(); ++k) {
     char* end = nullptr;
-    const double p = std::strtod(parts[k].c_str(), &end);
+    const double p = CStrtod(parts[k].c_str(), &end);
     if (end == parts[k].c_str() || *end != '\0' || p <= 0 || p >= 100) return false;
     set.Levels[k + 1] = static_cast<float>(p / 100.0);
     if (k > 0 && !(set.Levels[k + 1] > set.Levels[k])) return false;
@@ -146,7 +147,7 @@ bool TickNamed(TCheckList& list, const std::string& names, const char* what) {
 int PrepareDistributions(TCase& c, const std::string& overshoot) {
   if (!overshoot.empty()) {
     char* end = nullptr;
-    const double k = std::strtod(overshoot.c_str(), &end);
+    const double k = CStrtod(overshoot.c_str(), &end);
     if (end == overshoot.c_str() || *end != '\0' || k < 0.01 || k > 100) {
       std::cerr << "--overshoot needs a number from 0.01 to 100\n";
       return ExitUsage;

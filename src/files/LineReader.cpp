@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "case/CLocale.h"
+
 namespace orvane {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kMinBlockSize = 4096;
 
 std::string ReadMessage(const std::string& path, int err) {
-  return "Cannot read " + path + ": " + std::strerror(err);
+  return "Cannot read " + path + ": " + CSystemMessage(err);
 }
 
 }  // namespace
@@ -24,7 +26,7 @@ std::string ReadMessage(const std::string& path, int err) {
 LineReader::LineReader(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
-    error_ = "Cannot open " + path + ": " + std::strerror(errno);
+    error_ = "Cannot open " + path + ": " + CSystemMessage(errno);
     return;
   }
   struct stat st {};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "case/CLocale.h"
 #include "case/Defs.h"
 
 namespace orvane {
@@ -46,11 +47,11 @@ std::optional<float> ParseNumberToken(std::string_view s) {
   float value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Too small for a normal single: strtof (the program keeps the "C"
-    // locale) rounds it correctly to a subnormal or a zero, however far below
-    // the range it is; too large gives an infinity, which is no usable value.
+    // Too small for a normal single: strtof rounds it correctly to a
+    // subnormal or a zero, however far below the range it is; too large gives
+    // an infinity, which is no usable value.
     const std::string copy(s);
-    const float small = std::strtof(copy.c_str(), nullptr);
+    const float small = CStrtof(copy.c_str());
     if (std::isinf(small)) return std::nullopt;
     return small;
   }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "case/CLocale.h"
+
 namespace orvane {
 
 namespace {
@@ -21,7 +23,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string SystemMessage(std::string_view what, const std::string& path, int err) {
-  return std::string(what) + " " + path + ": " + std::strerror(err);
+  return std::string(what) + " " + path + ": " + CSystemMessage(err);
 }
 
 // Opens a new file beside `path` under a name no other file has. The mode

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 
 namespace orvane {
@@ -172,9 +173,7 @@ std::string QuantileRowLabel(float level) { return PercentText(level); }
 
 std::string PercentileRowLabel(int point) {
   const double percent = point == 0 ? 0.25 : point == 100 ? 99.75 : point;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%5.2f", percent);
-  return buf;
+  return CFormat("%5.2f", percent);
 }
 
 std::string WithLeadingZero(std::string label) {

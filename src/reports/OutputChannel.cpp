@@ -1,21 +1,25 @@
 #include "reports/OutputChannel.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "case/CLocale.h"
+
 namespace orvane {
 
 namespace {
 
+// Only the ASCII letters: what toupper does to the other bytes of a file name
+// depends on the process locale.
 std::string UpperCase(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   return s;
 }
 
-std::string SystemMessage(int err) { return std::strerror(err); }
+std::string SystemMessage(int err) { return CSystemMessage(err); }
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "case/CLocale.h"
+
 namespace orvane {
 
 namespace {
@@ -38,11 +40,7 @@ std::string OptionsLine(const THeaderInfo& info) {
          "    DM Optimisation: " + (info.DmOptimisation ? " yes " : " no  ");
 }
 
-std::string Fixed8x4(float x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%8.4f", static_cast<double>(x));
-  return buf;
-}
+std::string Fixed8x4(float x) { return CFormat("%8.4f", static_cast<double>(x)); }
 
 // The grid as the export walks it: the included columns, the last grid
 // column (never followed by a separator) and the rows to write.

@@ -29,8 +29,8 @@ inline constexpr const char* ReportVersion = "TALEM version W4.0";
 using TDateSource = std::function<std::string()>;
 
 // Today in the user's short date format: the "%x" form of the LC_TIME locale
-// named by the environment (LC_ALL, LC_TIME, LANG), read without changing the
-// program's own "C" locale; the "C" form when that locale is not installed.
+// named by the environment (LC_ALL, LC_TIME, LANG), whatever locale the
+// program has set; the "C" form when that locale is not installed.
 std::string UserShortDate();
 
 // " Case name : {name}", padded to 37 characters when it is at most 36 long,

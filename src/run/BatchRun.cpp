@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
@@ -120,11 +121,9 @@ TBatchRunResult Refused(TRunCode code, std::string message) {
 
 Json JsonFloat(float value) {
   if (!std::isfinite(value) || !IsPresent(value)) return nullptr;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
   // The double nearest to the 9-digit text prints back as that text (or a
   // shorter one that reads as the same single).
-  return std::strtod(buf, nullptr);
+  return CStrtod(CFormat("%.9g", static_cast<double>(value)).c_str());
 }
 
 Json ResultsJson(const TCase& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 #include "run/RunFields.h"
 
@@ -12,11 +13,7 @@ namespace {
 
 bool UsesSignificanceLevel(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
-std::string LevelText(float level) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(level));
-  return buf;
-}
+std::string LevelText(float level) { return CFormat("%g", static_cast<double>(level)); }
 
 // Whether any expert takes part: without one there is nothing to run, and the
 // DM record would take the place of an expert.

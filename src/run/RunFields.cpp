@@ -1,8 +1,9 @@
 #include "run/RunFields.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "case/CLocale.h"
 
 namespace orvane {
 
@@ -45,10 +46,10 @@ std::string_view TrimBlanks(std::string_view text) {
 std::optional<float> ParseFieldNumber(std::string_view text) {
   std::string_view s = TrimBlanks(text);
   if (NumberLength(s) == 0) return std::nullopt;
-  // The text is a plain decimal number now; strtold reads it the same in the
-  // "C" locale, which the program never changes.
+  // The text is a plain decimal number now, read with "." as the separator
+  // whatever the process locale.
   const std::string digits(s);
-  const long double v = std::strtold(digits.c_str(), nullptr);
+  const long double v = CStrtold(digits.c_str());
   const float f = static_cast<float>(v);
   if (std::isinf(f)) return std::nullopt;
   return f;
@@ -76,11 +77,10 @@ TSignLevelText ParseSignLevelText(std::string_view text) {
 }
 
 std::string ExponentText(float value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1E", static_cast<double>(value));
-  // buf is [-]d.dE(+|-)dd[d...]; rebuild it with a sign position and four
+  const std::string text = CFormat("%.1E", static_cast<double>(value));
+  // The text is [-]d.dE(+|-)dd[d...]; rebuild it with a sign position and four
   // exponent digits.
-  std::string_view s(buf);
+  std::string_view s(text);
   const bool negative = !s.empty() && s.front() == '-';
   if (negative) s.remove_prefix(1);
   const std::size_t epos = s.find('E');
@@ -91,17 +91,15 @@ std::string ExponentText(float value) {
   }
   const std::string_view mantissa = s.substr(0, epos);
   const char expSign = s[epos + 1];
-  const int exponent = std::atoi(std::string(s.substr(epos + 2)).c_str());
-  char out[64];
-  std::snprintf(out, sizeof out, "%c%.*sE%c%04d", negative ? '-' : ' ',
-                static_cast<int>(mantissa.size()), mantissa.data(), expSign, exponent);
-  return out;
+  const std::string_view digits = s.substr(epos + 2);
+  int exponent = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+  return CFormat("%c%.*sE%c%04d", negative ? '-' : ' ', static_cast<int>(mantissa.size()),
+                 mantissa.data(), expSign, exponent);
 }
 
 std::string FixedText(float value, int width, int decimals) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, static_cast<double>(value));
-  return buf;
+  return CFormat("%*.*f", width, decimals, static_cast<double>(value));
 }
 
 }  // namespace orvane

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
+
+#include "case/CLocale.h"
 
 namespace orvane {
 namespace {
@@ -13,15 +14,6 @@ namespace {
 // beyond a long double's precision would be noise.
 constexpr long double FixedPointLimit = 1e18L;
 constexpr int FixedPointLimitDigits = 18;
-
-// printf in the "C" locale, which the program never changes, so the decimal
-// separator is always ".".
-std::string PrintWide(const char* pattern, int precision, long double x) {
-  const int length = std::snprintf(nullptr, 0, pattern, precision, x);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::snprintf(text.data(), text.size() + 1, pattern, precision, x);
-  return text;
-}
 
 // Splits "mantissaE+XX" at the exponent; returns the exponent's value.
 int SplitExponent(std::string& text) {
@@ -34,18 +26,16 @@ int SplitExponent(std::string& text) {
 }
 
 std::string ScientificText(long double x, int decimals) {
-  std::string text = PrintWide("%.*LE", std::max(decimals - 1, 0), x);
+  std::string text = CFormat("%.*LE", std::max(decimals - 1, 0), x);
   const int exponent = SplitExponent(text);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03d", std::abs(exponent));
-  return text + 'E' + (exponent < 0 ? '-' : '+') + digits;
+  return text + 'E' + (exponent < 0 ? '-' : '+') + CFormat("%03d", std::abs(exponent));
 }
 
 // At most `digits` significant digits without trailing zeros; plain when the
 // exponent e of 0.ddd x 10^e lies in -3..digits, else d.ddd with a compact
 // exponent ("E5", "E-5").
 std::string CompactText(long double x, int digits) {
-  std::string text = PrintWide("%.*LG", std::max(digits, 1), x);
+  std::string text = CFormat("%.*LG", std::max(digits, 1), x);
   if (text.find('E') == std::string::npos) return text;
   const int exponent = SplitExponent(text);
   return text + 'E' + std::to_string(exponent);
@@ -53,7 +43,7 @@ std::string CompactText(long double x, int digits) {
 
 std::string FixedText(long double x, int decimals) {
   if (std::fabs(x) >= FixedPointLimit) return CompactText(x, FixedPointLimitDigits);
-  return PrintWide("%.*Lf", std::max(decimals, 0), x);
+  return CFormat("%.*Lf", std::max(decimals, 0), x);
 }
 
 std::string SpecialText(long double x) {

@@ -12,6 +12,7 @@
 #include "distributions/DistribForm.h"
 #include "distributions/DistributionChoice.h"
 #include "support/CaseBuilder.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -63,61 +64,65 @@ CaseBuilder OneItem(std::vector<float> values, const std::string& scale = "UNI")
 }
 
 TEST(DistribForm, UniformIsFittedToTheQuantilesAndGivesThemBack) {
-  Session s(OneItem({10.5f, 15, 19.5f}));
-  s.Open(1, 1, DistUniform);
-  EXPECT_EQ(s.dlg.Caption(), "A / S1");
-  EXPECT_EQ(s.dlg.Heading(), "Enter Uniform parameters: ");
-  EXPECT_EQ(s.dlg.Row(1).Label, "Lower Bound");
-  EXPECT_EQ(s.dlg.Row(2).Label, "Upper Bound");
-  EXPECT_EQ(s.Edit(1), "10");
-  EXPECT_EQ(s.Edit(2), "20");
-  for (int i : {3, 4}) {
-    EXPECT_FALSE(s.dlg.Row(i).Visible);
-    EXPECT_EQ(s.dlg.Row(i).EditText, "0.0");
-  }
-  EXPECT_FALSE(s.dlg.OutOfBoundsLabel().Visible);
-  EXPECT_FALSE(s.dlg.ErrStringLabel().Visible);
+  test::InEachLocale([&] {
+    Session s(OneItem({10.5f, 15, 19.5f}));
+    s.Open(1, 1, DistUniform);
+    EXPECT_EQ(s.dlg.Caption(), "A / S1");
+    EXPECT_EQ(s.dlg.Heading(), "Enter Uniform parameters: ");
+    EXPECT_EQ(s.dlg.Row(1).Label, "Lower Bound");
+    EXPECT_EQ(s.dlg.Row(2).Label, "Upper Bound");
+    EXPECT_EQ(s.Edit(1), "10");
+    EXPECT_EQ(s.Edit(2), "20");
+    for (int i : {3, 4}) {
+      EXPECT_FALSE(s.dlg.Row(i).Visible);
+      EXPECT_EQ(s.dlg.Row(i).EditText, "0.0");
+    }
+    EXPECT_FALSE(s.dlg.OutOfBoundsLabel().Visible);
+    EXPECT_FALSE(s.dlg.ErrStringLabel().Visible);
 
-  ASSERT_TRUE(s.Ok());
-  EXPECT_TRUE(s.dlg.Accepted);
-  const TAssessRec& a = s.Assessment(1, 1);
-  EXPECT_EQ(a.Distrib.Kind, DistUniform);
-  EXPECT_EQ(a.Distrib.Param[1], 10.0);  // read back from the edit text "10"
-  EXPECT_EQ(a.Distrib.Param[2], 20.0);
-  EXPECT_FLOAT_EQ(a.Values[1], 10.5f);
-  EXPECT_FLOAT_EQ(a.Values[2], 15.0f);
-  EXPECT_FLOAT_EQ(a.Values[3], 19.5f);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_TRUE(s.dlg.Accepted);
+    const TAssessRec& a = s.Assessment(1, 1);
+    EXPECT_EQ(a.Distrib.Kind, DistUniform);
+    EXPECT_EQ(a.Distrib.Param[1], 10.0);  // read back from the edit text "10"
+    EXPECT_EQ(a.Distrib.Param[2], 20.0);
+    EXPECT_FLOAT_EQ(a.Values[1], 10.5f);
+    EXPECT_FLOAT_EQ(a.Values[2], 15.0f);
+    EXPECT_FLOAT_EQ(a.Values[3], 19.5f);
+  });
 }
 
 TEST(DistribForm, GammaShowsItsDefaultsAndRefusesAZeroScale) {
-  Session s(OneItem({1, 2, 3}));
-  s.Open(1, 1, DistGamma);
-  EXPECT_EQ(s.dlg.Row(1).Label, "Shape");
-  EXPECT_EQ(s.dlg.Row(2).Label, "Scale");
-  EXPECT_EQ(s.dlg.Row(3).Label, "Location");
-  EXPECT_FALSE(s.dlg.Row(4).Visible);
-  EXPECT_EQ(s.Edit(1), "10");
-  EXPECT_EQ(s.Edit(2), "0.001");
-  EXPECT_EQ(s.Edit(3), "0");
+  test::InEachLocale([&] {
+    Session s(OneItem({1, 2, 3}));
+    s.Open(1, 1, DistGamma);
+    EXPECT_EQ(s.dlg.Row(1).Label, "Shape");
+    EXPECT_EQ(s.dlg.Row(2).Label, "Scale");
+    EXPECT_EQ(s.dlg.Row(3).Label, "Location");
+    EXPECT_FALSE(s.dlg.Row(4).Visible);
+    EXPECT_EQ(s.Edit(1), "10");
+    EXPECT_EQ(s.Edit(2), "0.001");
+    EXPECT_EQ(s.Edit(3), "0");
 
-  s.Type(2, "0");
-  EXPECT_FALSE(s.Ok());
-  EXPECT_TRUE(s.dlg.Row(2).Red);
-  EXPECT_FALSE(s.dlg.Row(1).Red);
-  EXPECT_FALSE(s.dlg.Row(3).Red);
-  EXPECT_TRUE(s.dlg.OutOfBoundsLabel().Visible);
-  EXPECT_EQ(s.dlg.OutOfBoundsLabel().Text, "Invalid Parameter !  Make");
-  EXPECT_TRUE(s.dlg.ErrStringLabel().Visible);
-  EXPECT_EQ(s.dlg.ErrStringLabel().Text, "  Shape > 0, Scale > 0, Location >= 0");
-  EXPECT_FALSE(s.dlg.Accepted);
-  EXPECT_FALSE(s.dlg.CloseRequested());
+    s.Type(2, "0");
+    EXPECT_FALSE(s.Ok());
+    EXPECT_TRUE(s.dlg.Row(2).Red);
+    EXPECT_FALSE(s.dlg.Row(1).Red);
+    EXPECT_FALSE(s.dlg.Row(3).Red);
+    EXPECT_TRUE(s.dlg.OutOfBoundsLabel().Visible);
+    EXPECT_EQ(s.dlg.OutOfBoundsLabel().Text, "Invalid Parameter !  Make");
+    EXPECT_TRUE(s.dlg.ErrStringLabel().Visible);
+    EXPECT_EQ(s.dlg.ErrStringLabel().Text, "  Shape > 0, Scale > 0, Location >= 0");
+    EXPECT_FALSE(s.dlg.Accepted);
+    EXPECT_FALSE(s.dlg.CloseRequested());
 
-  // Fixing the scale lets "OK" through; the red mark goes when the edit is read.
-  s.Type(2, "0.5");
-  ASSERT_TRUE(s.Ok());
-  EXPECT_FALSE(s.dlg.Row(2).Red);
-  EXPECT_FALSE(s.dlg.OutOfBoundsLabel().Visible);
-  EXPECT_EQ(s.Assessment(1, 1).Distrib.Param[2], 0.5);
+    // Fixing the scale lets "OK" through; the red mark goes when the edit is read.
+    s.Type(2, "0.5");
+    ASSERT_TRUE(s.Ok());
+    EXPECT_FALSE(s.dlg.Row(2).Red);
+    EXPECT_FALSE(s.dlg.OutOfBoundsLabel().Visible);
+    EXPECT_EQ(s.Assessment(1, 1).Distrib.Param[2], 0.5);
+  });
 }
 
 TEST(DistribForm, ATextThatIsNoNumberTurnsItsEditRedAndKeepsTheList) {

@@ -8,6 +8,7 @@
 #include "../../examples/ReactorCase.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
+#include "support/CommaLocale.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -16,37 +17,41 @@ namespace {
 const std::string kBase = (test::SourceDir() / "examples" / "reactor").string();
 
 TEST(ExampleCase, CommittedFilesAreTheWritersOutputOfTheGenerator) {
-  auto c = std::make_unique<TCase>();
-  example::BuildReactorCase(*c);
-  // Regenerate with: build/make_example examples/reactor
-  EXPECT_EQ(test::ReadFileBytes(kBase + ".dtt"), AssessmentsText(*c));
-  EXPECT_EQ(test::ReadFileBytes(kBase + ".rls"), RealisationsText(*c));
+  test::InEachLocale([&] {
+    auto c = std::make_unique<TCase>();
+    example::BuildReactorCase(*c);
+    // Regenerate with: build/make_example examples/reactor
+    EXPECT_EQ(test::ReadFileBytes(kBase + ".dtt"), AssessmentsText(*c));
+    EXPECT_EQ(test::ReadFileBytes(kBase + ".rls"), RealisationsText(*c));
+  });
 }
 
 TEST(ExampleCase, ReadsBackUnchangedAndPassesTheCheck) {
-  auto c = std::make_unique<TCase>();
-  const LoadResult r = LoadCasePair(*c, kBase);
-  ASSERT_TRUE(r.ok()) << r.Message;
-  EXPECT_TRUE(r.Warnings.empty());
-  EXPECT_EQ(AssessmentsText(*c), test::ReadFileBytes(kBase + ".dtt"));
-  EXPECT_EQ(RealisationsText(*c), test::ReadFileBytes(kBase + ".rls"));
+  test::InEachLocale([&] {
+    auto c = std::make_unique<TCase>();
+    const LoadResult r = LoadCasePair(*c, kBase);
+    ASSERT_TRUE(r.ok()) << r.Message;
+    EXPECT_TRUE(r.Warnings.empty());
+    EXPECT_EQ(AssessmentsText(*c), test::ReadFileBytes(kBase + ".dtt"));
+    EXPECT_EQ(RealisationsText(*c), test::ReadFileBytes(kBase + ".rls"));
 
-  EXPECT_EQ(CheckAll(*c), 6);  // every expert has valid assessments
-  EXPECT_EQ(c->Settings.SeedItemCount, 10);
-  EXPECT_EQ(c->Settings.SeedAssessCount, 60);
-  int uni = 0, log = 0;
-  for (int i = 1; i <= 14; ++i) {
-    ASSERT_TRUE(c->Items[i]);
-    EXPECT_FALSE(c->Items[i]->FullName.empty()) << i;
-    (IsLogScale(c->Items[i]->Scale) ? log : uni) += 1;
-  }
-  EXPECT_FALSE(c->Items[15]);
-  EXPECT_GT(uni, 0);
-  EXPECT_GT(log, 0);
-  for (int e = 1; e <= 6; ++e) {
-    EXPECT_EQ(c->Experts[e]->ValidCount, 14) << e;
-    EXPECT_FALSE(c->Experts[e]->FullName.empty()) << e;
-  }
+    EXPECT_EQ(CheckAll(*c), 6);  // every expert has valid assessments
+    EXPECT_EQ(c->Settings.SeedItemCount, 10);
+    EXPECT_EQ(c->Settings.SeedAssessCount, 60);
+    int uni = 0, log = 0;
+    for (int i = 1; i <= 14; ++i) {
+      ASSERT_TRUE(c->Items[i]);
+      EXPECT_FALSE(c->Items[i]->FullName.empty()) << i;
+      (IsLogScale(c->Items[i]->Scale) ? log : uni) += 1;
+    }
+    EXPECT_FALSE(c->Items[15]);
+    EXPECT_GT(uni, 0);
+    EXPECT_GT(log, 0);
+    for (int e = 1; e <= 6; ++e) {
+      EXPECT_EQ(c->Experts[e]->ValidCount, 14) << e;
+      EXPECT_FALSE(c->Experts[e]->FullName.empty()) << e;
+    }
+  });
 }
 
 TEST(ExampleCase, WellCalibratedExpertCatchesMoreRealisationsThanTheOverconfidentOne) {

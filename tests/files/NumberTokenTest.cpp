@@ -10,6 +10,7 @@
 
 #include "case/Defs.h"
 #include "files/NumberToken.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -32,6 +33,8 @@ const TokenCase kTokens[] = {
     {"-9.99600E+0002", MissingValue},
     {"0.00000E+0000", 0.0f},
     {"1e-50", 0.0f},  // below the smallest single: zero
+    // Subnormal: 107044 units of 2^-149, the nearest to the decimal value.
+    {"1.5e-40", 0x1.a224p-133f},
     // Rounded once, straight to single: through a double this would give 1.
     {"1.000000059604644775390625000001", 1.00000011920928955078125f},
     // Not numbers.
@@ -61,12 +64,16 @@ const TokenCase kTokens[] = {
 };
 
 TEST(NumberToken, AcceptsOnlyPlainDecimalNumbers) {
-  for (const TokenCase& row : kTokens) {
-    SCOPED_TRACE(std::string("token \"") + row.token + "\"");
-    const std::optional<float> got = ParseNumberToken(row.token);
-    ASSERT_EQ(got.has_value(), row.value.has_value());
-    if (row.value) EXPECT_EQ(*got, *row.value);
-  }
+  test::InEachLocale([&] {
+    for (const TokenCase& row : kTokens) {
+      SCOPED_TRACE(std::string("token \"") + row.token + "\"");
+      const std::optional<float> got = ParseNumberToken(row.token);
+      ASSERT_EQ(got.has_value(), row.value.has_value());
+      if (row.value) {
+        EXPECT_EQ(*got, *row.value);
+      }
+    }
+  });
 }
 
 struct FormCase {
@@ -94,24 +101,28 @@ const FormCase kForms[] = {
 };
 
 TEST(NumberToken, WritesFourteenCharacterScientificForm) {
-  for (const FormCase& row : kForms) {
-    SCOPED_TRACE(row.text);
-    const std::string got = Scientific14(row.value);
-    EXPECT_EQ(got, row.text);
-    EXPECT_EQ(got.size(), 14u);
-  }
+  test::InEachLocale([&] {
+    for (const FormCase& row : kForms) {
+      SCOPED_TRACE(row.text);
+      const std::string got = Scientific14(row.value);
+      EXPECT_EQ(got, row.text);
+      EXPECT_EQ(got.size(), 14u);
+    }
+  });
 }
 
 TEST(NumberToken, WrittenFormReadsBackToTheSixDigitValue) {
-  for (const FormCase& row : kForms) {
-    if (!std::isfinite(row.value)) continue;
-    SCOPED_TRACE(row.text);
-    std::string token = Scientific14(row.value);
-    if (token.front() == ' ') token.erase(0, 1);
-    const auto back = ParseNumberToken(token);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(Scientific14(*back), row.text);
-  }
+  test::InEachLocale([&] {
+    for (const FormCase& row : kForms) {
+      if (!std::isfinite(row.value)) continue;
+      SCOPED_TRACE(row.text);
+      std::string token = Scientific14(row.value);
+      if (token.front() == ' ') token.erase(0, 1);
+      const auto back = ParseNumberToken(token);
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(Scientific14(*back), row.text);
+    }
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/RFiles.h"
+#include "support/CommaLocale.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -44,37 +45,39 @@ TEST(WorkedExamples, FixturesHaveTheDocumentedLineLengths) {
 }
 
 TEST(WorkedExamples, AssessmentsFileReadsIntoTheDocumentedCase) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "ex.dtt", kExampleDtt);
-  auto c = std::make_unique<TCase>();
-  const TReadResult r = ReadAssessmentsFile(*c, dir / "ex.dtt");
-  ASSERT_TRUE(r.ok()) << r.Line << " " << r.IoError;
-  EXPECT_TRUE(r.Warnings.empty());
+  test::InEachLocale([&] {
+    ScratchDir dir;
+    WriteFileBytes(dir / "ex.dtt", kExampleDtt);
+    auto c = std::make_unique<TCase>();
+    const TReadResult r = ReadAssessmentsFile(*c, dir / "ex.dtt");
+    ASSERT_TRUE(r.ok()) << r.Line << " " << r.IoError;
+    EXPECT_TRUE(r.Warnings.empty());
 
-  ASSERT_EQ(c->Quantiles.Count, 3);
-  EXPECT_EQ(c->Quantiles.Levels[1], 0.05f);
-  EXPECT_EQ(c->Quantiles.Levels[2], 0.5f);
-  EXPECT_EQ(c->Quantiles.Levels[3], 0.95f);
-  EXPECT_EQ(c->Quantiles.Mass[4], static_cast<float>(1.0L - 0.95f));
-  ASSERT_TRUE(c->Items[1] && c->Items[2]);
-  EXPECT_FALSE(c->Items[3]);
-  EXPECT_EQ(c->Items[1]->Id.str(), "Seed1");
-  EXPECT_EQ(c->Items[1]->Scale.str(), "UNI");
-  EXPECT_EQ(c->Items[2]->Id.str(), "Target1");
-  EXPECT_EQ(c->Items[2]->Scale.str(), "LOG");
-  ASSERT_TRUE(c->Experts[1] && c->Experts[2]);
-  EXPECT_FALSE(c->Experts[3]);
-  EXPECT_EQ(c->Experts[1]->Id.str(), "Exp1");
-  EXPECT_EQ(c->Experts[2]->Id.str(), "Exp2");
-  EXPECT_EQ(c->ExpertCount, 0);  // not counted until the check runs
+    ASSERT_EQ(c->Quantiles.Count, 3);
+    EXPECT_EQ(c->Quantiles.Levels[1], 0.05f);
+    EXPECT_EQ(c->Quantiles.Levels[2], 0.5f);
+    EXPECT_EQ(c->Quantiles.Levels[3], 0.95f);
+    EXPECT_EQ(c->Quantiles.Mass[4], static_cast<float>(1.0L - 0.95f));
+    ASSERT_TRUE(c->Items[1] && c->Items[2]);
+    EXPECT_FALSE(c->Items[3]);
+    EXPECT_EQ(c->Items[1]->Id.str(), "Seed1");
+    EXPECT_EQ(c->Items[1]->Scale.str(), "UNI");
+    EXPECT_EQ(c->Items[2]->Id.str(), "Target1");
+    EXPECT_EQ(c->Items[2]->Scale.str(), "LOG");
+    ASSERT_TRUE(c->Experts[1] && c->Experts[2]);
+    EXPECT_FALSE(c->Experts[3]);
+    EXPECT_EQ(c->Experts[1]->Id.str(), "Exp1");
+    EXPECT_EQ(c->Experts[2]->Id.str(), "Exp2");
+    EXPECT_EQ(c->ExpertCount, 0);  // not counted until the check runs
 
-  const TAssessRec& a = *c->Experts[2]->Assess[1];
-  EXPECT_EQ(a.Item, c->Items[1].get());
-  EXPECT_EQ(a.Values[1], 5.0f);
-  EXPECT_EQ(a.Values[2], 12.5f);
-  EXPECT_EQ(a.Values[3], 20.0f);
-  EXPECT_EQ(c->Experts[1]->Assess[2]->Values[1], 0.001f);
-  EXPECT_EQ(c->Experts[1]->Assess[2]->Item, c->Items[2].get());
+    const TAssessRec& a = *c->Experts[2]->Assess[1];
+    EXPECT_EQ(a.Item, c->Items[1].get());
+    EXPECT_EQ(a.Values[1], 5.0f);
+    EXPECT_EQ(a.Values[2], 12.5f);
+    EXPECT_EQ(a.Values[3], 20.0f);
+    EXPECT_EQ(c->Experts[1]->Assess[2]->Values[1], 0.001f);
+    EXPECT_EQ(c->Experts[1]->Assess[2]->Item, c->Items[2].get());
+  });
 }
 
 TEST(WorkedExamples, RealisationsAfterAssessmentsCompleteTheItems) {
@@ -98,14 +101,16 @@ TEST(WorkedExamples, RealisationsAfterAssessmentsCompleteTheItems) {
 }
 
 TEST(WorkedExamples, WritingTheReadCaseGivesTheSameBytes) {
-  ScratchDir dir;
-  auto c = std::make_unique<TCase>();
-  ASSERT_NO_FATAL_FAILURE(ReadExampleCase(dir, *c));
+  test::InEachLocale([&] {
+    ScratchDir dir;
+    auto c = std::make_unique<TCase>();
+    ASSERT_NO_FATAL_FAILURE(ReadExampleCase(dir, *c));
 
-  ASSERT_TRUE(WriteAssessmentsFile(*c, dir / "out.dtt").Ok);
-  ASSERT_TRUE(WriteRealisationsFile(*c, dir / "out.rls").Ok);
-  EXPECT_EQ(ReadFileBytes(dir / "out.dtt"), kExampleDtt);
-  EXPECT_EQ(ReadFileBytes(dir / "out.rls"), kExampleRls);
+    ASSERT_TRUE(WriteAssessmentsFile(*c, dir / "out.dtt").Ok);
+    ASSERT_TRUE(WriteRealisationsFile(*c, dir / "out.rls").Ok);
+    EXPECT_EQ(ReadFileBytes(dir / "out.dtt"), kExampleDtt);
+    EXPECT_EQ(ReadFileBytes(dir / "out.rls"), kExampleRls);
+  });
 }
 
 }  // namespace

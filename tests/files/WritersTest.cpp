@@ -11,6 +11,7 @@
 #include "files/RFiles.h"
 #include "support/CaseBuilder.h"
 #include "support/CaseFileText.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -86,23 +87,25 @@ TEST(AssessmentsWriter, AFilteredExpertWithoutNameKeepsItsMarkWhenReadBack) {
 }
 
 TEST(AssessmentsWriter, WrittenCaseReadsBackToTheSameBytes) {
-  auto c = NamedCase();
-  c->Items[2]->Scale = "uni";
-  c->Experts[1]->Assess[2]->Values[2] = MissingValue;
-  c->Experts[2]->Assess[3]->Values[1] = -0.5f;
-  const std::string dtt = AssessmentsText(*c);
-  const std::string rls = RealisationsText(*c);
-  auto back = std::make_unique<TCase>();
-  ASSERT_TRUE(test::ReadDttText(*back, dtt).ok());
-  ASSERT_TRUE(test::ReadRlsText(*back, rls).ok());
-  EXPECT_EQ(AssessmentsText(*back), dtt);
-  EXPECT_EQ(RealisationsText(*back), rls);
-  EXPECT_EQ(back->Experts[3]->FullName.str(), "Cy Dorn");
-  EXPECT_TRUE(back->Experts[3]->Filtered);
-  EXPECT_FALSE(back->Experts[1]->Filtered);
-  EXPECT_EQ(back->Items[1]->FullName.str(), "First item [m]");
-  EXPECT_EQ(back->Items[1]->Realization, 5.0f);
-  EXPECT_EQ(back->Experts[2]->Assess[3]->Values[1], -0.5f);
+  test::InEachLocale([&] {
+    auto c = NamedCase();
+    c->Items[2]->Scale = "uni";
+    c->Experts[1]->Assess[2]->Values[2] = MissingValue;
+    c->Experts[2]->Assess[3]->Values[1] = -0.5f;
+    const std::string dtt = AssessmentsText(*c);
+    const std::string rls = RealisationsText(*c);
+    auto back = std::make_unique<TCase>();
+    ASSERT_TRUE(test::ReadDttText(*back, dtt).ok());
+    ASSERT_TRUE(test::ReadRlsText(*back, rls).ok());
+    EXPECT_EQ(AssessmentsText(*back), dtt);
+    EXPECT_EQ(RealisationsText(*back), rls);
+    EXPECT_EQ(back->Experts[3]->FullName.str(), "Cy Dorn");
+    EXPECT_TRUE(back->Experts[3]->Filtered);
+    EXPECT_FALSE(back->Experts[1]->Filtered);
+    EXPECT_EQ(back->Items[1]->FullName.str(), "First item [m]");
+    EXPECT_EQ(back->Items[1]->Realization, 5.0f);
+    EXPECT_EQ(back->Experts[2]->Assess[3]->Values[1], -0.5f);
+  });
 }
 
 TEST(AssessmentsWriter, SkipsUnnamedExpertsDecisionMakersAndUnassessedItems) {
@@ -146,23 +149,25 @@ TEST(AssessmentsWriter, AMissingHeaderLineIsBuiltFromTheQuantileSet) {
 }
 
 TEST(AssessmentsWriter, DialogHeaderLineReadsBackToTheSameQuantileSet) {
-  const struct {
-    const char* header;
-    std::vector<float> levels;
-  } rows[] = {
-      {"* TALEM ASCII OUTPUT FILE. NQ=   4   QU=   5  25  75  95 ", {0.05f, 0.25f, 0.75f, 0.95f}},
-      {"* TALEM ASCII OUTPUT FILE. NQ=   3   QU=12.5  5087.5 ", {0.125f, 0.5f, 0.875f}},
-      {"* TALEM ASCII OUTPUT FILE. NQ=   2   QU=0.25  99 ", {0.0025f, 0.99f}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.header);
-    auto c = CaseBuilder().quantiles(row.levels).build();
-    EXPECT_EQ(HeaderLineFor(c->Quantiles), row.header);
-    auto back = std::make_unique<TCase>();
-    ASSERT_TRUE(ParseHeaderLine(*back, row.header));
-    EXPECT_EQ(back->Quantiles.Count, c->Quantiles.Count);
-    EXPECT_EQ(back->Quantiles.Levels, c->Quantiles.Levels);
-  }
+  test::InEachLocale([&] {
+    const struct {
+      const char* header;
+      std::vector<float> levels;
+    } rows[] = {
+        {"* TALEM ASCII OUTPUT FILE. NQ=   4   QU=   5  25  75  95 ", {0.05f, 0.25f, 0.75f, 0.95f}},
+        {"* TALEM ASCII OUTPUT FILE. NQ=   3   QU=12.5  5087.5 ", {0.125f, 0.5f, 0.875f}},
+        {"* TALEM ASCII OUTPUT FILE. NQ=   2   QU=0.25  99 ", {0.0025f, 0.99f}},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.header);
+      auto c = CaseBuilder().quantiles(row.levels).build();
+      EXPECT_EQ(HeaderLineFor(c->Quantiles), row.header);
+      auto back = std::make_unique<TCase>();
+      ASSERT_TRUE(ParseHeaderLine(*back, row.header));
+      EXPECT_EQ(back->Quantiles.Count, c->Quantiles.Count);
+      EXPECT_EQ(back->Quantiles.Levels, c->Quantiles.Levels);
+    }
+  });
 }
 
 TEST(AssessmentsWriter, WithoutAnyQuantileSetTheHeaderLineStaysEmpty) {

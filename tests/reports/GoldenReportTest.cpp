@@ -24,6 +24,7 @@
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
 #include "support/CaseBuilder.h"
+#include "support/CommaLocale.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -77,21 +78,25 @@ std::string Report(TGridSource& grid, const TCase& c) {
 }
 
 TEST(GoldenReports, ExpertScores) {
-  auto c = GoldenCase();
-  TViewState view;
-  view.ExpertsView = ExpertsScoresView;
-  TNumFormat format;
-  TExpertsSheetModel sheet(*c, view, format);
-  EXPECT_EQ(Report(sheet, *c), test::ReadFileBytes(Golden("expert_scores.txt")));
+  test::InEachLocale([&] {
+    auto c = GoldenCase();
+    TViewState view;
+    view.ExpertsView = ExpertsScoresView;
+    TNumFormat format;
+    TExpertsSheetModel sheet(*c, view, format);
+    EXPECT_EQ(Report(sheet, *c), test::ReadFileBytes(Golden("expert_scores.txt")));
+  });
 }
 
 TEST(GoldenReports, DecisionMakerSolution) {
-  auto c = GoldenCase();
-  TViewState view;
-  view.ResultMode = ResultSolution;
-  TNumFormat format;
-  TItemsSheetModel sheet(*c, view, format, c->Experts[3].get());
-  EXPECT_EQ(Report(sheet, *c), test::ReadFileBytes(Golden("dm_solution.txt")));
+  test::InEachLocale([&] {
+    auto c = GoldenCase();
+    TViewState view;
+    view.ResultMode = ResultSolution;
+    TNumFormat format;
+    TItemsSheetModel sheet(*c, view, format, c->Experts[3].get());
+    EXPECT_EQ(Report(sheet, *c), test::ReadFileBytes(Golden("dm_solution.txt")));
+  });
 }
 
 // The file mode writes exactly the same report as the clipboard mode, after

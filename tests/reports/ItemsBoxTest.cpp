@@ -6,6 +6,7 @@
 #include "case/Utils.h"
 #include "reports/ItemsBox.h"
 #include "support/CaseBuilder.h"
+#include "support/CommaLocale.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -59,14 +60,16 @@ TEST(FileSafe, KeepsDollarDigitsLettersRangeAndTildeOnly) {
 }
 
 TEST(ExportLabels, QuantileAndPercentileRowLabels) {
-  EXPECT_EQ(QuantileRowLabel(0.05f), " 5%");
-  EXPECT_EQ(QuantileRowLabel(0.5f), "50%");
-  EXPECT_EQ(WithLeadingZero(QuantileRowLabel(0.05f)), "05%");
-  EXPECT_EQ(PercentileRowLabel(0), " 0.25");
-  EXPECT_EQ(PercentileRowLabel(1), " 1.00");
-  EXPECT_EQ(PercentileRowLabel(50), "50.00");
-  EXPECT_EQ(PercentileRowLabel(100), "99.75");
-  EXPECT_EQ(WithLeadingZero(PercentileRowLabel(0)), "00.25");
+  test::InEachLocale([&] {
+    EXPECT_EQ(QuantileRowLabel(0.05f), " 5%");
+    EXPECT_EQ(QuantileRowLabel(0.5f), "50%");
+    EXPECT_EQ(WithLeadingZero(QuantileRowLabel(0.05f)), "05%");
+    EXPECT_EQ(PercentileRowLabel(0), " 0.25");
+    EXPECT_EQ(PercentileRowLabel(1), " 1.00");
+    EXPECT_EQ(PercentileRowLabel(50), "50.00");
+    EXPECT_EQ(PercentileRowLabel(100), "99.75");
+    EXPECT_EQ(WithLeadingZero(PercentileRowLabel(0)), "00.25");
+  });
 }
 
 TEST(ExportCaption, ExpertIdIsCutSoThatTheCaptionStartStaysWithin18Characters) {
@@ -279,14 +282,16 @@ TEST_F(ExportFixture, SinglePairQuantilesHaveNoTabsInTheHeaderRows) {
 }
 
 TEST_F(ExportFixture, SeveralPairsByExpertThenItemWithTabbedHeaders) {
-  auto c = Case();
-  // W = 6, the length of "Item 2"; the blank of that id becomes "_".
-  EXPECT_EQ(Export(*c, TExportKind::Quantiles, {"Ex01", "E2"}, {"I001", "Item 2"}),
-            "   \t  Ex01\t  Ex01\t    E2\t    E2\r\n"
-            "   \t  I001\tItem_2\t  I001\tItem_2\r\n"
-            "05%\t   1.5\t     1\t     4\t-999.6\r\n"
-            "50%\t    20\t     2\t     5\t-999.6\r\n"
-            "95%\t   300\t     3\t     6\t-999.6\r\n");
+  test::InEachLocale([&] {
+    auto c = Case();
+    // W = 6, the length of "Item 2"; the blank of that id becomes "_".
+    EXPECT_EQ(Export(*c, TExportKind::Quantiles, {"Ex01", "E2"}, {"I001", "Item 2"}),
+              "   \t  Ex01\t  Ex01\t    E2\t    E2\r\n"
+              "   \t  I001\tItem_2\t  I001\tItem_2\r\n"
+              "05%\t   1.5\t     1\t     4\t-999.6\r\n"
+              "50%\t    20\t     2\t     5\t-999.6\r\n"
+              "95%\t   300\t     3\t     6\t-999.6\r\n");
+  });
 }
 
 TEST_F(ExportFixture, ExpertWithoutAnAssessmentOfAnItemGivesNoColumnForIt) {
@@ -300,24 +305,26 @@ TEST_F(ExportFixture, ExpertWithoutAnAssessmentOfAnItemGivesNoColumnForIt) {
 }
 
 TEST_F(ExportFixture, DistributionsSingleFileLayout) {
-  auto c = Case();
-  TFixedPrompts prompts((dir / "all").string(), true);
-  TOutputChannel out;
-  const TExportOutcome r = ExportItems(
-      *c, out, prompts, format, TExportKind::Distributions, TExportDestination::SingleFile,
-      Ticked(ExportExpertList(*c), {"E2"}), Ticked(ExportItemList(*c), {"I001"}));
-  EXPECT_EQ(r.Status, TOutputOutcome::Written);
-  EXPECT_EQ(prompts.OfferedFilter, "Output files (*.dis)|*.dis");
-  const auto lines = SplitLines(test::ReadFileBytes(dir / "all.dis"));
-  ASSERT_EQ(lines.size(), 103u);
-  EXPECT_EQ(lines[0], "         E2");  // 5 blanks, then the id in W = 6
-  EXPECT_EQ(lines[1], "       I001");
-  // E2's quantiles 4, 5, 6 on [0, 400]: point 1 = 4 - 4 * 4 / 4.75.
-  EXPECT_EQ(lines[2], "00.25\t     0");
-  EXPECT_EQ(lines[3], "01.00\t0.6316");
-  EXPECT_EQ(lines[7], "05.00\t     4");
-  EXPECT_EQ(lines[52], "50.00\t     5");
-  EXPECT_EQ(lines[102], "99.75\t   400");
+  test::InEachLocale([&] {
+    auto c = Case();
+    TFixedPrompts prompts((dir / "all").string(), true);
+    TOutputChannel out;
+    const TExportOutcome r = ExportItems(
+        *c, out, prompts, format, TExportKind::Distributions, TExportDestination::SingleFile,
+        Ticked(ExportExpertList(*c), {"E2"}), Ticked(ExportItemList(*c), {"I001"}));
+    EXPECT_EQ(r.Status, TOutputOutcome::Written);
+    EXPECT_EQ(prompts.OfferedFilter, "Output files (*.dis)|*.dis");
+    const auto lines = SplitLines(test::ReadFileBytes(dir / "all.dis"));
+    ASSERT_EQ(lines.size(), 103u);
+    EXPECT_EQ(lines[0], "         E2");  // 5 blanks, then the id in W = 6
+    EXPECT_EQ(lines[1], "       I001");
+    // E2's quantiles 4, 5, 6 on [0, 400]: point 1 = 4 - 4 * 4 / 4.75.
+    EXPECT_EQ(lines[2], "00.25\t     0");
+    EXPECT_EQ(lines[3], "01.00\t0.6316");
+    EXPECT_EQ(lines[7], "05.00\t     4");
+    EXPECT_EQ(lines[52], "50.00\t     5");
+    EXPECT_EQ(lines[102], "99.75\t   400");
+  });
 }
 
 TEST_F(ExportFixture, PerPairFilesInTheCaseFolderAreAppendedTo) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -111,20 +113,22 @@ const OptionCase kOptionCases[] = {
 };
 
 TEST(BatchRun, OptionsReachTheSettingsTheDecisionMakerIsMadeWith) {
-  for (const auto& oc : kOptionCases) {
-    SCOPED_TRACE(oc.name);
-    auto c = PanelBuilder().build();
-    TViewState view;
-    TBatchRunOptions o;
-    oc.set(o);
-    const TBatchRunResult r = PerformBatchRun(*c, view, o);
-    ASSERT_TRUE(r.Ok) << r.Code << " " << r.Message;
-    EXPECT_EQ(r.Code, 0);
-    EXPECT_EQ(r.Message, "");
-    ASSERT_EQ(c->ExpertCount, 3);
-    ASSERT_TRUE(c->Experts[4]);
-    oc.check(c->Experts[4]->DmSettings, *c);
-  }
+  test::InEachLocale([&] {
+    for (const auto& oc : kOptionCases) {
+      SCOPED_TRACE(oc.name);
+      auto c = PanelBuilder().build();
+      TViewState view;
+      TBatchRunOptions o;
+      oc.set(o);
+      const TBatchRunResult r = PerformBatchRun(*c, view, o);
+      ASSERT_TRUE(r.Ok) << r.Code << " " << r.Message;
+      EXPECT_EQ(r.Code, 0);
+      EXPECT_EQ(r.Message, "");
+      ASSERT_EQ(c->ExpertCount, 3);
+      ASSERT_TRUE(c->Experts[4]);
+      oc.check(c->Experts[4]->DmSettings, *c);
+    }
+  });
 }
 
 TEST(BatchRun, UserWeightsAreGivenByExpertIdAndTheRestIsShared) {
@@ -207,49 +211,54 @@ TEST(BatchRun, RefusalsKeepTheirCodesAndMessages) {
 }
 
 TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
-  auto c = PanelBuilder().build();
-  TViewState view;
-  TBatchRunOptions o;
-  o.NoOptimisation = true;
-  o.SignificanceLevel = "1";
-  const TBatchRunResult r = PerformBatchRun(*c, view, o);
-  ASSERT_EQ(r.Code, ErrSigLevelOutOfRange);
-  // The upper bound is the largest calibration score, as the level group
-  // computed it before the run.
-  EXPECT_EQ(r.Message,
-            " Check the Significance Level field value (must be non-empty and between  "
-            "0.0E+0000 and " +
-                ExponentText(c->Settings.SigLevelHigh) + ")");
-  // That bound is the largest calibration score of a run at level 0.
-  auto plain = PanelBuilder().build();
-  TBatchRunOptions atZero;
-  atZero.NoOptimisation = true;
-  ASSERT_TRUE(PerformBatchRun(*plain, view, atZero).Ok);
-  float largest = 0;
-  for (int e = 1; e <= 3; ++e) largest = std::max(largest, plain->Experts[e]->Calibration);
-  EXPECT_EQ(c->Settings.SigLevelHigh, largest);
+  test::InEachLocale([&] {
+    auto c = PanelBuilder().build();
+    TViewState view;
+    TBatchRunOptions o;
+    o.NoOptimisation = true;
+    o.SignificanceLevel = "1";
+    const TBatchRunResult r = PerformBatchRun(*c, view, o);
+    ASSERT_EQ(r.Code, ErrSigLevelOutOfRange);
+    // The upper bound is the largest calibration score, as the level group
+    // computed it before the run.
+    EXPECT_EQ(r.Message,
+              " Check the Significance Level field value (must be non-empty and between  "
+              "0.0E+0000 and " +
+                  ExponentText(c->Settings.SigLevelHigh) + ")");
+    // That bound is the largest calibration score of a run at level 0.
+    auto plain = PanelBuilder().build();
+    TBatchRunOptions atZero;
+    atZero.NoOptimisation = true;
+    ASSERT_TRUE(PerformBatchRun(*plain, view, atZero).Ok);
+    float largest = 0;
+    for (int e = 1; e <= 3; ++e) largest = std::max(largest, plain->Experts[e]->Calibration);
+    EXPECT_EQ(c->Settings.SigLevelHigh, largest);
+  });
 }
 
 TEST(BatchRunJson, FloatsAreTheStoredSinglesWithNineDigits) {
-  const float values[] = {0.1f,       1.0f / 3, 3.14159274f, 1e-20f,      123456792.0f,
-                          -0.000123f, 0.0f,     -999.4f,     16777217.0f, 0.808036089f};
-  for (float v : values) {
-    SCOPED_TRACE(v);
-    const std::string text = JsonFloat(v).dump();
-    const float back = std::strtof(text.c_str(), nullptr);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(v)) << text;
-    // Significant digits: those of the mantissa from the first non-zero one.
-    std::string mantissa;
-    for (char ch : text.substr(0, text.find_first_of("eE")))
-      if (ch >= '0' && ch <= '9' && !(mantissa.empty() && ch == '0')) mantissa += ch;
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-    EXPECT_LE(mantissa.size(), 9u) << text;
-  }
-  EXPECT_EQ(JsonFloat(0.1f).dump(), "0.100000001");
-  EXPECT_TRUE(JsonFloat(MissingValue).is_null());
-  EXPECT_TRUE(JsonFloat(MissingThreshold).is_null());
-  EXPECT_TRUE(JsonFloat(std::nanf("")).is_null());
-  EXPECT_TRUE(JsonFloat(INFINITY).is_null());
+  test::InEachLocale([&] {
+    const float values[] = {0.1f,       1.0f / 3, 3.14159274f, 1e-20f,      123456792.0f,
+                            -0.000123f, 0.0f,     -999.4f,     16777217.0f, 0.808036089f};
+    for (float v : values) {
+      SCOPED_TRACE(v);
+      const std::string text = JsonFloat(v).dump();
+      float back = 0;  // read as the JSON reader does, whatever the locale
+      std::from_chars(text.data(), text.data() + text.size(), back);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(v)) << text;
+      // Significant digits: those of the mantissa from the first non-zero one.
+      std::string mantissa;
+      for (char ch : text.substr(0, text.find_first_of("eE")))
+        if (ch >= '0' && ch <= '9' && !(mantissa.empty() && ch == '0')) mantissa += ch;
+      while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+      EXPECT_LE(mantissa.size(), 9u) << text;
+    }
+    EXPECT_EQ(JsonFloat(0.1f).dump(), "0.100000001");
+    EXPECT_TRUE(JsonFloat(MissingValue).is_null());
+    EXPECT_TRUE(JsonFloat(MissingThreshold).is_null());
+    EXPECT_TRUE(JsonFloat(std::nanf("")).is_null());
+    EXPECT_TRUE(JsonFloat(INFINITY).is_null());
+  });
 }
 
 TEST(BatchRunJson, ValuesTheTablesShowEmptyAreNull) {

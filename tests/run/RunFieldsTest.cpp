@@ -8,6 +8,7 @@
 #include <string>
 
 #include "run/RunFields.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -53,12 +54,16 @@ const NumberCase kNumberCases[] = {
 };
 
 TEST(FieldNumber, AcceptsOnlyPlainDecimalNumbers) {
-  for (const auto& c : kNumberCases) {
-    SCOPED_TRACE(std::string("text '") + c.text + "'");
-    const auto v = ParseFieldNumber(c.text);
-    ASSERT_EQ(v.has_value(), c.value.has_value());
-    if (v) EXPECT_EQ(std::bit_cast<std::uint32_t>(*v), std::bit_cast<std::uint32_t>(*c.value));
-  }
+  test::InEachLocale([&] {
+    for (const auto& c : kNumberCases) {
+      SCOPED_TRACE(std::string("text '") + c.text + "'");
+      const auto v = ParseFieldNumber(c.text);
+      ASSERT_EQ(v.has_value(), c.value.has_value());
+      if (v) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*v), std::bit_cast<std::uint32_t>(*c.value));
+      }
+    }
+  });
 }
 
 TEST(FieldNumber, NeverReadsPastTheText) {
@@ -86,54 +91,64 @@ const BoundCase kBoundCases[] = {
 };
 
 TEST(RunFields, CalibrationPowerAndIntrinsicRangeBounds) {
-  for (const auto& c : kBoundCases) {
-    SCOPED_TRACE(std::string("text '") + c.text + "'");
-    EXPECT_EQ(CalibrationPowerValue(c.text).has_value(), c.calPower);
-    EXPECT_EQ(IntrinsicRangeValue(c.text).has_value(), c.intRange);
-  }
+  test::InEachLocale([&] {
+    for (const auto& c : kBoundCases) {
+      SCOPED_TRACE(std::string("text '") + c.text + "'");
+      EXPECT_EQ(CalibrationPowerValue(c.text).has_value(), c.calPower);
+      EXPECT_EQ(IntrinsicRangeValue(c.text).has_value(), c.intRange);
+    }
+  });
 }
 
 TEST(RunFields, SignificanceLevelTextKinds) {
-  struct Case {
-    const char* text;
-    TSignLevelText::Kind kind;
-    float value;
-  };
-  const Case cases[] = {
-      {"", TSignLevelText::Empty, 0},      {"   ", TSignLevelText::Empty, 0},
-      {"0", TSignLevelText::Level, 0},     {"0.05", TSignLevelText::Level, 0.05f},
-      {"2", TSignLevelText::Level, 2.0f},  {"-0.1", TSignLevelText::Refused, 0},
-      {"abc", TSignLevelText::Refused, 0}, {"0.5%", TSignLevelText::Refused, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("text '") + c.text + "'");
-    const TSignLevelText t = ParseSignLevelText(c.text);
-    EXPECT_EQ(t.kind, c.kind);
-    if (c.kind == TSignLevelText::Level) EXPECT_EQ(t.value, c.value);
-  }
+  test::InEachLocale([&] {
+    struct Case {
+      const char* text;
+      TSignLevelText::Kind kind;
+      float value;
+    };
+    const Case cases[] = {
+        {"", TSignLevelText::Empty, 0},      {"   ", TSignLevelText::Empty, 0},
+        {"0", TSignLevelText::Level, 0},     {"0.05", TSignLevelText::Level, 0.05f},
+        {"2", TSignLevelText::Level, 2.0f},  {"-0.1", TSignLevelText::Refused, 0},
+        {"abc", TSignLevelText::Refused, 0}, {"0.5%", TSignLevelText::Refused, 0},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("text '") + c.text + "'");
+      const TSignLevelText t = ParseSignLevelText(c.text);
+      EXPECT_EQ(t.kind, c.kind);
+      if (c.kind == TSignLevelText::Level) {
+        EXPECT_EQ(t.value, c.value);
+      }
+    }
+  });
 }
 
 TEST(RunFields, ExponentTextHasSignPositionAndFourExponentDigits) {
-  struct Case {
-    float value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0.5678f, " 5.7E-0001"},   {0.0f, " 0.0E+0000"},   {1.0f, " 1.0E+0000"},
-      {0.996f, " 1.0E+0000"},    {-0.05f, "-5.0E-0002"}, {1.5e-12f, " 1.5E-0012"},
-      {123456.0f, " 1.2E+0005"}, {0.03f, " 3.0E-0002"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ExponentText(c.value), c.text);
-  }
+  test::InEachLocale([&] {
+    struct Case {
+      float value;
+      const char* text;
+    };
+    const Case cases[] = {
+        {0.5678f, " 5.7E-0001"},   {0.0f, " 0.0E+0000"},   {1.0f, " 1.0E+0000"},
+        {0.996f, " 1.0E+0000"},    {-0.05f, "-5.0E-0002"}, {1.5e-12f, " 1.5E-0012"},
+        {123456.0f, " 1.2E+0005"}, {0.03f, " 3.0E-0002"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(ExponentText(c.value), c.text);
+    }
+  });
 }
 
 TEST(RunFields, FixedTextOfTheBoundCaptions) {
-  EXPECT_EQ(FixedText(0.0f, 3, 1), "0.0");
-  EXPECT_EQ(FixedText(0.5f, 5, 3), "0.500");
-  EXPECT_EQ(FixedText(0.0123f, 5, 3), "0.012");
-  EXPECT_EQ(FixedText(1.0f, 8, 3), "   1.000");
+  test::InEachLocale([&] {
+    EXPECT_EQ(FixedText(0.0f, 3, 1), "0.0");
+    EXPECT_EQ(FixedText(0.5f, 5, 3), "0.500");
+    EXPECT_EQ(FixedText(0.0123f, 5, 3), "0.012");
+    EXPECT_EQ(FixedText(1.0f, 8, 3), "   1.000");
+  });
 }
 
 }  // namespace

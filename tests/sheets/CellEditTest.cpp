@@ -9,6 +9,7 @@
 #include "case/Utils.h"
 #include "sheets/CellEdit.h"
 #include "support/CaseBuilder.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -18,50 +19,52 @@ using test::CaseBuilder;
 bool Modified(const TCase& c, int file) { return c.FileData.Files[file].Modified; }
 
 TEST(ParseCellNumber, AcceptsTrimmedDecimalRealsOnly) {
-  struct Row {
-    const char* text;
-    TNumberText kind;
-    std::uint32_t bits;
-  };
-  const auto V = TNumberText::Value, E = TNumberText::Empty, X = TNumberText::Invalid;
-  const Row rows[] = {
-      {"1.5", V, 0x3FC00000},
-      {"  1.5 \t", V, 0x3FC00000},
-      {"-2e3", V, 0xC4FA0000},
-      {".5", V, 0x3F000000},
-      {"5.", V, 0x40A00000},
-      {"+3", V, 0x40400000},
-      {"0.1", V, 0x3DCCCCCD},
-      {"1E+2", V, 0x42C80000},
-      {"-0", V, 0x80000000},
-      {"1e-50", V, 0x00000000},
-      {"3.4028235e38", V, 0x7F7FFFFF},
-      {"", E, 0},
-      {"   ", E, 0},
-      {" \t\r\n", E, 0},
-      {"1e39", X, 0},
-      {"1,5", X, 0},
-      {"inf", X, 0},
-      {"nan", X, 0},
-      {"0x10", X, 0},
-      {"1e", X, 0},
-      {"1 2", X, 0},
-      {"e5", X, 0},
-      {".", X, 0},
-      {"-", X, 0},
-      {"1.5x", X, 0},
-      {"--1", X, 0},
-      {"1e+", X, 0},
-      {"1.2.3", X, 0},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.text);
-    const TCellNumber n = ParseCellNumber(r.text);
-    EXPECT_EQ(n.Kind, r.kind);
-    if (r.kind == V) {
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(n.Value), r.bits);
+  test::InEachLocale([&] {
+    struct Row {
+      const char* text;
+      TNumberText kind;
+      std::uint32_t bits;
+    };
+    const auto V = TNumberText::Value, E = TNumberText::Empty, X = TNumberText::Invalid;
+    const Row rows[] = {
+        {"1.5", V, 0x3FC00000},
+        {"  1.5 \t", V, 0x3FC00000},
+        {"-2e3", V, 0xC4FA0000},
+        {".5", V, 0x3F000000},
+        {"5.", V, 0x40A00000},
+        {"+3", V, 0x40400000},
+        {"0.1", V, 0x3DCCCCCD},
+        {"1E+2", V, 0x42C80000},
+        {"-0", V, 0x80000000},
+        {"1e-50", V, 0x00000000},
+        {"3.4028235e38", V, 0x7F7FFFFF},
+        {"", E, 0},
+        {"   ", E, 0},
+        {" \t\r\n", E, 0},
+        {"1e39", X, 0},
+        {"1,5", X, 0},
+        {"inf", X, 0},
+        {"nan", X, 0},
+        {"0x10", X, 0},
+        {"1e", X, 0},
+        {"1 2", X, 0},
+        {"e5", X, 0},
+        {".", X, 0},
+        {"-", X, 0},
+        {"1.5x", X, 0},
+        {"--1", X, 0},
+        {"1e+", X, 0},
+        {"1.2.3", X, 0},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.text);
+      const TCellNumber n = ParseCellNumber(r.text);
+      EXPECT_EQ(n.Kind, r.kind);
+      if (r.kind == V) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(n.Value), r.bits);
+      }
     }
-  }
+  });
 }
 
 TEST(ParseCellNumber, NeverReadsPastTheText) {

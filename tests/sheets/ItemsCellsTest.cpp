@@ -7,6 +7,7 @@
 
 #include "SheetFixture.h"
 #include "sheets/ItSheet.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -35,34 +36,36 @@ void ExpectCells(const TItemsSheetModel& sheet, const std::vector<CellRow>& rows
 struct ItemsSheets : ::testing::Test, SheetCase {};
 
 TEST_F(ItemsSheets, ItemsDataViewCells) {
-  TItemsSheetModel sheet(*c, view, format, nullptr);
-  ASSERT_EQ(sheet.View(), TItemsView::ItemsData);
-  c->Items[4]->Filtered = true;
-  ExpectCells(sheet, {
-                         {0, 0, " Nr."},
-                         {1, 0, " Id"},
-                         {2, 0, "Scale"},
-                         {3, 0, ""},
-                         {4, 0, " Realization"},
-                         {5, 0, ""},
-                         {6, 0, "  Full Name"},
-                         {0, 1, "   1"},
-                         {1, 1, "S1"},
-                         {2, 1, "UNI"},
-                         {3, 1, ""},
-                         {4, 1, R10("10")},
-                         {6, 1, "First seed"},
-                         {2, 2, "log"},
-                         {4, 2, R10("-2"), P},  // negative on a LOG item, any letter case
-                         {4, 3, ""},            // cleared realisation: flag set, value missing
-                         {0, 4, "   4", G},
-                         {4, 4, R10("0"), G},  // 0 on LOG is not purple; the row is excluded
-                         {6, 4, "", G},
-                     });
-  EXPECT_EQ(sheet.ItemsNumCols(), 7);
-  EXPECT_EQ(sheet.ItemsNumRows(), 4);
-  EXPECT_EQ(sheet.GridRowCount(), 5);
-  EXPECT_EQ(sheet.FixedRows(), 1);
+  test::InEachLocale([&] {
+    TItemsSheetModel sheet(*c, view, format, nullptr);
+    ASSERT_EQ(sheet.View(), TItemsView::ItemsData);
+    c->Items[4]->Filtered = true;
+    ExpectCells(sheet, {
+                           {0, 0, " Nr."},
+                           {1, 0, " Id"},
+                           {2, 0, "Scale"},
+                           {3, 0, ""},
+                           {4, 0, " Realization"},
+                           {5, 0, ""},
+                           {6, 0, "  Full Name"},
+                           {0, 1, "   1"},
+                           {1, 1, "S1"},
+                           {2, 1, "UNI"},
+                           {3, 1, ""},
+                           {4, 1, R10("10")},
+                           {6, 1, "First seed"},
+                           {2, 2, "log"},
+                           {4, 2, R10("-2"), P},  // negative on a LOG item, any letter case
+                           {4, 3, ""},            // cleared realisation: flag set, value missing
+                           {0, 4, "   4", G},
+                           {4, 4, R10("0"), G},  // 0 on LOG is not purple; the row is excluded
+                           {6, 4, "", G},
+                       });
+    EXPECT_EQ(sheet.ItemsNumCols(), 7);
+    EXPECT_EQ(sheet.ItemsNumRows(), 4);
+    EXPECT_EQ(sheet.GridRowCount(), 5);
+    EXPECT_EQ(sheet.FixedRows(), 1);
+  });
 }
 
 TEST_F(ItemsSheets, ItemsDataViewShowsBoundsOnlyInBayesianMode) {
@@ -87,42 +90,44 @@ TEST_F(ItemsSheets, CaseWithoutItemsShowsNothing) {
 }
 
 TEST_F(ItemsSheets, AssessmentsViewCells) {
-  TItemsSheetModel sheet(*c, view, format, &Expert(1));
-  ASSERT_EQ(sheet.View(), TItemsView::Assessments);
-  ExpectCells(sheet, {
-                         {0, 0, " Nr."},
-                         {1, 0, " Id"},
-                         {2, 0, "Scale"},
-                         {3, 0, "        5%"},
-                         {4, 0, "       50%"},
-                         {5, 0, "       95%"},
-                         {6, 0, " Realization"},
-                         {7, 0, "  Full Name"},
-                         {0, 1, "   1"},
-                         {1, 1, "S1"},
-                         {2, 1, "UNI"},
-                         {3, 1, R10("8")},
-                         {4, 1, R10("10")},
-                         {5, 1, R10("12")},
-                         {6, 1, R10("10")},
-                         {7, 1, "First seed"},
-                         {3, 2, R10("-3")},
-                         {4, 2, R10("-2.5")},
-                         {6, 2, R10("-2"), P},
-                         {3, 3, R10("1")},
-                         {6, 3, ""},
-                         {3, 4, ""},
-                         {4, 4, ""},
-                         {5, 4, ""},  // expert A gave no values for S3
-                     });
-  EXPECT_EQ(sheet.ItemsNumCols(), 8);
-  EXPECT_EQ(sheet.ItemsNumRows(), 4);
-  // only the quantile cells are bold and selectable
-  EXPECT_TRUE(sheet.ItemsCellContents(3, 1).Bold);
-  EXPECT_FALSE(sheet.ItemsCellContents(1, 1).Bold);
-  EXPECT_FALSE(sheet.CanSelectCell(2, 1));
-  EXPECT_TRUE(sheet.CanSelectCell(5, 1));
-  EXPECT_FALSE(sheet.CanSelectCell(6, 1));
+  test::InEachLocale([&] {
+    TItemsSheetModel sheet(*c, view, format, &Expert(1));
+    ASSERT_EQ(sheet.View(), TItemsView::Assessments);
+    ExpectCells(sheet, {
+                           {0, 0, " Nr."},
+                           {1, 0, " Id"},
+                           {2, 0, "Scale"},
+                           {3, 0, "        5%"},
+                           {4, 0, "       50%"},
+                           {5, 0, "       95%"},
+                           {6, 0, " Realization"},
+                           {7, 0, "  Full Name"},
+                           {0, 1, "   1"},
+                           {1, 1, "S1"},
+                           {2, 1, "UNI"},
+                           {3, 1, R10("8")},
+                           {4, 1, R10("10")},
+                           {5, 1, R10("12")},
+                           {6, 1, R10("10")},
+                           {7, 1, "First seed"},
+                           {3, 2, R10("-3")},
+                           {4, 2, R10("-2.5")},
+                           {6, 2, R10("-2"), P},
+                           {3, 3, R10("1")},
+                           {6, 3, ""},
+                           {3, 4, ""},
+                           {4, 4, ""},
+                           {5, 4, ""},  // expert A gave no values for S3
+                       });
+    EXPECT_EQ(sheet.ItemsNumCols(), 8);
+    EXPECT_EQ(sheet.ItemsNumRows(), 4);
+    // only the quantile cells are bold and selectable
+    EXPECT_TRUE(sheet.ItemsCellContents(3, 1).Bold);
+    EXPECT_FALSE(sheet.ItemsCellContents(1, 1).Bold);
+    EXPECT_FALSE(sheet.CanSelectCell(2, 1));
+    EXPECT_TRUE(sheet.CanSelectCell(5, 1));
+    EXPECT_FALSE(sheet.CanSelectCell(6, 1));
+  });
 }
 
 TEST_F(ItemsSheets, QuantileHeadingsRoundThePercentage) {

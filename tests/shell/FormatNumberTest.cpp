@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/NumFormat.h"
+#include "support/CommaLocale.h"
 
 namespace orvane {
 namespace {
@@ -85,34 +86,40 @@ constexpr FormatRow kFormatRows[] = {
 };
 
 TEST(FormatNumber, MatchesIndependentTexts) {
-  int failures = 0;
-  for (const auto& row : kFormatRows) {
-    const TNumFormat format{row.width, row.decimals, row.letter};
-    const std::string text = FormatNumber(row.x, format);
-    if (text != row.expected) {
-      ++failures;
-      ADD_FAILURE() << row.x << " '" << row.letter << "' " << row.width << "." << row.decimals
-                    << ": got \"" << text << "\", expected \"" << row.expected << "\"";
+  test::InEachLocale([&] {
+    int failures = 0;
+    for (const auto& row : kFormatRows) {
+      const TNumFormat format{row.width, row.decimals, row.letter};
+      const std::string text = FormatNumber(row.x, format);
+      if (text != row.expected) {
+        ++failures;
+        ADD_FAILURE() << row.x << " '" << row.letter << "' " << row.width << "." << row.decimals
+                      << ": got \"" << text << "\", expected \"" << row.expected << "\"";
+      }
     }
-  }
-  EXPECT_EQ(failures, 0);
+    EXPECT_EQ(failures, 0);
+  });
 }
 
+// Written by make_format_number_grid.py, which the suite runs to check that
+// it still gives this table.
 constexpr FormatRow kGridRows[] = {
 #include "FormatNumberGrid.inc"
 };
 
 TEST(FormatNumber, MatchesIndependentTextsOverAllLettersAndPrecisions) {
-  int failures = 0;
-  for (const auto& row : kGridRows) {
-    const std::string text = FormatNumber(row.x, TNumFormat{row.width, row.decimals, row.letter});
-    if (text != row.expected) {
-      ++failures;
-      ADD_FAILURE() << row.x << " '" << row.letter << "' " << row.width << "." << row.decimals
-                    << ": got \"" << text << "\", expected \"" << row.expected << "\"";
+  test::InEachLocale([&] {
+    int failures = 0;
+    for (const auto& row : kGridRows) {
+      const std::string text = FormatNumber(row.x, TNumFormat{row.width, row.decimals, row.letter});
+      if (text != row.expected) {
+        ++failures;
+        ADD_FAILURE() << row.x << " '" << row.letter << "' " << row.width << "." << row.decimals
+                      << ": got \"" << text << "\", expected \"" << row.expected << "\"";
+      }
     }
-  }
-  EXPECT_EQ(failures, 0) << "of " << std::size(kGridRows) << " rows";
+    EXPECT_EQ(failures, 0) << "of " << std::size(kGridRows) << " rows";
+  });
 }
 
 TEST(FormatNumber, StartFormatRightAlignsInTenCharacters) {
@@ -123,47 +130,51 @@ TEST(FormatNumber, StartFormatRightAlignsInTenCharacters) {
 // FieldWidth characters unless the number needs more, is never cut, uses "."
 // and carries the exponent layout of its letter.
 TEST(FormatNumber, WidthIsAMinimumForEveryAllowedFormat) {
-  const float values[] = {0.0f, 1e-12f, 0.05f, 0.3379545f, -1e9f, 123456.78f, 1e12f};
-  for (const char letter : {'f', 'e', 'g'}) {
-    for (Int16 width = MinFieldWidth; width <= MaxFieldWidth; ++width) {
-      for (Int16 decimals = MinDecimals; decimals <= MaxDecimals; ++decimals) {
-        for (const float x : values) {
-          const TNumFormat format{width, decimals, letter};
-          const std::string text = FormatNumber(x, format);
-          const std::string bare = FormatNumber(x, TNumFormat{0, decimals, letter});
-          SCOPED_TRACE(text);
-          EXPECT_EQ(text.size(), std::max<std::size_t>(width, bare.size()));
-          EXPECT_EQ(text.substr(text.size() - bare.size()), bare);
-          EXPECT_EQ(text.find(','), std::string::npos);
-          if (letter == 'e') {
-            const auto at = bare.find('E');
-            ASSERT_NE(at, std::string::npos);
-            EXPECT_TRUE(bare[at + 1] == '+' || bare[at + 1] == '-');
-            EXPECT_GE(bare.size() - at - 2, 3u);
-            // one digit, the separator and decimals - 1 digits before "E"
-            EXPECT_EQ(at - (x < 0 ? 1 : 0), static_cast<std::size_t>(decimals + 1));
-          }
-          if (letter == 'g' && bare.find('E') != std::string::npos) {
-            EXPECT_EQ(bare.find("E+"), std::string::npos);
-            EXPECT_EQ(bare.find("E0"), std::string::npos);
-            EXPECT_EQ(bare.find("E-0"), std::string::npos);
+  test::InEachLocale([&] {
+    const float values[] = {0.0f, 1e-12f, 0.05f, 0.3379545f, -1e9f, 123456.78f, 1e12f};
+    for (const char letter : {'f', 'e', 'g'}) {
+      for (Int16 width = MinFieldWidth; width <= MaxFieldWidth; ++width) {
+        for (Int16 decimals = MinDecimals; decimals <= MaxDecimals; ++decimals) {
+          for (const float x : values) {
+            const TNumFormat format{width, decimals, letter};
+            const std::string text = FormatNumber(x, format);
+            const std::string bare = FormatNumber(x, TNumFormat{0, decimals, letter});
+            SCOPED_TRACE(text);
+            EXPECT_EQ(text.size(), std::max<std::size_t>(width, bare.size()));
+            EXPECT_EQ(text.substr(text.size() - bare.size()), bare);
+            EXPECT_EQ(text.find(','), std::string::npos);
+            if (letter == 'e') {
+              const auto at = bare.find('E');
+              ASSERT_NE(at, std::string::npos);
+              EXPECT_TRUE(bare[at + 1] == '+' || bare[at + 1] == '-');
+              EXPECT_GE(bare.size() - at - 2, 3u);
+              // one digit, the separator and decimals - 1 digits before "E"
+              EXPECT_EQ(at - (x < 0 ? 1 : 0), static_cast<std::size_t>(decimals + 1));
+            }
+            if (letter == 'g' && bare.find('E') != std::string::npos) {
+              EXPECT_EQ(bare.find("E+"), std::string::npos);
+              EXPECT_EQ(bare.find("E0"), std::string::npos);
+              EXPECT_EQ(bare.find("E-0"), std::string::npos);
+            }
           }
         }
       }
     }
-  }
+  });
 }
 
 // Distribution parameters come as doubles; they are not rounded to float on
 // the way, and agree with the float entry point where the value is the same.
 TEST(FormatNumber, DoubleEntryPointKeepsItsPrecision) {
-  const TNumFormat wide{10, 8, 'f'};
-  EXPECT_EQ(FormatNumber(0.3, wide), "0.30000000");
-  EXPECT_EQ(FormatNumber(0.3f, wide), "0.30000001");  // the float is 0.300000011920929...
-  EXPECT_EQ(FormatNumber(9.999999999998899E-05, TNumFormat{}), "    0.0001");
-  EXPECT_EQ(FormatNumber(0.375, TNumFormat{10, 4, 'e'}),
-            FormatNumber(0.375f, TNumFormat{10, 4, 'e'}));
-  EXPECT_EQ(FormatNumber(1e300, TNumFormat{10, 4, 'g'}), "     1E300");
+  test::InEachLocale([&] {
+    const TNumFormat wide{10, 8, 'f'};
+    EXPECT_EQ(FormatNumber(0.3, wide), "0.30000000");
+    EXPECT_EQ(FormatNumber(0.3f, wide), "0.30000001");  // the float is 0.300000011920929...
+    EXPECT_EQ(FormatNumber(9.999999999998899E-05, TNumFormat{}), "    0.0001");
+    EXPECT_EQ(FormatNumber(0.375, TNumFormat{10, 4, 'e'}),
+              FormatNumber(0.375f, TNumFormat{10, 4, 'e'}));
+    EXPECT_EQ(FormatNumber(1e300, TNumFormat{10, 4, 'g'}), "     1E300");
+  });
 }
 
 TEST(FormatNumber, NonFiniteValuesGiveAWordNotGarbage) {

@@ -36,4 +36,9 @@ CliRun RunCliIn(const std::filesystem::path& workDir, const std::vector<std::str
   return RunCommand("cd " + ShellQuoted(workDir.string()) + " && ", args);
 }
 
+CliRun RunCliWithEnvironment(const std::string& environment, const std::filesystem::path& workDir,
+                             const std::vector<std::string>& args) {
+  return RunCommand("cd " + ShellQuoted(workDir.string()) + " && " + environment, args);
+}
+
 }  // namespace orvane::test

@@ -22,5 +22,9 @@ std::string ShellQuoted(const std::string& s);
 // outside workDir, so the folder holds only what the program wrote.
 CliRun RunCli(const std::vector<std::string>& args);
 CliRun RunCliIn(const std::filesystem::path& workDir, const std::vector<std::string>& args);
+// The same with the environment changed by `environment`, a prefix such as
+// "env LC_ALL=C " that the shell puts before the program.
+CliRun RunCliWithEnvironment(const std::string& environment, const std::filesystem::path& workDir,
+                             const std::vector<std::string>& args);
 
 }  // namespace orvane::test

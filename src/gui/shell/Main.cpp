@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "gui/shell/About.h"
+#include "gui/shell/FLPDlg.h"
 #include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
@@ -364,7 +366,28 @@ void TMainForm::WireShell() {
 void TMainForm::WireRunWindow() {}
 
 // --- dialogs: number format, quantile set, about box, splash, help ------------------
-void TMainForm::WireDialogs() {}
+void TMainForm::WireDialogs() {
+  // The number format window closes itself when it loses the focus, so a new
+  // one is made for each use.
+  connect(Changefloatingpointformat1, &QAction::triggered, this, [this] {
+    auto* dialog = new TFlpointDlg(
+        Format(), [this] { InvalidateGrids(); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->activateWindow();
+  });
+  // One about box at a time; the command brings an open one to the front.
+  auto about = std::make_shared<QPointer<TAbout>>();
+  connect(AboutWORVANE1, &QAction::triggered, this, [this, about] {
+    if (about->isNull()) {
+      *about = new TAbout(this);
+      (*about)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    (*about)->show();
+    (*about)->raise();
+    (*about)->activateWindow();
+  });
+}
 
 // --- rows: the Edit menu's row commands, exclusion and filtering --------------------
 void TMainForm::WireEditCommands() {}

@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 
 #include "case/Globals.h"
+#include "gui/shell/About.h"
+#include "gui/shell/FLPDlg.h"
+#include "gui/shell/LogoWindow.h"
+#include "gui/shell/Main.h"
 #include "gui/shell/NumQuant.h"
 #include "tour/Tour.h"
 
@@ -39,4 +44,37 @@ ORVANE_TOUR_STOP(301, QuantilesDialogRefused) {
   grid->setData(grid->index(0, 2), QStringLiteral("40"));
   form.OkButton()->click();
   tour.Snap(QStringLiteral("quantiles-refused"));
+}
+
+// From the Edit menu of the main window, after choosing "Scientific".
+ORVANE_TOUR_STOP(310, FormatDialog) {
+  orvane::gui::TMainForm main;
+  main.resize(1100, 760);
+  main.show();
+  main.Changefloatingpointformat1->trigger();
+  auto* dialog = main.findChild<orvane::gui::TFlpointDlg*>();
+  dialog->move(main.geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+  dialog->ScientificButton()->click();
+  tour.Snap(QStringLiteral("format-dialog"));
+  dialog->OkButton()->click();
+}
+
+ORVANE_TOUR_STOP(320, AboutBox) {
+  orvane::gui::TMainForm main;
+  main.resize(1100, 760);
+  main.show();
+  main.AboutWORVANE1->trigger();
+  tour.Snap(QStringLiteral("about"));
+}
+
+// The splash as the program starts, over the main window; the tour's clock
+// stands still, so only the tour closes it.
+ORVANE_TOUR_STOP(330, Splash) {
+  orvane::gui::TMainForm main;
+  main.resize(1100, 760);
+  main.show();
+  auto* logo = new orvane::gui::TLogoForm(&main, [] { return std::chrono::milliseconds{0}; });
+  logo->show();
+  tour.Snap(QStringLiteral("splash"));
+  logo->close();
 }

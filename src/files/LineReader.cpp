@@ -79,16 +79,17 @@ bool LineReader::Next(std::string_view& line) {
   if (!ok()) return false;
   std::size_t searched = begin_;
   for (;;) {
-    const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
-    if (lf != nullptr) {
-      const std::size_t at = static_cast<const char*>(lf) - buffer_.data();
-      std::size_t len = at - begin_;
-      if (len > 0 && buffer_[at - 1] == '\r') --len;
-      line = std::string_view(buffer_.data() + begin_, len);
+    const std::size_t at = FindLineEnd(searched);
+    // A CR that is the last byte read may be the first half of a CR LF: read
+    // on before deciding.
+    const bool undecided = at + 1 == end_ && buffer_[at] == '\r' && !eof_;
+    if (at < end_ && !undecided) {
+      line = std::string_view(buffer_.data() + begin_, at - begin_);
       begin_ = at + 1;
+      if (buffer_[at] == '\r' && begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
       return true;
     }
-    const std::size_t scanned = end_ - begin_;
+    const std::size_t scanned = at - begin_;  // bytes known to hold no line end
     if (scanned >= MaxLineLength) {
       tooLong_ = true;
       line = std::string_view(buffer_.data() + begin_, MaxLineLength);
@@ -99,12 +100,33 @@ bool LineReader::Next(std::string_view& line) {
     searched = begin_ + scanned;
   }
   if (!ok() || begin_ == end_) return false;
-  // The last line of a file without a final line end.
+  // The last line of a file without a final line end (a final lone CR is
+  // that line's end).
   std::size_t len = end_ - begin_;
   if (buffer_[end_ - 1] == '\r') --len;
   line = std::string_view(buffer_.data() + begin_, len);
   begin_ = end_;
   return true;
+}
+
+// The first CR or LF at or after `from`, or end_. Each of the two is looked
+// for with memchr in windows that double in size, so that a file using only
+// one of them is not searched to its end for the other on every line.
+std::size_t LineReader::FindLineEnd(std::size_t from) const {
+  const char* const data = buffer_.data();
+  std::size_t window = 256;
+  while (from < end_) {
+    const std::size_t stop = end_ - from > window ? from + window : end_;
+    const void* lf = std::memchr(data + from, '\n', stop - from);
+    const std::size_t lfAt =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : stop;
+    const void* cr = std::memchr(data + from, '\r', lfAt - from);
+    if (cr) return static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    if (lf) return lfAt;
+    from = stop;
+    window *= 2;
+  }
+  return end_;
 }
 
 }  // namespace orvane

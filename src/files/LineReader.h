@@ -1,6 +1,7 @@
-// Reading a text file line by line in large blocks. Lines end with LF, with or
-// without a CR before it; the last line needs no line end. A line may be of
-// any length: the block grows to hold it.
+// Reading a text file line by line in large blocks. A line ends with CR LF, LF
+// or a lone CR (files from systems that end lines with CR alone); the last
+// line needs no line end. A line may be of any length: the block grows to
+// hold it.
 #pragma once
 
 #include <string>
@@ -32,6 +33,7 @@ class LineReader {
 
  private:
   bool Fill();
+  std::size_t FindLineEnd(std::size_t from) const;
 
   std::string path_;
   int fd_ = -1;

@@ -29,7 +29,7 @@ TEST(ReadBack, IdentifierFallbacksAreTrimmedLikeTheFields) {
       // Blank id fields: the ids come from the numbers, whose control
       // characters the written fields would lose.
       {"control character in the expert number",
-       " " + std::string("  \r7") + " " + std::string(8, ' ') + " " + "   1" + " " +
+       " " + std::string("  \v7") + " " + std::string(8, ' ') + " " + "   1" + " " +
            std::string(13, ' ') + "x" + " UNI 1 2 3",
        "7", "x"},
       {"control character in the item number",

@@ -78,7 +78,9 @@ struct TDmSettings {
   float IntrinsicRange = 0.1f;
 };
 
-struct TExpertRec {
+// Everything an expert or decision-maker record holds but its assessments;
+// copied as a whole where a record's values are saved and put back.
+struct TExpertFields {
   float Calibration = 0;
   float CalibrationInWeight = 0;
   float EmpiricalInfo = 0;
@@ -95,10 +97,13 @@ struct TExpertRec {
   Int32 SeedCount = 0;
   Int32 MinSeedCount = 0;
   TDmSettings DmSettings;
-  std::array<std::unique_ptr<TAssessRec>, MaxAssessments + 1> Assess;  // slot 0 never used
   ShortString<ExpertIdLen> Id;
   ShortString<ExpertNameLen> FullName;
   bool Filtered = false;
+};
+
+struct TExpertRec : TExpertFields {
+  std::array<std::unique_ptr<TAssessRec>, MaxAssessments + 1> Assess;  // slot 0 never used
 };
 
 struct TQuantileSet {

@@ -21,6 +21,8 @@ enum TRunCode : Int16 {
   ErrUserWeightSum = -11,
   // An exception (out of memory, say) escaped the engine; the run failed.
   ErrEngineException = -20,
+  // The work was stopped by its progress-and-cancel callback (TEngine::Work).
+  ErrCancelled = -21,
 
   // --- The run control: RUN refused at step s of its check gives -(100 + s) ------
   RunRefusedNoActiveExperts = -100,

@@ -77,6 +77,7 @@ TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng) {
   const int dm = c.ExpertCount + 1;
   float bestLevel = 0.0f;
   for (int i = 1; i <= m + 1; ++i) {
+    if (eng.Work != nullptr && !eng.Work->Step(i - 1, m + 1, {})) return ErrCancelled;
     float alpha;
     if (i == m + 1) {
       c.Experts[dm]->SeedCount = 0;

@@ -65,6 +65,43 @@ class TKeptAcrossRuns {
   TAnalysisCache& kept_;
 };
 
+// The steps of an analysis go to the callback of the engine the analysis was
+// given; while a reduced run runs, its candidate levels ask that callback
+// again with the analysis's step, so what is shown stays the reduced runs'.
+class TAnalysisSteps : public TWorkCallback {
+ public:
+  TAnalysisSteps(TEngine& eng, int total) : eng_(eng), outer_(eng.Work), total_(total) {
+    eng.Work = this;
+  }
+  ~TAnalysisSteps() override { eng_.Work = outer_; }
+  TAnalysisSteps(const TAnalysisSteps&) = delete;
+  TAnalysisSteps& operator=(const TAnalysisSteps&) = delete;
+
+  // done reduced runs are finished and the one named `what` starts.
+  bool Start(int done, std::string what) {
+    done_ = done;
+    what_ = std::move(what);
+    return Ask();
+  }
+  bool Step(int, int, const std::string&) override { return Ask(); }
+
+ private:
+  bool Ask() { return outer_ == nullptr || outer_->Step(done_, total_, what_); }
+
+  TEngine& eng_;
+  TWorkCallback* outer_;
+  int total_;
+  int done_ = 0;
+  std::string what_;
+};
+
+int SeedItemCount(const TCase& c) {
+  int n = 0;
+  for (int q = 1; q <= MaxItems && c.Items[q]; ++q)
+    if (IsSeedItem(*c.Items[q])) ++n;
+  return n;
+}
+
 TRunCode ReducedRun(TCase& c, TEngine& eng, const TAssessMap& reduced) {
   c.Settings.InfoCacheValid = false;
   CheckAll(c);
@@ -186,9 +223,10 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
   r.RelInfoToDmRealiz = realiz;
 }
 
-TRunCode RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener) {
+TRunCode RobustnessOnExperts(TCase& c, TEngine& eng) {
   if (!CreateScratchDm(c)) return ErrEngineException;
   TKeptAcrossRuns kept(eng);
+  TAnalysisSteps steps(eng, c.ExpertCount);
   const TAssessMap reduced = c.AssessMap;  // the items stay; only an expert goes
   // The left-out expert waits in a side slot of its own, so that the experts
   // the user's filtering set aside stay where they are.
@@ -197,7 +235,10 @@ TRunCode RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener)
   TRunCode error = RunOk;
   const int experts = c.ExpertCount;
   for (int q = 1; q <= experts && c.Experts[q]; ++q) {
-    if (listener) listener->Progress("Filtering Expert: " + c.Experts[q]->Id.str());
+    if (!steps.Start(q - 1, "Filtering Expert: " + c.Experts[q]->Id.str())) {
+      error = ErrCancelled;
+      break;
+    }
     if (c.ExpertCount == 1) {
       // Without the only expert nothing can be weighted, and an expert count
       // of 0 would make the check take the DM records for experts.
@@ -213,13 +254,17 @@ TRunCode RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener)
     RobustnessDistance(c, r, 0, reduced);
     StoreReducedScores(*NewestDm(c), r);
   }
+  if (error == 0 && !steps.Start(experts, {})) error = ErrCancelled;
   DeleteScratchDm(c);
   return error;
 }
 
-TRunCode RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
+TRunCode RobustnessOnItems(TCase& c, TEngine& eng) {
   if (!CreateScratchDm(c)) return ErrEngineException;
   TKeptAcrossRuns kept(eng);
+  const int seeds = SeedItemCount(c);
+  TAnalysisSteps steps(eng, seeds);
+  int done = 0;
   // The reduced maps are built from the map of the full run, which stays in
   // AssessMap for the whole analysis.
   TAssessMap reduced{};
@@ -231,7 +276,11 @@ TRunCode RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
     for (int q = 1; q <= MaxItems && c.Items[q]; ++q) {
       TItemRec& item = *c.Items[q];
       if (!IsSeedItem(item)) continue;
-      if (listener) listener->Progress("Filtering Item: " + item.Id.str());
+      if (!steps.Start(done, "Filtering Item: " + item.Id.str())) {
+        error = ErrCancelled;
+        break;
+      }
+      ++done;
       item.Filtered = true;
       RemoveItems(c, true, q, q, &sideSlots);
       BuildReducedMap(c, q, reduced);
@@ -244,6 +293,7 @@ TRunCode RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener) {
       StoreReducedScores(*NewestDm(c), item.Robust);
     }
   }
+  if (error == 0 && !steps.Start(seeds, {})) error = ErrCancelled;
   DeleteScratchDm(c);
   HideItemsWithoutRealisation(c);
   return error;

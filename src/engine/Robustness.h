@@ -22,8 +22,6 @@ class TResultsListener {
   // The experts window left its result view for the data view: its layout is
   // to be rebuilt and the window and grid repainted.
   virtual void ExpertsViewReset() {}
-  // Progress of the analysis: the run window's caption becomes this text.
-  virtual void Progress(const std::string& /*caption*/) {}
 };
 
 // Copies the run settings into the DmSettings of the record at dmIndex.
@@ -42,8 +40,14 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
 // in its slot with its marks, and the full DM is again the newest. Returns 0,
 // or the engine's error code of the reduced run that failed (the loop ends
 // there; on items the caller shows that code's message).
-TRunCode RobustnessOnExperts(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
-TRunCode RobustnessOnItems(TCase& c, TEngine& eng, TResultsListener* listener = nullptr);
+// Progress goes to eng.Work: before each reduced run (done of total, with the
+// caption "Filtering Expert: " or "Filtering Item: " and the record's id) and
+// once all are done (total of total, no caption); the candidate levels of a
+// reduced run repeat that step. When the callback says stop, the analysis
+// ends with ErrCancelled, the records back in their slots, the results of
+// the rows it came to written; the caller puts the case back.
+TRunCode RobustnessOnExperts(TCase& c, TEngine& eng);
+TRunCode RobustnessOnItems(TCase& c, TEngine& eng);
 
 // RunEngine with exceptions absorbed into ErrEngineException.
 TRunCode RunEngineAbsorbing(TCase& c, TEngine& eng);

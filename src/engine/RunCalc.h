@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "engine/Progress.h"
 
 namespace orvane {
 
@@ -52,6 +53,11 @@ struct TEngine {
   bool LiteralCombination = false;
   // Write the weights side file at all (tests and benchmarks may switch it off).
   bool WriteWeightsFile = true;
+
+  // Progress and cancel of long work: asked between candidate levels of the
+  // optimisation and between the reduced runs of a robustness analysis;
+  // nullptr runs everything to the end.
+  TWorkCallback* Work = nullptr;
 
   // Candidate significance levels, ascending (BuildCandidateLevels).
   std::vector<float> CandidateLevels;

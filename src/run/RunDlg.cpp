@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
 
 #include "case/CLocale.h"
+#include "case/CaseBackup.h"
 #include "case/Utils.h"
 #include "run/RunFields.h"
 
@@ -324,7 +329,67 @@ void TRunDlg::DisplayError(TRunCode code) {
 
 void TRunDlg::FillMakerSettings(int dmIndex) { orvane::FillMakerSettings(c_, dmIndex); }
 
+// --- Long commands: progress and cancel -------------------------------------------
+
+// The engine's steps go to the listener, the caption follows the named steps,
+// and a cancel request stops the work when the command can be put back.
+class TRunDlg::TCommandSteps : public TWorkCallback {
+ public:
+  explicit TCommandSteps(TRunDlg& dlg) : dlg_(dlg) {}
+  bool Step(int done, int total, const std::string& what) override {
+    if (!what.empty()) dlg_.Caption = what;
+    dlg_.listener_->Progress(done, total, what);
+    return !(dlg_.cancellable_ && dlg_.cancel_.load(std::memory_order_relaxed));
+  }
+
+ private:
+  TRunDlg& dlg_;
+};
+
+template <typename Command>
+bool TRunDlg::Cancellable(Command&& command) {
+  if (commandDepth_ > 0) return command();
+  struct TDepth {
+    int& depth;
+    explicit TDepth(int& d) : depth(d) { ++depth; }
+    ~TDepth() { --depth; }
+  } depth(commandDepth_);
+  std::optional<TCaseBackup> backup;
+  if (KeepCaseOnCancel) {
+    try {
+      backup.emplace(c_);
+    } catch (const std::bad_alloc&) {
+      // Without the copy the command cannot be put back, so it runs to its end.
+    }
+  }
+  cancellable_ = !KeepCaseOnCancel || backup.has_value();
+  const TRunControls controls = *this;
+  const TViewState view = view_;
+  const std::vector<float> levels = engine_.CandidateLevels;
+  const std::string dmName = engine_.DmName;
+  TCommandSteps steps(*this);
+  engine_.Work = &steps;
+  bool ok = command();
+  engine_.Work = nullptr;
+  if (Cancelled()) {
+    ok = false;
+    if (backup) backup->Restore(c_);
+    static_cast<TRunControls&>(*this) = controls;
+    view_ = view;
+    if (backup && view.CurrentExpert) view_.CurrentExpert = backup->Restored(view.CurrentExpert);
+    engine_.CandidateLevels = levels;
+    engine_.DmName = dmName;
+  }
+  cancellable_ = false;
+  cancel_.store(false, std::memory_order_relaxed);
+  return ok;
+}
+
 bool TRunDlg::RunButtonClick() {
+  return Cancellable([this] { return RunButtonCommand(); });
+}
+
+bool TRunDlg::RunButtonCommand() {
   LastCode = RunOk;
   LastMessage.clear();
   if (c_.Settings.RobustnessDone) DropDecisionMakers(c_, &view_, listener_);
@@ -350,6 +415,14 @@ bool TRunDlg::RunButtonClick() {
 // --- Robustness ------------------------------------------------------------------------
 
 bool TRunDlg::RobItemsButtonClick() {
+  return Cancellable([this] { return RobItemsCommand(); });
+}
+
+bool TRunDlg::RobExpertsButtonClick() {
+  return Cancellable([this] { return RobExpertsCommand(); });
+}
+
+bool TRunDlg::RobItemsCommand() {
   LastCode = RunOk;
   LastMessage.clear();
   if (c_.Settings.WeightMethod == WeightEqual) {
@@ -363,7 +436,7 @@ bool TRunDlg::RobItemsButtonClick() {
   return RobButton(false);
 }
 
-bool TRunDlg::RobExpertsButtonClick() {
+bool TRunDlg::RobExpertsCommand() {
   LastCode = RunOk;
   LastMessage.clear();
   if (c_.Settings.WeightMethod == WeightUser) {
@@ -377,6 +450,7 @@ bool TRunDlg::RobButton(bool onExperts) {
   c_.Settings.RobustnessOnExperts = onExperts;
   EnableCommand(TResultCommand::Robustness, false);
   const bool ok = CalcRob();
+  if (Cancelled()) return false;
   EnableCommand(TResultCommand::Robustness, ok);
   EnableCommand(TResultCommand::BilinearLoss, ok);
   EnableCommand(TResultCommand::ExpertScores, false);
@@ -391,27 +465,11 @@ bool TRunDlg::RobButton(bool onExperts) {
   return ok;
 }
 
-namespace {
-
-// The analysis's progress goes to the window's caption and on to the window.
-class TCaptionProgress : public TResultsListener {
- public:
-  TCaptionProgress(std::string& caption, TRunListener& next) : caption_(caption), next_(next) {}
-  void CloseDmSheets(const TExpertRec& dm) override { next_.CloseDmSheets(dm); }
-  void ExpertsViewReset() override { next_.ExpertsViewReset(); }
-  void Progress(const std::string& caption) override {
-    caption_ = caption;
-    next_.Progress(caption);
-  }
-
- private:
-  std::string& caption_;
-  TRunListener& next_;
-};
-
-}  // namespace
-
 bool TRunDlg::CalcRob() {
+  return Cancellable([this] { return CalcRobCommand(); });
+}
+
+bool TRunDlg::CalcRobCommand() {
   TRunSettings& s = c_.Settings;
   DropDecisionMakers(c_, &view_, listener_);
   DiscrBox = false;
@@ -426,19 +484,17 @@ bool TRunDlg::CalcRob() {
     listener_->BusyCursor(true);
     listener_->RepaintMainWindow();
     s.BestDmScore = 0;
-    TCaptionProgress progress(Caption, *listener_);
     if (s.RobustnessOnExperts) {
-      error = RobustnessOnExperts(c_, engine_, &progress);
+      error = RobustnessOnExperts(c_, engine_);
       if (error != 0) LastCode = error;  // ends silently
     } else {
-      error = RobustnessOnItems(c_, engine_, &progress);
+      error = RobustnessOnItems(c_, engine_);
       if (error != 0) DisplayError(error);
     }
   }
   listener_->BusyCursor(false);
   s.SigLevelInForce = sigLevel;
   Caption = caption;
-  listener_->Progress(caption);
   return fullRun && error == 0;
 }
 

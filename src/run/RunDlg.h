@@ -2,9 +2,33 @@
 // edits them, the checks before a run, RUN, the robustness commands, the result
 // commands and RESET. The Qt window binds its controls to a TRunDlg and
 // implements TRunListener to show messages and to carry out window effects.
+//
+// Long commands on a worker thread. RUN (RunButtonClick) and the robustness
+// analyses (RobItemsButtonClick, RobExpertsButtonClick) may take long on a
+// large case; a window runs them off its user-interface thread:
+//   - It starts the command on a worker thread, for instance
+//       worker_ = std::jthread([this] { ok_ = dlg_.RobItemsButtonClick(); PostFinished(); });
+//   - Every listener call of the command, Progress included, comes on that
+//     worker thread, one at a time. The window posts what it needs to its
+//     user-interface thread (Qt: a queued QMetaObject::invokeMethod) and never
+//     waits there for the user-interface thread. Progress(done, total, what)
+//     carries everything a progress bar shows: for a robustness analysis the
+//     left-out record k of m with its caption, "Filtering Item: S3".
+//   - While the command runs, the user-interface thread reads and changes
+//     nothing of the case, the view state or the TRunDlg, and locks the
+//     commands that could. RequestCancel is the one call it may make.
+//   - Cancel: RequestCancel() from any thread while the command runs. The
+//     command stops at its next step (between reduced runs, between candidate
+//     levels of an optimisation), puts the case (records, marks, quantiles,
+//     decision makers), the view state and the window's controls back as they
+//     were before it, and returns false with Cancelled() true. No message is
+//     shown for a cancel.
+//   - Once the worker has ended (joined), the user-interface thread reads the
+//     outcome (LastCode, LastMessage, the controls, the case) and redraws.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -57,6 +81,16 @@ class TRunListener : public TResultsListener {
   virtual void FixEmptyRows() {}
   virtual void DiscardUndoHistory() {}
   virtual void ShowRunWindow() {}
+
+  // Progress of RUN or of a robustness analysis, called on the thread that
+  // runs the command, one call at a time: `done` of `total` steps are
+  // finished and `what` names the one that starts. The steps of an
+  // optimisation are its candidate levels (no names); those of a robustness
+  // analysis are, after the levels of its full run, its reduced runs, named by
+  // the caption the window then shows ("Filtering Expert: " or "Filtering
+  // Item: " and the record's id), and a last call (total of total, no name)
+  // when all are done. The same values may come more than once.
+  virtual void Progress(int /*done*/, int /*total*/, const std::string& /*what*/) {}
 };
 
 // The result commands of the run window.
@@ -70,17 +104,10 @@ enum class TResultCommand {
 };
 inline constexpr int ResultCommandCount = 6;
 
-// The state of the run window and its operations on one case.
-class TRunDlg {
- public:
-  // The controls take their states from the case's settings; nothing is
-  // applied (a ticked Bayesian box does not update the quantiles again).
-  TRunDlg(TCase& c, TViewState& view, TRunListener* listener = nullptr);
-
-  TRunDlg(const TRunDlg&) = delete;
-  TRunDlg& operator=(const TRunDlg&) = delete;
-
-  // --- Controls: texts, boxes and radio groups as the window shows them -----
+// The window's controls as TRunDlg keeps them: texts, boxes and radio groups
+// as the window shows them, the result area and the DM names. A cancelled
+// command puts them back as a whole.
+struct TRunControls {
   std::string CalPowerText = "   1.000";
   std::string IntRangeText = "    0.10";
   std::string SignLevelText;
@@ -113,6 +140,17 @@ class TRunDlg {
   // The DM name for the next run and that of the current run.
   std::string NextDmName;
   std::string CurrentDmName;
+};
+
+// The state of the run window and its operations on one case.
+class TRunDlg : public TRunControls {
+ public:
+  // The controls take their states from the case's settings; nothing is
+  // applied (a ticked Bayesian box does not update the quantiles again).
+  TRunDlg(TCase& c, TViewState& view, TRunListener* listener = nullptr);
+
+  TRunDlg(const TRunDlg&) = delete;
+  TRunDlg& operator=(const TRunDlg&) = delete;
 
   bool IsEnabled(TResultCommand cmd) const { return Enabled[static_cast<int>(cmd)]; }
 
@@ -157,6 +195,17 @@ class TRunDlg {
   // RESET: all results cleared, the new-case settings back.
   void ResetRunDialog();
 
+  // --- Cancelling a command that runs on a worker thread (see the top) ---------
+  // Asks the running command to stop at its next step; safe from any thread
+  // while it runs. A request is forgotten when the command ends.
+  void RequestCancel() noexcept { cancel_.store(true, std::memory_order_relaxed); }
+  // The last command was cancelled: the case is as it was before it.
+  bool Cancelled() const { return LastCode == ErrCancelled; }
+  // A command keeps a copy of the case to put back when it is cancelled
+  // (the default). The batch program, which drops a cancelled case, does
+  // without; a command that cannot make the copy runs to its end.
+  bool KeepCaseOnCancel = true;
+
   // The code and text of the last message shown (0 and "" after a success).
   TRunCode LastCode = RunOk;
   std::string LastMessage;
@@ -170,6 +219,15 @@ class TRunDlg {
   void ShowResultArea(bool show);
   void EnableCommand(TResultCommand cmd, bool on);
   bool RobButton(bool onExperts);
+  bool RunButtonCommand();
+  bool RobItemsCommand();
+  bool RobExpertsCommand();
+  bool CalcRobCommand();
+  class TCommandSteps;
+  // Runs a command with the engine's progress and cancel bound to the
+  // listener and the cancel request; puts everything back when cancelled.
+  template <typename Command>
+  bool Cancellable(Command&& command);
   bool CheckRunExperts();
   bool CreateDm();
   void RemoveNewDm();
@@ -179,6 +237,9 @@ class TRunDlg {
   TRunListener* listener_;
   TRunListener silent_;
   TEngine engine_;
+  std::atomic<bool> cancel_{false};
+  bool cancellable_ = false;  // the running command can be put back
+  int commandDepth_ = 0;
 };
 
 // The main window's Calculate command: empty rows named or dropped, the

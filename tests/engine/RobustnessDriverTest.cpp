@@ -45,7 +45,13 @@ class Recorder : public TRunListener {
   std::vector<std::string> messages, captions, closed;
   int viewResets = 0;
   void ShowMessage(const std::string& t) override { messages.push_back(t); }
-  void Progress(const std::string& t) override { captions.push_back(t); }
+  // The named steps as "done/total what", each once (a step may be reported
+  // again while it runs), and the last step of any kind.
+  void Progress(int done, int total, const std::string& what) override {
+    last = std::to_string(done) + "/" + std::to_string(total) + (what.empty() ? "" : " " + what);
+    if (!what.empty() && (captions.empty() || captions.back() != last)) captions.push_back(last);
+  }
+  std::string last;
   void CloseDmSheets(const TExpertRec& dm) override { closed.push_back(dm.Id); }
   void ExpertsViewReset() override { ++viewResets; }
 };
@@ -66,8 +72,10 @@ TEST(RobustnessDriver, CaptionsNameEachLeftOutRecordThenComeBack) {
   Fixture items(SmallPanel());
   ASSERT_TRUE(items.dlg->RobItemsButtonClick()) << items.dlg->LastMessage;
   EXPECT_EQ(items.rec.captions,
-            (std::vector<std::string>{"Filtering Item: S1", "Filtering Item: S2",
-                                      "Filtering Item: S3", "Run Parameters"}));
+            (std::vector<std::string>{"0/3 Filtering Item: S1", "1/3 Filtering Item: S2",
+                                      "2/3 Filtering Item: S3"}));
+  EXPECT_EQ(items.rec.last, "3/3");
+  EXPECT_EQ(items.dlg->Caption, "Run Parameters");
   EXPECT_TRUE(items.dlg->IsEnabled(TResultCommand::Robustness));
   EXPECT_TRUE(items.dlg->IsEnabled(TResultCommand::BilinearLoss));
   EXPECT_FALSE(items.dlg->IsEnabled(TResultCommand::Solution));
@@ -78,8 +86,10 @@ TEST(RobustnessDriver, CaptionsNameEachLeftOutRecordThenComeBack) {
   Fixture experts(SmallPanel());
   ASSERT_TRUE(experts.dlg->RobExpertsButtonClick());
   EXPECT_EQ(experts.rec.captions,
-            (std::vector<std::string>{"Filtering Expert: A", "Filtering Expert: B",
-                                      "Filtering Expert: C", "Run Parameters"}));
+            (std::vector<std::string>{"0/3 Filtering Expert: A", "1/3 Filtering Expert: B",
+                                      "2/3 Filtering Expert: C"}));
+  EXPECT_EQ(experts.rec.last, "3/3");
+  EXPECT_EQ(experts.dlg->Caption, "Run Parameters");
 }
 
 TEST(RobustnessDriver, AnalysisStartsFromNoDecisionMakerAndSwitchesDiscrepancyOff) {
@@ -133,7 +143,8 @@ TEST(RobustnessDriver, FailingReducedRunOnItemsShowsTheEngineMessageAndStops) {
   EXPECT_EQ(f.rec.messages[0].rfind(" Check the Significance Level field value", 0), 0u)
       << f.rec.messages[0];
   EXPECT_EQ(f.dlg->LastCode, ErrSigLevelOutOfRange);
-  EXPECT_EQ(f.rec.captions.size(), 2u) << "the loop stopped at the first item";
+  EXPECT_EQ(f.rec.captions, std::vector<std::string>{"0/20 Filtering Item: S1"})
+      << "the loop stopped at the first item";
   EXPECT_FALSE(f.dlg->IsEnabled(TResultCommand::Robustness));
   EXPECT_EQ(f.c->Experts[3]->Id, "None");
   EXPECT_EQ(f.c->Experts[4], nullptr);
@@ -155,8 +166,9 @@ TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(f.rec.messages.empty());
   EXPECT_EQ(f.dlg->LastCode, 2) << "the item index of T1";
-  EXPECT_EQ(f.rec.captions.front(), "Filtering Expert: A");
-  EXPECT_EQ(f.rec.captions.size(), 2u) << "the loop stopped at A";
+  EXPECT_EQ(f.rec.captions, std::vector<std::string>{"0/3 Filtering Expert: A"})
+      << "the loop stopped at A";
+  EXPECT_EQ(f.dlg->Caption, "Run Parameters");
   EXPECT_EQ(f.c->ExpertCount, 3);
   EXPECT_EQ(f.c->Experts[1]->Id, "A");
   EXPECT_EQ(f.c->Experts[4]->Id, "None");

@@ -16,7 +16,10 @@ class RecordingListener : public TRunListener {
   std::vector<std::string> captions;
 
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void Progress(const std::string& caption) override { captions.push_back(caption); }
+  // The names of the named steps.
+  void Progress(int /*done*/, int /*total*/, const std::string& what) override {
+    if (!what.empty()) captions.push_back(what);
+  }
   void ShowAssessment(int e, int slot) override {
     effects.push_back("assessment " + std::to_string(e) + "/" + std::to_string(slot));
   }

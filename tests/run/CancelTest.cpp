@@ -1,0 +1,240 @@
+// Cancelling RUN and the robustness analyses: at whatever step the request
+// comes (a candidate level of the full run, before a reduced run, after the
+// last), the command stops without a message and the case, the view state
+// and the run window's controls are as they were before it, field by field;
+// the next command gives what it gives on a case that was never cancelled.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "case/Utils.h"
+#include "engine/EngineFixtures.h"
+#include "run/RunDlg.h"
+#include "support/CaseDump.h"
+
+namespace orvane {
+namespace {
+
+using test::Hits;
+
+// Six experts of different calibrations on ten seed items and two targets, so
+// that the optimisation tries several levels; expert E6 and seed item S10 are
+// marked filtered, so that RUN sets records aside.
+std::unique_ptr<TCase> Panel() {
+  const std::vector<std::vector<int>> hits = {Hits(1, 4, 4, 1), Hits(0, 5, 5, 0), Hits(3, 3, 3, 1),
+                                              Hits(2, 3, 4, 1), Hits(5, 0, 0, 5), Hits(1, 5, 3, 1)};
+  return test::PanelBuilder(hits, 2).filteredExpert("E6").filteredItem("S10").build();
+}
+
+enum class TCommand { Run, RobItems, RobExperts };
+
+bool Perform(TRunDlg& dlg, TCommand cmd) {
+  switch (cmd) {
+    case TCommand::Run:
+      return dlg.RunButtonClick();
+    case TCommand::RobItems:
+      return dlg.RobItemsButtonClick();
+    case TCommand::RobExperts:
+      return dlg.RobExpertsButtonClick();
+  }
+  return false;
+}
+
+// Records the messages and progress steps; asks for a cancel at the step
+// `cancelAt` (1 = the first step reported), or at the last step when -1.
+class CancellingListener : public TRunListener {
+ public:
+  TRunDlg* dlg = nullptr;
+  int cancelAt = 0;
+  int steps = 0;
+  std::vector<std::string> messages;
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void Progress(int done, int total, const std::string& what) override {
+    ++steps;
+    // Only the end of an analysis reports done == total.
+    if (steps == cancelAt || (cancelAt == -1 && done == total)) {
+      dlg->RequestCancel();
+      cancelledAt = done == total ? "the end" : what.empty() ? "a level" : what;
+    }
+  }
+  std::string cancelledAt;  // the kind of step the cancel came at
+};
+
+// Builds what a user has before the command: nothing, two earlier RUNs, or a
+// finished robustness analysis on items (marks on the items without
+// realisation, the robustness flag set).
+enum class TBefore { Fresh, TwoRuns, AfterRobustness, Bayesian };
+
+struct Session {
+  std::unique_ptr<TCase> c = Panel();
+  TViewState view;
+  CancellingListener listener;
+  std::unique_ptr<TRunDlg> dlg;
+
+  explicit Session(TBefore before) {
+    EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    view.Flags.ExpertsSheetOpen = true;
+    dlg = std::make_unique<TRunDlg>(*c, view, &listener);
+    dlg->Engine().WriteWeightsFile = false;
+    listener.dlg = dlg.get();
+    switch (before) {
+      case TBefore::Fresh:
+        break;
+      case TBefore::TwoRuns:
+        EXPECT_TRUE(dlg->RunButtonClick());
+        EXPECT_TRUE(dlg->RunButtonClick());
+        break;
+      case TBefore::AfterRobustness:
+        EXPECT_TRUE(dlg->RobItemsButtonClick());
+        break;
+      case TBefore::Bayesian:
+        EXPECT_TRUE(dlg->SetBayesianUpdates(true));
+        EXPECT_TRUE(dlg->RunButtonClick());
+        break;
+    }
+    listener.steps = 0;
+    listener.messages.clear();
+  }
+};
+
+// What the run window shows, as one text.
+std::string Controls(const TRunDlg& d) {
+  std::string s = d.CalPowerText + "|" + d.IntRangeText + "|" + d.SignLevelText + "|" +
+                  d.DmNameText + "|" + d.Caption + "|" + d.NextDmName + "|" + d.CurrentDmName +
+                  "|" + d.BLossCaption + "|" + d.RobustnessCaption + "|" + d.EScoresCaption;
+  for (bool on : d.Enabled) s += on ? "1" : "0";
+  s += d.ResultAreaShown ? "A" : "a";
+  s += d.DiscrBox ? "D" : "d";
+  s += d.RangeGraphsStale ? "S" : "s";
+  return s;
+}
+
+std::string View(const TViewState& v, const TCase& c) {
+  std::string where = "none";
+  for (int e = 1; e <= MaxExpertSlots; ++e)
+    if (v.CurrentExpert && c.Experts[e].get() == v.CurrentExpert) where = std::to_string(e);
+  return std::to_string(v.ResultMode) + "/" + std::to_string(v.LayoutResultMode) + "/" +
+         std::to_string(v.ExpertsView) + "/" + std::to_string(v.LayoutExpertsView) + "/" + where;
+}
+
+struct CancelCase {
+  const char* name;
+  TBefore before;
+  TCommand command;
+  int cancelAt;       // progress step at which the cancel is asked; -1: the last
+  const char* where;  // the kind of that step
+};
+
+const CancelCase kCancelCases[] = {
+    {"RUN at its first level", TBefore::Fresh, TCommand::Run, 1, "a level"},
+    {"RUN at its third level", TBefore::TwoRuns, TCommand::Run, 3, "a level"},
+    {"RUN in Bayesian mode", TBefore::Bayesian, TCommand::Run, 2, "a level"},
+    {"items during the full run", TBefore::Fresh, TCommand::RobItems, 2, "a level"},
+    {"items before a reduced run", TBefore::TwoRuns, TCommand::RobItems, 12, "Filtering Item: S1"},
+    {"items after the last reduced run", TBefore::AfterRobustness, TCommand::RobItems, -1,
+     "the end"},
+    {"experts during the full run", TBefore::AfterRobustness, TCommand::RobExperts, 1, "a level"},
+    {"experts before a reduced run", TBefore::Fresh, TCommand::RobExperts, 9,
+     "Filtering Expert: E1"},
+    {"experts after the last reduced run", TBefore::Bayesian, TCommand::RobExperts, -1, "the end"},
+};
+
+TEST(Cancel, LeavesCaseViewAndControlsAsBeforeTheCommand) {
+  for (const CancelCase& k : kCancelCases) {
+    SCOPED_TRACE(k.name);
+    Session s(k.before);
+    const auto before = test::CaseDump(*s.c);
+    const std::string controls = Controls(*s.dlg);
+    const std::string view = View(s.view, *s.c);
+    s.listener.cancelAt = k.cancelAt;
+
+    EXPECT_FALSE(Perform(*s.dlg, k.command));
+    EXPECT_EQ(s.listener.cancelledAt, k.where);
+    EXPECT_TRUE(s.dlg->Cancelled());
+    EXPECT_EQ(s.dlg->LastCode, ErrCancelled);
+    EXPECT_TRUE(s.listener.messages.empty()) << s.listener.messages.front();
+    const auto after = test::CaseDump(*s.c);
+    EXPECT_TRUE(after == before) << test::DumpDifferences(before, after);
+    EXPECT_EQ(Controls(*s.dlg), controls);
+    EXPECT_EQ(View(s.view, *s.c), view);
+
+    // The same command again, not cancelled, gives what a session that never
+    // saw the cancel gives.
+    Session fresh(k.before);
+    s.listener.cancelAt = 0;
+    const bool ok = Perform(*s.dlg, k.command);
+    EXPECT_EQ(ok, Perform(*fresh.dlg, k.command));
+    EXPECT_FALSE(s.dlg->Cancelled()) << "the request was forgotten when the command ended";
+    const auto again = test::CaseDump(*s.c);
+    const auto reference = test::CaseDump(*fresh.c);
+    EXPECT_TRUE(again == reference) << test::DumpDifferences(reference, again);
+    EXPECT_EQ(Controls(*s.dlg), Controls(*fresh.dlg));
+  }
+}
+
+// The steps that were asked for cancel are real: a cancel at step N stops at
+// step N, so a later step is never reported.
+TEST(Cancel, StopsAtTheStepItWasAskedAt) {
+  Session s(TBefore::Fresh);
+  s.listener.cancelAt = 5;
+  EXPECT_FALSE(s.dlg->RobExpertsButtonClick());
+  EXPECT_EQ(s.listener.steps, 5);
+}
+
+// The window's way: the command on a worker thread, the cancel from the
+// user-interface thread while the worker waits at a reduced run.
+TEST(Cancel, RequestFromAnotherThreadStopsTheWorker) {
+  for (TCommand cmd : {TCommand::RobItems, TCommand::RobExperts}) {
+    SCOPED_TRACE(cmd == TCommand::RobItems ? "items" : "experts");
+    auto c = Panel();
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+
+    class Gate : public TRunListener {
+     public:
+      std::mutex m;
+      std::condition_variable cv;
+      bool reached = false, asked = false;
+      std::thread::id thread;
+      bool sameThread = true;
+      void Progress(int done, int, const std::string& what) override {
+        if (std::this_thread::get_id() != thread) sameThread = false;
+        if (what.empty() || done != 2) return;
+        std::unique_lock lock(m);
+        reached = true;
+        cv.notify_all();
+        cv.wait(lock, [this] { return asked; });
+      }
+    } gate;
+
+    TViewState view;
+    TRunDlg dlg(*c, view, &gate);
+    dlg.Engine().WriteWeightsFile = false;
+    const auto before = test::CaseDump(*c);
+    bool ok = true;
+    {
+      std::jthread worker([&] {
+        gate.thread = std::this_thread::get_id();
+        ok = Perform(dlg, cmd);
+      });
+      std::unique_lock lock(gate.m);
+      gate.cv.wait(lock, [&] { return gate.reached; });
+      dlg.RequestCancel();
+      gate.asked = true;
+      gate.cv.notify_all();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(dlg.Cancelled());
+    EXPECT_TRUE(gate.sameThread) << "progress comes on the thread that runs the command";
+    const auto after = test::CaseDump(*c);
+    EXPECT_TRUE(after == before) << test::DumpDifferences(before, after);
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -16,6 +16,7 @@
 
 #include "gui/shell/About.h"
 #include "gui/shell/FLPDlg.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
@@ -386,6 +387,18 @@ void TMainForm::WireDialogs() {
     (*about)->show();
     (*about)->raise();
     (*about)->activateWindow();
+  });
+  // The user guide in a window of its own beside the main window; the command
+  // brings an open one to the front.
+  auto help = std::make_shared<QPointer<THelpWindow>>();
+  connect(WORVANEHelp1, &QAction::triggered, this, [this, help] {
+    if (help->isNull()) {
+      *help = new THelpWindow(this);
+      (*help)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    (*help)->show();
+    (*help)->raise();
+    (*help)->activateWindow();
   });
 }
 

@@ -8,5 +8,8 @@ namespace orvane::gui {
 void InitShellResources();
 
 inline constexpr const char* SplashPicturePath = ":/shell/splash.jpg";
+// The user guide: Markdown pages that link to each other by file name.
+inline constexpr const char* HelpFolder = ":/help";
+inline constexpr const char* HelpContentsUrl = "qrc:/help/index.md";
 
 }  // namespace orvane::gui

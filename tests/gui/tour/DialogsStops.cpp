@@ -10,6 +10,7 @@
 #include "case/Globals.h"
 #include "gui/shell/About.h"
 #include "gui/shell/FLPDlg.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoWindow.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/NumQuant.h"
@@ -77,4 +78,18 @@ ORVANE_TOUR_STOP(330, Splash) {
   logo->show();
   tour.Snap(QStringLiteral("splash"));
   logo->close();
+}
+
+// The guide from the Help menu: the contents, then the walk-through.
+ORVANE_TOUR_STOP(340, HelpWindow) {
+  orvane::gui::TMainForm main;
+  main.resize(1100, 760);
+  main.show();
+  main.WORVANEHelp1->trigger();
+  auto* help = main.findChild<orvane::gui::THelpWindow*>();
+  help->move(120, 60);
+  tour.Snap(QStringLiteral("help-contents"));
+  help->ShowPage(QStringLiteral("tutorial.md"));
+  tour.Snap(QStringLiteral("help-tutorial"));
+  help->close();
 }

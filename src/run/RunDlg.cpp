@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <memory>
 #include <new>
 #include <optional>
@@ -75,6 +76,14 @@ TRunDlg::TRunDlg(TCase& c, TViewState& view, TRunListener* listener)
   SignLevelGroup();
   RangeGraphsStale = true;
 }
+
+TRunDlg::TRunDlg(TCase& c, TViewState& view, TRunListener* listener, const TRunControls& controls,
+                 TEngine engine)
+    : TRunControls(controls),
+      c_(c),
+      view_(view),
+      listener_(listener ? listener : &silent_),
+      engine_(std::move(engine)) {}
 
 void TRunDlg::Message(TRunCode code, const std::string& text) {
   LastCode = code;

@@ -148,6 +148,10 @@ class TRunDlg : public TRunControls {
   // The controls take their states from the case's settings; nothing is
   // applied (a ticked Bayesian box does not update the quantiles again).
   TRunDlg(TCase& c, TViewState& view, TRunListener* listener = nullptr);
+  // A twin of a run window over a working copy of its case: it takes the
+  // window's controls and engine as they are and applies nothing.
+  TRunDlg(TCase& c, TViewState& view, TRunListener* listener, const TRunControls& controls,
+          TEngine engine);
 
   TRunDlg(const TRunDlg&) = delete;
   TRunDlg& operator=(const TRunDlg&) = delete;

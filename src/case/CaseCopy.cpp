@@ -1,0 +1,248 @@
+#include "case/CaseCopy.h"
+
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+// The copy and the way back name every field of these records. A field added
+// to one of them must be copied here too; these checks make that impossible
+// to miss.
+static_assert(sizeof(TExpertRec) == 8168, "a new field of TExpertRec: copy it in CopyExpertFields");
+static_assert(sizeof(TCase) == 42936, "a new field of TCase: copy it in CopyCaseFields");
+static_assert(sizeof(TViewState) == 32, "a new field of TViewState: decide in TakeBackView");
+
+namespace {
+
+template <class T, class Map>
+T* Mapped(const Map& map, T* p) {
+  if (!p) return nullptr;
+  const auto it = map.find(p);
+  return it == map.end() ? p : it->second;
+}
+
+// The fields of the case that are neither slot arrays nor pointers.
+void CopyCaseFields(TCase& to, const TCase& from) {
+  to.FileData = from.FileData;
+  to.HeaderLine = from.HeaderLine;
+  to.Quantiles = from.Quantiles;
+  to.ExpertCount = from.ExpertCount;
+  to.DmCounter = from.DmCounter;
+  to.ItemFilterOn = from.ItemFilterOn;
+  to.ExpertFilterOn = from.ExpertFilterOn;
+  to.AssessMap = from.AssessMap;
+  to.ValueSnapshot = from.ValueSnapshot;
+  to.Settings = from.Settings;
+  to.CheckedExpert = from.CheckedExpert;
+  to.CheckedSlot = from.CheckedSlot;
+}
+
+template <class Slots, class Map>
+void CopyItemSlots(const Slots& from, Slots& to, Map& map) {
+  for (std::size_t s = 0; s < from.size(); ++s) {
+    if (!from[s]) continue;
+    to[s] = std::make_unique<TItemRec>(*from[s]);
+    map[from[s].get()] = to[s].get();
+  }
+}
+
+template <class Slots, class ItemMap, class ExpertMap>
+void CopyExpertSlots(const Slots& from, Slots& to, const ItemMap& items, ExpertMap& experts) {
+  for (std::size_t s = 0; s < from.size(); ++s) {
+    if (!from[s]) continue;
+    const TExpertRec& x = *from[s];
+    auto y = std::make_unique<TExpertRec>();
+    CopyExpertFields(*y, x);
+    for (std::size_t k = 0; k < x.Assess.size(); ++k) {
+      if (!x.Assess[k]) continue;
+      y->Assess[k] = std::make_unique<TAssessRec>(*x.Assess[k]);
+      y->Assess[k]->Item = Mapped(items, x.Assess[k]->Item);
+    }
+    experts[from[s].get()] = y.get();
+    to[s] = std::move(y);
+  }
+}
+
+// Takes every record out of the case's arrays, keyed by address.
+template <class Slots, class T>
+void Release(Slots& slots, std::unordered_map<const T*, std::unique_ptr<T>>& pool) {
+  for (auto& p : slots)
+    if (p) {
+      const T* key = p.get();
+      pool[key] = std::move(p);
+    }
+}
+
+// The record of the case that `copied` stands for, taken out of the pool; a
+// record new in the copy is taken over as it is.
+template <class T>
+std::unique_ptr<T> Claim(std::unique_ptr<T>& copied, const std::unordered_map<const T*, T*>& back,
+                         std::unordered_map<const T*, std::unique_ptr<T>>& pool) {
+  const auto it = back.find(copied.get());
+  if (it == back.end()) return std::move(copied);
+  const auto own = pool.find(it->second);
+  if (own == pool.end()) return std::move(copied);
+  std::unique_ptr<T> p = std::move(own->second);
+  pool.erase(own);
+  return p;
+}
+
+template <class T>
+std::unordered_map<const T*, T*> Inverse(const std::unordered_map<const T*, T*>& m) {
+  std::unordered_map<const T*, T*> inv;
+  inv.reserve(m.size());
+  for (const auto& [own, copied] : m) inv[copied] = const_cast<T*>(own);
+  return inv;
+}
+
+// The copy's assessments slot by slot into the case's record: an assessment
+// in both keeps the case's address; each points at the item it stands for.
+void TakeBackAssessments(TExpertRec& own, TExpertRec& copied, const TTakenBack& map) {
+  for (std::size_t k = 0; k < own.Assess.size(); ++k) {
+    std::unique_ptr<TAssessRec>& a = own.Assess[k];
+    std::unique_ptr<TAssessRec>& b = copied.Assess[k];
+    if (!b) {
+      a.reset();
+      continue;
+    }
+    if (a)
+      *a = *b;
+    else
+      a = std::move(b);
+    a->Item = map.Item(a->Item);
+  }
+}
+
+}  // namespace
+
+void CopyExpertFields(TExpertRec& to, const TExpertRec& from) {
+  to.Calibration = from.Calibration;
+  to.CalibrationInWeight = from.CalibrationInWeight;
+  to.EmpiricalInfo = from.EmpiricalInfo;
+  to.UnnormWeight = from.UnnormWeight;
+  to.UserWeight = from.UserWeight;
+  to.NormWeightDm = from.NormWeightDm;
+  to.MeanInfoRealiz = from.MeanInfoRealiz;
+  to.MeanInfoTotal = from.MeanInfoTotal;
+  to.RelInfoToDmTotal = from.RelInfoToDmTotal;
+  to.RelInfoToDmRealiz = from.RelInfoToDmRealiz;
+  to.Robust = from.Robust;
+  to.ValidCount = from.ValidCount;
+  to.SeedCount = from.SeedCount;
+  to.MinSeedCount = from.MinSeedCount;
+  to.DmSettings = from.DmSettings;
+  to.Id = from.Id;
+  to.FullName = from.FullName;
+  to.Filtered = from.Filtered;
+}
+
+TCaseCopy CopyCase(const TCase& c) {
+  TCaseCopy out;
+  out.Copy = std::make_unique<TCase>();
+  TCase& d = *out.Copy;
+  CopyCaseFields(d, c);
+  CopyItemSlots(c.Items, d.Items, out.Items);
+  CopyItemSlots(c.ItemsSetAside, d.ItemsSetAside, out.Items);
+  CopyExpertSlots(c.Experts, d.Experts, out.Items, out.Experts);
+  CopyExpertSlots(c.ExpertsSetAside, d.ExpertsSetAside, out.Items, out.Experts);
+  for (std::size_t i = 0; i < c.RobustHiddenItems.size(); ++i)
+    d.RobustHiddenItems[i] = Mapped(out.Items, c.RobustHiddenItems[i]);
+  d.ActiveMap = c.ActiveMap == &c.AssessMap ? &d.AssessMap : c.ActiveMap;
+  return out;
+}
+
+TExpertRec* TTakenBack::Expert(const TExpertRec* copyRecord) const {
+  if (!copyRecord) return nullptr;
+  const auto it = Experts.find(copyRecord);
+  return it == Experts.end() ? nullptr : it->second;
+}
+
+TItemRec* TTakenBack::Item(const TItemRec* copyRecord) const {
+  if (!copyRecord) return nullptr;
+  const auto it = Items.find(copyRecord);
+  // An item outside the copy was outside the case too: it stays as it was.
+  return it == Items.end() ? const_cast<TItemRec*>(copyRecord) : it->second;
+}
+
+TTakenBack TakeBack(TCase& c, TCaseCopy& copy) {
+  TCase& d = *copy.Copy;
+  const auto itemsBack = Inverse(copy.Items);
+  const auto expertsBack = Inverse(copy.Experts);
+
+  std::unordered_map<const TItemRec*, std::unique_ptr<TItemRec>> items;
+  std::unordered_map<const TExpertRec*, std::unique_ptr<TExpertRec>> experts;
+  Release(c.Items, items);
+  Release(c.ItemsSetAside, items);
+  Release(c.Experts, experts);
+  Release(c.ExpertsSetAside, experts);
+
+  TTakenBack map;
+  const auto takeItems = [&](auto& from, auto& to) {
+    for (std::size_t s = 0; s < from.size(); ++s) {
+      if (!from[s]) continue;
+      const TItemRec* key = from[s].get();
+      std::unique_ptr<TItemRec> own = Claim(from[s], itemsBack, items);
+      if (own.get() != key) *own = *key;
+      map.Items[key] = own.get();
+      to[s] = std::move(own);
+    }
+  };
+  takeItems(d.Items, c.Items);
+  takeItems(d.ItemsSetAside, c.ItemsSetAside);
+
+  // Claimed first, so that every record's new address is known before the
+  // assessments are pointed at their items.
+  std::vector<std::pair<TExpertRec*, std::unique_ptr<TExpertRec>*>> pairs;
+  const auto takeExperts = [&](auto& from, auto& to) {
+    for (std::size_t s = 0; s < from.size(); ++s) {
+      if (!from[s]) continue;
+      const TExpertRec* key = from[s].get();
+      std::unique_ptr<TExpertRec> own = Claim(from[s], expertsBack, experts);
+      map.Experts[key] = own.get();
+      to[s] = std::move(own);
+      pairs.emplace_back(to[s].get(), &from[s]);
+    }
+  };
+  takeExperts(d.Experts, c.Experts);
+  takeExperts(d.ExpertsSetAside, c.ExpertsSetAside);
+  for (auto& [own, copied] : pairs) {
+    if (*copied) {
+      CopyExpertFields(*own, **copied);
+      TakeBackAssessments(*own, **copied, map);
+    } else {
+      // Moved over: only its assessments' items change.
+      for (auto& a : own->Assess)
+        if (a) a->Item = map.Item(a->Item);
+    }
+  }
+
+  CopyCaseFields(c, d);
+  for (std::size_t i = 0; i < d.RobustHiddenItems.size(); ++i)
+    c.RobustHiddenItems[i] = map.Item(d.RobustHiddenItems[i]);
+  c.ActiveMap = d.ActiveMap == &d.AssessMap ? &c.AssessMap : d.ActiveMap;
+
+  // Records of the case that the copy no longer holds go with the pools; the
+  // copy itself goes now, holding only what it did not hand over.
+  copy.Copy.reset();
+  copy.Items.clear();
+  copy.Experts.clear();
+  return map;
+}
+
+TViewState CopyView(const TViewState& view, const TCaseCopy& copy) {
+  TViewState v = view;
+  v.CurrentExpert = Mapped(copy.Experts, view.CurrentExpert);
+  return v;
+}
+
+void TakeBackView(TViewState& view, const TViewState& copy, const TTakenBack& map) {
+  view.ResultMode = copy.ResultMode;
+  view.LayoutResultMode = copy.LayoutResultMode;
+  view.ExpertsView = copy.ExpertsView;
+  view.LayoutExpertsView = copy.LayoutExpertsView;
+  view.ItemsExporting = copy.ItemsExporting;
+  view.ExpertsExporting = copy.ExpertsExporting;
+  view.CurrentExpert = map.Expert(copy.CurrentExpert);
+}
+
+}  // namespace orvane

@@ -1,0 +1,98 @@
+// RUN and the robustness analyses done off the user-interface thread. The
+// command runs on a working copy of the case (and of the view state and the
+// run window's controls) that the worker thread owns; the window effects it
+// asks for are recorded. Afterwards the user-interface thread either takes
+// the copy back into the case and carries out the recorded effects, or, after
+// a cancel, drops the copy: the case is then exactly as before the command.
+//
+// How a window uses it:
+//   auto work = std::make_unique<TRunWork>(c, view, dlg, TRunCommand::Run);  // UI thread
+//   std::thread t([&] { work->Execute(); /* post "done" to the UI thread */ });
+//   ... while it works: work->Progress() for the bar, work->RequestCancel() ...
+//   t.join(); work->Finish(listener);                                          // UI thread
+// Between the constructor and Finish, nothing may change the case, the view
+// state or the run window's controls; reading the case is safe.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "case/CaseCopy.h"
+#include "run/RunDlg.h"
+
+namespace orvane {
+
+enum class TRunCommand { Run, RobustnessItems, RobustnessExperts };
+
+// How far the command is: step Done of Total (Total 0 while it cannot tell),
+// and the text the run window's caption shows.
+struct TWorkProgress {
+  int Done = 0;
+  int Total = 0;
+  std::string Text;
+};
+
+class TRunWork {
+ public:
+  // User-interface thread: copies the case, the view state and the controls;
+  // the run window's engine goes with the work until Finish.
+  TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd);
+  ~TRunWork();
+  TRunWork(const TRunWork&) = delete;
+  TRunWork& operator=(const TRunWork&) = delete;
+
+  // Worker thread, once: the command on the copy.
+  void Execute();
+
+  // Any thread. The command stops at its next progress report; whenever it
+  // stops, Finish drops its results.
+  void RequestCancel() { cancel_ = true; }
+  bool CancelRequested() const { return cancel_; }
+  TWorkProgress Progress() const;
+
+  // Called on the worker thread after each progress report (the tests use it
+  // to hold the command at a known step).
+  std::function<void(const TWorkProgress&)> OnProgress;
+
+  // User-interface thread, after Execute returned. Not cancelled: the case,
+  // the view state and the controls take the command's results, and the
+  // recorded window effects go to `listener`, in order (an items sheet bound
+  // to a decision maker the command deleted is closed before the record is
+  // freed). Cancelled: nothing changes but the engine's return. True when the
+  // results were taken.
+  bool Finish(TRunListener& listener);
+
+  bool Cancelled() const { return cancelled_; }
+  // The command's own result: the run or the analysis succeeded.
+  bool Succeeded() const { return succeeded_; }
+  TRunCommand Command() const { return cmd_; }
+
+ private:
+  class TRecorder;
+  void Report(int done, int total, const std::string& text);
+
+  TCase& c_;
+  TViewState& view_;
+  TRunDlg& dlg_;
+  TRunCommand cmd_;
+  TCaseCopy copy_;
+  TViewState viewCopy_;
+  std::unique_ptr<TRecorder> recorder_;
+  std::unique_ptr<TRunDlg> twin_;
+
+  std::atomic<bool> cancel_{false};
+  bool executed_ = false;
+  bool cancelled_ = false;
+  bool succeeded_ = false;
+  std::string failedMessage_;
+
+  mutable std::mutex mutex_;
+  TWorkProgress progress_;
+};
+
+}  // namespace orvane

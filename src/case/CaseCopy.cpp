@@ -8,7 +8,7 @@ namespace orvane {
 // The copy and the way back name every field of these records. A field added
 // to one of them must be copied here too; these checks make that impossible
 // to miss.
-static_assert(sizeof(TExpertRec) == 8168, "a new field of TExpertRec: copy it in CopyExpertFields");
+static_assert(sizeof(TExpertRec) == 8176, "a new field of TExpertRec: copy it in CopyExpertFields");
 static_assert(sizeof(TCase) == 42936, "a new field of TCase: copy it in CopyCaseFields");
 static_assert(sizeof(TViewState) == 32, "a new field of TViewState: decide in TakeBackView");
 

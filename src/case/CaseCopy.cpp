@@ -1,5 +1,6 @@
 #include "case/CaseCopy.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -46,8 +47,9 @@ void CopyItemSlots(const Slots& from, Slots& to, Map& map) {
   }
 }
 
-template <class Slots, class ItemMap, class ExpertMap>
-void CopyExpertSlots(const Slots& from, Slots& to, const ItemMap& items, ExpertMap& experts) {
+template <class Slots, class ItemMap, class ExpertMap, class AssessPairs>
+void CopyExpertSlots(const Slots& from, Slots& to, const ItemMap& items, ExpertMap& experts,
+                     AssessPairs& assessments) {
   for (std::size_t s = 0; s < from.size(); ++s) {
     if (!from[s]) continue;
     const TExpertRec& x = *from[s];
@@ -57,6 +59,7 @@ void CopyExpertSlots(const Slots& from, Slots& to, const ItemMap& items, ExpertM
       if (!x.Assess[k]) continue;
       y->Assess[k] = std::make_unique<TAssessRec>(*x.Assess[k]);
       y->Assess[k]->Item = Mapped(items, x.Assess[k]->Item);
+      assessments.emplace_back(y->Assess[k].get(), x.Assess[k].get());
     }
     experts[from[s].get()] = y.get();
     to[s] = std::move(y);
@@ -95,21 +98,27 @@ std::unordered_map<const T*, T*> Inverse(const std::unordered_map<const T*, T*>&
   return inv;
 }
 
-// The copy's assessments slot by slot into the case's record: an assessment
-// in both keeps the case's address; each points at the item it stands for.
-void TakeBackAssessments(TExpertRec& own, TExpertRec& copied, const TTakenBack& map) {
+// The copy's assessment list into the case's record: an assessment that
+// stands for one of the record's own keeps that one's address, wherever the
+// command moved it in the list; each points at the item it stands for.
+void TakeBackAssessments(TExpertRec& own, TExpertRec& copied, const TCaseCopy& copy,
+                         const TTakenBack& map) {
+  std::unordered_map<const TAssessRec*, std::unique_ptr<TAssessRec>> pool;
+  Release(own.Assess, pool);
   for (std::size_t k = 0; k < own.Assess.size(); ++k) {
-    std::unique_ptr<TAssessRec>& a = own.Assess[k];
     std::unique_ptr<TAssessRec>& b = copied.Assess[k];
-    if (!b) {
-      a.reset();
-      continue;
-    }
-    if (a)
+    if (!b) continue;
+    std::unique_ptr<TAssessRec> a;
+    const auto it = pool.find(copy.OwnAssessment(b.get()));
+    if (it != pool.end()) {
+      a = std::move(it->second);
+      pool.erase(it);
       *a = *b;
-    else
+    } else {
       a = std::move(b);
+    }
     a->Item = map.Item(a->Item);
+    own.Assess[k] = std::move(a);
   }
 }
 
@@ -143,12 +152,20 @@ TCaseCopy CopyCase(const TCase& c) {
   CopyCaseFields(d, c);
   CopyItemSlots(c.Items, d.Items, out.Items);
   CopyItemSlots(c.ItemsSetAside, d.ItemsSetAside, out.Items);
-  CopyExpertSlots(c.Experts, d.Experts, out.Items, out.Experts);
-  CopyExpertSlots(c.ExpertsSetAside, d.ExpertsSetAside, out.Items, out.Experts);
+  CopyExpertSlots(c.Experts, d.Experts, out.Items, out.Experts, out.Assessments);
+  CopyExpertSlots(c.ExpertsSetAside, d.ExpertsSetAside, out.Items, out.Experts, out.Assessments);
+  std::sort(out.Assessments.begin(), out.Assessments.end());
   for (std::size_t i = 0; i < c.RobustHiddenItems.size(); ++i)
     d.RobustHiddenItems[i] = Mapped(out.Items, c.RobustHiddenItems[i]);
   d.ActiveMap = c.ActiveMap == &c.AssessMap ? &d.AssessMap : c.ActiveMap;
   return out;
+}
+
+TAssessRec* TCaseCopy::OwnAssessment(const TAssessRec* copied) const {
+  const auto it = std::lower_bound(Assessments.begin(), Assessments.end(), copied,
+                                   [](const std::pair<const TAssessRec*, TAssessRec*>& p,
+                                      const TAssessRec* key) { return p.first < key; });
+  return it != Assessments.end() && it->first == copied ? it->second : nullptr;
 }
 
 TExpertRec* TTakenBack::Expert(const TExpertRec* copyRecord) const {
@@ -208,7 +225,7 @@ TTakenBack TakeBack(TCase& c, TCaseCopy& copy) {
   for (auto& [own, copied] : pairs) {
     if (*copied) {
       CopyExpertFields(*own, **copied);
-      TakeBackAssessments(*own, **copied, map);
+      TakeBackAssessments(*own, **copied, copy, map);
     } else {
       // Moved over: only its assessments' items change.
       for (auto& a : own->Assess)
@@ -226,6 +243,7 @@ TTakenBack TakeBack(TCase& c, TCaseCopy& copy) {
   copy.Copy.reset();
   copy.Items.clear();
   copy.Experts.clear();
+  copy.Assessments.clear();
   return map;
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
@@ -19,6 +21,9 @@ struct TCaseCopy {
   std::unique_ptr<TCase> Copy;
   std::unordered_map<const TItemRec*, TItemRec*> Items;        // case record -> copy
   std::unordered_map<const TExpertRec*, TExpertRec*> Experts;  // case record -> copy
+  // Copy's assessment -> the case's, sorted by the copy's address.
+  std::vector<std::pair<const TAssessRec*, TAssessRec*>> Assessments;
+  TAssessRec* OwnAssessment(const TAssessRec* copied) const;
 };
 
 // A deep copy: every item and expert record (also those set aside), every
@@ -38,10 +43,10 @@ struct TTakenBack {
 };
 
 // The case becomes the copy: the slots and side arrays hold what the copy's
-// hold, records of the case that the copy stands for keep their address (and
-// so do their assessments, slot by slot) and take the copy's fields; records
-// new in the copy move over; records of the case the copy no longer has are
-// freed. The copy is left empty.
+// hold; records of the case that the copy stands for (experts, items and the
+// experts' assessments) keep their address and take the copy's fields;
+// records new in the copy move over; records of the case the copy no longer
+// has are freed. The copy is left empty.
 TTakenBack TakeBack(TCase& c, TCaseCopy& copy);
 
 // The view state as a run command leaves it: the result views, the layouts,

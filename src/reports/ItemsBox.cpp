@@ -7,6 +7,7 @@
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
+#include "engine/RunCalc.h"
 
 namespace orvane {
 
@@ -252,6 +253,18 @@ std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumForm
   for (int point = 0; point < PercentilePoints; ++point)
     text += PercentileRowLabel(point) + "\t" + ValueText(values[point], usable, format) + kCrLf;
   return text;
+}
+
+bool ComputeMissingRanges(TCase& c) {
+  bool missing = false;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i)
+    missing = missing || (c.Items[i]->IntrinsicLow == 0 && c.Items[i]->IntrinsicHigh == 0);
+  if (!missing) return true;
+  const int code = CheckAll(c);
+  if (code < 0 && code != -5) return false;
+  BuildAssessMap(c);
+  ComputeAllIntrinsicRanges(c, TEngine());
+  return true;
 }
 
 TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& prompts,

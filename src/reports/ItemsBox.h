@@ -113,6 +113,13 @@ std::string ExportCaption(std::string_view expertId, std::string_view itemId);
 // The lines of one per-pair file: label (leading blank kept), tab, value.
 std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumFormat& format);
 
+// The distributions run through the items' intrinsic ranges as last computed
+// (by a run or a range graph). An item whose range was never computed holds
+// [0, 0], from which no distribution follows; then the assessments are checked
+// and every item's range is computed as a run computes it. False when the
+// check refuses the assessments (nothing is computed then).
+bool ComputeMissingRanges(TCase& c);
+
 struct TExportOutcome : TOutputOutcome {
   int Columns = 0;                        // pairs exported
   std::vector<std::string> WrittenFiles;  // per-pair files appended to

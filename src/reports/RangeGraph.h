@@ -43,6 +43,13 @@ std::vector<std::string> RangeGraphLines(const TCase& c, const TNumFormat& forma
 // "Range Graph (Experts)" or "Range Graph (Items)".
 std::string RangeGraphCaption(int mode);
 
+// The most lines a range graph window shows; a longer graph is shown up to
+// there, with the message below, and saved whole.
+inline constexpr std::size_t RangeGraphViewLines = 100000;
+inline bool RangeGraphFitsView(const std::vector<std::string>& lines) {
+  return lines.size() <= RangeGraphViewLines;
+}
+
 inline constexpr const char* RangeGraphTooLong =
     "The Rangegraph window can`t fit the whole data amount, - please use File / Save Rangegraph";
 

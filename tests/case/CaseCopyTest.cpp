@@ -187,6 +187,33 @@ TEST(CaseCopy, TakenBackTheCaseHoldsTheCopysStateInItsOwnRecords) {
   }
 }
 
+TEST(CaseCopy, AnAssessmentTheCommandMovesInItsListKeepsItsAddress) {
+  // A gap before the last assessment of expert 2: the check of the run
+  // closes it, moving that assessment down one slot.
+  auto c = LoadReactor();
+  TViewState view;
+  EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+  TExpertRec& x = *c->Experts[2];
+  x.Assess[15] = std::move(x.Assess[14]);
+  const TAssessRec* moved = x.Assess[15].get();
+  const TAssessRec* stays = x.Assess[13].get();
+
+  TCaseCopy copy = CopyCase(*c);
+  TViewState viewCopy = CopyView(view, copy);
+  TRunDlg dlg(*copy.Copy, viewCopy);
+  dlg.Engine().WriteWeightsFile = false;
+  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_FALSE(copy.Copy->Experts[2]->Assess[15]) << "the run closed the gap";
+  const float relInfo = copy.Copy->Experts[2]->Assess[14]->RelInfo;
+  TakeBack(*c, copy);
+
+  EXPECT_EQ(x.Assess[14].get(), moved);
+  EXPECT_FALSE(x.Assess[15]);
+  EXPECT_EQ(x.Assess[13].get(), stays);
+  EXPECT_EQ(x.Assess[14]->RelInfo, relInfo);
+  EXPECT_EQ(x.Assess[14]->Item, c->Items[14].get());
+}
+
 TEST(CaseCopy, ComparisonFindsADifferenceDeepInARecordAndAMovedItem) {
   auto a = LoadReactor();
   auto b = LoadReactor();

@@ -375,3 +375,46 @@ TEST_F(ExportFixture, CancelledSingleFileWritesNothingAndKeepsTheWidth) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// S1 (UNI, realisation 15) assessed 10.5/15.5/20.5 and 12.5/16.5/21.5
+// (no whole numbers, which the run nudges): with the run's overshoot of 0.1
+// its range is [10.5 - 1.1, 21.5 + 1.1].
+test::CaseBuilder TwoExpertsOnUniItems() {
+  return test::CaseBuilder()
+      .item("S1", "UNI", 15.0f)
+      .item("S2", "UNI", 25.0f)
+      .expert("A")
+      .expert("B")
+      .assess("A", "S1", {10.5f, 15.5f, 20.5f})
+      .assess("B", "S1", {12.5f, 16.5f, 21.5f})
+      .assess("A", "S2", {20.5f, 24.5f, 30.5f})
+      .assess("B", "S2", {21.5f, 26.5f, 29.5f});
+}
+
+TEST(ComputeMissingRanges, ItemsWithoutARangeGetTheRunsRangesAndComputedOnesStay) {
+  auto fresh = TwoExpertsOnUniItems().build();
+  ASSERT_TRUE(ComputeMissingRanges(*fresh));
+  EXPECT_FLOAT_EQ(fresh->Items[1]->IntrinsicLow, 9.4f);
+  EXPECT_FLOAT_EQ(fresh->Items[1]->IntrinsicHigh, 22.6f);
+
+  // Ranges left by a run or a range graph are the ones the export reads.
+  auto computed = TwoExpertsOnUniItems().build();
+  computed->Items[1]->IntrinsicLow = 10;
+  computed->Items[1]->IntrinsicHigh = 22;
+  computed->Items[2]->IntrinsicLow = 20;
+  computed->Items[2]->IntrinsicHigh = 30;
+  ASSERT_TRUE(ComputeMissingRanges(*computed));
+  EXPECT_EQ(computed->Items[1]->IntrinsicLow, 10.0f);
+  EXPECT_EQ(computed->Items[2]->IntrinsicHigh, 30.0f);
+
+  // Assessments the check refuses get no range.
+  auto refused = TwoExpertsOnUniItems().assess("B", "S2", {29.5f, 26.5f, 21.5f}).build();
+  EXPECT_FALSE(ComputeMissingRanges(*refused));
+  EXPECT_EQ(refused->Items[1]->IntrinsicHigh, 0.0f);
+}
+
+}  // namespace
+}  // namespace orvane

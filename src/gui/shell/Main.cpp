@@ -14,10 +14,17 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "case/Utils.h"
+#include "files/RFiles.h"
+#include "gui/reports/ItemsBox.h"
+#include "gui/reports/RangeGraph.h"
+#include "gui/run/RunDlg.h"
 #include "gui/shell/About.h"
 #include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
+#include "gui/shell/NumQuant.h"
 #include "gui/shell/QtPrompts.h"
+#include "reports/Questionnaire.h"
 
 namespace orvane::gui {
 
@@ -364,7 +371,117 @@ void TMainForm::WireShell() {
 }
 
 // --- runwin: the run window, range graphs, exports ----------------------------------
-void TMainForm::WireRunWindow() {}
+void TMainForm::WireRunWindow() {
+  rangeGraphs_ = std::make_unique<TRangeGraphs>(*mdi_, Case(), Format(), this);
+  connect(rangeGraphs_.get(), &TRangeGraphs::Changed, this, [this] {
+    SetRangeGraphOpen(rangeGraphs_->AnyOpen());
+    UpdateMenuItems();
+  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (w && w == runSub_)
+      if (TRunDlgFrm* frm = RunWindow()) frm->Activated();
+  });
+  const auto calculate = [this] {
+    if (!runLocked_) CalculateCheck(Case(), this);
+  };
+  connect(CalculateItem, &QAction::triggered, this, calculate);
+  connect(RunButton, &QAction::triggered, this, calculate);
+  connect(SaveRangeGraph1, &QAction::triggered, this, [this] {
+    const TOutputOutcome r = rangeGraphs_->Save(Output(), Prompts(), Case().FileData.CaseName);
+    if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  });
+  connect(Questionnaire1, &QAction::triggered, this, [this] {
+    const auto chooseQuantiles = [this](TCase& c) {
+      TQuantilesForm dlg(c, this);
+      if (dlg.exec() == QDialog::Accepted) ParseHeaderLine(c, c.HeaderLine);
+    };
+    const TOutputOutcome r = ExportQuestionnaire(Case(), Output(), Prompts(), chooseQuantiles);
+    if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  });
+  connect(Quantiles1, &QAction::triggered, this,
+          [this] { ExportItemsCommand(TExportKind::Quantiles); });
+  connect(Distributions1, &QAction::triggered, this,
+          [this] { ExportItemsCommand(TExportKind::Distributions); });
+}
+
+void TMainForm::ExportItemsCommand(TExportKind kind) {
+  // The lists follow the slots: their gaps are closed first.
+  CompactExperts(Case(), 1);
+  CompactItems(Case(), 1);
+  auto* dlg = new TItemsListBoxForm(Case(), kind, Format(), Output(), Prompts(), this);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  if (dlg->Model().ClosesAtOnce()) {
+    delete dlg;
+    return;
+  }
+  dlg->show();
+  dlg->activateWindow();
+}
+
+TRunDlgFrm* TMainForm::RunWindow() const {
+  return runSub_ ? qobject_cast<TRunDlgFrm*>(runSub_->widget()) : nullptr;
+}
+
+void TMainForm::ShowRunWindow() {
+  if (!runSub_) {
+    auto* frm = new TRunDlgFrm(Case(), View(), *this);
+    frm->SetLockHandler([this](bool locked) { LockForRun(locked); });
+    runSub_ =
+        mdi_->addSubWindow(frm, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    runSub_->setObjectName(QStringLiteral("RunDlgFrm"));
+    runSub_->setAttribute(Qt::WA_DeleteOnClose);
+    runSub_->setWindowTitle(frm->windowTitle());
+    runSub_->setEnabled(false);
+    runSub_->adjustSize();
+    // 20 pixels left of the work space's right edge.
+    runSub_->move(std::max(0, mdi_->viewport()->width() - runSub_->width() - 20), 0);
+    connect(runSub_, &QObject::destroyed, this, [this] {
+      RepaintSheets();
+      UpdateMenuItems();
+    });
+  }
+  runSub_->setEnabled(true);
+  runSub_->showNormal();
+  mdi_->setActiveSubWindow(runSub_);
+}
+
+void TMainForm::LockForRun(bool locked) {
+  // Only the run window's Cancel takes input meanwhile (see TRunWorker); the
+  // menus and the tool bar look it.
+  runLocked_ = locked;
+  menuBar()->setEnabled(!locked);
+  SpeedPanel->setEnabled(!locked);
+  if (!locked) UpdateMenuItems();
+}
+
+void TMainForm::ShowMessage(const std::string& text) { Prompts().ShowMessage(text); }
+
+void TMainForm::BusyCursor(bool busy) { Prompts().BusyCursor(busy); }
+
+void TMainForm::RepaintMainWindow() {
+  update();
+  RepaintSheets();
+}
+
+void TMainForm::RunFinished(bool) { UpdateMenuItems(); }
+
+void TMainForm::Progress(const std::string& caption) {
+  if (runSub_) runSub_->setWindowTitle(FromCase(caption));
+}
+
+void TMainForm::CloseRangeGraphs() { rangeGraphs_->CloseAll(); }
+
+void TMainForm::ShowRangeGraph(int kind, bool reuse) {
+  if (TRunDlgFrm* frm = RunWindow()) {
+    rangeGraphs_->Show(kind, reuse, frm->Dlg().Engine(), Prompts());
+  } else {
+    const TEngine engine;
+    rangeGraphs_->Show(kind, reuse, engine, Prompts());
+  }
+}
+
+void TMainForm::DiscardUndoHistory() {}
 
 // --- dialogs: number format, quantile set, about box, splash, help ------------------
 void TMainForm::WireDialogs() {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
+#include "reports/ItemsBox.h"
 #include "run/RunDlg.h"
 #include "shell/Main.h"
 #include "shell/Prompts.h"
@@ -22,6 +24,8 @@ namespace orvane::gui {
 
 class TQtPrompts;
 class TQtClipboard;
+class TRangeGraphs;
+class TRunDlgFrm;
 
 class TMainForm : public QMainWindow, public TRunListener {
   Q_OBJECT
@@ -119,6 +123,22 @@ class TMainForm : public QMainWindow, public TRunListener {
   void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
   const QString& ProgramFolder() const { return programFolder_; }
 
+  // --- runwin: the run window and the range graph windows ------------------------
+  // The run window, while it exists.
+  TRunDlgFrm* RunWindow() const;
+  QMdiSubWindow* RunSubWindow() const { return runSub_; }
+  TRangeGraphs& RangeGraphs() { return *rangeGraphs_; }
+  // The run window's part of TRunListener.
+  void ShowMessage(const std::string& text) override;
+  void BusyCursor(bool busy) override;
+  void RepaintMainWindow() override;
+  void RunFinished(bool ok) override;
+  void Progress(const std::string& caption) override;
+  void CloseRangeGraphs() override;
+  void ShowRangeGraph(int kind, bool reuse) override;
+  void DiscardUndoHistory() override;
+  void ShowRunWindow() override;
+
  public Q_SLOTS:
   // Recomputes the enabled states of the commands (nothing while closing).
   void UpdateMenuItems();
@@ -144,6 +164,13 @@ class TMainForm : public QMainWindow, public TRunListener {
   void WireRunWindow();
   void WireDialogs();
   void WireEditCommands();
+
+  // runwin
+  void LockForRun(bool locked);
+  void ExportItemsCommand(TExportKind kind);
+  QPointer<QMdiSubWindow> runSub_;
+  std::unique_ptr<TRangeGraphs> rangeGraphs_;
+  bool runLocked_ = false;
 
   std::unique_ptr<TApp> app_;
   QMdiArea* mdi_ = nullptr;

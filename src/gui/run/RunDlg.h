@@ -1,0 +1,127 @@
+// The run window "Run Parameters": every control bound to the core's run
+// control (TRunDlg); RUN and the robustness analyses done on a worker thread
+// with a progress bar and a Cancel button; RESET, CANCEL and the result area
+// with its six commands, which switch what the sheets show.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "run/RunDlg.h"
+#include "run/RunWork.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace orvane::gui {
+
+class TRunWorker;
+
+class TRunDlgFrm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Messages and window effects go to `listener` (the main window).
+  TRunDlgFrm(TCase& c, TViewState& view, TRunListener& listener, QWidget* parent = nullptr);
+  ~TRunDlgFrm() override;
+
+  TRunDlg& Dlg() { return dlg_; }
+  // A command is working on its thread.
+  bool Working() const;
+  // What the progress bar shows while it works.
+  TWorkProgress Progress() const;
+
+  // The main window locks its menus and tool bar while a command works
+  // (true) and frees them afterwards (false).
+  void SetLockHandler(std::function<void(bool)> handler) { lock_ = std::move(handler); }
+  // Called on the worker thread at each progress report (tests hold the
+  // command at a chosen step with it).
+  void SetProgressHook(std::function<void(const TWorkProgress&)> hook) { hook_ = std::move(hook); }
+
+  // The window was activated: captions reset, the DM name emptied.
+  void Activated();
+  // The controls show the run control's state again.
+  void Sync();
+
+  // --- Controls, named as designed ----------------------------------------
+  QRadioButton* GlButton = nullptr;
+  QRadioButton* EqButton1 = nullptr;
+  QRadioButton* ItButton = nullptr;
+  QRadioButton* UsButton = nullptr;
+  QCheckBox* DMOptBox = nullptr;
+  QCheckBox* BayUpdBox = nullptr;
+  QCheckBox* DiscrBox = nullptr;
+  QRadioButton* Chi2NewButton = nullptr;
+  QRadioButton* Chi2OldButton = nullptr;
+  QRadioButton* InfNewButton = nullptr;
+  QRadioButton* InfOldButton = nullptr;
+  QLineEdit* CalPowerEdit = nullptr;
+  QLineEdit* IntRangeEdit = nullptr;
+  QLineEdit* DMname = nullptr;
+  QLabel* SignLevelLabel = nullptr;
+  QLabel* SignLevelLabelMin = nullptr;
+  QLabel* SignLevelLabelMax = nullptr;
+  QLineEdit* SignLevelEdit = nullptr;
+  QPushButton* RunButton = nullptr;
+  QPushButton* RobItButton = nullptr;
+  QPushButton* RobExButton = nullptr;
+  QPushButton* ResetButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QWidget* ResultArea = nullptr;
+  QLabel* DisplayLabel = nullptr;
+  QPushButton* DSolutionButton = nullptr;
+  QPushButton* DEScoresButton = nullptr;
+  QPushButton* DBLossButton = nullptr;
+  QPushButton* DRobustnessButton = nullptr;
+  QPushButton* RangeExpertsButton = nullptr;
+  QPushButton* RangeItemsButton = nullptr;
+  // Shown while a command works.
+  QWidget* WorkArea = nullptr;
+  QProgressBar* WorkProgress = nullptr;
+  QPushButton* WorkCancelButton = nullptr;
+
+ Q_SIGNALS:
+  // The window's caption changed (the sub-window shows it).
+  void CaptionChanged(const QString& caption);
+  // A command's results were taken into the case.
+  void WorkFinished(bool applied);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Connect();
+  void Start(TRunCommand cmd);
+  void WorkDone();
+  void ShowProgress();
+  void ShowWorking(bool working);
+  void Leave(QLineEdit* edit);
+  void SetCaption(const std::string& caption);
+
+  TCase& c_;
+  TViewState& view_;
+  TRunListener& listener_;
+  TRunDlg dlg_;
+  std::unique_ptr<TRunWorker> worker_;
+  std::function<void(bool)> lock_;
+  std::function<void(const TWorkProgress&)> hook_;
+  QTimer* progressTimer_ = nullptr;
+  bool syncing_ = false;
+  bool closeWhenDone_ = false;
+  std::array<QPushButton*, ResultCommandCount> results_{};
+  QButtonGroup* weights_ = nullptr;
+};
+
+}  // namespace orvane::gui

@@ -6,10 +6,9 @@
 
 namespace orvane {
 
-// The copy and the way back name every field of these records. A field added
-// to one of them must be copied here too; these checks make that impossible
-// to miss.
-static_assert(sizeof(TExpertRec) == 8176, "a new field of TExpertRec: copy it in CopyExpertFields");
+// The copy and the way back name every field of the case and of the view
+// state. A field added to one of them must be copied here too; these checks
+// make that impossible to miss.
 static_assert(sizeof(TCase) == 42936, "a new field of TCase: copy it in CopyCaseFields");
 static_assert(sizeof(TViewState) == 32, "a new field of TViewState: decide in TakeBackView");
 
@@ -125,24 +124,7 @@ void TakeBackAssessments(TExpertRec& own, TExpertRec& copied, const TCaseCopy& c
 }  // namespace
 
 void CopyExpertFields(TExpertRec& to, const TExpertRec& from) {
-  to.Calibration = from.Calibration;
-  to.CalibrationInWeight = from.CalibrationInWeight;
-  to.EmpiricalInfo = from.EmpiricalInfo;
-  to.UnnormWeight = from.UnnormWeight;
-  to.UserWeight = from.UserWeight;
-  to.NormWeightDm = from.NormWeightDm;
-  to.MeanInfoRealiz = from.MeanInfoRealiz;
-  to.MeanInfoTotal = from.MeanInfoTotal;
-  to.RelInfoToDmTotal = from.RelInfoToDmTotal;
-  to.RelInfoToDmRealiz = from.RelInfoToDmRealiz;
-  to.Robust = from.Robust;
-  to.ValidCount = from.ValidCount;
-  to.SeedCount = from.SeedCount;
-  to.MinSeedCount = from.MinSeedCount;
-  to.DmSettings = from.DmSettings;
-  to.Id = from.Id;
-  to.FullName = from.FullName;
-  to.Filtered = from.Filtered;
+  static_cast<TExpertFields&>(to) = from;
 }
 
 TCaseCopy CopyCase(const TCase& c) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "case/CLocale.h"

@@ -1,8 +1,8 @@
 #include "run/RunWork.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
-#include <string_view>
 #include <utility>
 
 #include "case/Utils.h"
@@ -10,38 +10,14 @@
 
 namespace orvane {
 
-namespace {
-
-// Thrown through the command from a progress report once a cancel was asked
-// for; the copy it leaves is dropped.
-struct TCancelled {};
-
-constexpr std::string_view ExpertStep = "Filtering Expert: ";
-constexpr std::string_view ItemStep = "Filtering Item: ";
-
-bool StartsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-int SeedItemCount(const TCase& c) {
-  int n = 0;
-  for (int i = 1; i <= MaxItems && c.Items[i]; ++i)
-    if (IsSeedItem(*c.Items[i])) ++n;
-  return n;
-}
-
-}  // namespace
-
 // The listener of the command on the copy: window effects are kept for
-// Finish; the reduced runs' captions become progress reports, where a cancel
-// stops the command.
+// Finish, progress goes to the work's report.
 class TRunWork::TRecorder final : public TRunListener {
  public:
   using TEffect = std::function<void(TRunListener&, const TTakenBack&)>;
 
-  TRecorder(TRunWork& work, const TCase& copy,
-            std::unordered_map<const TExpertRec*, TExpertRec*> back)
-      : work_(work), copy_(copy), back_(std::move(back)) {}
+  TRecorder(TRunWork& work, std::unordered_map<const TExpertRec*, TExpertRec*> back)
+      : work_(work), back_(std::move(back)) {}
 
   std::vector<TEffect> Effects;
   std::vector<TExpertRec*> ClosedSheets;  // the case's records
@@ -94,26 +70,15 @@ class TRunWork::TRecorder final : public TRunListener {
     const auto it = back_.find(&dm);
     if (it != back_.end()) ClosedSheets.push_back(it->second);
   }
-  void Progress(const std::string& caption) override {
-    const bool expert = StartsWith(caption, ExpertStep);
-    if (!expert && !StartsWith(caption, ItemStep)) {
-      Keep([caption](TRunListener& l, const TTakenBack&) { l.Progress(caption); });
-      return;
-    }
-    if (total_ == 0) total_ = expert ? copy_.ExpertCount : SeedItemCount(copy_);
-    ++done_;
-    work_.Report(done_, total_, caption);
-    if (work_.CancelRequested()) throw TCancelled{};
+  void Progress(int done, int total, const std::string& what) override {
+    work_.Report(done, total, what);
   }
 
  private:
   void Keep(TEffect effect) { Effects.push_back(std::move(effect)); }
 
   TRunWork& work_;
-  const TCase& copy_;
   std::unordered_map<const TExpertRec*, TExpertRec*> back_;
-  int done_ = 0;
-  int total_ = 0;
 };
 
 TRunWork::TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd)
@@ -121,21 +86,38 @@ TRunWork::TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd)
   viewCopy_ = CopyView(view, copy_);
   std::unordered_map<const TExpertRec*, TExpertRec*> back;
   for (const auto& [own, copied] : copy_.Experts) back[copied] = const_cast<TExpertRec*>(own);
-  recorder_ = std::make_unique<TRecorder>(*this, *copy_.Copy, std::move(back));
-  twin_ = std::make_unique<TRunDlg>(*copy_.Copy, viewCopy_, recorder_.get(), dlg.Controls(),
-                                    std::move(dlg.Engine()));
+  recorder_ = std::make_unique<TRecorder>(*this, std::move(back));
+  twin_ = std::make_unique<TRunDlg>(*copy_.Copy, viewCopy_, recorder_.get(),
+                                    static_cast<const TRunControls&>(dlg), std::move(dlg.Engine()));
+  twin_->LastCode = dlg.LastCode;
+  twin_->LastMessage = dlg.LastMessage;
+  // A cancelled command leaves only the copy, which goes: the twin keeps no
+  // backup of it.
+  twin_->KeepCaseOnCancel = false;
   progress_.Text = dlg.Caption;
 }
 
 TRunWork::~TRunWork() = default;
 
-void TRunWork::Report(int done, int total, const std::string& text) {
-  TWorkProgress p{done, total, text};
+void TRunWork::RequestCancel() {
+  cancel_ = true;
+  twin_->RequestCancel();
+}
+
+void TRunWork::Report(int done, int total, const std::string& what) {
+  TWorkProgress p;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    progress_ = p;
+    // Steps without a name (the candidate levels) keep the caption of the
+    // record in hand.
+    progress_.Done = done;
+    progress_.Total = total;
+    if (!what.empty()) progress_.Text = what;
+    progress_.Shown = what.empty() ? done : std::min(done + 1, total);
+    p = progress_;
   }
   if (OnProgress) OnProgress(p);
+  if (cancel_) twin_->RequestCancel();
 }
 
 TWorkProgress TRunWork::Progress() const {
@@ -158,15 +140,13 @@ void TRunWork::Execute() {
         succeeded_ = twin_->RobExpertsButtonClick();
         break;
     }
-  } catch (const TCancelled&) {
-    cancelled_ = true;
   } catch (const std::exception&) {
     // Out of memory outside the engine (which absorbs its own): the copy is
     // dropped, so the case stays as it was, and the user is told.
     cancelled_ = true;
     failedMessage_ = EngineErrorMessage(ErrEngineException, 0, 0);
   }
-  if (cancel_) cancelled_ = true;
+  if (cancel_ || twin_->Cancelled()) cancelled_ = true;
 }
 
 bool TRunWork::Finish(TRunListener& listener) {
@@ -179,7 +159,9 @@ bool TRunWork::Finish(TRunListener& listener) {
   for (TExpertRec* dm : recorder_->ClosedSheets) listener.CloseDmSheets(*dm);
   const TTakenBack map = TakeBack(c_, copy_);
   TakeBackView(view_, viewCopy_, map);
-  dlg_.Controls() = twin_->Controls();
+  static_cast<TRunControls&>(dlg_) = static_cast<const TRunControls&>(*twin_);
+  dlg_.LastCode = twin_->LastCode;
+  dlg_.LastMessage = twin_->LastMessage;
   for (const auto& effect : recorder_->Effects) effect(listener, map);
   return true;
 }

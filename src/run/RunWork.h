@@ -29,12 +29,16 @@ namespace orvane {
 
 enum class TRunCommand { Run, RobustnessItems, RobustnessExperts };
 
-// How far the command is: step Done of Total (Total 0 while it cannot tell),
-// and the text the run window's caption shows.
+// How far the command is: Done of Total steps finished (Total 0 before the
+// first report), and the caption of the step in hand ("Filtering Expert:
+// AHansen"; the run window's caption until a reduced run starts).
 struct TWorkProgress {
   int Done = 0;
   int Total = 0;
   std::string Text;
+  // What the progress bar counts: for a reduced run the record in hand
+  // (Done + 1, "3 of 6" while the third is left out), otherwise Done.
+  int Shown = 0;
 };
 
 class TRunWork {
@@ -49,14 +53,15 @@ class TRunWork {
   // Worker thread, once: the command on the copy.
   void Execute();
 
-  // Any thread. The command stops at its next progress report; whenever it
-  // stops, Finish drops its results.
-  void RequestCancel() { cancel_ = true; }
+  // Any thread. The command stops at its next step (a reduced run, a
+  // candidate level); whenever it stops, Finish drops its results.
+  void RequestCancel();
   bool CancelRequested() const { return cancel_; }
   TWorkProgress Progress() const;
 
   // Called on the worker thread after each progress report (the tests use it
-  // to hold the command at a known step).
+  // to hold the command at a known step; a cancel asked there stops it at
+  // this very step).
   std::function<void(const TWorkProgress&)> OnProgress;
 
   // User-interface thread, after Execute returned. Not cancelled: the case,
@@ -74,7 +79,7 @@ class TRunWork {
 
  private:
   class TRecorder;
-  void Report(int done, int total, const std::string& text);
+  void Report(int done, int total, const std::string& what);
 
   TCase& c_;
   TViewState& view_;

@@ -12,14 +12,17 @@
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "run/RunDlg.h"
-#include "support/CaseCompare.h"
+#include "support/CaseDump.h"
+#include "support/GeneratedStudy.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
 
-using test::CaseDifferences;
-using test::DifferenceText;
+// The fields in which two cases differ ("" when none).
+std::string Differences(const TCase& a, const TCase& b) {
+  return test::DumpDifferences(test::CaseDump(a), test::CaseDump(b));
+}
 
 std::unique_ptr<TCase> LoadReactor() {
   auto c = std::make_unique<TCase>();
@@ -77,8 +80,7 @@ TEST(CaseCopy, EqualsTheCaseFieldByFieldAndSharesNoRecord) {
   c->Experts[1]->Assess[20]->Item = &outside;
 
   TCaseCopy copy = CopyCase(*c);
-  const auto diff = CaseDifferences(*c, *copy.Copy);
-  EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
+  EXPECT_EQ(Differences(*c, *copy.Copy), "");
 
   const std::set<const void*> own = Records(*c);
   for (const void* p : Records(*copy.Copy)) EXPECT_EQ(own.count(p), 0u) << "a shared record";
@@ -150,8 +152,7 @@ TEST(CaseCopy, TakenBackTheCaseHoldsTheCopysStateInItsOwnRecords) {
     const TTakenBack map = TakeBack(*a, copy);
     TakeBackView(viewA, viewCopy, map);
 
-    const auto diff = CaseDifferences(*a, *b);
-    EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
+    EXPECT_EQ(Differences(*a, *b), "");
     EXPECT_EQ(copy.Copy, nullptr);
     EXPECT_EQ(viewA.ResultMode, viewB.ResultMode);
     EXPECT_EQ(viewA.ExpertsView, viewB.ExpertsView);
@@ -212,20 +213,6 @@ TEST(CaseCopy, AnAssessmentTheCommandMovesInItsListKeepsItsAddress) {
   EXPECT_EQ(x.Assess[13].get(), stays);
   EXPECT_EQ(x.Assess[14]->RelInfo, relInfo);
   EXPECT_EQ(x.Assess[14]->Item, c->Items[14].get());
-}
-
-TEST(CaseCopy, ComparisonFindsADifferenceDeepInARecordAndAMovedItem) {
-  auto a = LoadReactor();
-  auto b = LoadReactor();
-  EXPECT_TRUE(CaseDifferences(*a, *b).empty());
-  b->Experts[4]->Assess[7]->Values[2] = std::nextafter(b->Experts[4]->Assess[7]->Values[2], 0.0f);
-  b->ItemsSetAside[3] = std::move(b->Items[3]);
-  const auto diff = CaseDifferences(*a, *b);
-  const std::string text = DifferenceText(diff);
-  EXPECT_NE(text.find("Experts[4].Assess[7].Values[2]"), std::string::npos) << text;
-  EXPECT_NE(text.find("Items[3]: present vs empty"), std::string::npos) << text;
-  EXPECT_NE(text.find("Experts[1].Assess[3].Item: Items[3] vs ItemsSetAside[3]"), std::string::npos)
-      << text;
 }
 
 }  // namespace

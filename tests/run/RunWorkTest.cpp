@@ -14,15 +14,19 @@
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "run/RunWork.h"
-#include "support/CaseCompare.h"
+#include "support/CaseDump.h"
+#include "support/GeneratedStudy.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
 
-using test::CaseDifferences;
-using test::DifferenceText;
 using test::RecordingListener;
+
+// The fields in which two cases differ ("" when none).
+std::string Differences(const TCase& a, const TCase& b) {
+  return test::DumpDifferences(test::CaseDump(a), test::CaseDump(b));
+}
 
 std::unique_ptr<TCase> LoadReactor() {
   auto c = std::make_unique<TCase>();
@@ -68,11 +72,21 @@ void ExecuteOnWorker(TRunWork& work) {
   t.join();
 }
 
-void ExpectSameControls(const TRunControls& a, const TRunControls& b) {
+// What the run window shows: its controls and its last message.
+struct TShown {
+  TRunControls Controls;
+  TRunCode Code;
+  std::string Message;
+};
+TShown ShownBy(const TRunDlg& d) { return {d, d.LastCode, d.LastMessage}; }
+
+void ExpectSameControls(const TShown& x, const TShown& y) {
+  const TRunControls& a = x.Controls;
+  const TRunControls& b = y.Controls;
   EXPECT_EQ(a.Enabled, b.Enabled);
   EXPECT_EQ(a.ResultAreaShown, b.ResultAreaShown);
-  EXPECT_EQ(a.LastCode, b.LastCode);
-  EXPECT_EQ(a.LastMessage, b.LastMessage);
+  EXPECT_EQ(x.Code, y.Code);
+  EXPECT_EQ(x.Message, y.Message);
   EXPECT_EQ(a.Caption, b.Caption);
   EXPECT_EQ(a.BLossCaption, b.BLossCaption);
   EXPECT_EQ(a.RobustnessCaption, b.RobustnessCaption);
@@ -141,17 +155,12 @@ TEST(RunWork, FinishedWorkLeavesWhatTheCommandDoneDirectlyLeaves) {
     EXPECT_TRUE(work.Finish(worked.listener));
     EXPECT_EQ(work.Succeeded(), ok);
 
-    const auto diff = CaseDifferences(*worked.c, *direct.c);
-    EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
-    ExpectSameControls(worked.dlg->Controls(), direct.dlg->Controls());
+    EXPECT_EQ(Differences(*worked.c, *direct.c), "");
+    ExpectSameControls(ShownBy(*worked.dlg), ShownBy(*direct.dlg));
     ExpectSameView(worked.view, direct.view);
     EXPECT_EQ(worked.listener.messages, direct.listener.messages);
     EXPECT_EQ(worked.listener.effects, direct.listener.effects);
-    // The caption's last word is the window's own again.
-    ASSERT_EQ(worked.listener.captions.empty(), direct.listener.captions.empty());
-    if (!direct.listener.captions.empty()) {
-      EXPECT_EQ(worked.listener.captions.back(), direct.listener.captions.back());
-    }
+    EXPECT_TRUE(worked.listener.captions.empty()) << "progress goes to the work's report";
   }
 }
 
@@ -178,16 +187,27 @@ TEST(RunWork, ReportsEachLeftOutRecordWithItsNameAndTheCount) {
           expected.push_back("Filtering Item: " + s.c->Items[i]->Id.str());
     ASSERT_EQ(expected.size(), k.cmd == TRunCommand::RobustnessItems ? 10u : 6u);
     TRunWork work(*s.c, s.view, *s.dlg, k.cmd);
+    // The reports from the first reduced run on, each once (the candidate
+    // levels of a reduced run repeat its step).
     std::vector<TWorkProgress> seen;
-    work.OnProgress = [&](const TWorkProgress& p) { seen.push_back(p); };
+    work.OnProgress = [&](const TWorkProgress& p) {
+      if (p.Text.rfind("Filtering ", 0) != 0) return;
+      if (!seen.empty() && seen.back().Done == p.Done && seen.back().Total == p.Total &&
+          seen.back().Text == p.Text)
+        return;
+      seen.push_back(p);
+    };
     ExecuteOnWorker(work);
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-      EXPECT_EQ(seen[i].Done, static_cast<int>(i) + 1);
-      EXPECT_EQ(seen[i].Total, static_cast<int>(expected.size()));
-      EXPECT_EQ(seen[i].Text, expected[i]);
+    const int total = static_cast<int>(expected.size());
+    ASSERT_EQ(seen.size(), expected.size() + 1);
+    for (int i = 0; i < total; ++i) {
+      const TWorkProgress& p = seen[static_cast<std::size_t>(i)];
+      EXPECT_EQ(p.Done, i) << "records before this one are done";
+      EXPECT_EQ(p.Total, total);
+      EXPECT_EQ(p.Text, expected[static_cast<std::size_t>(i)]);
     }
-    EXPECT_EQ(work.Progress().Text, expected.back());
+    EXPECT_EQ(seen.back().Done, total) << "the last report: all done";
+    EXPECT_EQ(seen.back().Total, total);
     EXPECT_TRUE(work.Finish(s.listener));
     EXPECT_TRUE(work.Succeeded());
   }
@@ -196,14 +216,20 @@ TEST(RunWork, ReportsEachLeftOutRecordWithItsNameAndTheCount) {
 struct CancelCase {
   const char* name;
   TRunCommand cmd;
-  int cancelAt;  // 0: after the command ended
+  // The named step at which the cancel comes; "" for the first candidate
+  // level of the run, nullptr for after the command ended.
+  const char* at;
 };
 
 const CancelCase kCancels[] = {
-    {"robustness on experts at the third expert", TRunCommand::RobustnessExperts, 3},
-    {"robustness on items at the first seed item", TRunCommand::RobustnessItems, 1},
-    {"robustness on items at the last seed item", TRunCommand::RobustnessItems, 20},
-    {"RUN, cancelled as it ended", TRunCommand::Run, 0},
+    {"robustness on experts at the third expert", TRunCommand::RobustnessExperts,
+     "Filtering Expert: E3"},
+    {"robustness on items at the first seed item", TRunCommand::RobustnessItems,
+     "Filtering Item: I1"},
+    {"robustness on items at the last seed item", TRunCommand::RobustnessItems,
+     "Filtering Item: I40"},
+    {"RUN at its first candidate level", TRunCommand::Run, ""},
+    {"RUN, cancelled as it ended", TRunCommand::Run, nullptr},
 };
 
 TEST(RunWork, CancelledWorkLeavesCaseViewAndControlsAsBeforeAndALaterRunAsOnAFreshLoad) {
@@ -214,27 +240,29 @@ TEST(RunWork, CancelledWorkLeavesCaseViewAndControlsAsBeforeAndALaterRunAsOnAFre
     s.view.ResultMode = ResultSolution;
     const TCaseCopy before = CopyCase(*s.c);
     const TViewState viewBefore = s.view;
-    const TRunControls controlsBefore = s.dlg->Controls();
+    const TShown controlsBefore = ShownBy(*s.dlg);
 
     TRunWork work(*s.c, s.view, *s.dlg, k.cmd);
-    int reports = 0;
+    bool asked = false;
+    std::string last;
     work.OnProgress = [&](const TWorkProgress& p) {
-      ++reports;
-      if (p.Done == k.cancelAt) work.RequestCancel();
+      EXPECT_FALSE(asked && p.Text != last) << "a step after the cancel: " << p.Text;
+      last = p.Text;
+      if (k.at && !asked && (*k.at ? p.Text == k.at : p.Done == 1)) {
+        work.RequestCancel();
+        asked = true;
+      }
     };
     ExecuteOnWorker(work);
-    if (k.cancelAt == 0) work.RequestCancel();
-    if (k.cancelAt > 0) {
-      EXPECT_EQ(reports, k.cancelAt) << "stops at the report where it was asked";
-    }
+    if (!k.at) work.RequestCancel();
+    EXPECT_TRUE(asked || !k.at) << "the step came";
     EXPECT_FALSE(work.Finish(s.listener));
     EXPECT_TRUE(work.Cancelled());
 
-    const auto diff = CaseDifferences(*s.c, *before.Copy);
-    EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
+    EXPECT_EQ(Differences(*s.c, *before.Copy), "");
     EXPECT_EQ(s.view.CurrentExpert, viewBefore.CurrentExpert);
     ExpectSameView(s.view, viewBefore);
-    ExpectSameControls(s.dlg->Controls(), controlsBefore);
+    ExpectSameControls(ShownBy(*s.dlg), controlsBefore);
     EXPECT_TRUE(s.listener.effects.empty());
     EXPECT_TRUE(s.listener.messages.empty());
 
@@ -245,8 +273,7 @@ TEST(RunWork, CancelledWorkLeavesCaseViewAndControlsAsBeforeAndALaterRunAsOnAFre
     ExecuteOnWorker(again);
     ASSERT_TRUE(again.Finish(s.listener));
     EXPECT_TRUE(again.Succeeded());
-    const auto runDiff = CaseDifferences(*s.c, *fresh.c);
-    EXPECT_TRUE(runDiff.empty()) << DifferenceText(runDiff);
+    EXPECT_EQ(Differences(*s.c, *fresh.c), "");
   }
 }
 

@@ -420,7 +420,7 @@ void TRunDlgFrm::ShowProgress() {
   const TWorkProgress p = worker_->Work().Progress();
   if (p.Total > 0) {
     WorkProgress->setRange(0, p.Total);
-    WorkProgress->setValue(p.Done);
+    WorkProgress->setValue(p.Shown);
   } else {
     WorkProgress->setRange(0, 0);
   }

@@ -466,8 +466,8 @@ void TMainForm::RepaintMainWindow() {
 
 void TMainForm::RunFinished(bool) { UpdateMenuItems(); }
 
-void TMainForm::Progress(const std::string& caption) {
-  if (runSub_) runSub_->setWindowTitle(FromCase(caption));
+void TMainForm::Progress(int, int, const std::string& what) {
+  if (runSub_ && !what.empty()) runSub_->setWindowTitle(FromCase(what));
 }
 
 void TMainForm::CloseRangeGraphs() { rangeGraphs_->CloseAll(); }

@@ -133,7 +133,7 @@ class TMainForm : public QMainWindow, public TRunListener {
   void BusyCursor(bool busy) override;
   void RepaintMainWindow() override;
   void RunFinished(bool ok) override;
-  void Progress(const std::string& caption) override;
+  void Progress(int done, int total, const std::string& what) override;
   void CloseRangeGraphs() override;
   void ShowRangeGraph(int kind, bool reuse) override;
   void DiscardUndoHistory() override;

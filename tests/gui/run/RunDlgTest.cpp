@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -27,17 +28,21 @@
 #include "files/CaseLoad.h"
 #include "gui/run/RunDlg.h"
 #include "run/RecordingListener.h"
-#include "support/CaseCompare.h"
+#include "support/CaseDump.h"
+#include "support/GeneratedStudy.h"
 #include "support/TestPaths.h"
 #include "support/WaitUntil.h"
 
 namespace orvane::gui {
 namespace {
 
-using orvane::test::CaseDifferences;
-using orvane::test::DifferenceText;
 using orvane::test::RecordingListener;
 using test::WaitUntil;
+
+// The fields in which two cases differ ("" when none).
+std::string Differences(const TCase& a, const TCase& b) {
+  return orvane::test::DumpDifferences(orvane::test::CaseDump(a), orvane::test::CaseDump(b));
+}
 
 std::unique_ptr<TCase> LoadReactor() {
   auto c = std::make_unique<TCase>();
@@ -47,15 +52,17 @@ std::unique_ptr<TCase> LoadReactor() {
   return c;
 }
 
-// Holds the worker thread at one progress report until the test lets it go,
-// and keeps every report it saw.
+// Holds the worker thread at the first report of one reduced run until the
+// test lets it go, and keeps the reports of the reduced runs, each once.
 class StepGate {
  public:
-  explicit StepGate(int at) : at_(at) {}
+  explicit StepGate(std::string at) : at_(std::move(at)) {}
   void Report(const TWorkProgress& p) {
     std::unique_lock<std::mutex> lock(m_);
+    if (p.Text.rfind("Filtering ", 0) != 0) return;
+    if (!seen_.empty() && seen_.back().Done == p.Done && seen_.back().Text == p.Text) return;
     seen_.push_back(p);
-    if (p.Done != at_) return;
+    if (p.Text != at_ || held_) return;
     held_ = true;
     cv_.notify_all();
     cv_.wait(lock, [this] { return released_; });
@@ -75,7 +82,7 @@ class StepGate {
   }
 
  private:
-  int at_;
+  std::string at_;
   std::mutex m_;
   std::condition_variable cv_;
   bool held_ = false;
@@ -153,8 +160,7 @@ TEST_F(RunWindow, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandIts
   dlg.Engine().WriteWeightsFile = false;
   dlg.Activate();
   ASSERT_TRUE(dlg.RunButtonClick());
-  const auto diff = CaseDifferences(*c, *direct);
-  EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
+  EXPECT_EQ(Differences(*c, *direct), "");
   ASSERT_NE(Newest(), nullptr);
 
   // The result area unfolds; the window grows by its height.
@@ -201,15 +207,15 @@ TEST_F(RunWindow, RobustnessReportsEachLeftOutRecordOnTheBarAndInTheCaption) {
     SCOPED_TRACE(onExperts ? "experts" : "items");
     Open(LoadReactor());
     ClickAndWait(frm->RunButton);
-    auto gate = std::make_shared<StepGate>(3);
+    const int total = onExperts ? 6 : 10;
+    const QString third = onExperts ? "Filtering Expert: CMoreau" : "Filtering Item: WeldCrack";
+    auto gate = std::make_shared<StepGate>(third.toStdString());
     frm->SetProgressHook([gate](const TWorkProgress& p) { gate->Report(p); });
 
     Click(onExperts ? frm->RobExButton : frm->RobItButton);
     ASSERT_TRUE(WaitUntil([&] { return gate->Held(); }));
     // Held at the third record: the bar and the caption say so, and the
     // window's other controls are off.
-    const int total = onExperts ? 6 : 10;
-    const QString third = onExperts ? "Filtering Expert: CMoreau" : "Filtering Item: WeldCrack";
     ASSERT_TRUE(WaitUntil([&] { return frm->WorkProgress->value() == 3; }));
     EXPECT_EQ(frm->WorkProgress->maximum(), total);
     EXPECT_EQ(frm->WorkProgress->text(), QString("3 of %1").arg(total));
@@ -221,10 +227,12 @@ TEST_F(RunWindow, RobustnessReportsEachLeftOutRecordOnTheBarAndInTheCaption) {
     gate->Release();
     ASSERT_TRUE(WaitUntil([this] { return !frm->Working(); }));
 
+    // One report per left-out record, and the last when all are done.
     const auto seen = gate->Seen();
-    ASSERT_EQ(static_cast<int>(seen.size()), total);
-    for (int k = 0; k < total; ++k) {
-      EXPECT_EQ(seen[static_cast<std::size_t>(k)].Done, k + 1);
+    ASSERT_EQ(static_cast<int>(seen.size()), total + 1);
+    for (int k = 0; k <= total; ++k) {
+      EXPECT_EQ(seen[static_cast<std::size_t>(k)].Done, k);
+      EXPECT_EQ(seen[static_cast<std::size_t>(k)].Shown, std::min(k + 1, total));
       EXPECT_EQ(seen[static_cast<std::size_t>(k)].Total, total);
     }
     EXPECT_EQ(seen[2].Text, third.toStdString());
@@ -249,7 +257,7 @@ TEST_F(RunWindow, RobustnessReportsEachLeftOutRecordOnTheBarAndInTheCaption) {
 TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunAsOnAFreshLoad) {
   Open(orvane::test::GeneratedStudy(200, 200));
   const TCaseCopy before = CopyCase(*c);
-  auto gate = std::make_shared<StepGate>(3);
+  auto gate = std::make_shared<StepGate>("Filtering Expert: E3");
   frm->SetProgressHook([gate](const TWorkProgress& p) { gate->Report(p); });
   // A window of another part of the program takes no input meanwhile.
   QPushButton other(QStringLiteral("other"));
@@ -270,8 +278,7 @@ TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunA
   ASSERT_TRUE(WaitUntil([this] { return !frm->Working(); }));
 
   EXPECT_EQ(gate->Seen().size(), 3u) << "it stopped before the next expert";
-  const auto diff = CaseDifferences(*c, *before.Copy);
-  EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
+  EXPECT_EQ(Differences(*c, *before.Copy), "");
   EXPECT_TRUE(listener.effects.empty());
   EXPECT_TRUE(listener.messages.empty());
   EXPECT_FALSE(frm->ResultArea->isVisible());
@@ -286,13 +293,12 @@ TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunA
   TRunDlg dlg(*fresh, freshView);
   dlg.Engine().WriteWeightsFile = false;
   ASSERT_TRUE(dlg.RunButtonClick());
-  const auto runDiff = CaseDifferences(*c, *fresh);
-  EXPECT_TRUE(runDiff.empty()) << DifferenceText(runDiff);
+  EXPECT_EQ(Differences(*c, *fresh), "");
 }
 
 TEST_F(RunWindow, EscapeCancelsAndClosingWaitsForTheCommandToStop) {
   Open(LoadReactor());
-  auto gate = std::make_shared<StepGate>(2);
+  auto gate = std::make_shared<StepGate>("Filtering Item: ReliefLeak");
   frm->SetProgressHook([gate](const TWorkProgress& p) { gate->Report(p); });
   const TCaseCopy before = CopyCase(*c);
   Click(frm->RobItButton);
@@ -302,8 +308,7 @@ TEST_F(RunWindow, EscapeCancelsAndClosingWaitsForTheCommandToStop) {
   EXPECT_TRUE(sub->isVisible());
   gate->Release();
   ASSERT_TRUE(WaitUntil([this] { return !frm->Working(); }));
-  const auto diff = CaseDifferences(*c, *before.Copy);
-  EXPECT_TRUE(diff.empty()) << DifferenceText(diff);
+  EXPECT_EQ(Differences(*c, *before.Copy), "");
 }
 
 TEST_F(RunWindow, ResetAfterBayesianUpdatesRestoresEveryQuantileAndFoldsTheResults) {

@@ -1,4 +1,6 @@
 // The item realisations file: one fixed-column line per item.
+#include <unordered_set>
+
 #include "case/Utils.h"
 #include "files/CaseFileRead.h"
 #include "files/LineFields.h"
@@ -45,6 +47,11 @@ bool ReadItemLine(TCase& c, TReadCursor& cur, std::string_view line) {
 
 template <class Sink>
 void EmitRealisations(const TCase& c, Sink& sink) {
+  // Items the robustness analysis on items marked to hide them carry no mark
+  // of the user's: writing theirs would make every later run drop them.
+  std::unordered_set<const TItemRec*> hidden;
+  for (const TItemRec* item : c.RobustHiddenItems)
+    if (item) hidden.insert(item);
   std::string line;
   for (int i = 1; i <= MaxItems; ++i) {
     const TItemRec* item = c.Items[i].get();
@@ -61,7 +68,7 @@ void EmitRealisations(const TCase& c, Sink& sink) {
     line.push_back(' ');
     AppendRight(line, item->FullName, ItemNameLen);
     line.push_back(' ');
-    if (item->Filtered) line.push_back('F');
+    if (item->Filtered && !hidden.contains(item)) line.push_back('F');
     line.append("\r\n");
     sink.Write(line);
   }

@@ -28,6 +28,8 @@ struct TApp {
   // The initial file name of the experts open dialog: the last case file of
   // the previous run of the program, afterwards the last name chosen in it.
   std::string OpenDialogName;
+  // The main window's title as the commands last set it.
+  std::string Title = BaseTitle;
   // Set when the main window starts closing; the menu updates then do nothing.
   bool Closing = false;
 

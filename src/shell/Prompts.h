@@ -32,6 +32,14 @@ class IPrompts : public IOutputPrompts {
   virtual std::optional<std::string> ChooseOpenFile(const std::string& initialName,
                                                     const std::string& filter) = 0;
 
+  // Warnings gathered by one command (the readers' warnings after opening a
+  // case), shown together in one box; by default as one message, a line each.
+  virtual void ShowWarnings(const std::vector<std::string>& warnings) {
+    std::string text;
+    for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + w;
+    ShowMessage(text, TBoxKind::Warning);
+  }
+
   // How long work shows itself; the defaults do nothing.
   virtual void BusyCursor(bool /*busy*/) {}
   virtual void SetTitle(const std::string& /*title*/) {}

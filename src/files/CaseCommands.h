@@ -1,0 +1,113 @@
+// The case commands of the main window without the window: opening a case,
+// a new case, closing the windows that hold the case, saving and Save As with
+// their questions, merging an assessments file, the load-failure message and
+// the main window's title. The questions and file dialogs go through IPrompts;
+// what the commands need of the child windows goes through ICaseWindows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Robustness.h"
+#include "shell/Main.h"
+#include "shell/Prompts.h"
+
+namespace orvane {
+
+inline constexpr const char* ExpertsOpenFilter =
+    "Expert Assessment  Files (.dtt)|*.dtt|Item Realizations Files (.rls)|*.rls";
+inline constexpr const char* ItemsOpenFilter =
+    "Item Realizations Files (.rls)|*.rls|Expert Assessment  Files (.dtt)|*.dtt";
+inline constexpr const char* NewCaseName = "NONAME";
+
+// What the case commands ask of the child windows.
+class ICaseWindows {
+ public:
+  virtual ~ICaseWindows() = default;
+  // The run window closes, then every child window from the most recently
+  // created to the first is asked whether it may close and closed when it
+  // agrees (the sheets ask their save questions).
+  virtual void CloseChildWindows() = 0;
+  // Whether a window that shows the case (a sheet) is still open.
+  virtual bool CaseWindowsOpen() const = 0;
+  // The experts window opens for the case (ResetCase first; the case's items
+  // window comes with it).
+  virtual void OpenExpertsWindow() = 0;
+  // The case's items data window opens.
+  virtual void OpenItemsWindow() = 0;
+  virtual bool ItemsWindowActive() const = 0;
+  virtual bool ExpertsWindowExists() const = 0;
+  // After a merge: the experts window becomes active, returns to its data
+  // view and is rebuilt with one row per expert; it, the assessments windows
+  // and the items windows repaint.
+  virtual void RebuildExpertsWindow() = 0;
+  // The undo records of both sheet kinds are dropped (deletions become final).
+  virtual void KillUndos() = 0;
+  // After a save: the Save button is disabled, the menus brought up to date,
+  // the main window and every child window (last to first) repainted.
+  virtual void SaveFinished() = 0;
+  // Closes decision-maker sheets and resets the experts view when the
+  // decision makers are dropped.
+  virtual TResultsListener* ResultsListener() { return nullptr; }
+};
+
+// "Case {NAME} already exists. Overwrite?"
+std::string CaseOverwriteQuestion(const std::string& chosenName);
+// "Contents of the case file {PATH} has been changed. Save it?"
+std::string SaveQuestion(const std::string& path);
+inline constexpr const char* CloseCaseQuestion = "Close the current case?";
+// "Reading Experts file...", "Saving Items file...".
+std::string FileActionTitle(const char* action, const std::string& fileTitle);
+
+// Frees every record of the case, empties the side arrays (set-aside records,
+// hidden robustness items) and clears both modified marks: the changes are
+// gone with the records.
+void FreeCase(TCase& c);
+
+class TCaseCommands {
+ public:
+  TCaseCommands(TApp& app, IPrompts& prompts, ICaseWindows& windows)
+      : app_(app), prompts_(prompts), windows_(windows) {}
+
+  // Closes every child window that agrees; true when the case is gone, in
+  // which case no record of it is left in memory.
+  bool CloseChildren();
+  // An empty case "NONAME" with one unnamed item, in its items window.
+  void MakeNewItemsForm();
+  // The tool bar's "New Case": CloseChildren, then MakeNewItemsForm.
+  void NewCaseButton();
+  // Asks for a case file and opens it.
+  void OpenCase();
+  // Opens the case of this file as if it had been chosen in the open dialog
+  // (the program's command line); false when it was not opened.
+  bool OpenCaseFile(const std::string& path);
+
+  // "&Save Case" (false) and "Save &As..." (true); true when the files were written.
+  bool FileSave(bool saveAs);
+  // The question of a window that holds case data (kind 1: the experts
+  // window, kind 2: the case's items window); true when it may close.
+  bool AskSaveOnClose(int kind);
+
+  void MergeAssessmentsFile();
+
+  void ReportLoadFailure(const std::string& title, const std::string& path, int line);
+
+  // Sets the main window's title and remembers it.
+  void SetTitle(const std::string& title);
+
+ private:
+  bool ReadChosenCase(const std::string& chosen);
+  // Writes the files of the kinds asked for; false when a write failed (its
+  // message shown, the title restored). Set-aside records are written too.
+  bool WriteCase(bool kinds[3], const std::string& restoreTitle);
+  // The Save As dialog with the overwrite question; the chosen name, or empty
+  // when cancelled.
+  std::string AskSaveAsName(const std::string& offered);
+  void ShowWarnings(const std::vector<std::string>& warnings);
+
+  TApp& app_;
+  IPrompts& prompts_;
+  ICaseWindows& windows_;
+};
+
+}  // namespace orvane

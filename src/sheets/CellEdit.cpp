@@ -112,8 +112,10 @@ bool CommitItemId(TCase& c, int slot, std::string_view text, int markFile) {
 }
 
 bool CommitItemScale(TCase& c, TItemRec& item, std::string_view text) {
-  const bool accepted =
-      text.empty() || SameId(text, ScaleWords[ScaleLog]) || SameId(text, ScaleWords[ScaleUni]);
+  // An empty scale is refused like any other word that is not a scale: the
+  // assessments file would hold blanks there, and reading it back would take
+  // the first value for the scale and shift every value of the item.
+  const bool accepted = SameId(text, ScaleWords[ScaleLog]) || SameId(text, ScaleWords[ScaleUni]);
   if (!accepted) return false;
   const bool changed = !SameId(TrimCellText(text), item.Scale.str());
   if (changed) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
@@ -85,6 +86,14 @@ class TExpertsSheetModel : public TGridSource {
   int FindExpRow() const;
   // Tab and the arrow keys step over the hidden user-weight column.
   int SkipHiddenColumn(int col, int direction) const;
+
+  // ExpertsGridSetEditText: the editor's text for grid cell (col, row) goes
+  // into the record by the rules of the column; afterwards the record of the
+  // grid's current row becomes current when the edited record has an id.
+  // True when the sheets are to repaint.
+  bool SetEditText(int col, int row, std::string_view text, int currentRow);
+  // Enter on a data row other than the last: the next row (else `row`).
+  int EnterMoveRow(int row) const;
 
   // Lifecycle of the window.
   TExpertsSheetEffects FormCreate(const TScreenMetrics& screen);

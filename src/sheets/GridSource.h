@@ -4,7 +4,9 @@
 // Both sheet models (experts sheet, items sheets) implement it.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "case/Defs.h"
 
@@ -61,11 +63,42 @@ void SetHeaderSettings(THeaderInfo& info, const Settings& s) {
   info.CalibrationPower = s.CalibrationPower;
 }
 
+// Told what changed in a sheet, so that every view of it repaints exactly that
+// and none keeps a stale row count. Rows are grid rows.
+class IGridObserver {
+ public:
+  virtual ~IGridObserver() = default;
+  virtual void RowsInserted(int firstRow, int count) = 0;
+  virtual void RowsRemoved(int firstRow, int count) = 0;
+  virtual void CellsChanged(int firstRow, int lastRow) = 0;
+  // Columns, widths, fixed rows or the view itself changed: everything is read again.
+  virtual void LayoutChanged() = 0;
+};
+
 // Rows and columns are 0-based grid coordinates including the fixed heading
 // rows. The answers always describe the sheet's current view.
 class TGridSource {
  public:
   virtual ~TGridSource() = default;
+
+  // Observers are not owned; an observer removes itself before it goes.
+  void AddObserver(IGridObserver* o) { observers_.push_back(o); }
+  void RemoveObserver(IGridObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+  }
+  // What the commands that change a sheet's records announce.
+  void NotifyRowsInserted(int firstRow, int count) {
+    for (IGridObserver* o : Observers()) o->RowsInserted(firstRow, count);
+  }
+  void NotifyRowsRemoved(int firstRow, int count) {
+    for (IGridObserver* o : Observers()) o->RowsRemoved(firstRow, count);
+  }
+  void NotifyCellsChanged(int firstRow, int lastRow) {
+    for (IGridObserver* o : Observers()) o->CellsChanged(firstRow, lastRow);
+  }
+  void NotifyLayoutChanged() {
+    for (IGridObserver* o : Observers()) o->LayoutChanged();
+  }
 
   virtual TSheetKind Kind() const = 0;
   virtual int ColCount() const = 0;
@@ -91,6 +124,11 @@ class TGridSource {
   // the sheet's cell builder returns the export form.
   virtual void SetExporting(bool on) = 0;
   virtual bool IsExporting() const = 0;
+
+ private:
+  // A copy, so that an observer may remove itself while being told.
+  std::vector<IGridObserver*> Observers() const { return observers_; }
+  std::vector<IGridObserver*> observers_;
 };
 
 }  // namespace orvane

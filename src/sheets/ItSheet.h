@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
@@ -103,6 +104,16 @@ class TItemsSheetModel : public TGridSource {
   TCursorPos TabInQuantiles(TCursorPos from, bool backwards) const;
   int HomeColumn() const;
   int EndColumn() const;
+
+  // Enter that creates no row: the next column up to the last editable one
+  // (the hidden bound columns stepped over), from there the first column of
+  // the next row when there is one.
+  TCursorPos EnterMove(TCursorPos from) const;
+
+  // ItemsGridSetEditText: the editor's text for grid cell (col, row) goes into
+  // the records by the rules of the cell's column; refused text changes
+  // nothing. True when the sheets are to repaint.
+  bool SetEditText(int col, int row, std::string_view text);
 
   // The assessment a right-click in `row` attaches a distribution to: only in
   // the assessments and losses views of an expert; none elsewhere or when the

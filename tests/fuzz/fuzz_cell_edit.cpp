@@ -55,8 +55,8 @@ void Commit(TCase& c, int cell, std::string_view text) {
       const std::string before = item.Scale.str();
       CommitItemScale(c, item, text);
       const std::string& now = item.Scale.str();
-      fuzz::Require(now == before || now.empty() || SameId(now, "LOG") || SameId(now, "UNI"),
-                    "a scale is a scale word or empty");
+      fuzz::Require(now == before || SameId(now, "LOG") || SameId(now, "UNI"),
+                    "a stored scale is a scale word");
       break;
     }
     case 3:

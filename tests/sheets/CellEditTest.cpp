@@ -106,14 +106,16 @@ TEST(CommitItemId, UniquenessIsTestedBeforeTheCut) {
   EXPECT_EQ(c->Items[2]->Id, "abcdefghijklmn");  // equals item 1 ignoring case after the cut
 }
 
-TEST(CommitItemScale, AcceptsTheTwoWordsOrEmpty) {
+// An empty scale would be written as blanks and read back with the first
+// value taken for the scale: it is refused like any other word.
+TEST(CommitItemScale, AcceptsOnlyTheTwoWords) {
   struct Row {
     const char* typed;
     const char* stored;
     bool marked;
   };
   const Row rows[] = {
-      {"uni", "uni", true},  {"lin", "LOG", false},  {"", "", true},
+      {"uni", "uni", true},  {"lin", "LOG", false},  {"", "LOG", false},
       {"LoG", "LoG", false}, {" UNI", "LOG", false}, {"UNIX", "LOG", false},
   };
   for (const auto& r : rows) {

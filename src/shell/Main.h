@@ -9,6 +9,7 @@
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
+#include "distributions/DistribForm.h"
 #include "reports/OutputChannel.h"
 #include "sheets/SheetTable.h"
 #include "shell/FLPDlg.h"
@@ -25,6 +26,9 @@ struct TApp {
   TNumFormat Format;
   TSheetTable Sheets;
   TOutputChannel Output;
+  // The working state of the distribution parameters dialog, which the items
+  // sheets fill on a right-click.
+  TDistribForm DistribForm;
   // The initial file name of the experts open dialog: the last case file of
   // the previous run of the program, afterwards the last name chosen in it.
   std::string OpenDialogName;

@@ -1,0 +1,350 @@
+#include "gui/sheets/ExpSheet.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "files/CaseCommands.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/QtPrompts.h"
+#include "gui/sheets/GridSource.h"
+#include "gui/sheets/ItSheet.h"
+#include "reports/TextReport.h"
+
+namespace orvane::gui {
+
+TExpertsSheet::TExpertsSheet(TMainForm& main)
+    : QMdiSubWindow(nullptr),
+      main_(main),
+      model_(std::make_unique<TExpertsSheetModel>(main.Case(), main.View(), main.Format())) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("ExpertsSheet"));
+  setWindowTitle(QStringLiteral("Experts Data"));
+  setStatusTip(QStringLiteral("Ctrl-C to copy the window contents to Clipboard"));
+
+  body_ = new QWidget(this);
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  header_ = new THeaderInfoPanel(body_);
+  header_->hide();
+  grid_ = new TSheetGrid(body_);
+  grid_->setObjectName(QStringLiteral("ExpertsGrid"));
+  layout->addWidget(header_);
+  layout->addWidget(grid_, 1);
+  setWidget(body_);
+
+  TCellRules rules;
+  rules.CanSelect = [this](int col, int row) { return model_->CanSelectCell(col, row); };
+  rules.CanEdit = [this](int col, int row) {
+    return !model_->IsResultView() && col >= 1 && row >= 1 && model_->RecordOfRow(row) != 0;
+  };
+  rules.Commit = [this](int col, int row, const std::string& text) {
+    return model_->SetEditText(col, row, text, grid_->Cursor().Row);
+  };
+  gridModel_ = new TGridTableModel(*model_, rules, this);
+  grid_->SetGridModel(gridModel_);
+  connect(gridModel_, &TGridTableModel::RecordsChanged, &main_, [this] {
+    main_.RepaintSheets(this);
+    main_.UpdateMenuItems();
+  });
+
+  TGridHandlers h;
+  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) { return Move(m, from, proposed); };
+  h.KeyReleased = [this](const TGridKey& k) { KeyReleased(k); };
+  h.MousePressed = [this](const TGridMouse& m) { MousePressed(m); };
+  h.MouseReleased = [this](const TGridMouse& m) { MouseReleased(m); };
+  h.DoubleClicked = [this](const TGridMouse& m) { DoubleClicked(m); };
+  h.SelectionChanged = [this](TRowRange r) { model_->Selected = r; };
+  grid_->SetHandlers(std::move(h));
+}
+
+TExpertsSheet::~TExpertsSheet() {
+  if (grid_) grid_->setModel(nullptr);
+  delete gridModel_;
+  gridModel_ = nullptr;
+}
+
+// --- Lifecycle ------------------------------------------------------------------------------
+
+void TExpertsSheet::FormCreate() {
+  const bool itemsWindow = main_.View().Flags.ItemsSheetOpen;
+  Apply(model_->FormCreate(main_.Screen()));
+  if (!itemsWindow) move(0, 0);
+  main_.DropExpertsUndo();
+}
+
+void TExpertsSheet::FormActivate() {
+  if (closed_) return;
+  grid_->DropEditor();
+  Apply(model_->FormActivate(main_.Screen()));
+  Recount();
+  grid_->OpenEditor();
+}
+
+void TExpertsSheet::FormDeactivate() {
+  if (closed_) return;
+  Apply(model_->FormDeactivate(main_.Screen()));
+}
+
+void TExpertsSheet::Refresh() {
+  if (closed_) return;
+  Apply(model_->FormPaint(main_.Screen()));
+  Recount();
+}
+
+void TExpertsSheet::Recount() {
+  if (closed_) return;
+  gridModel_->Sync();
+  UpdateHeader();
+  grid_->viewport()->update();
+}
+
+void TExpertsSheet::Apply(const TExpertsSheetEffects& fx) {
+  if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
+  if (fx.DropUndo) main_.DropExpertsUndo();
+  if (fx.Layout) ApplyLayout(*fx.Layout);
+  if (fx.Repaint) Recount();
+  if (fx.SelectRow > 0) SelectRow(fx.SelectRow);
+  UpdateHeader();
+}
+
+void TExpertsSheet::ApplyLayout(const TGridLayout& layout) {
+  grid_->DropEditor();
+  gridModel_->Sync();
+  grid_->SetColumnPixels(layout.ColPixels);
+  grid_->SetEditingAllowed(layout.EditingAllowed);
+  grid_->SetCellMode(layout.CellMode);
+  if (layout.CursorRow > 0) SelectRow(layout.CursorRow);
+  if (!grid_->currentIndex().isValid()) grid_->SetCursor({model_->FixedRows(), 1});
+  UpdateHeader();
+  if (!isMaximized() && !isMinimized()) {
+    const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
+    resize(layout.WindowWidth, layout.WindowHeight + extra);
+  }
+}
+
+void TExpertsSheet::UpdateHeader() {
+  const bool shown = model_->IsResultView();
+  header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), main_.Format())
+                          : std::vector<std::string>{});
+  header_->setVisible(shown && !header_->Lines().isEmpty());
+}
+
+void TExpertsSheet::SelectRow(int row) {
+  if (row < model_->FixedRows() || row >= model_->GridRowCount()) return;
+  if (model_->CellMode) {
+    grid_->SetCursor({row, std::max(1, grid_->Cursor().Col)});
+  } else {
+    grid_->SelectRows(row, row);
+  }
+}
+
+int TExpertsSheet::CurrentExpertRow() const {
+  return model_->FindExpRow() + model_->FixedRows() - 1;
+}
+
+// --- Modes ----------------------------------------------------------------------------------
+
+void TExpertsSheet::SetMyEditor(bool on) {
+  model_->SetMyEditor(on);
+  grid_->SetCellMode(on);
+}
+
+void TExpertsSheet::ToggleRowMode() {
+  if (model_->IsResultView()) return;
+  SetMyEditor(!model_->CellMode);
+  main_.UpdateMenuItems();
+}
+
+void TExpertsSheet::CopyToClipboard() {
+  ExportGridAsText(*model_, ExportBoxedClipboard, main_.Output(), main_.Prompts(),
+                   main_.Case().FileData.CaseName, main_.Format(), UserShortDate);
+}
+
+// --- Keys -----------------------------------------------------------------------------------
+
+TCursorPos TExpertsSheet::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
+  TCursorPos to = proposed;
+  const int lastCol = model_->ExpertsNumCols() - 1;
+  switch (move) {
+    case TMove::Next:
+    case TMove::Right:
+      if (to.Col == 0) to.Col = 1;
+      to.Col = std::min(model_->SkipHiddenColumn(to.Col, +1), lastCol);
+      break;
+    case TMove::Previous:
+    case TMove::Left:
+      if (to.Col == 0) {
+        if (move == TMove::Previous && from.Row > model_->FixedRows())
+          to = {from.Row - 1, lastCol};
+        else
+          to.Col = 1;
+      }
+      to.Col = std::max(model_->SkipHiddenColumn(to.Col, -1), 1);
+      break;
+    default:
+      if (to.Col == 0) to.Col = 1;
+      break;
+  }
+  return to;
+}
+
+void TExpertsSheet::CurrentRowChosen() {
+  const int row = grid_->Cursor().Row;
+  const int record = model_->RecordOfRow(row);
+  if (record == 0) return;
+  main_.View().CurrentExpert = main_.Case().Experts[record].get();
+  if (!model_->IsResultView() && row >= 1 && row <= MaxExperts) {
+    if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[row].get())) sheet->Refresh();
+  }
+  if (TItemsSheet* data = main_.ItemsDataSheet()) data->Refresh();
+}
+
+void TExpertsSheet::KeyReleased(const TGridKey& key) {
+  if (closed_) return;
+  if (main_.RowKey(this, key)) return;
+  const bool ctrl = key.Modifiers & Qt::ControlModifier;
+  const bool data = !model_->IsResultView();
+  if (key.Key == Qt::Key_C && ctrl) {
+    CopyToClipboard();
+    return;
+  }
+  switch (key.Key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      CurrentRowChosen();
+      break;
+    case Qt::Key_F2:
+      if (data) SetMyEditor(true);
+      break;
+    case Qt::Key_F3:
+      if (data) ToggleRowMode();
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (data && !key.EditorOpen) {
+        const TCursorPos pos = grid_->Cursor();
+        const int next = model_->EnterMoveRow(pos.Row);
+        if (next != pos.Row) grid_->SetCursor({next, 1});
+        SetMyEditor(true);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Mouse ----------------------------------------------------------------------------------
+
+void TExpertsSheet::MousePressed(const TGridMouse& m) {
+  pressRow_ = m.Row;
+  if (m.Button != Qt::LeftButton || m.Row < model_->FixedRows()) return;
+  if ((m.Col == 0 || (m.Modifiers & Qt::ControlModifier)) && model_->CanSelectCell(m.Col, m.Row)) {
+    SetMyEditor(false);
+    grid_->SelectRows(m.Row, m.Row);
+    main_.UpdateMenuItems();
+  }
+}
+
+void TExpertsSheet::MouseReleased(const TGridMouse& m) {
+  if (m.Button != Qt::LeftButton || model_->IsResultView()) return;
+  if (m.Row < 1 || m.Row >= model_->GridRowCount()) return;
+  const int record = model_->RecordOfRow(m.Row);
+  if (record == 0) return;
+  main_.View().CurrentExpert = main_.Case().Experts[record].get();
+  if (m.Row <= MaxExperts) {
+    if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[m.Row].get())) sheet->Refresh();
+  }
+}
+
+void TExpertsSheet::DoubleClicked(const TGridMouse& /*m*/) {
+  if (pressRow_ < 0 || pressRow_ >= model_->GridRowCount()) return;
+  if (model_->CanSelectCell(1, pressRow_)) SelectRow(pressRow_);
+  grid_->viewport()->update();
+  OpenAssessmentsSheet(0);
+}
+
+void TExpertsSheet::OpenAssessmentsSheet(int itemRow) {
+  TSheetTable& table = main_.Sheets();
+  const int current = grid_->Cursor().Row;
+  // A sheet already in the slot this row's sheet goes to is reused, or (the
+  // last decision-maker slot, when all are taken) closed: its model must not
+  // be replaced under its window.
+  if (!model_->IsResultView()) {
+    if (current >= 1 && current <= MaxExperts && table[current]) model_->LastAssessmentsSlot = current;
+  } else if (const int free = FreeDMSheetSlot(table); table[free]) {
+    if (TItemsSheet* old = main_.SheetWindowOf(table[free].get())) old->close();
+  }
+  const TOpenSheetResult r = model_->OpenAssessmentsSheet(table, itemRow, current, pressRow_);
+  TItemsSheet* sheet = nullptr;
+  switch (r.Action) {
+    case TOpenSheetResult::Nothing:
+      return;
+    case TOpenSheetResult::Refused:
+      main_.Prompts().ShowMessage(r.Message);
+      return;
+    case TOpenSheetResult::BroughtToFront:
+    case TOpenSheetResult::Moved:
+      grid_->DropEditor();
+      sheet = main_.SheetWindowOf(table[r.Slot].get());
+      if (sheet) main_.BringToFront(sheet);
+      break;
+    case TOpenSheetResult::Created:
+      grid_->DropEditor();
+      sheet = main_.OpenItemsSheet(r.Slot);
+      break;
+  }
+  if (sheet && r.ItemRow > 0) {
+    sheet->Refresh();
+    sheet->ItemsGrid()->SetCursor({r.ItemRow, 3});
+  }
+}
+
+// --- Closing --------------------------------------------------------------------------------
+
+void TExpertsSheet::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  main_.DropExpertsUndo();
+  if (!main_.Commands().AskSaveOnClose(FileAssessments)) {
+    event->ignore();
+    return;
+  }
+  // The decision makers' sheets go first: they show records about to be freed.
+  TSheetTable& table = main_.Sheets();
+  for (int s = SheetSlots - 1; s >= 1; --s) {
+    if (!table[s]) continue;
+    TItemsSheet* sheet = main_.SheetWindowOf(table[s].get());
+    if (sheet && !sheet->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  main_.CloseRunWindow();
+  // The case's items window asks its own question; when it stays, so does the
+  // case, and nothing is freed.
+  if (TItemsSheet* data = main_.ItemsDataSheet()) {
+    if (!data->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  main_.SheetClosing(this);
+  closed_ = true;
+  grid_->DropEditor();
+  grid_->setModel(nullptr);
+  delete gridModel_;
+  gridModel_ = nullptr;
+  FreeCase(main_.Case());
+  TWindowFlags& f = main_.View().Flags;
+  f.ExpertsSheetOpen = f.ExpertsSheetActive = f.BoundSheetOpen = f.BoundSheetActive = false;
+  main_.View().CurrentExpert = nullptr;
+  main_.View().ExpertsView = ExpertsDataView;
+  QMdiSubWindow::closeEvent(event);
+  event->accept();
+  main_.SheetClosed();
+}
+
+}  // namespace orvane::gui

@@ -1,0 +1,372 @@
+#include "gui/sheets/ItSheet.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "case/Utils.h"
+#include "distributions/DistributionChoice.h"
+#include "files/CaseCommands.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/QtPrompts.h"
+#include "gui/sheets/GridSource.h"
+#include "reports/TextReport.h"
+
+namespace orvane::gui {
+
+TItemsSheet::TItemsSheet(TMainForm& main, TItemsSheetModel& model)
+    : QMdiSubWindow(nullptr), main_(main), model_(&model) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(model.BoundRecord == nullptr ? QStringLiteral("ItemsDataSheet")
+                                             : QStringLiteral("ItemsSheet"));
+  setWindowTitle(QStringLiteral("Items Data"));
+  setStatusTip(QStringLiteral("Ctrl-C to copy the window contents to Clipboard"));
+
+  body_ = new QWidget(this);
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  header_ = new THeaderInfoPanel(body_);
+  header_->hide();
+  grid_ = new TSheetGrid(body_);
+  grid_->setObjectName(QStringLiteral("ItemsGrid"));
+  layout->addWidget(header_);
+  layout->addWidget(grid_, 1);
+  setWidget(body_);
+
+  TCellRules rules;
+  rules.CanSelect = [this](int col, int row) { return model_ && model_->CanSelectCell(col, row); };
+  rules.CanEdit = [this](int col, int row) {
+    if (!model_ || col == 0 || row < model_->FixedRows()) return false;
+    const TItemsView v = model_->View();
+    return (v == TItemsView::ItemsData || v == TItemsView::Assessments) &&
+           model_->CanSelectCell(col, row) && model_->ItemOfRow(row) != 0;
+  };
+  rules.Commit = [this](int col, int row, const std::string& text) {
+    return model_ && model_->SetEditText(col, row, text);
+  };
+  gridModel_ = new TGridTableModel(model, rules, this);
+  grid_->SetGridModel(gridModel_);
+  connect(gridModel_, &TGridTableModel::RecordsChanged, &main_, [this] {
+    main_.RepaintSheets(this);
+    main_.UpdateMenuItems();
+  });
+
+  TGridHandlers h;
+  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) { return Move(m, from, proposed); };
+  h.KeyReleased = [this](const TGridKey& k) { KeyReleased(k); };
+  h.MousePressed = [this](const TGridMouse& m) { MousePressed(m); };
+  h.MouseReleased = [this](const TGridMouse& m) { MouseReleased(m); };
+  h.Clicked = [this](const TGridMouse&) { ConstrainCursor(); };
+  h.DoubleClicked = [this](const TGridMouse& m) { DoubleClicked(m); };
+  h.SelectionChanged = [this](TRowRange r) {
+    if (model_) model_->Selected = r;
+  };
+  grid_->SetHandlers(std::move(h));
+
+  distributionMenu_ = new QMenu(this);
+  distributionMenu_->setObjectName(QStringLiteral("DistributionMenu"));
+  for (const TDistributionMenuEntry& e : DistributionMenuEntries) {
+    QAction* a = distributionMenu_->addAction(QString::fromLatin1(e.Caption));
+    a->setObjectName(QString::fromLatin1(e.Name));
+    a->setCheckable(e.Kind != NoDistribution);
+    a->setVisible(e.Visible);
+    a->setData(e.Kind);
+    const int kind = e.Kind;
+    connect(a, &QAction::triggered, this, [this, kind] { ChooseFromMenu(kind); });
+  }
+}
+
+TItemsSheet::~TItemsSheet() {
+  // The grid model observes the core model: it goes first.
+  if (grid_) grid_->setModel(nullptr);
+  delete gridModel_;
+  gridModel_ = nullptr;
+}
+
+// --- Lifecycle ------------------------------------------------------------------------------
+
+void TItemsSheet::FormCreate() {
+  TItemsSheetEffects fx = model_->FormCreate(main_.Screen());
+  Apply(fx);
+  grid_->SetCellMode(true);
+  if (model_->BoundRecord == nullptr && !main_.View().Flags.ExpertsSheetOpen) move(0, 0);
+}
+
+void TItemsSheet::FormActivate() {
+  if (closed_) return;
+  // A rebinding or a new layout changes what the editor's cell shows; the
+  // records hold the editor's text already.
+  grid_->DropEditor();
+  Apply(model_->FormActivate(main_.Screen()));
+  Recount();
+  if (main_.App().DistribForm.Accepted) main_.App().DistribForm.Accepted = false;
+  grid_->OpenEditor();
+}
+
+void TItemsSheet::FormDeactivate() {
+  if (closed_) return;
+  Apply(model_->FormDeactivate());
+}
+
+void TItemsSheet::Refresh() {
+  if (closed_) return;
+  TItemsSheetEffects fx =
+      model_->FormPaint(main_.Screen(), width(), height(), grid_->viewport()->width());
+  fx.Resize.reset();  // the window's layout fits the grid to the window
+  Apply(fx);
+  Recount();
+}
+
+void TItemsSheet::Recount() {
+  if (closed_) return;
+  gridModel_->Sync();
+  UpdateHeader();
+  grid_->viewport()->update();
+}
+
+void TItemsSheet::Apply(const TItemsSheetEffects& fx) {
+  if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
+  if (fx.Layout) ApplyLayout(*fx.Layout);
+  if (fx.EditingOff) grid_->SetEditingAllowed(false);
+  if (fx.Repaint) Recount();
+  if (fx.InvalidateChildren) main_.InvalidateChildren();
+  if (fx.CursorRow > 0) {
+    const int col = fx.CursorCol > 0 ? fx.CursorCol : std::max(1, grid_->Cursor().Col);
+    grid_->SetCursor({fx.CursorRow, col});
+  }
+  if (fx.ConstrainCursor) ConstrainCursor();
+  UpdateHeader();
+}
+
+void TItemsSheet::ApplyLayout(const TGridLayout& layout) {
+  grid_->DropEditor();
+  gridModel_->Sync();
+  grid_->SetColumnPixels(layout.ColPixels);
+  grid_->SetEditingAllowed(layout.EditingAllowed);
+  grid_->SetCellMode(layout.CellMode);
+  if (layout.CursorRow > 0) grid_->SetCursor({layout.CursorRow, std::max(1, grid_->Cursor().Col)});
+  if (!grid_->currentIndex().isValid()) grid_->SetCursor({model_->FixedRows(), 1});
+  UpdateHeader();
+  if (!isMaximized() && !isMinimized()) {
+    const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
+    resize(layout.WindowWidth, layout.WindowHeight + extra);
+  }
+}
+
+void TItemsSheet::UpdateHeader() {
+  const TItemsView v = model_->View();
+  const bool shown = v == TItemsView::Solution || v == TItemsView::Robustness;
+  header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), main_.Format())
+                          : std::vector<std::string>{});
+  header_->setVisible(shown && !header_->Lines().isEmpty());
+}
+
+// --- Modes ----------------------------------------------------------------------------------
+
+void TItemsSheet::SetMyEditor(bool on) {
+  model_->SetMyEditor(on);
+  grid_->SetCellMode(on);
+}
+
+void TItemsSheet::ToggleRowMode() {
+  if (model_->View() != TItemsView::ItemsData) return;
+  SetMyEditor(!model_->CellMode);
+  main_.UpdateMenuItems();
+}
+
+void TItemsSheet::ConstrainCursor() {
+  const TCursorPos pos = grid_->Cursor();
+  if (pos.Row <= 0) return;
+  int col = model_->ConstrainCursor(pos.Col);
+  if (col < 1) col = 1;  // the number column is fixed
+  if (col != pos.Col) grid_->SetCursor({pos.Row, col});
+}
+
+void TItemsSheet::CopyToClipboard() {
+  ExportGridAsText(*model_, ExportBoxedClipboard, main_.Output(), main_.Prompts(),
+                   main_.Case().FileData.CaseName, main_.Format(), UserShortDate);
+}
+
+// --- Keys -----------------------------------------------------------------------------------
+
+TCursorPos TItemsSheet::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
+  const TItemsSheetModel& m = *model_;
+  const TItemsView v = m.View();
+  const int lastCol = m.ItemsNumCols() - 1;
+  TCursorPos to = proposed;
+  if (v == TItemsView::Assessments && (move == TMove::Next || move == TMove::Previous))
+    return m.TabInQuantiles(from, move == TMove::Previous);
+  switch (move) {
+    case TMove::Home:
+      return {from.Row, m.HomeColumn()};
+    case TMove::End:
+      return {from.Row, m.EndColumn()};
+    case TMove::Next:
+    case TMove::Right:
+      if (to.Col == 0) to.Col = 1;
+      if (v == TItemsView::ItemsData) to.Col = std::min(m.SkipColumn(to.Col, +1), lastCol);
+      break;
+    case TMove::Previous:
+    case TMove::Left:
+      if (to.Col == 0) {
+        // The number column is fixed: Shift+Tab goes on to the previous row's end.
+        if (move == TMove::Previous && from.Row > m.FixedRows())
+          to = {from.Row - 1, lastCol};
+        else
+          to.Col = 1;
+      }
+      if (v == TItemsView::ItemsData) to.Col = std::max(m.SkipColumn(to.Col, -1), 1);
+      break;
+    default:
+      break;
+  }
+  if (to.Col == 0) to.Col = 1;
+  if (m.BoundRecord != nullptr || v == TItemsView::ItemsData) to.Col = m.ConstrainCursor(to.Col);
+  return to;
+}
+
+void TItemsSheet::KeyReleased(const TGridKey& key) {
+  if (closed_) return;
+  if (main_.RowKey(this, key)) return;
+  const TItemsView v = model_->View();
+  const bool ctrl = key.Modifiers & Qt::ControlModifier;
+  if (key.Key == Qt::Key_C && ctrl) {
+    CopyToClipboard();
+    return;
+  }
+  if (v != TItemsView::ItemsData && v != TItemsView::Assessments) return;
+  switch (key.Key) {
+    case Qt::Key_F2:
+      SetMyEditor(true);
+      ConstrainCursor();
+      break;
+    case Qt::Key_F3:
+      if (v == TItemsView::ItemsData) {
+        ToggleRowMode();
+        ConstrainCursor();
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter that creates no row moves on along the editable cells.
+      if (!key.EditorOpen) grid_->SetCursor(model_->EnterMove(grid_->Cursor()));
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Mouse ----------------------------------------------------------------------------------
+
+void TItemsSheet::MousePressed(const TGridMouse& m) {
+  lastPress_ = m;
+  if (m.Button != Qt::LeftButton || model_->View() != TItemsView::ItemsData) return;
+  if (m.Row >= model_->FixedRows() && (m.Col == 0 || (m.Modifiers & Qt::ControlModifier))) {
+    ConstrainCursor();
+    SetMyEditor(false);
+    grid_->SelectRows(m.Row, m.Row);
+    main_.UpdateMenuItems();
+  }
+}
+
+void TItemsSheet::MouseReleased(const TGridMouse& m) {
+  if (m.Button == Qt::RightButton) ShowDistributionMenu(m);
+}
+
+void TItemsSheet::DoubleClicked(const TGridMouse& m) {
+  if (m.Row < model_->FixedRows()) return;
+  const TItemsView v = model_->View();
+  bool acts = false;
+  if (model_->BoundRecord != nullptr)
+    acts = m.Col >= 3 && m.Col <= model_->QuantileCount() + 2;
+  else
+    acts = v == TItemsView::ItemsData && m.Col >= 1;
+  if (!acts) return;
+  grid_->SetCursor({m.Row, m.Col});
+  ConstrainCursor();
+  SetMyEditor(true);
+}
+
+// --- The distribution menu ------------------------------------------------------------------
+
+void TItemsSheet::ShowDistributionMenu(const TGridMouse& m) {
+  if (m.Row < model_->FixedRows()) return;
+  TAssessRec* a = model_->DistributionTarget(m.Row);
+  if (a == nullptr) return;
+  const TDistributionMenuState state = DistributionMenuFor(*a);
+  for (QAction* action : distributionMenu_->actions()) {
+    const int kind = action->data().toInt();
+    if (kind == NoDistribution) {
+      action->setVisible(state.NoneVisible);
+    } else {
+      action->setChecked(kind == state.CheckedKind);
+    }
+  }
+  const int slot = model_->ItemOfRow(m.Row);
+  PrepareDistributionDialog(main_.App().DistribForm, main_.View(), model_->BoundRecord,
+                            main_.Case().Items[slot].get(), *a);
+  menuTarget_ = a;
+  distributionMenu_->popup(m.GlobalPos);
+}
+
+void TItemsSheet::ChooseFromMenu(int kind) {
+  TAssessRec* a = menuTarget_;
+  menuTarget_ = nullptr;
+  if (a == nullptr || closed_) return;
+  if (kind == NoDistribution) {
+    ChooseNoDistribution(*a);
+    return;
+  }
+  ChooseDistribution(*a, kind, model_->QuantileCount());
+  SetMyEditor(true);
+  main_.OpenDistributionDialog(*this);
+  SetMyEditor(false);
+  Recount();
+  SetMyEditor(true);
+}
+
+// --- Closing --------------------------------------------------------------------------------
+
+void TItemsSheet::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  // Close query.
+  if (model_->FixEmptyRows()) main_.InvalidateChildren();
+  const bool dataSheet = IsItemsDataSheet();
+  if (dataSheet) {
+    main_.DropItemsUndo();
+    if (!main_.Commands().AskSaveOnClose(FileRealisations)) {
+      event->ignore();
+      return;
+    }
+  }
+  // Close.
+  main_.SheetClosing(this);
+  closed_ = true;
+  grid_->DropEditor();
+  grid_->setModel(nullptr);
+  delete gridModel_;
+  gridModel_ = nullptr;
+  TSheetTable& table = main_.Sheets();
+  int slot = -1;
+  for (int s = 0; s < SheetSlots; ++s)
+    if (table[s].get() == model_) slot = s;
+  model_ = nullptr;
+  TCloseEffects fx;
+  if (slot >= 0) fx = CloseItemsSheet(main_.Case(), main_.View(), table, slot);
+  if (dataSheet && !main_.View().Flags.ExpertsSheetOpen) {
+    // The case goes with its items window when no experts window holds it:
+    // experts read with the items must not stay behind for the next case.
+    FreeCase(main_.Case());
+    main_.View().CurrentExpert = nullptr;
+  }
+  if (fx.CloseRunWindow) main_.CloseRunWindow();
+  QMdiSubWindow::closeEvent(event);
+  event->accept();
+  main_.SheetClosed();
+}
+
+}  // namespace orvane::gui

@@ -1,0 +1,390 @@
+#include "gui/sheets/SheetGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "gui/shell/QtPrompts.h"
+
+namespace orvane::gui {
+
+// --- The cell editor -------------------------------------------------------------------
+
+QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                     const QModelIndex& /*index*/) const {
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  auto* self = const_cast<TCellDelegate*>(this);
+  connect(editor, &QLineEdit::textEdited, self, [self, editor] { Q_EMIT self->commitData(editor); });
+  if (auto* grid = qobject_cast<TSheetGrid*>(parent ? parent->parentWidget() : nullptr))
+    grid->EditorCreated(editor);
+  return editor;
+}
+
+void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    line->setText(index.data(Qt::EditRole).toString());
+    line->selectAll();
+  }
+}
+
+void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                 const QModelIndex& index) const {
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) model->setData(index, line->text(), Qt::EditRole);
+}
+
+// --- Header information ----------------------------------------------------------------
+
+THeaderInfoPanel::THeaderInfoPanel(QWidget* parent) : QWidget(parent) {
+  QFont f = font();
+  f.setFamily(QStringLiteral("Monospace"));
+  f.setStyleHint(QFont::TypeWriter);
+  setFont(f);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void THeaderInfoPanel::SetLines(const std::vector<std::string>& lines) {
+  QStringList next;
+  for (const std::string& l : lines) next << FromCase(l);
+  if (next == lines_) return;
+  lines_ = next;
+  updateGeometry();
+  update();
+}
+
+QSize THeaderInfoPanel::sizeHint() const {
+  const QFontMetrics fm(font());
+  int width = 0;
+  for (const QString& l : lines_) width = std::max(width, fm.horizontalAdvance(l));
+  return {width + 8, static_cast<int>(lines_.size()) * fm.lineSpacing() + 6};
+}
+
+void THeaderInfoPanel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter p(this);
+  const QFontMetrics fm(font());
+  int y = 3 + fm.ascent();
+  for (const QString& l : lines_) {
+    p.drawText(4, y, l);
+    y += fm.lineSpacing();
+  }
+}
+
+// --- The grid -------------------------------------------------------------------------------
+
+TSheetGrid::TSheetGrid(QWidget* parent) : QTableView(parent), delegate_(new TCellDelegate(this)) {
+  setItemDelegate(delegate_);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setMinimumSectionSize(0);
+  setWordWrap(false);
+  setTabKeyNavigation(true);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  ApplyModes();
+}
+
+void TSheetGrid::SetGridModel(TGridTableModel* model) {
+  gridModel_ = model;
+  setModel(model);
+}
+
+void TSheetGrid::SetColumnPixels(const std::vector<int>& pixels) {
+  if (!gridModel_) return;
+  const int cols = gridModel_->columnCount();
+  for (int c = 0; c < cols; ++c) {
+    const int px = c < static_cast<int>(pixels.size()) ? pixels[static_cast<std::size_t>(c)] : 0;
+    const bool hidden = px <= 8;
+    setColumnHidden(c, hidden);
+    if (!hidden) setColumnWidth(c, px);
+  }
+}
+
+void TSheetGrid::ApplyModes() {
+  if (cellMode_) {
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(editingAllowed_ ? (QAbstractItemView::CurrentChanged |
+                                       QAbstractItemView::DoubleClicked |
+                                       QAbstractItemView::AnyKeyPressed |
+                                       QAbstractItemView::EditKeyPressed)
+                                    : QAbstractItemView::NoEditTriggers);
+  } else {
+    DropEditor();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
+}
+
+void TSheetGrid::SetCellMode(bool on) {
+  if (cellMode_ == on) {
+    if (on) OpenEditor();
+    return;
+  }
+  cellMode_ = on;
+  ApplyModes();
+  const QModelIndex current = currentIndex();
+  if (selectionModel()) {
+    if (on) {
+      selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+      OpenEditor();
+    } else if (current.isValid()) {
+      selectionModel()->select(current, QItemSelectionModel::ClearAndSelect |
+                                            QItemSelectionModel::Rows);
+    }
+  }
+  viewport()->update();
+}
+
+void TSheetGrid::SetEditingAllowed(bool on) {
+  if (editingAllowed_ == on) return;
+  editingAllowed_ = on;
+  if (!on) DropEditor();
+  ApplyModes();
+}
+
+TCursorPos TSheetGrid::Cursor() const {
+  const QModelIndex i = currentIndex();
+  if (!i.isValid() || !gridModel_) return {};
+  return {gridModel_->GridRow(i.row()), i.column()};
+}
+
+QModelIndex TSheetGrid::IndexOf(TCursorPos pos) const {
+  if (!gridModel_) return {};
+  const int row = gridModel_->ModelRow(pos.Row);
+  if (row < 0 || row >= gridModel_->rowCount() || pos.Col < 0 ||
+      pos.Col >= gridModel_->columnCount())
+    return {};
+  return gridModel_->index(row, pos.Col);
+}
+
+void TSheetGrid::SetCursor(TCursorPos pos) {
+  const QModelIndex i = IndexOf(pos);
+  if (!i.isValid() || !selectionModel()) return;
+  if (i == currentIndex()) {
+    OpenEditor();
+    return;
+  }
+  const auto flags = cellMode_ ? QItemSelectionModel::ClearAndSelect
+                               : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  selectionModel()->setCurrentIndex(i, flags);
+  scrollTo(i);
+}
+
+void TSheetGrid::SelectRows(int first, int last) {
+  if (!gridModel_ || !selectionModel()) return;
+  const QModelIndex a = IndexOf({first, 0});
+  const QModelIndex b = IndexOf({last, std::max(0, gridModel_->columnCount() - 1)});
+  if (!a.isValid() || !b.isValid()) return;
+  selectionModel()->setCurrentIndex(IndexOf({first, std::max(0, Cursor().Col)}),
+                                    QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+}
+
+TRowRange TSheetGrid::SelectedRows() const {
+  TRowRange range;
+  if (!gridModel_ || !selectionModel()) return range;
+  if (cellMode_) {
+    const TCursorPos c = Cursor();
+    if (c.Row > 0) range = {c.Row, c.Row};
+    return range;
+  }
+  int first = -1, last = -1;
+  for (const QItemSelectionRange& r : selectionModel()->selection()) {
+    if (first < 0 || r.top() < first) first = r.top();
+    if (r.bottom() > last) last = r.bottom();
+  }
+  if (first < 0) {
+    const TCursorPos c = Cursor();
+    if (c.Row > 0) range = {c.Row, c.Row};
+    return range;
+  }
+  return {gridModel_->GridRow(first), gridModel_->GridRow(last)};
+}
+
+void TSheetGrid::DropEditor() {
+  if (state() != QAbstractItemView::EditingState || !watchedEditor_) return;
+  QWidget* editor = watchedEditor_;
+  watchedEditor_ = nullptr;
+  QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TSheetGrid::OpenEditor() {
+  if (!cellMode_ || !editingAllowed_ || state() == QAbstractItemView::EditingState) return;
+  const QModelIndex i = currentIndex();
+  if (i.isValid() && (i.flags() & Qt::ItemIsEditable)) edit(i);
+}
+
+bool TSheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (!cellMode_ || !editingAllowed_) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
+void TSheetGrid::EditorCreated(QWidget* editor) {
+  watchedEditor_ = editor;
+  editor->installEventFilter(this);
+}
+
+void TSheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == watchedEditor_) watchedEditor_ = nullptr;
+  QTableView::closeEditor(editor, hint);
+  // In cell mode the editor is always open: after Enter or Esc it opens again
+  // on the current cell (a Tab opens it on the next cell by itself).
+  if (cellMode_ && hint != QAbstractItemDelegate::EditNextItem &&
+      hint != QAbstractItemDelegate::EditPreviousItem) {
+    QTimer::singleShot(0, this, [this] { OpenEditor(); });
+  }
+}
+
+void TSheetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (cellMode_ && current.isValid() && selectionModel())
+    selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void TSheetGrid::selectionChanged(const QItemSelection& selected,
+                                  const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  if (handlers_.SelectionChanged) handlers_.SelectionChanged(SelectedRows());
+}
+
+QModelIndex TSheetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex proposed = QTableView::moveCursor(action, modifiers);
+  if (!handlers_.Move || !gridModel_) return proposed;
+  TMove move = TMove::Other;
+  switch (action) {
+    case MoveNext:
+      move = TMove::Next;
+      break;
+    case MovePrevious:
+      move = TMove::Previous;
+      break;
+    case MoveLeft:
+      move = TMove::Left;
+      break;
+    case MoveRight:
+      move = TMove::Right;
+      break;
+    case MoveUp:
+      move = TMove::Up;
+      break;
+    case MoveDown:
+      move = TMove::Down;
+      break;
+    case MoveHome:
+      move = TMove::Home;
+      break;
+    case MoveEnd:
+      move = TMove::End;
+      break;
+    case MovePageUp:
+      move = TMove::PageUp;
+      break;
+    case MovePageDown:
+      move = TMove::PageDown;
+      break;
+  }
+  const TCursorPos from = Cursor();
+  TCursorPos to = proposed.isValid()
+                      ? TCursorPos{gridModel_->GridRow(proposed.row()), proposed.column()}
+                      : from;
+  to = handlers_.Move(move, from, to);
+  const QModelIndex i = IndexOf(to);
+  return i.isValid() ? i : proposed;
+}
+
+void TSheetGrid::keyPressEvent(QKeyEvent* event) {
+  // Letters typed outside the editor start no search: V, X, C and Z are
+  // commands of the sheet.
+  if (!cellMode_ && event->text().size() == 1 && event->text()[0].isPrint() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TSheetGrid::ReportKeyRelease(QKeyEvent* event, bool editorOpen) {
+  if (event->isAutoRepeat() || !handlers_.KeyReleased) return;
+  handlers_.KeyReleased({event->key(), event->modifiers(), editorOpen});
+}
+
+void TSheetGrid::keyReleaseEvent(QKeyEvent* event) {
+  ReportKeyRelease(event, EditorOpen());
+  QTableView::keyReleaseEvent(event);
+}
+
+bool TSheetGrid::eventFilter(QObject* watched, QEvent* event) {
+  auto* line = qobject_cast<QLineEdit*>(watched);
+  if (line && event->type() == QEvent::KeyRelease) {
+    ReportKeyRelease(static_cast<QKeyEvent*>(event), true);
+    return true;
+  }
+  if (line && event->type() == QEvent::KeyPress) {
+    // Left at the start and Right at the end of the text leave the cell, as
+    // the arrows do without an editor.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    const bool atStart = line->cursorPosition() == 0 && !line->hasSelectedText();
+    const bool atEnd = line->cursorPosition() == line->text().size() && !line->hasSelectedText();
+    if (plain && ((key->key() == Qt::Key_Left && atStart) || (key->key() == Qt::Key_Right && atEnd))) {
+      const QModelIndex to =
+          moveCursor(key->key() == Qt::Key_Left ? MoveLeft : MoveRight, key->modifiers());
+      if (to.isValid() && to != currentIndex()) {
+        setCurrentIndex(to);
+        return true;
+      }
+    }
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+TGridMouse TSheetGrid::MouseAt(const QPoint& viewportPos, Qt::MouseButton button,
+                               Qt::KeyboardModifiers mods, const QPoint& globalPos) const {
+  TGridMouse m;
+  m.Button = button;
+  m.Modifiers = mods;
+  m.GlobalPos = globalPos;
+  const QModelIndex i = indexAt(viewportPos);
+  if (i.isValid() && gridModel_) {
+    m.Row = gridModel_->GridRow(i.row());
+    m.Col = i.column();
+  }
+  return m;
+}
+
+void TSheetGrid::mousePressEvent(QMouseEvent* event) {
+  const TGridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
+                               event->globalPosition().toPoint());
+  pressedOnCell_ = m.Row >= 0;
+  // The right button only opens the sheet's menu; the cursor stays.
+  if (event->button() != Qt::RightButton) QTableView::mousePressEvent(event);
+  if (handlers_.MousePressed) handlers_.MousePressed(m);
+}
+
+void TSheetGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const TGridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
+                               event->globalPosition().toPoint());
+  if (event->button() != Qt::RightButton) QTableView::mouseReleaseEvent(event);
+  if (handlers_.MouseReleased) handlers_.MouseReleased(m);
+  if (event->button() == Qt::LeftButton && pressedOnCell_ && m.Row >= 0 && handlers_.Clicked)
+    handlers_.Clicked(m);
+  pressedOnCell_ = false;
+}
+
+void TSheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const TGridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
+                               event->globalPosition().toPoint());
+  if (event->button() != Qt::RightButton) QTableView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && handlers_.DoubleClicked) handlers_.DoubleClicked(m);
+}
+
+}  // namespace orvane::gui

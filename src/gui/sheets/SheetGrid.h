@@ -1,0 +1,149 @@
+// The grid of a sheet window: a QTableView over TGridTableModel that works in
+// the sheets' two modes (cell mode: the editor always open on the current
+// cell; row mode: whole rows and ranges selected, nothing edited), hands every
+// key release, mouse press, click and double click to its sheet, and lets the
+// sheet decide where a cursor move ends. Cells are grid coordinates here.
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "gui/sheets/GridSource.h"
+#include "sheets/GridSource.h"
+#include "sheets/ItSheet.h"
+
+namespace orvane::gui {
+
+// A cursor move of the grid, before the sheet's rules apply.
+enum class TMove { Next, Previous, Left, Right, Up, Down, Home, End, PageUp, PageDown, Other };
+
+struct TGridKey {
+  int Key = 0;
+  Qt::KeyboardModifiers Modifiers;
+  bool EditorOpen = false;
+};
+
+struct TGridMouse {
+  int Col = -1;  // -1: outside the cells
+  int Row = -1;  // grid row; -1 outside
+  Qt::MouseButton Button = Qt::NoButton;
+  Qt::KeyboardModifiers Modifiers;
+  QPoint GlobalPos;
+};
+
+// What the sheet answers for its grid.
+struct TGridHandlers {
+  // Where a move from `from` ends (grid coordinates); `proposed` is where the
+  // plain grid would go.
+  std::function<TCursorPos(TMove move, TCursorPos from, TCursorPos proposed)> Move;
+  std::function<void(const TGridKey&)> KeyReleased;
+  std::function<void(const TGridMouse&)> MousePressed;
+  std::function<void(const TGridMouse&)> MouseReleased;
+  std::function<void(const TGridMouse&)> Clicked;
+  std::function<void(const TGridMouse&)> DoubleClicked;
+  // The selected rows changed (grid rows; 0 when nothing is selected).
+  std::function<void(TRowRange)> SelectionChanged;
+};
+
+// The cell editor: a line edit whose every change goes to the records at
+// once, so that the records always hold what the editor shows.
+class TCellDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+};
+
+// The header information lines painted above a result table.
+class THeaderInfoPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit THeaderInfoPanel(QWidget* parent = nullptr);
+  void SetLines(const std::vector<std::string>& lines);
+  const QStringList& Lines() const { return lines_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QStringList lines_;
+};
+
+class TSheetGrid final : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit TSheetGrid(QWidget* parent = nullptr);
+
+  void SetHandlers(TGridHandlers handlers) { handlers_ = std::move(handlers); }
+  TGridTableModel* GridModel() const { return gridModel_; }
+  void SetGridModel(TGridTableModel* model);
+
+  // Column widths in pixels; 8 or less hides the column.
+  void SetColumnPixels(const std::vector<int>& pixels);
+
+  // SetMyEditor: cell mode (true) or row mode (false).
+  void SetCellMode(bool on);
+  bool CellMode() const { return cellMode_; }
+  // Editing and row selection off (the result views) or on.
+  void SetEditingAllowed(bool on);
+  bool EditingAllowed() const { return editingAllowed_; }
+
+  // The current cell in grid coordinates ({0, 0} when there is none).
+  TCursorPos Cursor() const;
+  void SetCursor(TCursorPos pos);
+  // Selects the grid rows first..last (row mode) and makes first current.
+  void SelectRows(int first, int last);
+  TRowRange SelectedRows() const;
+  bool EditorOpen() const { return state() == QAbstractItemView::EditingState; }
+  // Closes an open editor without handing its text over: the sheet changes
+  // under it (rebinding, a new layout), and the records hold its text already.
+  void DropEditor();
+  // Opens the editor on the current cell in cell mode, when it can be edited.
+  void OpenEditor();
+
+  // The delegate made the editor of the current cell.
+  void EditorCreated(QWidget* editor);
+
+  // Grid cell under a point of the viewport.
+  TGridMouse MouseAt(const QPoint& viewportPos, Qt::MouseButton button,
+                     Qt::KeyboardModifiers mods, const QPoint& globalPos) const;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+ private:
+  void ApplyModes();
+  QModelIndex IndexOf(TCursorPos pos) const;
+  void ReportKeyRelease(QKeyEvent* event, bool editorOpen);
+
+  TGridTableModel* gridModel_ = nullptr;
+  TCellDelegate* delegate_ = nullptr;
+  TGridHandlers handlers_;
+  bool cellMode_ = true;
+  bool editingAllowed_ = true;
+  bool pressedOnCell_ = false;
+  QPointer<QWidget> watchedEditor_;
+};
+
+}  // namespace orvane::gui

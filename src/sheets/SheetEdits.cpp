@@ -90,7 +90,8 @@ bool TExpertsSheetModel::SetEditText(int col, int row, std::string_view text, in
       return false;
   }
   if (!x.Id.empty()) {
-    if (const int current = RecordOfRow(currentRow)) view_.CurrentExpert = case_.Experts[current].get();
+    if (const int current = RecordOfRow(currentRow))
+      view_.CurrentExpert = case_.Experts[current].get();
   }
   return true;
 }

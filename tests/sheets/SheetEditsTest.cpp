@@ -44,7 +44,7 @@ TEST_F(SheetEdits, IdsAreShortenedUntilUnique) {
     bool marked;
   };
   const Row rows[] = {
-      {3, "ABC", "A", true},  // ABC collides with abc, AB with ab
+      {3, "ABC", "A", true},     // ABC collides with abc, AB with ab
       {2, "AbC", "abc", false},  // its own id in other letters: nothing changes
       {3, "  x3 ", "x3", true},
       {3, "", "T3", false},
@@ -123,10 +123,10 @@ TEST_F(SheetEdits, AQuantileBreakingTheOrderIsStoredAndCaughtByTheCheck) {
 
 TEST_F(SheetEdits, NothingChangesWhereNoRuleApplies) {
   const std::string before = AssessmentsText(*c) + RealisationsText(*c);
-  data.SetEditText(0, 1, "9");     // the number column
-  data.SetEditText(1, 0, "head");  // the heading row
-  data.SetEditText(1, 4, "none");  // a row without item
-  data.SetEditText(3, 1, "0");     // a bound outside Bayesian mode
+  data.SetEditText(0, 1, "9");         // the number column
+  data.SetEditText(1, 0, "head");      // the heading row
+  data.SetEditText(1, 4, "none");      // a row without item
+  data.SetEditText(3, 1, "0");         // a bound outside Bayesian mode
   assessments.SetEditText(3, 1, "x");  // not a number
   EXPECT_EQ(AssessmentsText(*c) + RealisationsText(*c), before);
   EXPECT_FALSE(Modified(*c, FileAssessments));

@@ -1,13 +1,14 @@
 #include "gui/sheets/ExpSheet.h"
 
 #include <QCloseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "files/CaseCommands.h"
-#include "gui/shell/Main.h"
-#include "gui/shell/QtPrompts.h"
 #include "gui/sheets/GridSource.h"
 #include "gui/sheets/ItSheet.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/QtPrompts.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
@@ -44,12 +45,15 @@ TExpertsSheet::TExpertsSheet(TMainForm& main)
   gridModel_ = new TGridTableModel(*model_, rules, this);
   grid_->SetGridModel(gridModel_);
   connect(gridModel_, &TGridTableModel::RecordsChanged, &main_, [this] {
+    grid_->viewport()->update();
     main_.RepaintSheets(this);
     main_.UpdateMenuItems();
   });
 
   TGridHandlers h;
-  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) { return Move(m, from, proposed); };
+  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) {
+    return Move(m, from, proposed);
+  };
   h.KeyReleased = [this](const TGridKey& k) { KeyReleased(k); };
   h.MousePressed = [this](const TGridMouse& m) { MousePressed(m); };
   h.MouseReleased = [this](const TGridMouse& m) { MouseReleased(m); };
@@ -78,6 +82,7 @@ void TExpertsSheet::FormActivate() {
   grid_->DropEditor();
   Apply(model_->FormActivate(main_.Screen()));
   Recount();
+  grid_->setFocus();
   grid_->OpenEditor();
 }
 
@@ -121,6 +126,8 @@ void TExpertsSheet::ApplyLayout(const TGridLayout& layout) {
     const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
     resize(layout.WindowWidth, layout.WindowHeight + extra);
   }
+  // The table starts at its first column, whatever the cursor's move scrolled.
+  grid_->horizontalScrollBar()->setValue(0);
 }
 
 void TExpertsSheet::UpdateHeader() {
@@ -197,14 +204,14 @@ void TExpertsSheet::CurrentRowChosen() {
   if (!model_->IsResultView() && row >= 1 && row <= MaxExperts) {
     if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[row].get())) sheet->Refresh();
   }
-  if (TItemsSheet* data = main_.ItemsDataSheet()) data->Refresh();
+  if (TItemsSheet* itemsData = main_.ItemsDataSheet()) itemsData->Refresh();
 }
 
 void TExpertsSheet::KeyReleased(const TGridKey& key) {
   if (closed_) return;
   if (main_.RowKey(this, key)) return;
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
-  const bool data = !model_->IsResultView();
+  const bool dataView = !model_->IsResultView();
   if (key.Key == Qt::Key_C && ctrl) {
     CopyToClipboard();
     return;
@@ -215,14 +222,14 @@ void TExpertsSheet::KeyReleased(const TGridKey& key) {
       CurrentRowChosen();
       break;
     case Qt::Key_F2:
-      if (data) SetMyEditor(true);
+      if (dataView) SetMyEditor(true);
       break;
     case Qt::Key_F3:
-      if (data) ToggleRowMode();
+      if (dataView) ToggleRowMode();
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (data && !key.EditorOpen) {
+      if (dataView && !key.EditorOpen) {
         const TCursorPos pos = grid_->Cursor();
         const int next = model_->EnterMoveRow(pos.Row);
         if (next != pos.Row) grid_->SetCursor({next, 1});
@@ -271,7 +278,8 @@ void TExpertsSheet::OpenAssessmentsSheet(int itemRow) {
   // last decision-maker slot, when all are taken) closed: its model must not
   // be replaced under its window.
   if (!model_->IsResultView()) {
-    if (current >= 1 && current <= MaxExperts && table[current]) model_->LastAssessmentsSlot = current;
+    if (current >= 1 && current <= MaxExperts && table[current])
+      model_->LastAssessmentsSlot = current;
   } else if (const int free = FreeDMSheetSlot(table); table[free]) {
     if (TItemsSheet* old = main_.SheetWindowOf(table[free].get())) old->close();
   }
@@ -325,8 +333,8 @@ void TExpertsSheet::closeEvent(QCloseEvent* event) {
   main_.CloseRunWindow();
   // The case's items window asks its own question; when it stays, so does the
   // case, and nothing is freed.
-  if (TItemsSheet* data = main_.ItemsDataSheet()) {
-    if (!data->close()) {
+  if (TItemsSheet* itemsData = main_.ItemsDataSheet()) {
+    if (!itemsData->close()) {
       event->ignore();
       return;
     }

@@ -70,7 +70,7 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   const int row = GridRow(index.row());
   switch (role) {
     case Qt::DisplayRole:
-      return FromCase(source_.Cell(col, row, TCellForm::Screen).Text);
+      return FromCase(source_.Cell(col, row, TCellForm::Screen).Text).trimmed();
     case Qt::EditRole:
       // The edit text of a cell is its display text, without the blanks that
       // align a number in its field.
@@ -96,8 +96,13 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
       // The number column is a fixed column, drawn like the headings.
       if (col == 0) return QBrush(QApplication::palette().color(QPalette::Button));
       return {};
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::TextAlignmentRole: {
+      // The core pads numbers on the left to line them up in their field;
+      // in a proportional font the same is done by aligning them right.
+      const std::string text = source_.Cell(col, row, TCellForm::Screen).Text;
+      const bool padded = !text.empty() && text.front() == ' ';
+      return QVariant::fromValue((padded ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     default:
       return {};
   }
@@ -142,9 +147,8 @@ bool TGridTableModel::setData(const QModelIndex& index, const QVariant& value, i
   if (role != Qt::EditRole || !index.isValid() || !rules_.Commit) return false;
   const int row = GridRow(index.row());
   if (!rules_.Commit(index.column(), row, ToCase(value.toString()))) return false;
-  // The whole row: a single cell would also reset the open editor's text
-  // while the user is still typing in it.
-  if (cols_ > 1) Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), cols_ - 1));
+  // No dataChanged: the view would put the stored text back into the editor
+  // while the user is still typing in it. The sheet repaints its cells.
   Q_EMIT RecordsChanged();
   return true;
 }

@@ -2,14 +2,15 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "case/Utils.h"
 #include "distributions/DistributionChoice.h"
 #include "files/CaseCommands.h"
+#include "gui/sheets/GridSource.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/QtPrompts.h"
-#include "gui/sheets/GridSource.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
@@ -48,12 +49,15 @@ TItemsSheet::TItemsSheet(TMainForm& main, TItemsSheetModel& model)
   gridModel_ = new TGridTableModel(model, rules, this);
   grid_->SetGridModel(gridModel_);
   connect(gridModel_, &TGridTableModel::RecordsChanged, &main_, [this] {
+    grid_->viewport()->update();
     main_.RepaintSheets(this);
     main_.UpdateMenuItems();
   });
 
   TGridHandlers h;
-  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) { return Move(m, from, proposed); };
+  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) {
+    return Move(m, from, proposed);
+  };
   h.KeyReleased = [this](const TGridKey& k) { KeyReleased(k); };
   h.MousePressed = [this](const TGridMouse& m) { MousePressed(m); };
   h.MouseReleased = [this](const TGridMouse& m) { MouseReleased(m); };
@@ -101,6 +105,7 @@ void TItemsSheet::FormActivate() {
   Apply(model_->FormActivate(main_.Screen()));
   Recount();
   if (main_.App().DistribForm.Accepted) main_.App().DistribForm.Accepted = false;
+  grid_->setFocus();
   grid_->OpenEditor();
 }
 
@@ -152,6 +157,8 @@ void TItemsSheet::ApplyLayout(const TGridLayout& layout) {
     const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
     resize(layout.WindowWidth, layout.WindowHeight + extra);
   }
+  // The table starts at its first column, whatever the cursor's move scrolled.
+  grid_->horizontalScrollBar()->setValue(0);
 }
 
 void TItemsSheet::UpdateHeader() {

@@ -19,7 +19,8 @@ QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
   auto* self = const_cast<TCellDelegate*>(this);
-  connect(editor, &QLineEdit::textEdited, self, [self, editor] { Q_EMIT self->commitData(editor); });
+  connect(editor, &QLineEdit::textEdited, self,
+          [self, editor] { Q_EMIT self->commitData(editor); });
   if (auto* grid = qobject_cast<TSheetGrid*>(parent ? parent->parentWidget() : nullptr))
     grid->EditorCreated(editor);
   return editor;
@@ -34,7 +35,8 @@ void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 
 void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                  const QModelIndex& index) const {
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) model->setData(index, line->text(), Qt::EditRole);
+  if (auto* line = qobject_cast<QLineEdit*>(editor))
+    model->setData(index, line->text(), Qt::EditRole);
 }
 
 // --- Header information ----------------------------------------------------------------
@@ -111,11 +113,12 @@ void TSheetGrid::ApplyModes() {
   if (cellMode_) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(editingAllowed_ ? (QAbstractItemView::CurrentChanged |
-                                       QAbstractItemView::DoubleClicked |
-                                       QAbstractItemView::AnyKeyPressed |
-                                       QAbstractItemView::EditKeyPressed)
-                                    : QAbstractItemView::NoEditTriggers);
+    // The editor opens on the current cell of the focused grid (see
+    // currentChanged), and with the first key typed into a cell.
+    setEditTriggers(editingAllowed_
+                        ? (QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::EditKeyPressed)
+                        : QAbstractItemView::NoEditTriggers);
   } else {
     DropEditor();
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -137,8 +140,8 @@ void TSheetGrid::SetCellMode(bool on) {
       selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
       OpenEditor();
     } else if (current.isValid()) {
-      selectionModel()->select(current, QItemSelectionModel::ClearAndSelect |
-                                            QItemSelectionModel::Rows);
+      selectionModel()->select(current,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
   }
   viewport()->update();
@@ -217,8 +220,16 @@ void TSheetGrid::DropEditor() {
   QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+bool TSheetGrid::HasFocusWithin() const {
+  const QWidget* f = QApplication::focusWidget();
+  return f && (f == this || isAncestorOf(f));
+}
+
 void TSheetGrid::OpenEditor() {
   if (!cellMode_ || !editingAllowed_ || state() == QAbstractItemView::EditingState) return;
+  // Only the grid the user works in shows its editor: an editor takes the
+  // focus, and two grids would take it from each other.
+  if (!HasFocusWithin()) return;
   const QModelIndex i = currentIndex();
   if (i.isValid() && (i.flags() & Qt::ItemIsEditable)) edit(i);
 }
@@ -237,9 +248,10 @@ void TSheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
   if (editor == watchedEditor_) watchedEditor_ = nullptr;
   QTableView::closeEditor(editor, hint);
   // In cell mode the editor is always open: after Enter or Esc it opens again
-  // on the current cell (a Tab opens it on the next cell by itself).
-  if (cellMode_ && hint != QAbstractItemDelegate::EditNextItem &&
-      hint != QAbstractItemDelegate::EditPreviousItem) {
+  // on the current cell (a Tab opens it on the next cell by itself; an editor
+  // that lost the focus stays closed until the grid has it again).
+  if (cellMode_ && (hint == QAbstractItemDelegate::SubmitModelCache ||
+                    hint == QAbstractItemDelegate::RevertModelCache)) {
     QTimer::singleShot(0, this, [this] { OpenEditor(); });
   }
 }
@@ -248,6 +260,7 @@ void TSheetGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
   QTableView::currentChanged(current, previous);
   if (cellMode_ && current.isValid() && selectionModel())
     selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+  if (cellMode_ && current.isValid() && state() != QAbstractItemView::EditingState) OpenEditor();
 }
 
 void TSheetGrid::selectionChanged(const QItemSelection& selected,
@@ -301,6 +314,11 @@ QModelIndex TSheetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
   return i.isValid() ? i : proposed;
 }
 
+void TSheetGrid::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  OpenEditor();
+}
+
 void TSheetGrid::keyPressEvent(QKeyEvent* event) {
   // Letters typed outside the editor start no search: V, X, C and Z are
   // commands of the sheet.
@@ -335,7 +353,8 @@ bool TSheetGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     const bool atStart = line->cursorPosition() == 0 && !line->hasSelectedText();
     const bool atEnd = line->cursorPosition() == line->text().size() && !line->hasSelectedText();
-    if (plain && ((key->key() == Qt::Key_Left && atStart) || (key->key() == Qt::Key_Right && atEnd))) {
+    if (plain &&
+        ((key->key() == Qt::Key_Left && atStart) || (key->key() == Qt::Key_Right && atEnd))) {
       const QModelIndex to =
           moveCursor(key->key() == Qt::Key_Left ? MoveLeft : MoveRight, key->modifiers());
       if (to.isValid() && to != currentIndex()) {

@@ -109,19 +109,23 @@ class TSheetGrid final : public QTableView {
   // Closes an open editor without handing its text over: the sheet changes
   // under it (rebinding, a new layout), and the records hold its text already.
   void DropEditor();
-  // Opens the editor on the current cell in cell mode, when it can be edited.
+  // Opens the editor on the current cell in cell mode, when it can be edited
+  // and the grid has the focus.
   void OpenEditor();
+  bool HasFocusWithin() const;
 
   // The delegate made the editor of the current cell.
   void EditorCreated(QWidget* editor);
 
   // Grid cell under a point of the viewport.
-  TGridMouse MouseAt(const QPoint& viewportPos, Qt::MouseButton button,
-                     Qt::KeyboardModifiers mods, const QPoint& globalPos) const;
+  TGridMouse MouseAt(const QPoint& viewportPos, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                     const QPoint& globalPos) const;
 
  protected:
+  using QTableView::edit;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -19,6 +20,10 @@
 #include "gui/reports/ItemsBox.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunDlg.h"
+#include "files/CaseCommands.h"
+#include "files/Settings.h"
+#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ItSheet.h"
 #include "gui/shell/About.h"
 #include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
@@ -36,6 +41,84 @@ QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool
   a->setEnabled(enabled);
   return a;
 }
+
+// The prompts the case commands use: whatever the window's prompts are at
+// the time of the question (the tests put scripted ones in).
+class TMainPrompts final : public IPrompts {
+ public:
+  explicit TMainPrompts(TMainForm& main) : main_(main) {}
+  void ShowMessage(const std::string& text, TBoxKind kind) override {
+    main_.Prompts().ShowMessage(text, kind);
+  }
+  TButton Ask(const std::string& text, TBoxKind kind,
+              const std::vector<TButton>& buttons) override {
+    return main_.Prompts().Ask(text, kind, buttons);
+  }
+  std::optional<std::string> ChooseOpenFile(const std::string& initialName,
+                                            const std::string& filter) override {
+    return main_.Prompts().ChooseOpenFile(initialName, filter);
+  }
+  std::optional<std::string> ChooseSaveFile(const std::string& fileName,
+                                            const std::string& filter) override {
+    return main_.Prompts().ChooseSaveFile(fileName, filter);
+  }
+  void ShowWarnings(const std::vector<std::string>& warnings) override {
+    main_.Prompts().ShowWarnings(warnings);
+  }
+  void BusyCursor(bool busy) override { main_.Prompts().BusyCursor(busy); }
+  void SetTitle(const std::string& title) override { main_.Prompts().SetTitle(title); }
+  void RepaintMainWindow() override { main_.Prompts().RepaintMainWindow(); }
+
+ private:
+  TMainForm& main_;
+};
+
+// What the case commands ask of the child windows.
+class TMainCaseWindows final : public ICaseWindows {
+ public:
+  explicit TMainCaseWindows(TMainForm& main) : main_(main) {}
+  void CloseChildWindows() override {
+    main_.CloseRunWindow();
+    // From the most recently created to the first; a window that refuses stays.
+    const QList<QMdiSubWindow*> windows = main_.MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      QPointer<QMdiSubWindow> w(*it);
+      if (!w || !main_.ChildWindows().contains(w)) continue;
+      w->close();
+    }
+  }
+  bool CaseWindowsOpen() const override {
+    return main_.ExpertsSheet() != nullptr || !main_.ItemsSheets().isEmpty();
+  }
+  void OpenExpertsWindow() override { main_.OpenCaseExpertsWindow(); }
+  void OpenItemsWindow() override {
+    main_.View().ResultMode = ResultData;
+    main_.View().ItemsExporting = false;
+    main_.OpenItemsDataSheet();
+  }
+  bool ItemsWindowActive() const override { return main_.View().Flags.ItemsSheetActive; }
+  bool ExpertsWindowExists() const override { return main_.ExpertsSheet() != nullptr; }
+  void RebuildExpertsWindow() override {
+    TExpertsSheet* sheet = main_.ExpertsSheet();
+    if (!sheet) return;
+    main_.View().Flags.ExpertsSheetActive = true;
+    main_.View().ExpertsView = ExpertsDataView;
+    main_.View().LayoutExpertsView = -1;
+    main_.InvalidateChildren();
+    main_.RepaintSheets();
+  }
+  void KillUndos() override { main_.KillUndos(); }
+  void SaveFinished() override {
+    main_.SaveBtn->setEnabled(false);
+    main_.UpdateMenuItems();
+    main_.update();
+    main_.RepaintSheets();
+  }
+  TResultsListener* ResultsListener() override { return &main_; }
+
+ private:
+  TMainForm& main_;
+};
 
 }  // namespace
 
@@ -58,8 +141,13 @@ TMainForm::TMainForm(QWidget* parent)
 
   app_->Closing = false;
   ResetCase(*app_);
+  commandPrompts_ = std::make_unique<TMainPrompts>(*this);
+  caseWindows_ = std::make_unique<TMainCaseWindows>(*this);
+  commands_ = std::make_unique<TCaseCommands>(*app_, *commandPrompts_, *caseWindows_);
+  SetSettingsFolders(QCoreApplication::applicationDirPath(),
+                     QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuItems(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget*) { UpdateMenuItems(); });
 
@@ -72,8 +160,23 @@ TMainForm::TMainForm(QWidget* parent)
 TMainForm::~TMainForm() {
   app_->Closing = true;
   disconnect(qApp, nullptr, this, nullptr);
+  disconnect(mdi_, nullptr, this, nullptr);
   // The child windows go before the state they show.
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+}
+
+void TMainForm::SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder) {
+  settingsProgramFolder_ = programFolder;
+  settingsFallbackFolder_ = fallbackFolder;
+  // SaveRestorePath(true): the open dialog starts at the last case file.
+  const TSettingsFile settings(ToPath(programFolder), ToPath(fallbackFolder));
+  if (const auto last = settings.Restore()) app_->OpenDialogName = *last;
+}
+
+bool TMainForm::OpenCaseAtStart(const QString& path) {
+  const bool ok = commands_->OpenCaseFile(ToPath(path));
+  UpdateMenuItems();
+  return ok;
 }
 
 IPrompts& TMainForm::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
@@ -263,7 +366,7 @@ void TMainForm::ApplyMenuState(const TMenuState& s) {
 
 void TMainForm::UpdateMenuItems() {
   if (app_->Closing) return;
-  const int children = static_cast<int>(mdi_->subWindowList().size());
+  const int children = static_cast<int>(ChildWindows().size());
   ApplyMenuState(orvane::UpdateMenuItems(
       MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
 }
@@ -276,7 +379,7 @@ void TMainForm::WindowMenuAboutToShow() {
     a->deleteLater();
   }
   windowListActions_.clear();
-  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  const QList<QMdiSubWindow*> windows = ChildWindows();
   if (windows.isEmpty()) return;
   windowListActions_ << Window1->addSeparator();
   int n = 0;
@@ -302,9 +405,7 @@ void TMainForm::InvalidateGrids() {
   RepaintSheets();
 }
 
-void TMainForm::RepaintSheets() {
-  for (QMdiSubWindow* w : mdi_->subWindowList()) w->update();
-}
+void TMainForm::RepaintSheets() { RepaintSheets(nullptr); }
 
 void TMainForm::RunApp(const QString& name, const QString& alternative) {
   // The companion program is started from the program's folder; a Windows
@@ -334,19 +435,79 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // Every child is asked first; one refusal keeps the program open.
-  for (QMdiSubWindow* w : mdi_->subWindowList()) {
-    if (!w->close()) {
-      event->ignore();
-      return;
-    }
+  // The children are asked first (the sheets ask to save); one refusal keeps
+  // the program open.
+  if (!commands_->CloseChildren()) {
+    event->ignore();
+    UpdateMenuItems();
+    return;
   }
+  for (QMdiSubWindow* w : ChildWindows()) w->close();
   app_->Closing = true;
+  app_->Case.ValueSnapshot.clear();
+  // SaveRestorePath(false): the case file of this run, for the next one.
+  const TSettingsFile settings(ToPath(settingsProgramFolder_), ToPath(settingsFallbackFolder_));
+  settings.Save(app_->Case.FileData.CaseFile);
   event->accept();
 }
 
 // --- desk: the case commands, the sheets, the window menu --------------------------
 void TMainForm::WireShell() {
+  SetRunWindowCloser([this] {
+    if (runSub_) runSub_->close();
+  });
+  TCaseCommands& cmd = *commands_;
+  const auto after = [this] { UpdateMenuItems(); };
+  connect(NewItemFileClick, &QAction::triggered, this, [&cmd, after] {
+    cmd.MakeNewItemsForm();
+    after();
+  });
+  connect(NewFileButton, &QAction::triggered, this, [&cmd, after] {
+    cmd.NewCaseButton();
+    after();
+  });
+  for (QAction* open : {OpenASCIIItemsfle1, OpenBtn}) {
+    connect(open, &QAction::triggered, this, [&cmd, after] {
+      cmd.OpenCase();
+      after();
+    });
+  }
+  connect(MergeAssessmentsFile1, &QAction::triggered, this, [&cmd, after] {
+    cmd.MergeAssessmentsFile();
+    after();
+  });
+  connect(FileCloseItem, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* w = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : activeChild_.data())
+      w->close();
+    UpdateMenuItems();
+  });
+  for (QAction* save : {FileSaveItem, SaveBtn}) {
+    connect(save, &QAction::triggered, this, [&cmd, after] {
+      cmd.FileSave(false);
+      after();
+    });
+  }
+  connect(FileSaveAsItem, &QAction::triggered, this, [&cmd, after] {
+    cmd.FileSave(true);
+    after();
+  });
+  connect(CloseAllWindows, &QAction::triggered, this, [&cmd, after] {
+    cmd.CloseChildren();
+    after();
+  });
+  for (QAction* items : {Items1, OpenItemsWindow1})
+    connect(items, &QAction::triggered, this, &TMainForm::OpenItemsWindowCommand);
+  for (QAction* experts : {Experts1, OpenExpertsWindow1})
+    connect(experts, &QAction::triggered, this, &TMainForm::OpenExpertsWindowCommand);
+  connect(Assessments1, &QAction::triggered, this, &TMainForm::AssessmentsCommand);
+  connect(ChangeallscalestoUNI1, &QAction::triggered, this, [this] { ChangeAllScales(ScaleUni); });
+  connect(ChangeallscalestoLOG1, &QAction::triggered, this, [this] { ChangeAllScales(ScaleLog); });
+  connect(ClearallUserWeights1, &QAction::triggered, this, [this] {
+    ClearUserWeights(Case());
+    if (View().Flags.ExpertsSheetOpen && Case().Settings.WeightMethod == WeightUser)
+      RepaintSheets();
+  });
+
   connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
   connect(ExitBtn, &QAction::triggered, this, &QWidget::close);
   connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
@@ -481,7 +642,7 @@ void TMainForm::ShowRangeGraph(int kind, bool reuse) {
   }
 }
 
-void TMainForm::DiscardUndoHistory() {}
+void TMainForm::DiscardUndoHistory() { KillUndos(); }
 
 // --- dialogs: number format, quantile set, about box, splash, help ------------------
 void TMainForm::WireDialogs() {

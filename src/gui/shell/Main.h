@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "reports/ItemsBox.h"
@@ -20,12 +21,20 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
+namespace orvane {
+class TCaseCommands;
+class ICaseWindows;
+}  // namespace orvane
+
 namespace orvane::gui {
 
 class TQtPrompts;
 class TQtClipboard;
 class TRangeGraphs;
 class TRunDlgFrm;
+class TItemsSheet;
+class TExpertsSheet;
+struct TGridKey;
 
 class TMainForm : public QMainWindow, public TRunListener {
   Q_OBJECT
@@ -54,6 +63,92 @@ class TMainForm : public QMainWindow, public TRunListener {
   // Whether a range graph window exists; the range graph windows set it.
   void SetRangeGraphOpen(bool open) { rangeGraphOpen_ = open; }
   bool Closing() const { return app_->Closing; }
+
+  // Shows the window at its start size: most of the screen.
+  void ShowAtStart();
+
+  // The case commands (opening, saving, merging, closing) of this window.
+  TCaseCommands& Commands() { return *commands_; }
+  // `orvane CASEFILE`: opens the case as if it had been chosen in the open dialog.
+  bool OpenCaseAtStart(const QString& path);
+  // The settings file is read at start and written at the end in these folders
+  // (the program's folder, else the user's configuration folder).
+  void SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder);
+
+  // --- The sheets ------------------------------------------------------------------
+  TExpertsSheet* ExpertsSheet() const;
+  // The window of the case's items data sheet (table slot 0), if open.
+  TItemsSheet* ItemsDataSheet() const;
+  // The window showing this items sheet model, if any.
+  TItemsSheet* SheetWindowOf(const TItemsSheetModel* model) const;
+  QList<TItemsSheet*> ItemsSheets() const;
+  // The child windows that are not closing.
+  QList<QMdiSubWindow*> ChildWindows() const;
+  // What the sheets' layouts depend on: the grid font, its row height and the
+  // size of the work space.
+  TScreenMetrics Screen() const;
+
+  // Opens the window of the model in table slot `slot`.
+  TItemsSheet* OpenItemsSheet(int slot);
+  // The case's items data sheet, made for the case and put into slot 0.
+  TItemsSheet* OpenItemsDataSheet();
+  TExpertsSheet* OpenExpertsSheet();
+  // The experts window of a case, with its items window: ResetCase first.
+  void OpenCaseExpertsWindow();
+  void BringToFront(QMdiSubWindow* window);
+  // Where a newly opened window goes, next to the one it was opened from.
+  void PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from);
+
+  // The menu commands "Open Items Window", "Open &Experts Window", "&Assessments".
+  void OpenItemsWindowCommand();
+  void OpenExpertsWindowCommand();
+  void AssessmentsCommand();
+
+  // InvalidateChildren: every open items sheet recounts its rows and repaints.
+  void InvalidateChildren();
+  // Every sheet repaints from the records (but `except`).
+  void RepaintSheets(QMdiSubWindow* except);
+
+  // A sheet is about to close (deactivated when active) and has closed.
+  void SheetClosing(QMdiSubWindow* sheet);
+  void SheetClosed();
+
+  // --- Hooks of the other windows -------------------------------------------------
+  // The row commands' keys (Enter, Insert, V, Delete, X, Ctrl+Z, F3, F4, F5 ...)
+  // on a sheet's key release; true when the handler acted and the sheet does
+  // nothing more with the key.
+  using TRowKeyHandler = std::function<bool(QMdiSubWindow* sheet, const TGridKey& key)>;
+  void SetRowKeyHandler(TRowKeyHandler handler) { rowKey_ = std::move(handler); }
+  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key);
+  // The undo records of the sheet kinds are dropped (a close query, a new view,
+  // a save, a run); KillUndos drops both.
+  void SetUndoDroppers(std::function<void()> items, std::function<void()> experts) {
+    dropItemsUndo_ = std::move(items);
+    dropExpertsUndo_ = std::move(experts);
+  }
+  void DropItemsUndo();
+  void DropExpertsUndo();
+  void KillUndos();
+  // A distribution family was chosen on an items sheet: the parameters dialog opens.
+  void SetDistributionDialogOpener(std::function<void(TItemsSheet&)> open) {
+    distributionDialog_ = std::move(open);
+  }
+  void OpenDistributionDialog(TItemsSheet& sheet);
+  // The run window closes (with the case's items window, or the experts window).
+  void SetRunWindowCloser(std::function<void()> close) { closeRunWindow_ = std::move(close); }
+  void CloseRunWindow();
+
+  // --- TRunListener: the sheets' part -----------------------------------------------
+  void ShowAssessment(int expertSlot, int assessSlot) override;
+  void OpenExpertsWindow() override;
+  void RefreshExpertsWindow(bool toFront, int cursorRow) override;
+  void ShowExpertLosses() override;
+  void DisplaySolution(TExpertRec& dm) override;
+  void RedrawItemsWindows() override;
+  void ShowItemsDataWindow() override;
+  void FixEmptyRows() override;
+  void CloseDmSheets(const TExpertRec& dm) override;
+  void ExpertsViewReset() override;
 
   // --- Menu bar ---------------------------------------------------------------------
   QMenu* File1 = nullptr;
@@ -158,6 +253,10 @@ class TMainForm : public QMainWindow, public TRunListener {
   void ApplyMenuState(const TMenuState& s);
   void WindowMenuAboutToShow();
   void RunApp(const QString& name, const QString& alternative);
+  void ChildActivated(QMdiSubWindow* window);
+  void Activate(QMdiSubWindow* window);
+  void Deactivate(QMdiSubWindow* window);
+  void ChangeAllScales(int scale);
 
   // Each engineer's commands are wired in a function of their own.
   void WireShell();
@@ -181,6 +280,19 @@ class TMainForm : public QMainWindow, public TRunListener {
   bool copySolutionEnabled_ = false;
   bool rangeGraphOpen_ = false;
   QList<QAction*> windowListActions_;
+
+  std::unique_ptr<IPrompts> commandPrompts_;
+  std::unique_ptr<ICaseWindows> caseWindows_;
+  std::unique_ptr<TCaseCommands> commands_;
+  QString settingsProgramFolder_;
+  QString settingsFallbackFolder_;
+  QPointer<QMdiSubWindow> activeChild_;
+  QPointer<TExpertsSheet> expertsSheet_;
+  TRowKeyHandler rowKey_;
+  std::function<void()> dropItemsUndo_;
+  std::function<void()> dropExpertsUndo_;
+  std::function<void(TItemsSheet&)> distributionDialog_;
+  std::function<void()> closeRunWindow_;
 };
 
 }  // namespace orvane::gui

@@ -1,12 +1,94 @@
-// Stops of the main window.
+// Stops of the main window and the sheets: the empty program, the example
+// case open, each sheet in front, an expert's assessments, and the expert
+// scores and solution views after a run.
 #include <QMdiArea>
+#include <QTest>
 
+#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
+#include "run/RunDlg.h"
 #include "tour/Tour.h"
 
-ORVANE_TOUR_STOP(100, EmptyMainWindow) {
-  orvane::gui::TMainForm main;
-  main.resize(1100, 760);
+namespace {
+
+using orvane::gui::TMainForm;
+using orvane::gui::tour::TTour;
+
+void ShowMain(TMainForm& main) {
+  main.resize(1240, 960);
+  main.move(20, 20);
   main.show();
+  QApplication::processEvents();
+}
+
+void OpenExample(TMainForm& main) {
+  main.OpenCaseAtStart(TTour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
+  QApplication::processEvents();
+}
+
+// The assessments sheet of the expert in experts-sheet row `row`, opened by a
+// double click as the user does.
+void OpenAssessments(TMainForm& main, int row) {
+  orvane::gui::TExpertsSheet* experts = main.ExpertsSheet();
+  main.BringToFront(experts);
+  orvane::gui::TSheetGrid* grid = experts->ExpertsGrid();
+  const QRect cell = grid->visualRect(grid->GridModel()->index(row - 1, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+ORVANE_TOUR_STOP(100, EmptyMainWindow) {
+  TMainForm main;
+  ShowMain(main);
   tour.Snap(QStringLiteral("main-empty"));
+}
+
+ORVANE_TOUR_STOP(110, MainWindowWithExample) {
+  TMainForm main;
+  ShowMain(main);
+  OpenExample(main);
+  tour.Snap(QStringLiteral("main-example"));
+}
+
+ORVANE_TOUR_STOP(120, ItemsSheet) {
+  TMainForm main;
+  ShowMain(main);
+  OpenExample(main);
+  main.BringToFront(main.ItemsDataSheet());
+  tour.Snap(QStringLiteral("items-sheet"));
+}
+
+ORVANE_TOUR_STOP(130, ExpertsSheet) {
+  TMainForm main;
+  ShowMain(main);
+  OpenExample(main);
+  main.ItemsDataSheet()->showMinimized();
+  main.BringToFront(main.ExpertsSheet());
+  tour.Snap(QStringLiteral("experts-sheet"));
+}
+
+ORVANE_TOUR_STOP(140, AssessmentsSheet) {
+  TMainForm main;
+  ShowMain(main);
+  OpenExample(main);
+  OpenAssessments(main, 2);
+  tour.Snap(QStringLiteral("assessments"));
+}
+
+ORVANE_TOUR_STOP(150, ExpertScoresAfterRun) {
+  TMainForm main;
+  ShowMain(main);
+  OpenExample(main);
+  orvane::TRunDlg run(main.Case(), main.View(), &main);
+  orvane::CalculateCheck(main.Case(), &main);
+  run.RunButtonClick();
+  QApplication::processEvents();
+  tour.Snap(QStringLiteral("expert-scores"));
+  run.ResultCommand(orvane::TResultCommand::Solution);
+  QApplication::processEvents();
+  tour.Snap(QStringLiteral("solution"));
 }

@@ -1,0 +1,49 @@
+// What the window tests share: the example case in a scratch folder, a main
+// window whose questions are answered from a script, and typing into a
+// sheet's cells through real key events.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <string>
+
+#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ItSheet.h"
+#include "gui/shell/Main.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestPaths.h"
+
+namespace orvane::gui::test {
+
+// Lets queued events run (editors opening again, activations).
+void Settle();
+
+// The widget that receives keys in a grid: its open editor, else the grid.
+QWidget* KeyTarget(TSheetGrid* grid);
+
+// Makes grid cell (gridRow, col) current and types `text` into its editor;
+// `end` finishes the edit (Tab by default, 0 to leave it open).
+void TypeInto(TSheetGrid* grid, int gridRow, int col, const QString& text, int end = Qt::Key_Tab);
+
+// The display text and the foreground colour of a grid cell.
+QString CellText(TSheetGrid* grid, int gridRow, int col);
+QColor CellColour(TSheetGrid* grid, int gridRow, int col);
+
+// A main window with scripted prompts, its settings file in a scratch folder,
+// shown on the offscreen screen.
+struct MainWindowFixture {
+  orvane::test::ScratchDir dir;
+  orvane::test::ScriptedPrompts prompts;
+  TMainForm main;
+
+  MainWindowFixture();
+  ~MainWindowFixture();
+  // Copies examples/reactor.{dtt,rls} into the scratch folder under `base`.
+  std::string CopyExample(const std::string& base = "reactor");
+  // Opens the case of that file as if chosen in the open dialog.
+  void Open(const std::string& path);
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+};
+
+}  // namespace orvane::gui::test

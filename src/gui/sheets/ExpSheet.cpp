@@ -139,6 +139,9 @@ void TExpertsSheet::UpdateHeader() {
 
 void TExpertsSheet::SelectRow(int row) {
   if (row < model_->FixedRows() || row >= model_->GridRowCount()) return;
+  // A row that cannot be selected (an expert's in the scores view) keeps the
+  // cursor where it is, as the grid refuses it.
+  if (!model_->CanSelectCell(1, row) && model_->IsResultView()) return;
   if (model_->CellMode) {
     grid_->SetCursor({row, std::max(1, grid_->Cursor().Col)});
   } else {

@@ -16,12 +16,12 @@
 #include <QToolBar>
 
 #include "case/Utils.h"
+#include "files/CaseCommands.h"
 #include "files/RFiles.h"
+#include "files/Settings.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunDlg.h"
-#include "files/CaseCommands.h"
-#include "files/Settings.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/About.h"

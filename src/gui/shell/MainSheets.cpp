@@ -2,8 +2,8 @@
 // closing the experts sheet and the items sheets, the Items, Experts and
 // Assessments commands, and the sheets' side of the run control's listener.
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -11,11 +11,11 @@
 #include "case/Utils.h"
 #include "files/CaseCommands.h"
 #include "files/RFiles.h"
+#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/NumQuant.h"
 #include "gui/shell/QtPrompts.h"
-#include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
 
 namespace orvane::gui {
 

@@ -142,8 +142,9 @@ TEST_F(ItemsSheetWindow, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt) {
   TItemsSheet* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet, Data());
-  EXPECT_EQ(sheet->windowTitle(),
-            "Assessments for the Expert: AHansen \" Dr. Anna Hansen, probabilistic safety analyst \" ");
+  EXPECT_EQ(
+      sheet->windowTitle(),
+      "Assessments for the Expert: AHansen \" Dr. Anna Hansen, probabilistic safety analyst \" ");
   TSheetGrid* grid = sheet->ItemsGrid();
   EXPECT_EQ(grid->Cursor().Col, 3);
   TypeInto(grid, 1, 5, "0.0001");  // the 95 % quantile below the median
@@ -192,8 +193,8 @@ TEST_F(ItemsSheetWindow, TheAssessmentsSheetFollowsTheCurrentExpert) {
   EXPECT_EQ(sheet->Model().BoundRecord, main.Case().Experts[2].get());
   EXPECT_TRUE(sheet->windowTitle().startsWith("Assessments for the Expert: BOkafor"));
   EXPECT_EQ(CellText(sheet->ItemsGrid(), 1, 3),
-            QString::fromStdString(FormatNumber(
-                main.Case().Experts[2]->Assess[1]->Values[1], main.Format()))
+            QString::fromStdString(
+                FormatNumber(main.Case().Experts[2]->Assess[1]->Values[1], main.Format()))
                 .trimmed());
   EXPECT_NE(CellText(sheet->ItemsGrid(), 1, 3), first);
 }

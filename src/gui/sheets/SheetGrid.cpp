@@ -35,8 +35,9 @@ void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 
 void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                  const QModelIndex& index) const {
-  if (auto* line = qobject_cast<QLineEdit*>(editor))
-    model->setData(index, line->text(), Qt::EditRole);
+  // An editor the user did not type into hands nothing over when it closes.
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line && line->isModified()) model->setData(index, line->text(), Qt::EditRole);
 }
 
 // --- Header information ----------------------------------------------------------------

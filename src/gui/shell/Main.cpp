@@ -66,7 +66,10 @@ class TMainPrompts final : public IPrompts {
     main_.Prompts().ShowWarnings(warnings);
   }
   void BusyCursor(bool busy) override { main_.Prompts().BusyCursor(busy); }
-  void SetTitle(const std::string& title) override { main_.Prompts().SetTitle(title); }
+  void SetTitle(const std::string& title) override {
+    main_.setWindowTitle(FromMessage(title));
+    main_.Prompts().SetTitle(title);
+  }
   void RepaintMainWindow() override { main_.Prompts().RepaintMainWindow(); }
 
  private:
@@ -81,10 +84,12 @@ class TMainCaseWindows final : public ICaseWindows {
     main_.CloseRunWindow();
     // From the most recently created to the first; a window that refuses stays.
     const QList<QMdiSubWindow*> windows = main_.MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    // A window that refuses (Cancel to its question) ends the command there:
+    // the windows before it stay as they were.
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
       QPointer<QMdiSubWindow> w(*it);
       if (!w || !main_.ChildWindows().contains(w)) continue;
-      w->close();
+      if (!w->close()) return;
     }
   }
   bool CaseWindowsOpen() const override {

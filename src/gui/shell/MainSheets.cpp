@@ -311,12 +311,16 @@ void TMainForm::OpenExpertsWindowCommand() {
     if (!ItemsDataSheet()) OpenItemsDataSheet();
     OpenExpertsSheet();
   } else {
-    // A case without experts: its quantile set first.
+    // A case without experts: its quantile set first. Cancelling the dialog
+    // leaves the case as it was, its header line included.
+    const std::string previous = c.HeaderLine;
     c.HeaderLine = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95";
     const std::string before = c.HeaderLine;
     TQuantilesForm dialog(c, this);
     dialog.exec();
-    if (c.HeaderLine != before) {
+    if (c.HeaderLine == before) {
+      c.HeaderLine = previous;
+    } else {
       c.FileData.Files[FileAssessments].ConfirmClose = true;
       ParseHeaderLine(c, c.HeaderLine);
       InsertExpert(c, "", "", 1);

@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace orvane::gui {
@@ -102,6 +107,30 @@ void TQtPrompts::ShowMessage(const std::string& text, TBoxKind kind) {
   // Whatever busy cursor is up stays out of the box's way.
   QMessageBox box(IconOf(kind), QApplication::applicationName(), FromMessage(text), QMessageBox::Ok,
                   parent_);
+  if (busy_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  if (busy_ > 0) QApplication::restoreOverrideCursor();
+}
+
+void TQtPrompts::ShowWarnings(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  QDialog box(parent_);
+  box.setObjectName(QStringLiteral("WarningsBox"));
+  box.setWindowTitle(QApplication::applicationName());
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(new QLabel(QString::fromLatin1(WarningsHeading), &box));
+  auto* list = new QPlainTextEdit(&box);
+  list->setObjectName(QStringLiteral("WarningsList"));
+  list->setReadOnly(true);
+  list->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QStringList lines;
+  for (const std::string& w : warnings) lines << FromMessage(w);
+  list->setPlainText(lines.join(QLatin1Char('\n')));
+  list->setMinimumSize(560, std::min(400, 40 + 18 * static_cast<int>(lines.size())));
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
   if (busy_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
   if (busy_ > 0) QApplication::restoreOverrideCursor();

@@ -26,6 +26,8 @@ std::string ToPath(const QString& path);
 // else as Latin-1.
 QString FromMessage(const std::string& text);
 
+inline constexpr const char* WarningsHeading = "The case was read with these warnings:";
+
 // "Name (.ext)|*.ext|Other (.xyz)|*.xyz" as a Qt file dialog filter list.
 QString QtFilter(const std::string& filter);
 
@@ -42,6 +44,8 @@ class TQtPrompts final : public IPrompts {
                                             const std::string& filter) override;
   std::optional<std::string> ChooseSaveFile(const std::string& fileName,
                                             const std::string& filter) override;
+  // One box listing every warning, scrollable when there are many.
+  void ShowWarnings(const std::vector<std::string>& warnings) override;
   void BusyCursor(bool busy) override;
   void SetTitle(const std::string& title) override;
   void RepaintMainWindow() override;

@@ -6,11 +6,18 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 
+#include "case/Utils.h"
+#include "files/CaseLoad.h"
 #include "gui/shell/Main.h"
+#include "gui/shell/QtPrompts.h"
+#include "support/GuiSupport.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
 
@@ -152,8 +159,8 @@ TEST(MainForm, NoUpdateWhileClosing) {
 }
 
 TEST(MainForm, RunTandrisWithoutTheCompanionProgramSaysSo) {
-  test::ScratchDir dir;
-  test::ScriptedPrompts prompts;
+  orvane::test::ScratchDir dir;
+  orvane::test::ScriptedPrompts prompts;
   TMainForm main;
   main.SetPrompts(&prompts);
   main.SetProgramFolder(QString::fromStdString(dir.path().string()));
@@ -163,13 +170,14 @@ TEST(MainForm, RunTandrisWithoutTheCompanionProgramSaysSo) {
 }
 
 TEST(MainForm, RunTandrisStartsTheProgramInItsSubfolder) {
-  test::ScratchDir dir;
+  orvane::test::ScratchDir dir;
   std::filesystem::create_directory(dir / "tandris");
   const auto marker = dir / "started";
   // A companion without ".exe", as a Linux build of it would be named.
-  test::WriteFileBytes(dir / "tandris" / "Tandris", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+  orvane::test::WriteFileBytes(dir / "tandris" / "Tandris",
+                               "#!/bin/sh\ntouch '" + marker.string() + "'\n");
   std::filesystem::permissions(dir / "tandris" / "Tandris", std::filesystem::perms::owner_all);
-  test::ScriptedPrompts prompts;
+  orvane::test::ScriptedPrompts prompts;
   TMainForm main;
   main.SetPrompts(&prompts);
   main.SetProgramFolder(QString::fromStdString(dir.path().string()));
@@ -181,3 +189,211 @@ TEST(MainForm, RunTandrisStartsTheProgramInItsSubfolder) {
 
 }  // namespace
 }  // namespace orvane::gui
+
+// --- The case commands on the menus --------------------------------------------------------
+
+namespace orvane::gui::flows {
+
+using test::Settle;
+using test::TypeInto;
+
+struct MainFlows : test::MainWindowFixture, ::testing::Test {
+  // Answers the next modal dialog (the quantile set dialog) by pressing `button`.
+  void AnswerNextDialog(const char* button) {
+    QTimer::singleShot(0, [button] {
+      if (QWidget* dlg = QApplication::activeModalWidget()) {
+        if (auto* b = dlg->findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+      }
+    });
+  }
+};
+
+TEST_F(MainFlows, OpeningTheExampleEnablesTheCaseCommands) {
+  Open(CopyExample());
+  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: reactor");
+  EXPECT_EQ(main.ChildWindows().size(), 2);
+  main.UpdateMenuItems();
+  EXPECT_TRUE(main.CalculateItem->isEnabled());
+  EXPECT_TRUE(main.RunButton->isEnabled());
+  EXPECT_FALSE(main.FileSaveItem->isEnabled());
+  EXPECT_TRUE(main.FileSaveAsItem->isEnabled());
+  EXPECT_TRUE(main.MergeAssessmentsFile1->isEnabled());
+  EXPECT_TRUE(main.FileCloseItem->isEnabled());
+  EXPECT_TRUE(main.Exportastext1->menuAction()->isEnabled());
+  EXPECT_TRUE(main.Edit1->menuAction()->isEnabled());
+  EXPECT_TRUE(main.WindowCascadeItem->isEnabled());
+}
+
+TEST_F(MainFlows, AnEditThenSaveWritesTheCaseAndDisablesSave) {
+  const std::string dtt = CopyExample();
+  Open(dtt);
+  main.BringToFront(main.ItemsDataSheet());
+  TypeInto(main.ItemsDataSheet()->ItemsGrid(), 3, 1, "WeldFlaw");
+  EXPECT_TRUE(main.FileSaveItem->isEnabled());
+  EXPECT_TRUE(main.SaveBtn->isEnabled());
+  main.FileSaveItem->trigger();
+  Settle();
+  EXPECT_FALSE(main.SaveBtn->isEnabled());
+  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: reactor");
+  TCase back;
+  ASSERT_EQ(LoadCasePair(back, dtt).Status, LoadStatus::Ok);
+  EXPECT_EQ(back.Items[3]->Id.str(), "WeldFlaw");
+  EXPECT_TRUE(back.Items[3]->HasRealization);  // the renamed seed item keeps its realisation
+  ASSERT_NE(FindAssessment(back.Experts[1].get(), back.Items[3].get()), nullptr);
+  for (int i = 1; back.Items[i]; ++i) EXPECT_NE(back.Items[i]->Id.str(), "WeldCrack");
+}
+
+TEST_F(MainFlows, CancelToTheSaveQuestionOfNewCaseKeepsTheCaseAndItsFiles) {
+  const std::string dtt = CopyExample();
+  Open(dtt);
+  const std::string before = orvane::test::ReadFileBytes(dtt);
+  main.BringToFront(main.ExpertsSheet());
+  TypeInto(main.ExpertsSheet()->ExpertsGrid(), 1, 3, "Anna Hansen");
+  prompts.answer(TButton::Cancel);
+  main.NewItemFileClick->trigger();
+  Settle();
+  EXPECT_EQ(prompts.Questions.size(), 1u);
+  EXPECT_EQ(orvane::test::ReadFileBytes(dtt), before);
+  EXPECT_EQ(main.ChildWindows().size(), 2);
+  EXPECT_EQ(main.Case().Experts[1]->FullName.str(), "Anna Hansen");
+  EXPECT_TRUE(main.Case().FileData.Files[FileAssessments].Modified);
+  // No drops the edit; the new case has its one unnamed item.
+  prompts.answer(TButton::No);
+  main.NewItemFileClick->trigger();
+  Settle();
+  EXPECT_EQ(orvane::test::ReadFileBytes(dtt), before);
+  EXPECT_EQ(main.ChildWindows().size(), 1);
+  EXPECT_EQ(main.Case().FileData.CaseName, "NONAME");
+  ASSERT_NE(main.Case().Items[1], nullptr);
+  EXPECT_EQ(main.Case().Items[2], nullptr);
+  EXPECT_EQ(main.Case().Experts[1], nullptr);
+}
+
+TEST_F(MainFlows, ABadLineShowsItsMessageAndLeavesNoCase) {
+  const std::string dtt = CopyExample();
+  std::string text = orvane::test::ReadFileBytes(dtt);
+  const std::size_t line7 = [&] {
+    std::size_t pos = 0;
+    for (int i = 0; i < 6; ++i) pos = text.find("\r\n", pos) + 2;
+    return pos;
+  }();
+  text.insert(line7, "not an assessment\r\n");
+  orvane::test::WriteFileBytes(dtt, text);
+  Open(dtt);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0],
+            "Failed to load Experts file " + dtt +
+                ". Check if this file exists and has proper format, at line 7");
+  EXPECT_TRUE(main.ChildWindows().isEmpty());
+  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0");
+  EXPECT_EQ(main.Case().Items[1], nullptr);
+  // The program stays usable: the example opens next.
+  Open(CopyExample("other"));
+  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: other");
+}
+
+TEST_F(MainFlows, OpenItemsWindowOnTheActiveItemsSheetDoesNothing) {
+  Open(CopyExample());
+  TItemsSheet* items = main.ItemsDataSheet();
+  main.BringToFront(items);
+  main.View().LayoutResultMode = 7;  // would change if the command acted
+  main.UpdateMenuItems();
+  EXPECT_FALSE(main.OpenItemsWindow1->isEnabled());
+  main.OpenItemsWindowCommand();
+  EXPECT_EQ(main.View().LayoutResultMode, 7);
+  EXPECT_EQ(main.MdiArea()->activeSubWindow(), items);
+  // From the experts sheet it brings the items sheet to the front.
+  main.BringToFront(main.ExpertsSheet());
+  main.Items1->trigger();
+  Settle();
+  EXPECT_EQ(main.MdiArea()->activeSubWindow(), items);
+  EXPECT_EQ(main.View().CurrentExpert, nullptr);
+}
+
+TEST_F(MainFlows, MinimizeAllMinimisesEveryChild) {
+  Open(CopyExample());
+  main.WindowMinimizeItem->trigger();
+  Settle();
+  for (QMdiSubWindow* w : main.ChildWindows()) EXPECT_TRUE(w->isMinimized());
+}
+
+TEST_F(MainFlows, TheWindowMenuListsTheChildWindows) {
+  Open(CopyExample());
+  Q_EMIT main.Window1->aboutToShow();
+  QStringList titles;
+  for (QAction* a : main.Window1->actions())
+    if (a->isCheckable()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"&1 Realisations data: reactor", "&2 Experts data: reactor"}));
+}
+
+TEST_F(MainFlows, OpenExpertsWindowWithoutExpertsAsksForTheQuantileSetFirst) {
+  main.NewItemFileClick->trigger();
+  Settle();
+  ASSERT_EQ(main.ChildWindows().size(), 1);
+  main.Case().HeaderLine = "";
+  AnswerNextDialog("CancelButton");
+  main.Experts1->trigger();
+  Settle();
+  EXPECT_EQ(main.ExpertsSheet(), nullptr);
+  EXPECT_EQ(main.Case().Experts[1], nullptr);
+  EXPECT_EQ(main.Case().HeaderLine, "");
+  EXPECT_EQ(main.ChildWindows().size(), 1);
+  // OK with the default levels: one empty expert in a new experts window.
+  AnswerNextDialog("OkButton");
+  main.OpenExpertsWindow1->trigger();
+  Settle();
+  ASSERT_NE(main.ExpertsSheet(), nullptr);
+  ASSERT_NE(main.Case().Experts[1], nullptr);
+  EXPECT_TRUE(main.Case().Experts[1]->Id.empty());
+  EXPECT_EQ(main.Case().Quantiles.Count, 3);
+  EXPECT_TRUE(main.Case().FileData.Files[FileAssessments].ConfirmClose);
+  EXPECT_TRUE(main.CalculateItem->isEnabled());
+}
+
+TEST_F(MainFlows, ClosingTheProgramAsksTheSheetsAndWritesTheSettingsFile) {
+  const std::string dtt = CopyExample();
+  Open(dtt);
+  prompts.answer(TButton::No);  // "Close the current case?"
+  EXPECT_FALSE(main.close());
+  EXPECT_EQ(main.ChildWindows().size(), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "orvane.ini"));
+  prompts.answer(TButton::Yes);
+  EXPECT_TRUE(main.close());
+  EXPECT_EQ(orvane::test::ReadFileBytes(dir / "orvane.ini"), dtt + "\r\n");
+  // The next start offers that file in the open dialog.
+  TMainForm next;
+  orvane::test::ScriptedPrompts nextPrompts;
+  next.SetPrompts(&nextPrompts);
+  next.SetSettingsFolders(QString::fromStdString(dir.path().string()), QString());
+  nextPrompts.file(std::nullopt);
+  next.OpenASCIIItemsfle1->trigger();
+  ASSERT_EQ(nextPrompts.Dialogs.size(), 1u);
+  EXPECT_EQ(nextPrompts.Dialogs[0].first, dtt);
+  next.SetPrompts(nullptr);
+}
+
+TEST_F(MainFlows, ChangeAllScalesMarksBothFilesAndRedrawsTheSheets) {
+  Open(CopyExample());
+  main.ChangeallscalestoUNI1->trigger();
+  Settle();
+  for (int i = 1; main.Case().Items[i]; ++i) EXPECT_EQ(main.Case().Items[i]->Scale.str(), "UNI");
+  EXPECT_EQ(test::CellText(main.ItemsDataSheet()->ItemsGrid(), 1, 2), "UNI");
+  EXPECT_TRUE(main.Case().FileData.Files[FileAssessments].Modified);
+  EXPECT_TRUE(main.Case().FileData.Files[FileRealisations].Modified);
+}
+
+// The readers' warnings come in one box that lists them all.
+TEST(QtPrompts, WarningsAreListedInOneBox) {
+  TQtPrompts prompts(nullptr, nullptr);
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    shown = box->findChild<QPlainTextEdit*>(QStringLiteral("WarningsList"))->toPlainText();
+    box->close();
+  });
+  prompts.ShowWarnings({"first warning", "second warning"});
+  EXPECT_EQ(shown, "first warning\nsecond warning");
+}
+
+}  // namespace orvane::gui::flows

@@ -1,7 +1,9 @@
 #include "cli/ReportOptions.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "cli/Commands.h"
 #include "files/CaseLoad.h"
@@ -36,10 +38,17 @@ void AddRunReportOptions(CLI::App* cmd, RunReportOptions& o) {
   AddNumberOptions(cmd, o.number);
 }
 
+RunReports::~RunReports() {
+  if (memory_ != nullptr) std::fclose(memory_);
+  std::free(memoryText_);
+}
+
 bool RunReports::Open() {
   if (!Wanted()) return true;
   if (ToStdout()) {
-    out_.AttachStream(stdout);
+    memory_ = open_memstream(&memoryText_, &memorySize_);
+    if (memory_ == nullptr) throw std::bad_alloc();
+    out_.AttachStream(memory_);
     return true;
   }
   if (out_.OpenFile(options_.report, true)) return true;
@@ -68,7 +77,13 @@ int RunReports::Write(TCase& c, TViewState& view) {
       return ExitRefused;
     }
   }
-  if (out_.CloseFile()) return ExitOk;
+  const bool written = out_.CloseFile();
+  if (memory_ != nullptr) {
+    std::fclose(memory_);
+    memory_ = nullptr;
+    std::cout.write(memoryText_, static_cast<std::streamsize>(memorySize_));
+  }
+  if (written) return ExitOk;
   std::cerr << "Cannot write " << options_.report << ": " << out_.ErrorText() << '\n';
   return ExitRefused;
 }

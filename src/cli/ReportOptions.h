@@ -42,6 +42,9 @@ class RunReports {
  public:
   RunReports(const RunReportOptions& o, std::string caseArg, const RunOptions& run)
       : options_(o), caseArg_(std::move(caseArg)), run_(run) {}
+  ~RunReports();
+  RunReports(const RunReports&) = delete;
+  RunReports& operator=(const RunReports&) = delete;
 
   bool Wanted() const { return !options_.report.empty(); }
   bool ToStdout() const { return options_.report == "-"; }
@@ -55,6 +58,11 @@ class RunReports {
   std::string caseArg_;
   RunOptions run_;
   TOutputChannel out_;
+  // Reports for the standard output are collected here and then printed
+  // through std::cout, whose writes are checked.
+  std::FILE* memory_ = nullptr;
+  char* memoryText_ = nullptr;
+  std::size_t memorySize_ = 0;
 };
 
 }  // namespace orvane::cli

@@ -1,10 +1,33 @@
 // orvane-cli: batch runs and reports over the core, for scripts and checks.
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Output that never reached its file (a full disk, /dev/full) must not pass
+// for success: the exit code would tell a script that all was written.
+int FinishStandardOutput(orvane::cli::TCheckedStandardOutput& out, int exitCode) {
+  std::string error = out.Finish();
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (error.empty())
+      error = std::string("Cannot write the standard output: ") +
+              (errno != 0 ? std::strerror(errno) : "part of the output was lost");
+  }
+  if (error.empty()) return exitCode;
+  std::cerr << error << '\n';
+  return exitCode == orvane::cli::ExitOk ? orvane::cli::ExitRefused : exitCode;
+}
+
+int Run(int argc, char** argv) {
   using namespace orvane::cli;
   // The user's locale, as the desktop program has it: no number text may
   // depend on it, and the report's date is the user's short date.
@@ -27,4 +50,23 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   return ctx.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orvane::cli::TCheckedStandardOutput out;
+  int exitCode = orvane::cli::ExitRefused;
+  // Nothing may end the program past this point: an exception is a message and
+  // an exit code like any other failure.
+  try {
+    exitCode = Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Not enough memory to complete the command\n";
+  } catch (const std::exception& e) {
+    std::cerr << "The command stopped on an internal error: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "The command stopped on an internal error\n";
+  }
+  return FinishStandardOutput(out, exitCode);
 }

@@ -15,7 +15,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Trimmed(std::string_view s) { return std::string(TrimBlanks(s)); }
+// Ids and names are 8-bit text, and JSON strings are UTF-8: each byte becomes
+// the character of the same code (Latin-1), so nothing is lost or refused and
+// a reader maps the characters back to bytes.
+Json Text(std::string_view bytes) { return Latin1ToUtf8(bytes); }
+
+Json Trimmed(std::string_view s) { return Text(TrimBlanks(s)); }
 
 // The weight cells of the scores table use the "not the marker" test.
 Json JsonWeight(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
@@ -77,9 +82,9 @@ Json RobustCalibration(const TRobustRec& r, bool onItems) {
   return JsonFloat(static_cast<float>(r.CombinedScore / info));
 }
 
-Json RobustRowJson(const std::string& id, const TRobustRec& r, bool onItems) {
+Json RobustRowJson(Json id, const TRobustRec& r, bool onItems) {
   Json j;
-  j["id"] = id;
+  j["id"] = std::move(id);
   j["rel_info_total"] = JsonFloat(r.RelInfoTotal);
   j["rel_info_realization"] = JsonFloat(r.RelInfoRealiz);
   j["combined_score"] = JsonFloat(r.CombinedScore);
@@ -118,6 +123,21 @@ TBatchRunResult Refused(TRunCode code, std::string message) {
 }
 
 }  // namespace
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+  return out;
+}
 
 Json JsonFloat(float value) {
   if (!std::isfinite(value) || !IsPresent(value)) return nullptr;
@@ -168,9 +188,9 @@ Json RobustnessJson(const TCase& c) {
 
 Json BatchRunJson(const std::string& caseName, const TBatchRunResult& r) {
   Json j;
-  j["case"] = caseName;
+  j["case"] = Text(caseName);
   j["error"] = r.Code;
-  j["message"] = r.Message;
+  j["message"] = Text(r.Message);
   for (const char* key : {"significance_level", "experts", "decision_maker", "items"})
     j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
   j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);

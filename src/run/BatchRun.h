@@ -52,6 +52,9 @@ nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRun
 TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o);
 
 // --- JSON of the results ----------------------------------------------------------
+// The 8-bit text as UTF-8, each byte taken as the Latin-1 character of its
+// code: every id and name goes into the JSON this way.
+std::string Latin1ToUtf8(std::string_view bytes);
 // A stored single with 9 significant digits (exact when read back as a
 // single), or null when it is missing (not above -999.5) or not finite.
 nlohmann::ordered_json JsonFloat(float value);

@@ -9,15 +9,17 @@
 namespace orvane::test {
 namespace {
 
-CliRun RunCommand(std::string command, const std::vector<std::string>& args) {
+CliRun RunCommand(std::string command, const std::vector<std::string>& args,
+                  const std::string& stdoutPath = "") {
   ScratchDir io;
   command += ShellQuoted(CliPath().string());
   for (const std::string& a : args) command += " " + ShellQuoted(a);
-  command += " >" + ShellQuoted((io / "out").string()) + " 2>" + ShellQuoted((io / "err").string());
+  command += " >" + ShellQuoted(stdoutPath.empty() ? (io / "out").string() : stdoutPath) + " 2>" +
+             ShellQuoted((io / "err").string());
   const int status = std::system(command.c_str());
   CliRun run;
   run.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFileBytes(io / "out");
+  if (stdoutPath.empty()) run.out = ReadFileBytes(io / "out");
   run.err = ReadFileBytes(io / "err");
   return run;
 }
@@ -39,6 +41,12 @@ CliRun RunCliIn(const std::filesystem::path& workDir, const std::vector<std::str
 CliRun RunCliWithEnvironment(const std::string& environment, const std::filesystem::path& workDir,
                              const std::vector<std::string>& args) {
   return RunCommand("cd " + ShellQuoted(workDir.string()) + " && " + environment, args);
+}
+
+CliRun RunCliShell(const std::filesystem::path& workDir, const std::string& setup,
+                   const std::vector<std::string>& args, const std::string& stdoutPath) {
+  return RunCommand("cd " + ShellQuoted(workDir.string()) + " && " + setup + "; ", args,
+                    stdoutPath);
 }
 
 }  // namespace orvane::test

@@ -1,0 +1,85 @@
+#include "cli/StandardOutput.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace orvane::cli {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+}  // namespace
+
+TCheckedOutput::TCheckedOutput() : buffer_(kBufferSize) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+TCheckedOutput::~TCheckedOutput() { Drain(); }
+
+bool TCheckedOutput::Drain() {
+  const char* p = pbase();
+  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+  while (left > 0 && error_.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? std::strerror(errno) : "nothing could be written";
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // After a failure the rest is dropped: nothing more can arrive in order.
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return error_.empty();
+}
+
+TCheckedOutput::int_type TCheckedOutput::overflow(int_type ch) {
+  if (!Drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+  }
+  return traits_type::not_eof(ch);
+}
+
+int TCheckedOutput::sync() { return Drain() ? 0 : -1; }
+
+std::streamsize TCheckedOutput::xsputn(const char* s, std::streamsize n) {
+  std::streamsize done = 0;
+  while (done < n) {
+    if (!error_.empty()) return done;
+    const std::streamsize room = epptr() - pptr();
+    if (room == 0) {
+      if (!Drain()) return done;
+      continue;
+    }
+    const std::streamsize piece = std::min(room, n - done);
+    std::memcpy(pptr(), s + done, static_cast<std::size_t>(piece));
+    pbump(static_cast<int>(piece));
+    done += piece;
+  }
+  return done;
+}
+
+bool TCheckedOutput::Finish() { return Drain(); }
+
+TCheckedStandardOutput::TCheckedStandardOutput() : previous_(std::cout.rdbuf(&buffer_)) {}
+
+TCheckedStandardOutput::~TCheckedStandardOutput() {
+  buffer_.Finish();
+  std::cout.rdbuf(previous_);
+}
+
+std::string TCheckedStandardOutput::Finish() {
+  std::cout.flush();
+  if (buffer_.Finish() && std::cout.good()) return {};
+  return "Cannot write the standard output: " +
+         (buffer_.Error().empty() ? std::string("part of the output was lost") : buffer_.Error());
+}
+
+}  // namespace orvane::cli

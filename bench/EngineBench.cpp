@@ -81,7 +81,6 @@ void RunStudy(benchmark::State& state, const StudyShape& shape, bool literal,
   auto c = MakeStudy(shape);
   TEngine eng;
   eng.DmName = "DM";
-  eng.WriteWeightsFile = false;
   eng.LiteralCombination = literal;
   c->Settings.WeightMethod = WeightGlobal;
   c->Settings.DmOptimisation = optimise;
@@ -103,7 +102,6 @@ void CombineOnce(benchmark::State& state, const StudyShape& shape, bool literal)
   auto c = MakeStudy(shape);
   TEngine eng;
   eng.DmName = "DM";
-  eng.WriteWeightsFile = false;
   eng.LiteralCombination = literal;
   c->Settings.WeightMethod = WeightGlobal;
   c->Settings.SigLevelInForce = 0.0f;

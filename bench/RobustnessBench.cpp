@@ -71,7 +71,6 @@ void RobustnessAnalysis(benchmark::State& state, bool onExperts) {
     return;
   }
   TRunDlg dlg(*c, view);
-  dlg.Engine().WriteWeightsFile = false;
   for (auto _ : state) {
     const bool ok = onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick();
     if (!ok) {

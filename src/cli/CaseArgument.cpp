@@ -36,9 +36,4 @@ int CheckOrReport(TCase& c, int& checkCode) {
   return ExitRefused;
 }
 
-bool PathExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 }  // namespace orvane::cli

@@ -22,6 +22,4 @@ int LoadOrReport(TCase& c, const std::string& caseArg);
 // check does not allow a run.
 int CheckOrReport(TCase& c, int& checkCode);
 
-bool PathExists(const std::string& path);
-
 }  // namespace orvane::cli

@@ -8,6 +8,7 @@
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
 #include "run/CheckMessages.h"
@@ -48,23 +49,14 @@ int RunCheck(const std::string& caseArg) {
 
 int RunConvert(const std::string& caseArg, const std::string& outBase, bool overwrite) {
   const TCaseFileNames out = DeriveCaseFileNames(outBase);
-  if (!overwrite && (PathExists(out.Assessments) || PathExists(out.Realisations))) {
-    std::cerr << "Case " << CaseNameOf(outBase) << " already exists (" << out.Assessments << ", "
-              << out.Realisations << "); use --overwrite to replace it\n";
-    return ExitRefused;
-  }
+  int rc = ExitOk;
+  if (RefuseExisting({out.Assessments, out.Realisations}, overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
-  // The assessments first, then the realisations, as saving does; a failed
-  // write stops before the second file.
-  if (const TWriteResult w = WriteAssessmentsFile(*c, out.Assessments); !w.Ok) {
-    std::cerr << w.Message << '\n';
-    return ExitRefused;
-  }
-  if (const TWriteResult w = WriteRealisationsFile(*c, out.Realisations); !w.Ok) {
-    std::cerr << w.Message << '\n';
-    return ExitRefused;
-  }
+  if (rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  // Both files or neither: a new assessments file never lies beside the old
+  // realisations file.
+  if (const TWriteResult w = WriteCaseFiles(*c, out, ReplaceMode(overwrite)); !w.Ok)
+    return ReportWriteFailure(w);
   std::cout << out.Assessments << '\n' << out.Realisations << '\n';
   return ExitOk;
 }

@@ -1,7 +1,8 @@
 // The batch program's subcommands. Each group registers its subcommands on the
 // application; a subcommand's callback stores its exit code in the context.
-//   exit 0 success, 1 refused by a check or the engine, 2 usage error,
-//   3 a case file failed to load.
+//   exit 0 success, 1 refused by a check or the engine (or an output could
+//   not be written), 2 usage error, 3 a case file failed to load, 4 an
+//   existing file was not replaced (no --overwrite).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -12,6 +13,7 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitRefused = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitLoadFailed = 3;
+inline constexpr int ExitNotReplaced = 4;
 
 struct CliContext {
   int exitCode = ExitOk;

@@ -12,6 +12,7 @@
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
 #include "engine/RunCalc.h"
@@ -35,15 +36,21 @@ std::vector<std::string> SplitList(const std::string& list) {
 }
 
 // The file an output command writes, with the default extension added as the
-// save dialog does; refused when it exists and --overwrite was not given.
-bool ResolveOutput(std::string& path, std::string_view defaultExt, bool overwrite) {
+// save dialog does; refused (exitCode ExitNotReplaced) when it exists and
+// --overwrite was not given.
+bool ResolveOutput(std::string& path, std::string_view defaultExt, bool overwrite, int& exitCode) {
   path = WithDefaultExtension(path, defaultExt);
-  if (overwrite || !PathExists(path)) return true;
-  std::cerr << OverwriteQuestion(path, defaultExt) << " Not replaced: use --overwrite.\n";
-  return false;
+  return !RefuseExisting({path}, overwrite, exitCode);
 }
 
-int ReportOutcome(const TOutputOutcome& r, const std::string& path, const TOutputChannel& out) {
+// The outcome of an output command. The file may have appeared after the
+// first look (another command writing it): it is refused as then.
+int ReportOutcome(const TOutputOutcome& r, const std::string& path, const TOutputChannel& out,
+                  const TFixedPrompts& prompts) {
+  if (out.TargetExists() || (r.Status == TOutputOutcome::Cancelled && !prompts.Asked.empty())) {
+    std::cerr << NotReplacedMessage(path) << '\n';
+    return ExitNotReplaced;
+  }
   if (r.Status == TOutputOutcome::Failed) {
     std::cerr << r.Error << '\n';
     return ExitRefused;
@@ -93,14 +100,14 @@ int RunQuestionnaire(QuestionnaireArgs a) {
   }
   auto c = std::make_unique<TCase>();
   if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
-  if (!ResolveOutput(a.out, ".txt", a.overwrite)) return ExitRefused;
-  TFixedPrompts prompts(a.out, true);
+  if (int rc = ExitOk; !ResolveOutput(a.out, ".txt", a.overwrite, rc)) return rc;
+  TFixedPrompts prompts(a.out, a.overwrite);
   TOutputChannel out;
   auto choose = [&](TCase& cs) {
     if (cs.Quantiles.Count == 0) cs.Quantiles = levels;
   };
   const TOutputOutcome r = ExportQuestionnaire(*c, out, prompts, choose);
-  if (const int rc = ReportOutcome(r, a.out, out); rc != ExitOk) return rc;
+  if (const int rc = ReportOutcome(r, a.out, out, prompts); rc != ExitOk) return rc;
   std::cout << a.out << '\n';
   return ExitOk;
 }
@@ -186,19 +193,20 @@ int RunExport(ExportArgs a) {
     if (const int rc = PrepareDistributions(*c, a.overshoot); rc != ExitOk) return rc;
 
   const bool toStdout = a.out == "-";
-  if (!a.perPair && !toStdout && !ResolveOutput(a.out, ".dis", a.overwrite)) return ExitRefused;
+  if (int rc = ExitOk; !a.perPair && !toStdout && !ResolveOutput(a.out, ".dis", a.overwrite, rc))
+    return rc;
   TNumFormat format = FormatOf(a.number);
   TTextClipboard clip;
   TOutputChannel out;
   out.Clipboard = &clip;
-  TFixedPrompts prompts(a.out, true);
+  TFixedPrompts prompts(a.out, a.overwrite);
   const TExportDestination dest = a.perPair  ? TExportDestination::PerPair
                                   : toStdout ? TExportDestination::Clipboard
                                              : TExportDestination::SingleFile;
   const TExportOutcome r = ExportItems(
       *c, out, prompts, format, distributions ? TExportKind::Distributions : TExportKind::Quantiles,
       dest, experts, items);
-  if (const int rc = ReportOutcome(r, a.out, out); rc != ExitOk) return rc;
+  if (const int rc = ReportOutcome(r, a.out, out, prompts); rc != ExitOk) return rc;
   if (r.Columns == 0) {
     std::cerr << "None of the chosen experts assessed any of the chosen items\n";
     return ExitRefused;
@@ -228,12 +236,15 @@ int RunRangeGraph(RangeGraphArgs a) {
   const std::string ext = mode == RangeExpertwise ? ".rge" : ".rgi";
   auto c = std::make_unique<TCase>();
   if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
-  if (!a.out.empty() && !ResolveOutput(a.out, ext, a.overwrite)) return ExitRefused;
+  if (int rc = ExitOk; !a.out.empty() && !ResolveOutput(a.out, ext, a.overwrite, rc)) return rc;
+  if (const int rc = CheckWeightsFile(a.run, a.overwrite); rc != ExitOk) return rc;
   // The graphs come after a run, so that the decision maker's lines appear.
   TViewState view;
   const RunOutcome run = RunOnCase(*c, view, a.run);
   if (!run.result.Message.empty()) std::cerr << run.result.Message << '\n';
   if (run.exitCode != ExitOk) return run.exitCode;
+  if (const int rc = WriteWeightsFileIfAsked(a.run, run.result, a.overwrite); rc != ExitOk)
+    return rc;
 
   TEngine eng;
   if (c->ExpertCount > 0 && c->Experts[c->ExpertCount + 1])
@@ -244,10 +255,10 @@ int RunRangeGraph(RangeGraphArgs a) {
     std::cout << RangeGraphText(lines) << std::flush;
     return ExitOk;
   }
-  TFixedPrompts prompts(a.out, true);
+  TFixedPrompts prompts(a.out, a.overwrite);
   TOutputChannel out;
   if (const int rc = ReportOutcome(SaveRangeGraph(lines, mode, out, prompts, c->FileData.CaseName),
-                                   a.out, out);
+                                   a.out, out, prompts);
       rc != ExitOk)
     return rc;
   std::cout << a.out << '\n';
@@ -301,7 +312,8 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   rangegraph->add_option("--out", ra->out,
                          "save to FILE (.rge or .rgi added when it has no extension) instead "
                          "of printing");
-  rangegraph->add_flag("--overwrite", ra->overwrite, "replace an existing --out file");
+  rangegraph->add_flag("--overwrite", ra->overwrite,
+                       "replace an existing --out file or --weights-file");
   AddNumberOptions(rangegraph, ra->number, false);
   rangegraph->callback([&ctx, ra] { ctx.exitCode = RunRangeGraph(*ra); });
 }

@@ -19,9 +19,11 @@ struct RunArgs {
   std::string caseArg;
   RunOptions options;
   RunReportOptions reports;
+  bool overwrite = false;
 };
 
 int RunCommand(const RunArgs& args) {
+  if (const int rc = CheckWeightsFile(args.options, args.overwrite); rc != ExitOk) return rc;
   auto c = std::make_unique<TCase>();
   if (const int rc = LoadOrReport(*c, args.caseArg); rc != ExitOk) return rc;
   RunReports reports(args.reports, args.caseArg, args.options);
@@ -38,8 +40,11 @@ int RunCommand(const RunArgs& args) {
   if (out.exitCode == ExitUsage) return ExitUsage;
   if (!reports.ToStdout())
     std::cout << BatchRunJson(c->FileData.CaseName, out.result).dump(2) << '\n';
-  if (out.exitCode == ExitOk) return reports.Write(*c, view);
-  return out.exitCode;
+  if (out.exitCode != ExitOk) return out.exitCode;
+  if (const int rc = WriteWeightsFileIfAsked(args.options, out.result, args.overwrite);
+      rc != ExitOk)
+    return rc;
+  return reports.Write(*c, view);
 }
 
 }  // namespace
@@ -51,6 +56,7 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
   AddCaseArgument(run, args->caseArg);
   AddRunOptions(run, args->options);
   AddRunReportOptions(run, args->reports);
+  run->add_flag("--overwrite", args->overwrite, "replace an existing --weights-file");
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });
 }
 

@@ -1,6 +1,10 @@
 #include "cli/RunOptions.h"
 
+#include <iostream>
+
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
+#include "engine/RunCalc.h"
 #include "run/RunFields.h"
 
 namespace orvane::cli {
@@ -38,6 +42,9 @@ void AddRunOptions(CLI::App* cmd, RunOptions& o, bool withRobustness) {
   cmd->add_option("--dm-name", o.dmName, "name of the decision maker (at most 8 characters)");
   cmd->add_flag("--discrepancy", o.discrepancy, "relative information of the experts to the DM");
   cmd->add_flag("--bayes", o.bayes, "switch Bayesian updates on before the run");
+  cmd->add_option("--weights-file", o.weightsFile,
+                  "write the experts' global weights to FILE (the weightsw.dat side file); "
+                  "global weights only");
   if (withRobustness)
     cmd->add_option("--robustness", o.robustness, "robustness analysis instead of a plain run")
         ->check(CLI::IsMember({"items", "experts"}));
@@ -78,6 +85,23 @@ RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o) {
   else
     out.exitCode = ExitRefused;
   return out;
+}
+
+int CheckWeightsFile(const RunOptions& o, bool overwrite) {
+  int rc = ExitOk;
+  if (!o.weightsFile.empty()) RefuseExisting({o.weightsFile}, overwrite, rc);
+  return rc;
+}
+
+int WriteWeightsFileIfAsked(const RunOptions& o, const TBatchRunResult& r, bool overwrite) {
+  if (o.weightsFile.empty()) return ExitOk;
+  if (r.GlobalWeights.empty()) {
+    std::cerr << "--weights-file has no effect: the run computed no global weights; "
+              << o.weightsFile << " was not written\n";
+    return ExitOk;
+  }
+  const TWriteResult w = WriteWeightsFile(o.weightsFile, r.GlobalWeights, ReplaceMode(overwrite));
+  return w.Ok ? ExitOk : ReportWriteFailure(w);
 }
 
 }  // namespace orvane::cli

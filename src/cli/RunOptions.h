@@ -26,7 +26,8 @@ struct RunOptions {
   std::optional<std::string> dmName;
   bool discrepancy = false;
   bool bayes = false;
-  std::string robustness;  // items|experts; "" for a plain RUN
+  std::string robustness;   // items|experts; "" for a plain RUN
+  std::string weightsFile;  // --weights-file: where the global weights go
 };
 
 // Adds the run options to a subcommand; --robustness only when asked.
@@ -42,5 +43,12 @@ struct RunOutcome {
 // Options that are not well-formed give ExitUsage and a message in
 // result.Message without touching the case.
 RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o);
+
+// --weights-file before the run: refused (ExitNotReplaced) when the file
+// exists and overwrite is not set. ExitOk otherwise.
+int CheckWeightsFile(const RunOptions& o, bool overwrite);
+// --weights-file after a successful run: the global weights of the run,
+// written through the safe writer. ExitOk, or the failure's exit code.
+int WriteWeightsFileIfAsked(const RunOptions& o, const TBatchRunResult& r, bool overwrite);
 
 }  // namespace orvane::cli

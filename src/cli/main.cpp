@@ -8,6 +8,7 @@
 #include <new>
 
 #include "cli/Commands.h"
+#include "cli/Interrupt.h"
 #include "cli/StandardOutput.h"
 
 namespace {
@@ -55,6 +56,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvane::cli::InstallInterruptHandlers();
   orvane::cli::TCheckedStandardOutput out;
   int exitCode = orvane::cli::ExitRefused;
   // Nothing may end the program past this point: an exception is a message and

@@ -123,8 +123,8 @@ struct TAnalysisCache {
 struct TEngineState {
   TRunCache Run;
   TAnalysisCache Analysis;
-  // The weights side file: while Defer is set, global weights keep the last
-  // UnnormWeight values here and RunEngine writes them once at its end.
+  // The weights of the side file: while Defer is set, global weights keep the
+  // last UnnormWeight values here and RunEngine hands them on once at its end.
   bool DeferWeightsFile = false;
   bool WeightsPending = false;
   std::vector<float> PendingWeights;  // [1..ExpertCount]
@@ -144,8 +144,5 @@ struct TEngineState {
 // realisation alone (RelInfo of those is stored; MeanInfoTotal is not
 // touched). The same value as MeanInformation gives.
 float MeanSeedInformation(TCase& c, const TEngine& eng, int e);
-
-// Writes the side file for the given weights ([1..count]); errors are ignored.
-void WriteWeightsFile(const TEngine& eng, const std::vector<float>& weights);
 
 }  // namespace orvane

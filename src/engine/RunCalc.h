@@ -15,10 +15,13 @@
 
 #include "case/Globals.h"
 #include "engine/Progress.h"
+#include "files/SafeWrite.h"
 
 namespace orvane {
 
-// The side file of the global weights, written to the engine's weights folder.
+// The side file of the global weights. The engine writes no file: it hands
+// the weights to its caller (TEngine::LastGlobalWeights), which decides where
+// the file goes and writes it with WriteWeightsFile.
 inline constexpr const char* WeightsFileName = "weightsw.dat";
 
 // A decision-maker name containing this text switches the integer nudge off.
@@ -46,13 +49,14 @@ struct TEngineState;  // scratch space and per-run caches, engine-internal
 struct TEngine {
   // The DM name of the current run (up to 8 characters).
   std::string DmName;
-  // Folder of the weights side file; empty means the current working folder.
-  std::string WeightsFolder;
   // Add every expert density to every interval it covers one by one instead of
   // the sweep; the results differ only in rounding. Used as a reference.
   bool LiteralCombination = false;
-  // Write the weights side file at all (tests and benchmarks may switch it off).
-  bool WriteWeightsFile = true;
+  // The experts' unnormalised global weights ([1..ExpertCount], [0] unused)
+  // of the last global-weights computation, the contents of the side file:
+  // within RunEngine those of its last computation, kept when it ends (also
+  // when it ends in an error). Empty when the last run computed none.
+  std::vector<float> LastGlobalWeights;
 
   // Progress and cancel of long work: asked between candidate levels of the
   // optimisation and between the reduced runs of a robustness analysis;
@@ -130,6 +134,12 @@ void EqualWeights(TCase& c);
 
 // The content of the weights side file for the experts' UnnormWeight values.
 std::string WeightsFileText(const TCase& c);
+// The side file's text for weights [1..n]: per expert e right-aligned in 2,
+// ": ", the weight with 10 decimals right-aligned in 14, CR LF.
+std::string WeightsFileText(const std::vector<float>& weights);
+// Replaces the file at `path` with the side file of the weights.
+TWriteResult WriteWeightsFile(const std::string& path, const std::vector<float>& weights,
+                              TReplace replace = TReplace::Allowed);
 
 // --- Decision maker --------------------------------------------------------------
 void CombineDecisionMaker(TCase& c, TEngine& eng);

@@ -8,8 +8,8 @@
 namespace orvane {
 namespace {
 
-// Caches valid for one run, and the side file written once when it ends,
-// also when an error or an exception leaves the run early.
+// Caches valid for one run, and the side file's weights handed on once when
+// it ends, also when an error or an exception leaves the run early.
 class RunScope {
  public:
   RunScope(TCase& c, TEngine& eng) : eng_(eng) {
@@ -19,6 +19,7 @@ class RunScope {
     st.ScoreItemsOnly = false;
     st.DeferWeightsFile = true;
     st.WeightsPending = false;
+    eng.LastGlobalWeights.clear();
   }
   ~RunScope() {
     TEngineState& st = eng_.State();
@@ -27,11 +28,7 @@ class RunScope {
     st.DeferWeightsFile = false;
     if (st.WeightsPending) {
       st.WeightsPending = false;
-      try {
-        WriteWeightsFile(eng_, st.PendingWeights);
-      } catch (...) {
-        // The side file is a convenience; failing to write it never fails a run.
-      }
+      eng_.LastGlobalWeights.swap(st.PendingWeights);
     }
   }
   RunScope(const RunScope&) = delete;

@@ -41,13 +41,6 @@ void AppendWeightLine(std::string& out, int e, float weight) {
   out += "\r\n";
 }
 
-std::string WeightsText(const std::vector<float>& weights) {
-  std::string out;
-  for (std::size_t e = 1; e < weights.size(); ++e)
-    AppendWeightLine(out, static_cast<int>(e), weights[e]);
-  return out;
-}
-
 std::vector<float> ExpertUnnormWeights(const TCase& c) {
   std::vector<float> w(c.ExpertCount + 1, 0.0f);
   for (int e = 1; e <= c.ExpertCount; ++e) {
@@ -56,15 +49,16 @@ std::vector<float> ExpertUnnormWeights(const TCase& c) {
   return w;
 }
 
+// The weights of the side file, handed to the caller: within a run they are
+// kept once at its end, so the optimisation's many computations cost nothing.
 void SideFile(const TCase& c, TEngine& eng) {
-  if (!eng.WriteWeightsFile) return;
   TEngineState& st = eng.State();
   if (st.DeferWeightsFile) {
     st.PendingWeights = ExpertUnnormWeights(c);
     st.WeightsPending = true;
     return;
   }
-  WriteWeightsFile(eng, ExpertUnnormWeights(c));
+  eng.LastGlobalWeights = ExpertUnnormWeights(c);
 }
 
 // The weight scores of the experts at the level in force, computed once for a
@@ -127,17 +121,19 @@ bool WeightsNonNegative(const TCase& c) {
 
 }  // namespace
 
-void WriteWeightsFile(const TEngine& eng, const std::vector<float>& weights) {
-  std::string path = WeightsFileName;
-  if (!eng.WeightsFolder.empty()) {
-    path = eng.WeightsFolder;
-    if (path.back() != '/') path += '/';
-    path += WeightsFileName;
-  }
-  (void)ReplaceFileContents(path, WeightsText(weights));  // errors are ignored
+std::string WeightsFileText(const std::vector<float>& weights) {
+  std::string out;
+  for (std::size_t e = 1; e < weights.size(); ++e)
+    AppendWeightLine(out, static_cast<int>(e), weights[e]);
+  return out;
 }
 
-std::string WeightsFileText(const TCase& c) { return WeightsText(ExpertUnnormWeights(c)); }
+std::string WeightsFileText(const TCase& c) { return WeightsFileText(ExpertUnnormWeights(c)); }
+
+TWriteResult WriteWeightsFile(const std::string& path, const std::vector<float>& weights,
+                              TReplace replace) {
+  return ReplaceFileContents(path, WeightsFileText(weights), replace);
+}
 
 float ExpertScore(TCase& c, const TEngine& eng, int e) {
   const float calibration = CalibrationScore(c, eng, e);

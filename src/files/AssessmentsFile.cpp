@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "case/Utils.h"
@@ -421,8 +422,28 @@ std::string AssessmentsText(TCase& c) {
   return std::move(sink.text);
 }
 
-TWriteResult WriteAssessmentsFile(TCase& c, const std::string& path) {
-  return ReplaceFile(path, [&c](SafeFileWriter& w) { EmitAssessments(c, w); });
+void WriteAssessmentsTo(TCase& c, SafeFileWriter& w) { EmitAssessments(c, w); }
+
+TWriteResult WriteAssessmentsFile(TCase& c, const std::string& path, TReplace replace) {
+  return ReplaceFile(
+      path, [&c](SafeFileWriter& w) { EmitAssessments(c, w); }, replace);
+}
+
+TWriteResult WriteCaseFiles(TCase& c, const TCaseFileNames& files, TReplace replace,
+                            TCaseFilesToWrite which) {
+  // Both targets are checked (read-only, existing) before either is written.
+  std::vector<std::unique_ptr<SafeFileWriter>> writers;
+  if (which.Assessments)
+    writers.push_back(std::make_unique<SafeFileWriter>(files.Assessments, replace));
+  if (which.Realisations)
+    writers.push_back(std::make_unique<SafeFileWriter>(files.Realisations, replace));
+  for (auto& w : writers)
+    if (!w->ok()) return w->result();
+  if (which.Assessments) EmitAssessments(c, *writers.front());
+  if (which.Realisations) WriteRealisationsTo(c, *writers.back());
+  std::vector<SafeFileWriter*> all;
+  for (auto& w : writers) all.push_back(w.get());
+  return CommitTogether(all);
 }
 
 }  // namespace orvane

@@ -42,8 +42,10 @@ struct TReadResult {
 // --- Assessments file ---------------------------------------------------------
 TReadResult ReadAssessmentsFile(TCase& c, const std::string& path);
 bool ParseHeaderLine(TCase& c, std::string_view text);
-TWriteResult WriteAssessmentsFile(TCase& c, const std::string& path);
+TWriteResult WriteAssessmentsFile(TCase& c, const std::string& path,
+                                  TReplace replace = TReplace::Allowed);
 std::string AssessmentsText(TCase& c);  // the bytes the writer would write
+void WriteAssessmentsTo(TCase& c, SafeFileWriter& w);
 
 // The header line of the quantile dialog for a quantile set, with its final
 // blank: "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95 ".
@@ -59,18 +61,35 @@ void ResetReadCursor(const TCase& c, TReadCursor& cur);
 
 // --- Realisations file --------------------------------------------------------
 TReadResult ReadRealisationsFile(TCase& c, const std::string& path);
-TWriteResult WriteRealisationsFile(TCase& c, const std::string& path);
+TWriteResult WriteRealisationsFile(TCase& c, const std::string& path,
+                                   TReplace replace = TReplace::Allowed);
 std::string RealisationsText(const TCase& c);
+void WriteRealisationsTo(const TCase& c, SafeFileWriter& w);
 
 // The overflow warnings, for {path} and the limit 1000.
 std::string TooManyExpertsWarning(const std::string& path);
 std::string TooManyItemsWarning(const std::string& path);
 
-// --- Case file names ----------------------------------------------------------
 struct TCaseFileNames {
   std::string Realisations;  // the .rls path
   std::string Assessments;   // the .dtt path
 };
+
+// --- Both files --------------------------------------------------------------------
+// Writes the chosen files of the case all or none: each is written to a
+// temporary file first, and only when every one is complete do they take the
+// places of the old files; if one cannot, the files already replaced get
+// their old contents back. So a failure never leaves a new assessments file
+// beside an old realisations file.
+struct TCaseFilesToWrite {
+  bool Assessments = true;
+  bool Realisations = true;
+};
+TWriteResult WriteCaseFiles(TCase& c, const TCaseFileNames& files,
+                            TReplace replace = TReplace::Allowed,
+                            TCaseFilesToWrite which = TCaseFilesToWrite{});
+
+// --- Case file names ----------------------------------------------------------
 
 // Both file names from either file's name or from the base name.
 TCaseFileNames DeriveCaseFileNames(std::string_view name);

@@ -95,8 +95,11 @@ std::string RealisationsText(const TCase& c) {
   return std::move(sink.text);
 }
 
-TWriteResult WriteRealisationsFile(TCase& c, const std::string& path) {
-  return ReplaceFile(path, [&c](SafeFileWriter& w) { EmitRealisations(c, w); });
+void WriteRealisationsTo(const TCase& c, SafeFileWriter& w) { EmitRealisations(c, w); }
+
+TWriteResult WriteRealisationsFile(TCase& c, const std::string& path, TReplace replace) {
+  return ReplaceFile(
+      path, [&c](SafeFileWriter& w) { EmitRealisations(c, w); }, replace);
 }
 
 }  // namespace orvane

@@ -1,10 +1,13 @@
 #include "files/SafeWrite.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -26,12 +29,49 @@ std::string SystemMessage(std::string_view what, const std::string& path, int er
   return std::string(what) + " " + path + ": " + CSystemMessage(err);
 }
 
-// Opens a new file beside `path` under a name no other file has. The mode
+// --- The list of unfinished writes ---------------------------------------------------
+// Fixed slots of lock-free atomics, so that a signal handler can walk them. A
+// temporary path is a copy on the heap owned by its slot; an appended file is
+// its descriptor plus one (0 marks a free slot, -1 one being filled) and its
+// old length.
+constexpr int kSlots = 64;
+std::atomic<char*> gTemporaries[kSlots];
+std::atomic<int> gAppendedFd[kSlots];
+std::atomic<off_t> gAppendedLength[kSlots];
+
+int ListTemporary(const std::string& path) {
+  char* copy = new char[path.size() + 1];
+  std::memcpy(copy, path.c_str(), path.size() + 1);
+  for (int i = 0; i < kSlots; ++i) {
+    char* expected = nullptr;
+    if (gTemporaries[i].compare_exchange_strong(expected, copy)) return i;
+  }
+  delete[] copy;  // more writers at once than slots: this one is not listed
+  return -1;
+}
+
+void UnlistTemporary(int slot) {
+  if (slot < 0) return;
+  delete[] gTemporaries[slot].exchange(nullptr);
+}
+
+// A name for a temporary file in the target's folder: short, so that a target
+// name near the length limit of the file system still leaves room for it.
+std::string TemporaryName(const std::string& folder, std::mt19937& random) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = folder + "/.orv";
+  for (int i = 0; i < 8; ++i) name.push_back(kChars[random() % (sizeof kChars - 1)]);
+  return name;
+}
+
+// Opens a new file beside `target` under a name no other file has. The mode
 // 0666 lets the process umask decide the permissions, as for any new file.
-int OpenTempBeside(const std::string& path, std::string& tempPath) {
+int OpenTempBeside(const std::string& target, std::string& tempPath) {
   std::random_device rd;
+  std::mt19937 random(rd());
+  const std::string folder = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".tmp" + std::to_string(rd() % 1000000000u);
+    tempPath = TemporaryName(folder, random);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -58,19 +98,111 @@ std::string ResolvedTarget(std::string path) {
   return resolved;
 }
 
+// Creates `target` from `temp` unless a file of that name exists, in one step
+// (so that of two programs creating the same file exactly one wins). False
+// with errno EEXIST when it exists.
+bool CreateWithoutReplacing(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the exclusive rename: a hard link fails as well
+  // when the name is taken.
+  if (::link(temp.c_str(), target.c_str()) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
+}
+
+// The signals that end the batch program; they wait while files take their
+// places together.
+class BlockedInterrupts {
+ public:
+  BlockedInterrupts() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~BlockedInterrupts() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  BlockedInterrupts(const BlockedInterrupts&) = delete;
+  BlockedInterrupts& operator=(const BlockedInterrupts&) = delete;
+
+ private:
+  sigset_t old_{};
+};
+
+// A second name for a file about to be replaced, so that its old contents can
+// be put back: a hard link, or a copy where the file system has none.
+bool KeepOldContents(const std::string& target, std::string& backup) {
+  std::random_device rd;
+  std::mt19937 random(rd());
+  const std::string folder = FolderOf(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    backup = TemporaryName(folder, random);
+    if (::link(target.c_str(), backup.c_str()) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = OpenTempBeside(target, backup);
+  bool ok = out >= 0;
+  char block[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(in, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, block + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+  }
+  const int err = errno;
+  ::close(in);
+  if (out >= 0 && (::fsync(out) != 0 || ::close(out) != 0)) ok = false;
+  if (!ok && out >= 0) ::unlink(backup.c_str());
+  errno = err;
+  return ok;
+}
+
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(std::string path)
-    : path_(std::move(path)), target_(ResolvedTarget(path_)) {
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+SafeFileWriter::SafeFileWriter(std::string path, TReplace replace)
+    : path_(std::move(path)), replace_(replace) {
+  struct stat st {};
+  if (replace_ == TReplace::Refused) {
+    target_ = path_;
+    if (::lstat(target_.c_str(), &st) == 0) {
+      result_ = {false, SystemMessage("Cannot create", path_, EEXIST), true, path_};
+      return;
+    }
+  } else {
+    target_ = ResolvedTarget(path_);
+    // rename ignores the mode of the file it replaces; the owner's wish that
+    // the file stay as it is holds all the same.
+    if (IsReadOnlyFile(target_)) {
+      result_ = {false, SystemMessage("Cannot replace", path_, EACCES), false, path_};
+      return;
+    }
+  }
   fd_ = OpenTempBeside(target_, tempPath_);
   if (fd_ < 0) {
-    result_ = {false, SystemMessage("Cannot create", path_, errno)};
+    result_ = {false, SystemMessage("Cannot create", path_, errno), false, path_};
     tempPath_.clear();
     return;
   }
+  listedAs_ = ListTemporary(tempPath_);
   // A replaced file keeps its permissions.
-  struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+  if (replace_ == TReplace::Allowed && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::fchmod(fd_, st.st_mode & 07777);
   buffer_.reserve(kBlockSize + 4096);
 }
 
@@ -100,7 +232,7 @@ void SafeFileWriter::Flush() {
     const ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail("Cannot write");
+      Fail("Cannot write", errno);
       break;
     }
     p += n;
@@ -109,8 +241,8 @@ void SafeFileWriter::Flush() {
   buffer_.clear();
 }
 
-void SafeFileWriter::Fail(std::string_view what) {
-  if (result_.Ok) result_ = {false, SystemMessage(what, path_, errno)};
+void SafeFileWriter::Fail(std::string_view what, int err) {
+  if (result_.Ok) result_ = {false, SystemMessage(what, path_, err), err == EEXIST, path_};
 }
 
 void SafeFileWriter::Discard() {
@@ -122,38 +254,151 @@ void SafeFileWriter::Discard() {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+  UnlistTemporary(listedAs_);
+  listedAs_ = -1;
+}
+
+bool SafeFileWriter::Finish() {
+  if (!result_.Ok) return false;
+  Flush();
+  if (result_.Ok && ::fsync(fd_) != 0) Fail("Cannot write", errno);
+  if (fd_ >= 0) {
+    if (::close(fd_) != 0) Fail("Cannot write", errno);
+    fd_ = -1;
+  }
+  return result_.Ok;
+}
+
+bool SafeFileWriter::Install() {
+  if (replace_ == TReplace::Refused) {
+    if (!CreateWithoutReplacing(tempPath_, target_)) {
+      Fail("Cannot create", errno);
+      return false;
+    }
+  } else if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    Fail("Cannot replace", errno);
+    return false;
+  }
+  committed_ = true;
+  tempPath_.clear();
+  UnlistTemporary(listedAs_);
+  listedAs_ = -1;
+  return true;
 }
 
 TWriteResult SafeFileWriter::Commit() {
   if (committed_) return result_;
-  Flush();
-  if (result_.Ok && ::fsync(fd_) != 0) Fail("Cannot write");
-  if (fd_ >= 0) {
-    if (::close(fd_) != 0) Fail("Cannot write");
-    fd_ = -1;
-  }
-  if (result_.Ok && ::rename(tempPath_.c_str(), target_.c_str()) != 0) Fail("Cannot replace");
-  if (!result_.Ok) {
+  if (!Finish() || !Install()) {
     Discard();
     return result_;
   }
-  committed_ = true;
-  tempPath_.clear();
   SyncFolder(target_);
   return result_;
 }
 
-TWriteResult ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  SafeFileWriter w(path);
+TWriteResult CommitTogether(const std::vector<SafeFileWriter*>& writers) {
+  const auto discardAll = [&writers] {
+    for (SafeFileWriter* w : writers)
+      if (!w->committed_) w->Discard();
+  };
+  for (SafeFileWriter* w : writers) {
+    if (!w->Finish()) {
+      const TWriteResult failed = w->result();
+      discardAll();
+      return failed;
+    }
+  }
+  struct Installed {
+    SafeFileWriter* Writer;
+    std::string Backup;  // empty: the target did not exist
+  };
+  std::vector<Installed> installed;
+  const auto undoInstalled = [&installed] {
+    for (auto it = installed.rbegin(); it != installed.rend(); ++it) {
+      const std::string& target = it->Writer->target_;
+      if (it->Backup.empty())
+        ::unlink(target.c_str());
+      else
+        ::rename(it->Backup.c_str(), target.c_str());
+    }
+  };
+  TWriteResult failure;
+  {
+    BlockedInterrupts quiet;
+    for (std::size_t i = 0; i < writers.size() && failure.Ok; ++i) {
+      SafeFileWriter* w = writers[i];
+      std::string backup;
+      struct stat st {};
+      const bool last = i + 1 == writers.size();
+      if (!last && w->replace_ == TReplace::Allowed && ::stat(w->target_.c_str(), &st) == 0 &&
+          S_ISREG(st.st_mode) && !KeepOldContents(w->target_, backup)) {
+        w->Fail("Cannot replace", errno);
+        failure = w->result();
+        break;
+      }
+      if (!w->Install()) {
+        if (!backup.empty()) ::unlink(backup.c_str());
+        failure = w->result();
+        break;
+      }
+      installed.push_back({w, std::move(backup)});
+    }
+    if (!failure.Ok) {
+      undoInstalled();
+    } else {
+      for (const Installed& done : installed)
+        if (!done.Backup.empty()) ::unlink(done.Backup.c_str());
+    }
+  }
+  if (!failure.Ok) {
+    discardAll();
+    return failure;
+  }
+  for (SafeFileWriter* w : writers) SyncFolder(w->target_);
+  return {};
+}
+
+TWriteResult ReplaceFileContents(const std::string& path, std::string_view bytes,
+                                 TReplace replace) {
+  SafeFileWriter w(path, replace);
   w.Write(bytes);
   return w.Commit();
 }
 
 TWriteResult ReplaceFile(const std::string& path,
-                         const std::function<void(SafeFileWriter&)>& produce) {
-  SafeFileWriter w(path);
+                         const std::function<void(SafeFileWriter&)>& produce, TReplace replace) {
+  SafeFileWriter w(path, replace);
   if (w.ok()) produce(w);
   return w.Commit();
+}
+
+void UndoUnfinishedWrites() noexcept {
+  for (int i = 0; i < kSlots; ++i) {
+    if (char* temp = gTemporaries[i].exchange(nullptr)) ::unlink(temp);
+    const int fdPlusOne = gAppendedFd[i].load();
+    if (fdPlusOne > 0) {
+      const int rc = ::ftruncate(fdPlusOne - 1, gAppendedLength[i].load());
+      (void)rc;  // nothing more can be done from a signal handler
+    }
+  }
+}
+
+AppendUndo::AppendUndo(int fd, off_t oldLength) {
+  // The slot is taken (-1) before its length is set and made active last, so
+  // that a signal handler never sees a descriptor with a length not its own.
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = 0;
+    if (gAppendedFd[i].compare_exchange_strong(expected, -1)) {
+      gAppendedLength[i].store(oldLength);
+      gAppendedFd[i].store(fd + 1);
+      slot_ = i;
+      return;
+    }
+  }
+}
+
+AppendUndo::~AppendUndo() {
+  if (slot_ >= 0) gAppendedFd[slot_].store(0);
 }
 
 }  // namespace orvane

@@ -1,5 +1,9 @@
 #include "reports/OutputChannel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,39 +41,54 @@ bool TFixedPrompts::ConfirmOverwrite(const std::string& message) {
 
 TOutputChannel::~TOutputChannel() {
   // A replacement never closed is abandoned: the old file stays as it was.
-  if (file_ != nullptr && ownsFile_) std::fclose(file_);
+  if (appendFd_ >= 0) ::close(appendFd_);
 }
 
-bool TOutputChannel::OpenFile(const std::string& path, bool append) {
+bool TOutputChannel::OpenFile(const std::string& path, bool append, TReplace replace) {
   if (IsFileOpen()) CloseFile();
   error_.clear();
+  targetExists_ = false;
   path_ = path;
   if (!append) {
-    replacement_ = std::make_unique<SafeFileWriter>(path);
+    replacement_ = std::make_unique<SafeFileWriter>(path, replace);
     if (replacement_->ok()) return true;
     error_ = replacement_->result().Message;
+    targetExists_ = replacement_->result().Exists;
     replacement_.reset();
     return false;
   }
-  file_ = std::fopen(path.c_str(), "ab");
-  if (file_ == nullptr) {
+  if (IsReadOnlyFile(path)) {
+    error_ = SystemMessage(EACCES);
+    return false;
+  }
+  appendFd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (appendFd_ < 0) {
     error_ = SystemMessage(errno);
     return false;
   }
-  ownsFile_ = true;
+  struct stat st {};
+  appendStart_ = ::fstat(appendFd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  if (appendStart_ >= 0) appendUndo_ = std::make_unique<AppendUndo>(appendFd_, appendStart_);
   return true;
 }
 
 void TOutputChannel::AttachStream(std::FILE* stream) {
   if (IsFileOpen()) CloseFile();
   error_.clear();
+  targetExists_ = false;
   path_.clear();
   file_ = stream;
-  ownsFile_ = false;
 }
 
 void TOutputChannel::Fail(const std::string& what) {
   if (error_.empty()) error_ = what;
+}
+
+// Takes back what this channel appended, once something failed: a report
+// that ends mid-line is worse than none.
+void TOutputChannel::CutBack() {
+  if (appendFd_ < 0 || appendStart_ < 0) return;
+  if (::ftruncate(appendFd_, appendStart_) != 0) Fail(SystemMessage(errno));
 }
 
 void TOutputChannel::WriteFile(std::string_view text) {
@@ -77,10 +96,23 @@ void TOutputChannel::WriteFile(std::string_view text) {
     replacement_->Write(text);
     return;
   }
-  if (file_ == nullptr) return;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-    Fail(SystemMessage(errno));
-  if (std::fflush(file_) != 0) Fail(SystemMessage(errno));
+  if (file_ != nullptr) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+      Fail(SystemMessage(errno));
+    if (std::fflush(file_) != 0) Fail(SystemMessage(errno));
+    return;
+  }
+  if (appendFd_ < 0 || !error_.empty()) return;
+  while (!text.empty()) {
+    const ssize_t n = ::write(appendFd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail(n < 0 ? SystemMessage(errno) : SystemMessage(ENOSPC));
+      CutBack();
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 bool TOutputChannel::CloseFile() {
@@ -88,12 +120,18 @@ bool TOutputChannel::CloseFile() {
     const TWriteResult result = replacement_->Commit();
     replacement_.reset();
     if (!result.Ok) Fail(result.Message);
+    targetExists_ = result.Exists;
     return error_.empty();
   }
-  if (file_ == nullptr) return error_.empty();
-  if (std::fflush(file_) != 0) Fail(SystemMessage(errno));
-  if (ownsFile_ && std::fclose(file_) != 0) Fail(SystemMessage(errno));
-  file_ = nullptr;
+  if (file_ != nullptr) {
+    if (std::fflush(file_) != 0) Fail(SystemMessage(errno));
+    file_ = nullptr;
+    return error_.empty();
+  }
+  if (appendFd_ < 0) return error_.empty();
+  if (::close(appendFd_) != 0) Fail(SystemMessage(errno));
+  appendFd_ = -1;
+  appendUndo_.reset();
   return error_.empty();
 }
 
@@ -113,11 +151,12 @@ bool OpenOutputFile(TOutputChannel& out, IOutputPrompts& prompts, std::string_vi
   auto chosen = prompts.ChooseSaveFile(std::string(caseName), std::string(filter));
   if (!chosen || chosen->empty()) return false;
   std::string path = WithDefaultExtension(*chosen, defaultExt);
-  std::error_code ec;
-  if (!append && std::filesystem::exists(path, ec) &&
-      !prompts.ConfirmOverwrite(OverwriteQuestion(path, defaultExt)))
+  // A file that nobody was asked about is created only while none is there.
+  struct stat st {};
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (!append && exists && !prompts.ConfirmOverwrite(OverwriteQuestion(path, defaultExt)))
     return false;
-  return out.OpenFile(path, append);
+  return out.OpenFile(path, append, exists ? TReplace::Allowed : TReplace::Refused);
 }
 
 void OutputLine(TOutputChannel& out, std::string_view text, bool toFile) {

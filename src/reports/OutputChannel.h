@@ -64,9 +64,13 @@ class TFixedPrompts final : public IOutputPrompts {
 };
 
 // The shared output text file and the clipboard. A file opened for appending
-// gets every piece at once (flushed); a file opened afresh is written to a
-// temporary file beside it that replaces it when the channel is closed, so a
-// failed write never destroys the old file.
+// gets every piece at once; when a piece cannot be written (a full disk), the
+// file is cut back to the length it had when it was opened, so that a failed
+// append leaves it exactly as it was, and nothing more is written to it. A
+// file opened afresh is written to a temporary file beside it that replaces
+// it when the channel is closed, so a failed write never destroys the old
+// file. A file that its owner made read-only is neither appended to nor
+// replaced.
 class TOutputChannel {
  public:
   TOutputChannel() = default;
@@ -79,27 +83,35 @@ class TOutputChannel {
   IClipboard* Clipboard = nullptr;  // not owned
 
   // Opens `path` for appending (created when missing) or afresh. False when it
-  // cannot be opened; a file open before is closed first.
-  bool OpenFile(const std::string& path, bool append);
+  // cannot be opened; a file open before is closed first. A file opened
+  // afresh under TReplace::Refused is created only if no file of that name
+  // exists when the channel is closed (TargetExists() tells a refusal).
+  bool OpenFile(const std::string& path, bool append, TReplace replace = TReplace::Allowed);
   // Writes to a stream owned by the caller (the batch program's stdout).
   void AttachStream(std::FILE* stream);
-  bool IsFileOpen() const { return file_ != nullptr || replacement_ != nullptr; }
+  bool IsFileOpen() const { return file_ != nullptr || replacement_ != nullptr || appendFd_ >= 0; }
   // Closes the file; a file opened afresh then replaces the target. False when
   // any write, the flush or the replacement failed (see ErrorText).
   bool CloseFile();
 
   void WriteFile(std::string_view text);
   const std::string& ErrorText() const { return error_; }
+  // The last open or close failed because a file was not to be replaced.
+  bool TargetExists() const { return targetExists_; }
   const std::string& Path() const { return path_; }
 
  private:
   void Fail(const std::string& what);
+  void CutBack();
 
-  std::FILE* file_ = nullptr;  // appending, or an attached stream
-  bool ownsFile_ = false;
+  std::FILE* file_ = nullptr;  // an attached stream
+  int appendFd_ = -1;          // a file appended to
+  off_t appendStart_ = -1;     // its length when opened; -1 when it cannot be cut back
+  std::unique_ptr<AppendUndo> appendUndo_;
   std::unique_ptr<SafeFileWriter> replacement_;  // a file opened afresh
   std::string path_;
   std::string error_;
+  bool targetExists_ = false;
 };
 
 // Asks for the file through `prompts` (offering `caseName`), adds the default

@@ -99,9 +99,13 @@ class TBatchListener : public TRunListener {
  public:
   explicit TBatchListener(const TCase& c) : c_(c) {}
   void RunFinished(bool ok) override {
-    if (ok) results = ResultsJson(c_);
+    if (!ok) return;
+    results = ResultsJson(c_);
+    if (engine != nullptr) weights = engine->LastGlobalWeights;
   }
   Json results;
+  std::vector<float> weights;
+  const TEngine* engine = nullptr;
 
  private:
   const TCase& c_;
@@ -209,6 +213,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   }
 
   TRunDlg dlg(c, view, &listener);
+  listener.engine = &dlg.Engine();
   dlg.Activate();
   if (o.WeightMethod) dlg.NewWeight(*o.WeightMethod);
   dlg.SetDmOptimisation(!o.NoOptimisation);
@@ -264,6 +269,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   r.Code = ok ? RunOk : dlg.LastCode;
   r.Message = ok ? std::string() : dlg.LastMessage;
   r.Results = listener.results.is_null() ? ResultsJson(c) : listener.results;
+  if (ok) r.GlobalWeights = std::move(listener.weights);
   r.Results["robustness"] =
       (ok && o.Robustness != TRobustnessKind::None) ? RobustnessJson(c) : Json(nullptr);
   return r;

@@ -42,6 +42,10 @@ struct TBatchRunResult {
   // its full run) had finished: significance_level, experts, decision_maker,
   // items. Robustness rows are added after the analysis.
   nlohmann::ordered_json Results;
+  // The experts' unnormalised global weights of that run ([1..ExpertCount]),
+  // the contents of the side file "weightsw.dat"; empty when the run computed
+  // no global weights.
+  std::vector<float> GlobalWeights;
 };
 
 // The whole JSON document of a batch run: case, error, message, then the

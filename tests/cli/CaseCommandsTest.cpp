@@ -140,8 +140,9 @@ TEST(ConvertCommand, KeepsExistingFilesUnlessToldToOverwrite) {
   ScratchDir dir;
   WriteFileBytes(dir / "old.rls", "old items\r\n");
   const CliRun refused = RunCli({"convert", kExample, dir / "old"});
-  EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.exitCode, 4);
+  EXPECT_EQ(refused.err,
+            (dir / "old.rls").string() + " already exists; use --overwrite to replace it\n");
   EXPECT_EQ(ReadFileBytes(dir / "old.rls"), "old items\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "old.dtt"));
 

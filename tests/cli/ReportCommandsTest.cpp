@@ -56,8 +56,8 @@ TEST_F(ReportCommands, QuestionnaireIsWrittenOnceAndReplacedOnlyWithOverwrite) {
 
   test::WriteFileBytes(dir / "q.txt", "keep");
   const CliRun refused = Run("questionnaire reactor q.txt");
-  EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_NE(refused.err.find("Output file Q.TXT already exists. Overwrite?"), std::string::npos);
+  EXPECT_EQ(refused.exitCode, 4);
+  EXPECT_EQ(refused.err, "q.txt already exists; use --overwrite to replace it\n");
   EXPECT_EQ(test::ReadFileBytes(dir / "q.txt"), "keep");
   EXPECT_EQ(Run("questionnaire reactor q.txt --overwrite").exitCode, 0);
   EXPECT_EQ(test::ReadFileBytes(dir / "q.txt"), text);
@@ -240,8 +240,8 @@ TEST_F(ReportCommands, RangeGraphsAfterARun) {
       std::string::npos);
 
   const CliRun again = Run("rangegraph experts reactor --out graph.rge");
-  EXPECT_EQ(again.exitCode, 1);
-  EXPECT_NE(again.err.find("Output file GRAPH.RGE already exists. Overwrite?"), std::string::npos);
+  EXPECT_EQ(again.exitCode, 4);
+  EXPECT_EQ(again.err, "graph.rge already exists; use --overwrite to replace it\n");
   EXPECT_EQ(Run("rangegraph experts reactor --out graph.rge --overwrite").exitCode, 0);
 }
 

@@ -26,11 +26,10 @@ inline int PrepareRun(TCase& c, const std::string& dmName = "DM") {
   return check;
 }
 
-// An engine that writes no side file (tests that look at it enable it).
+// An engine with the given DM name.
 inline TEngine QuietEngine(const std::string& dmName = "DM") {
   TEngine eng;
   eng.DmName = dmName;
-  eng.WriteWeightsFile = false;
   return eng;
 }
 

@@ -64,7 +64,6 @@ struct Fixture {
   explicit Fixture(const CaseBuilder& b) : c(b.build()) {
     EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
     dlg = std::make_unique<TRunDlg>(*c, view, &rec);
-    dlg->Engine().WriteWeightsFile = false;
   }
 };
 
@@ -205,7 +204,6 @@ TEST(RobustnessDriver, WithoutOptimisationCombinedScoreIsCalibrationTimesSeedInf
     TViewState view;
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*reduced, nullptr)));
     TRunDlg dlg(*reduced, view);
-    dlg.Engine().WriteWeightsFile = false;
     dlg.SetDmOptimisation(false);
     ASSERT_TRUE(dlg.RunButtonClick());
     const TExpertRec& dm = *reduced->Experts[reduced->ExpertCount + 1];

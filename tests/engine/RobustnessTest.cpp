@@ -99,7 +99,6 @@ std::unique_ptr<TCase> Panel(const std::set<std::string>& without,
 bool PlainRun(TCase& c, TViewState& view, Int16 method = WeightGlobal) {
   if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
   TRunDlg dlg(c, view);
-  dlg.Engine().WriteWeightsFile = false;
   if (method != WeightGlobal) dlg.NewWeight(method);
   return dlg.RunButtonClick();
 }
@@ -242,7 +241,6 @@ void CheckAnalysis(const Variant& v, bool onExperts) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   LayoutAtFullRun listener(*c);
   TRunDlg dlg(*c, view, &listener);
-  dlg.Engine().WriteWeightsFile = false;
   const bool ok = onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick();
   ASSERT_TRUE(ok) << dlg.LastMessage;
 
@@ -380,7 +378,6 @@ TEST(Robustness, RowsOfALargerPanelEqualPlainRuns) {
       TViewState view;
       ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
       TRunDlg dlg(*c, view);
-      dlg.Engine().WriteWeightsFile = false;
       if (method != WeightGlobal) dlg.NewWeight(method);
       ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick())
           << dlg.LastMessage;

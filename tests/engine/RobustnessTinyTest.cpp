@@ -33,7 +33,6 @@ TEST(RobustnessTiny, LeavingOutTheOnlyExpertFailsSilentlyAndKeepsTheCase) {
   TViewState view;
   Messages m;
   TRunDlg dlg(*c, view, &m);
-  dlg.Engine().WriteWeightsFile = false;
   EXPECT_FALSE(dlg.RobExpertsButtonClick());
   EXPECT_TRUE(m.shown.empty());
   EXPECT_EQ(c->ExpertCount, 1);
@@ -58,7 +57,6 @@ TEST(RobustnessTiny, LeavingOutTheOnlySeedItemShowsTheEngineMessage) {
   TViewState view;
   Messages m;
   TRunDlg dlg(*c, view, &m);
-  dlg.Engine().WriteWeightsFile = false;
   EXPECT_FALSE(dlg.RobItemsButtonClick());
   EXPECT_EQ(m.shown, std::vector<std::string>{"All weights are zero. Calculations cancelled."});
   EXPECT_EQ(c->Items[1]->Id, "S1");

@@ -178,7 +178,7 @@ TEST(RunEngine, CachedInformationsAreReusedUntilTheFlagIsCleared) {
   EXPECT_EQ(c->Experts[1]->MeanInfoRealiz, first);
 }
 
-TEST(RunEngine, SideFileHoldsTheLastGlobalWeightsOfTheRun) {
+TEST(RunEngine, HandsOverTheLastGlobalWeightsOfTheRunForTheSideFile) {
   struct Row {
     const char* name;
     Int16 method;
@@ -194,7 +194,6 @@ TEST(RunEngine, SideFileHoldsTheLastGlobalWeightsOfTheRun) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    test::ScratchDir dir;
     std::vector<std::vector<int>> hits = {Padded(Hits(1, 4, 4, 1)), Padded(Hits(0, 5, 5, 0)),
                                           Hopeless()};
     if (r.hopeless) hits = {Hopeless(), Hopeless()};
@@ -209,17 +208,13 @@ TEST(RunEngine, SideFileHoldsTheLastGlobalWeightsOfTheRun) {
     TEngine eng = test::QuietEngine();
     BuildCandidateLevels(*c, eng);
     c->Settings.SignificanceLevel = eng.CandidateLevels.back();
-    eng.WriteWeightsFile = true;
-    eng.WeightsFolder = dir.path().string();
+    // Weights left from an earlier run never pass for this run's.
+    eng.LastGlobalWeights = {0.0f, 0.5f, 0.5f};
     RunEngine(*c, eng);
-    const auto path = dir / WeightsFileName;
-    ASSERT_EQ(std::filesystem::exists(path), r.written);
+    ASSERT_EQ(!eng.LastGlobalWeights.empty(), r.written);
     if (!r.written) continue;
     // FinishWeights leaves the experts' global weights as they were.
-    EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*c));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(WeightsFileText(eng.LastGlobalWeights), WeightsFileText(*c));
   }
 }
 

@@ -88,13 +88,15 @@ TEST(GlobalWeights, TheLastUnassessedItemIsReported) {
 TEST(GlobalWeights, SideFileHoldsTheUnnormalisedWeights) {
   test::ScratchDir dir;
   TEngine eng = test::QuietEngine();
-  eng.WriteWeightsFile = true;
-  eng.WeightsFolder = dir.path().string();
   auto c = ThreeExperts(eng);
   c->Settings.SigLevelInForce = 0.0f;
   ASSERT_EQ(GlobalWeights(*c, eng), RunOk);
-  const std::string text = test::ReadFileBytes(dir / WeightsFileName);
-  EXPECT_EQ(text, WeightsFileText(*c));
+  // The engine hands the weights over and writes nothing itself.
+  ASSERT_EQ(eng.LastGlobalWeights.size(), 4u);
+  for (int e = 1; e <= 3; ++e) EXPECT_EQ(eng.LastGlobalWeights[e], c->Experts[e]->UnnormWeight);
+  const std::string path = (dir / WeightsFileName).string();
+  ASSERT_TRUE(WriteWeightsFile(path, eng.LastGlobalWeights).Ok);
+  EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*c));
   // The layout: index in 2, ": ", the weight with 10 decimals in 14 (the
   // float nearest 0.0123456789 prints as 0.0123456791).
   c->Experts[1]->UnnormWeight = 0.0123456789f;

@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!CalculateCheckPassed(CalculateCheck(c, &listener))) return 0;
 
   TRunDlg dlg(c, view, &listener);
-  dlg.Engine().WriteWeightsFile = false;
   dlg.Activate();
   dlg.NewWeight(WeightGlobal);
   dlg.SetDmOptimisation(true);

@@ -29,7 +29,6 @@ struct SheetsAfterRun : ::testing::Test {
     dlg.SetDmOptimisation(false);
     dlg.DmNameText = "EqualDM";
     dlg.DMnameExit();
-    dlg.Engine().WriteWeightsFile = false;
     ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
   }
 };

@@ -1,0 +1,32 @@
+// The files the batch commands write: an existing file is replaced only with
+// --overwrite, and the refusal has an exit code of its own; without it a new
+// file is created only while no file of that name exists, so that of two
+// commands started together exactly one writes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/SafeWrite.h"
+
+namespace orvane::cli {
+
+// Whether anything (a file, a folder, a link) has this name.
+bool PathExists(const std::string& path);
+
+// "{path} already exists; use --overwrite to replace it"
+std::string NotReplacedMessage(const std::string& path);
+
+inline TReplace ReplaceMode(bool overwrite) {
+  return overwrite ? TReplace::Allowed : TReplace::Refused;
+}
+
+// Without overwrite, the first of the paths that exists is refused with its
+// message on stderr: true, and exitCode is ExitNotReplaced.
+bool RefuseExisting(const std::vector<std::string>& paths, bool overwrite, int& exitCode);
+
+// A failed write on stderr: the refusal of a file that appeared meanwhile, or
+// the system's message. The exit code: ExitNotReplaced or ExitRefused.
+int ReportWriteFailure(const TWriteResult& r);
+
+}  // namespace orvane::cli

@@ -47,7 +47,8 @@ bool ResolveOutput(std::string& path, std::string_view defaultExt, bool overwrit
 // first look (another command writing it): it is refused as then.
 int ReportOutcome(const TOutputOutcome& r, const std::string& path, const TOutputChannel& out,
                   const TFixedPrompts& prompts) {
-  if (out.TargetExists() || (r.Status == TOutputOutcome::Cancelled && !prompts.Asked.empty())) {
+  if (out.TargetExists() ||
+      (r.Status == TOutputOutcome::Cancelled && !prompts.Asked.empty() && !prompts.Overwrites())) {
     std::cerr << NotReplacedMessage(path) << '\n';
     return ExitNotReplaced;
   }
@@ -56,9 +57,7 @@ int ReportOutcome(const TOutputOutcome& r, const std::string& path, const TOutpu
     return ExitRefused;
   }
   if (r.Status == TOutputOutcome::Cancelled) {
-    std::cerr << "Cannot write " << path;
-    if (!out.ErrorText().empty()) std::cerr << ": " << out.ErrorText();
-    std::cerr << '\n';
+    std::cerr << (out.ErrorText().empty() ? "Cannot write " + path : out.ErrorText()) << '\n';
     return ExitRefused;
   }
   return ExitOk;
@@ -215,8 +214,9 @@ int RunExport(ExportArgs a) {
     std::cout << clip.GetText() << std::flush;
   else if (!a.perPair)
     std::cout << a.out << '\n';
+  for (const TPairRename& renamed : r.Renamed) std::cerr << PairRenameMessage(renamed) << '\n';
   for (const std::string& written : r.WrittenFiles) std::cout << written << '\n';
-  for (const std::string& failed : r.FailedFiles) std::cerr << "Cannot write " << failed << '\n';
+  for (const std::string& failed : r.FailureMessages) std::cerr << failed << '\n';
   return r.FailedFiles.empty() ? ExitOk : ExitRefused;
 }
 

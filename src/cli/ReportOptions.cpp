@@ -52,7 +52,7 @@ bool RunReports::Open() {
     return true;
   }
   if (out_.OpenFile(options_.report, true)) return true;
-  std::cerr << "Cannot open " << options_.report << ": " << out_.ErrorText() << '\n';
+  std::cerr << out_.ErrorText() << '\n';
   return false;
 }
 
@@ -84,7 +84,7 @@ int RunReports::Write(TCase& c, TViewState& view) {
     std::cout.write(memoryText_, static_cast<std::streamsize>(memorySize_));
   }
   if (written) return ExitOk;
-  std::cerr << "Cannot write " << options_.report << ": " << out_.ErrorText() << '\n';
+  std::cerr << out_.ErrorText() << '\n';
   return ExitRefused;
 }
 

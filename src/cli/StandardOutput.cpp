@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "case/CLocale.h"
+
 namespace orvane::cli {
 
 namespace {
@@ -27,7 +29,7 @@ bool TCheckedOutput::Drain() {
     const ssize_t n = ::write(STDOUT_FILENO, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error_ = n < 0 ? std::strerror(errno) : "nothing could be written";
+      error_ = n < 0 ? CSystemMessage(errno) : "nothing could be written";
       break;
     }
     p += n;

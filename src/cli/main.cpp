@@ -7,6 +7,7 @@
 #include <iostream>
 #include <new>
 
+#include "case/CLocale.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/StandardOutput.h"
@@ -21,7 +22,7 @@ int FinishStandardOutput(orvane::cli::TCheckedStandardOutput& out, int exitCode)
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     if (error.empty())
       error = std::string("Cannot write the standard output: ") +
-              (errno != 0 ? std::strerror(errno) : "part of the output was lost");
+              (errno != 0 ? orvane::CSystemMessage(errno) : "part of the output was lost");
   }
   if (error.empty()) return exitCode;
   std::cerr << error << '\n';

@@ -6,9 +6,16 @@ namespace orvane {
 
 namespace {
 
+// Anything of that name counts: a folder or a FIFO given for a case file is
+// refused by the reader with its own message, not taken for a missing file.
 bool FileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Turns a failed read into the result's message; true when it failed.
@@ -52,6 +59,7 @@ LoadResult LoadCasePair(TCase& c, const std::string& caseArg) {
     out.Status = LoadStatus::NotFound;
     out.Message = "Case " + caseArg + " not found: neither " + out.Files.Assessments + " nor " +
                   out.Files.Realisations + " exists";
+    if (IsFolder(caseArg)) out.Message += " (" + caseArg + " is a folder)";
     return out;
   }
   auto& files = c.FileData.Files;

@@ -24,7 +24,8 @@ std::string ReadMessage(const std::string& path, int err) {
 }  // namespace
 
 LineReader::LineReader(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer, forever.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     error_ = "Cannot open " + path + ": " + CSystemMessage(errno);
     return;
@@ -35,6 +36,13 @@ LineReader::LineReader(const std::string& path) : path_(path) {
     error_ = ReadMessage(path, EISDIR);
     return;
   }
+  // A case file is a file: a FIFO, a device or a socket would block a read or
+  // never end.
+  if (!known || !S_ISREG(st.st_mode)) {
+    error_ = "Cannot open " + path + ": Not a regular file";
+    return;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   // A small file gets a block of its own size (plus room to see the end), so
   // that reading many small files does not allocate a full block each time.
   std::size_t block = kBlockSize;

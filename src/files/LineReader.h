@@ -12,7 +12,8 @@ namespace orvane {
 class LineReader {
  public:
   // Opens the file; on failure ok() is false and error() holds the system's
-  // message.
+  // message. Only a regular file is read: anything else (a folder, a FIFO, a
+  // device) is refused at once, without waiting for it.
   explicit LineReader(const std::string& path);
   ~LineReader();
   LineReader(const LineReader&) = delete;

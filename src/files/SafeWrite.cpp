@@ -66,14 +66,24 @@ std::string TemporaryName(const std::string& folder, std::mt19937& random) {
 
 // Opens a new file beside `target` under a name no other file has. The mode
 // 0666 lets the process umask decide the permissions, as for any new file.
-int OpenTempBeside(const std::string& target, std::string& tempPath) {
+// With `listed`, the name is in the list of unfinished writes (its slot in
+// *listed) before the file exists, so that no interrupt finds it unlisted.
+int OpenTempBeside(const std::string& target, std::string& tempPath, int* listed = nullptr) {
   std::random_device rd;
   std::mt19937 random(rd());
   const std::string folder = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = TemporaryName(folder, random);
+    if (listed != nullptr) *listed = ListTemporary(tempPath);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const int err = errno;
+    if (fd >= 0) return fd;
+    if (listed != nullptr) {
+      UnlistTemporary(*listed);
+      *listed = -1;
+    }
+    errno = err;
+    if (err != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
@@ -193,13 +203,12 @@ SafeFileWriter::SafeFileWriter(std::string path, TReplace replace)
       return;
     }
   }
-  fd_ = OpenTempBeside(target_, tempPath_);
+  fd_ = OpenTempBeside(target_, tempPath_, &listedAs_);
   if (fd_ < 0) {
     result_ = {false, SystemMessage("Cannot create", path_, errno), false, path_};
     tempPath_.clear();
     return;
   }
-  listedAs_ = ListTemporary(tempPath_);
   // A replaced file keeps its permissions.
   if (replace_ == TReplace::Allowed && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::fchmod(fd_, st.st_mode & 07777);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
@@ -170,6 +172,42 @@ std::string PairFileName(std::string_view expertId, std::string_view itemId) {
   return FileSafe(std::string(expertId) + "_" + std::string(itemId), true) + ".dis";
 }
 
+std::vector<std::string> PairFileNames(const std::vector<TExportPair>& pairs,
+                                       std::vector<TPairRename>& renamed) {
+  std::vector<std::string> usual;
+  std::set<std::string> taken;
+  for (const TExportPair& p : pairs) {
+    usual.push_back(PairFileName(p.Expert->Id, p.Item->Id));
+    taken.insert(usual.back());
+  }
+  std::map<std::string, std::size_t> owner;  // usual name -> first pair with it
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < pairs.size(); ++n) {
+    const auto [first, fresh] = owner.emplace(usual[n], n);
+    if (fresh) {
+      names.push_back(usual[n]);
+      continue;
+    }
+    const std::string stem = usual[n].substr(0, usual[n].size() - 4);  // without ".dis"
+    std::string name;
+    for (int k = 2;; ++k) {
+      name = stem + "~" + std::to_string(k) + ".dis";
+      if (taken.insert(name).second) break;
+    }
+    const TExportPair& other = pairs[first->second];
+    renamed.push_back({pairs[n].Expert->Id.str(), pairs[n].Item->Id.str(), other.Expert->Id.str(),
+                       other.Item->Id.str(), usual[n], name});
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string PairRenameMessage(const TPairRename& r) {
+  return "Expert `" + r.ExpertId + "` and item `" + r.ItemId + "` share the file name " +
+         r.UsualName + " with expert `" + r.OtherExpertId + "` and item `" + r.OtherItemId +
+         "`: written to " + r.Name;
+}
+
 std::string QuantileRowLabel(float level) { return PercentText(level); }
 
 std::string PercentileRowLabel(int point) {
@@ -290,18 +328,17 @@ TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& 
   out.LineEnds = false;
   if (dest == TExportDestination::PerPair) {
     const std::filesystem::path folder = CaseFolder(c);
-    for (const TExportPair& p : pairs) {
-      const std::string path = (folder / PairFileName(p.Expert->Id, p.Item->Id)).string();
+    const std::vector<std::string> names = PairFileNames(pairs, outcome.Renamed);
+    for (std::size_t n = 0; n < pairs.size(); ++n) {
+      const std::string path = (folder / names[n]).string();
       TOutputChannel file;
-      if (!file.OpenFile(path, true)) {
-        outcome.FailedFiles.push_back(path);
-        continue;
-      }
-      file.WriteFile(PairFileText(c, p, format));
-      if (file.CloseFile())
+      if (file.OpenFile(path, true)) file.WriteFile(PairFileText(c, pairs[n], format));
+      if (file.CloseFile() && file.ErrorText().empty()) {
         outcome.WrittenFiles.push_back(path);
-      else
+      } else {
         outcome.FailedFiles.push_back(path);
+        outcome.FailureMessages.push_back(file.ErrorText());
+      }
     }
   } else {
     const bool toFile = dest == TExportDestination::SingleFile;

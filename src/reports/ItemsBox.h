@@ -85,6 +85,28 @@ std::string FileSafe(std::string_view text, bool forFileName);
 // The name of a per-pair file: "{expert}_{item}.dis", file-safe.
 std::string PairFileName(std::string_view expertId, std::string_view itemId);
 
+// A pair whose usual file name an earlier pair of the same export already
+// has (expert "A_B" with item "C" and expert "A" with item "B_C" both give
+// "A_B_C.dis"): it gets a name of its own, so that two pairs never share a
+// file.
+struct TPairRename {
+  std::string ExpertId, ItemId;            // the pair renamed
+  std::string OtherExpertId, OtherItemId;  // the earlier pair with the usual name
+  std::string UsualName;                   // "A_B_C.dis"
+  std::string Name;                        // the name it got: "A_B_C~2.dis"
+};
+
+// The per-pair file names of the pairs, in order: each pair's usual name, or
+// for a later pair whose usual name is taken, the usual name with "~2" (then
+// "~3", ...) before ".dis", a name no pair of the export has. The renamed
+// pairs are added to `renamed`.
+std::vector<std::string> PairFileNames(const std::vector<TExportPair>& pairs,
+                                       std::vector<TPairRename>& renamed);
+
+// "Expert `A` and item `B_C` share the file name A_B_C.dis with expert `A_B`
+// and item `C`: written to A_B_C~2.dis"
+std::string PairRenameMessage(const TPairRename& r);
+
 // Row labels: " 5%" for a quantile level; " 0.25", " 1.00" .. "99.75" for the
 // percentile points 0 .. 100. In the single-file and clipboard layout a leading
 // blank becomes "0".
@@ -121,9 +143,11 @@ std::string PairFileText(const TCase& c, const TExportPair& pair, const TNumForm
 bool ComputeMissingRanges(TCase& c);
 
 struct TExportOutcome : TOutputOutcome {
-  int Columns = 0;                        // pairs exported
-  std::vector<std::string> WrittenFiles;  // per-pair files appended to
-  std::vector<std::string> FailedFiles;   // per-pair files that could not be written
+  int Columns = 0;                           // pairs exported
+  std::vector<std::string> WrittenFiles;     // per-pair files appended to
+  std::vector<std::string> FailedFiles;      // per-pair files that could not be written
+  std::vector<std::string> FailureMessages;  // the system's message for each failed file
+  std::vector<TPairRename> Renamed;          // per-pair files not under their usual name
 };
 
 // The export command after "Export": writes the ticked pairs to the

@@ -23,7 +23,10 @@ std::string UpperCase(std::string s) {
   return s;
 }
 
-std::string SystemMessage(int err) { return CSystemMessage(err); }
+std::string SystemMessage(std::string_view what, const std::string& path, int err) {
+  return std::string(what) + " " + (path.empty() ? std::string("the output") : path) + ": " +
+         CSystemMessage(err);
+}
 
 }  // namespace
 
@@ -58,12 +61,12 @@ bool TOutputChannel::OpenFile(const std::string& path, bool append, TReplace rep
     return false;
   }
   if (IsReadOnlyFile(path)) {
-    error_ = SystemMessage(EACCES);
+    error_ = SystemMessage("Cannot open", path, EACCES);
     return false;
   }
   appendFd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (appendFd_ < 0) {
-    error_ = SystemMessage(errno);
+    error_ = SystemMessage("Cannot open", path, errno);
     return false;
   }
   struct stat st {};
@@ -88,7 +91,7 @@ void TOutputChannel::Fail(const std::string& what) {
 // that ends mid-line is worse than none.
 void TOutputChannel::CutBack() {
   if (appendFd_ < 0 || appendStart_ < 0) return;
-  if (::ftruncate(appendFd_, appendStart_) != 0) Fail(SystemMessage(errno));
+  if (::ftruncate(appendFd_, appendStart_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
 }
 
 void TOutputChannel::WriteFile(std::string_view text) {
@@ -98,8 +101,8 @@ void TOutputChannel::WriteFile(std::string_view text) {
   }
   if (file_ != nullptr) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-      Fail(SystemMessage(errno));
-    if (std::fflush(file_) != 0) Fail(SystemMessage(errno));
+      Fail(SystemMessage("Cannot write", path_, errno));
+    if (std::fflush(file_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
     return;
   }
   if (appendFd_ < 0 || !error_.empty()) return;
@@ -107,7 +110,7 @@ void TOutputChannel::WriteFile(std::string_view text) {
     const ssize_t n = ::write(appendFd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      Fail(n < 0 ? SystemMessage(errno) : SystemMessage(ENOSPC));
+      Fail(SystemMessage("Cannot write", path_, n < 0 ? errno : ENOSPC));
       CutBack();
       return;
     }
@@ -124,12 +127,12 @@ bool TOutputChannel::CloseFile() {
     return error_.empty();
   }
   if (file_ != nullptr) {
-    if (std::fflush(file_) != 0) Fail(SystemMessage(errno));
+    if (std::fflush(file_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
     file_ = nullptr;
     return error_.empty();
   }
   if (appendFd_ < 0) return error_.empty();
-  if (::close(appendFd_) != 0) Fail(SystemMessage(errno));
+  if (::close(appendFd_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
   appendFd_ = -1;
   appendUndo_.reset();
   return error_.empty();

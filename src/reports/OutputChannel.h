@@ -54,6 +54,8 @@ class TFixedPrompts final : public IOutputPrompts {
                                             const std::string& filter) override;
   bool ConfirmOverwrite(const std::string& message) override;
 
+  bool Overwrites() const { return overwrite_; }
+
   std::vector<std::string> Asked;
   std::string OfferedName;
   std::string OfferedFilter;
@@ -95,6 +97,8 @@ class TOutputChannel {
   bool CloseFile();
 
   void WriteFile(std::string_view text);
+  // The first failure's message, naming the file: "Cannot open {path}: ...",
+  // "Cannot write {path}: ...", or the replacing writer's message.
   const std::string& ErrorText() const { return error_; }
   // The last open or close failed because a file was not to be replaced.
   bool TargetExists() const { return targetExists_; }

@@ -32,7 +32,7 @@ TEST_F(StandardOutput, OutputThatCannotBeWrittenFailsTheCommand) {
   // ignored, so the write itself fails) stops a file that is being written
   // half-way, as a nearly full disk does.
   const std::string full = "/dev/full";
-  const std::string limited = "trap '' XFSZ; ulimit -f 4";
+  const std::string limited = "trap '' XFSZ; ulimit -f 4;";
   const std::string noSpace = "Cannot write the standard output: No space left on device\n";
   const std::string tooLarge = "Cannot write the standard output: File too large\n";
   const struct {
@@ -42,18 +42,18 @@ TEST_F(StandardOutput, OutputThatCannotBeWrittenFailsTheCommand) {
     std::string target;
     std::string err;
   } rows[] = {
-      {"run, JSON to /dev/full", "true", {"run", "reactor"}, full, noSpace},
+      {"run, JSON to /dev/full", "", {"run", "reactor"}, full, noSpace},
       {"run, JSON cut by the size limit", limited, {"run", "reactor"}, "r.json", tooLarge},
-      {"run, reports to /dev/full", "true", {"run", "reactor", "--report", "-"}, full, noSpace},
-      {"check", "true", {"check", "reactor"}, full, noSpace},
-      {"convert prints the file names", "true", {"convert", "reactor", "copy"}, full, noSpace},
-      {"distribution", "true", {"distribution", "Normal", "0", "1"}, full, noSpace},
+      {"run, reports to /dev/full", "", {"run", "reactor", "--report", "-"}, full, noSpace},
+      {"check", "", {"check", "reactor"}, full, noSpace},
+      {"convert prints the file names", "", {"convert", "reactor", "copy"}, full, noSpace},
+      {"distribution", "", {"distribution", "Normal", "0", "1"}, full, noSpace},
       {"export to the standard output",
-       "true",
+       "",
        {"export", "quantiles", "reactor", "--out", "-"},
        full,
        noSpace},
-      {"range graph", "true", {"rangegraph", "items", "reactor"}, full, noSpace},
+      {"range graph", "", {"rangegraph", "items", "reactor"}, full, noSpace},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,14 +1,17 @@
 // Replacing a file: the old contents survive every failure, and no temporary
 // file is left behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files/SafeWrite.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -22,27 +25,6 @@ using test::WriteFileBytes;
 int EntriesIn(const fs::path& dir) {
   return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
-
-// Limits the size of files this process may write, the way a full disk stops
-// a write half-way; restores the old limit afterwards.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(SafeWrite, ReplacesTheFileAndLeavesNoTemporary) {
   ScratchDir dir;
@@ -82,7 +64,7 @@ TEST(SafeWrite, AFullDiskKeepsTheOldFile) {
   WriteFileBytes(target, old);
   TWriteResult r;
   {
-    FileSizeLimit limit(4096);
+    test::FileSizeLimit limit(4096);
     r = ReplaceFileContents(target, std::string(64 * 1024, 'n'));
   }
   EXPECT_FALSE(r.Ok);
@@ -152,6 +134,178 @@ TEST(SafeWrite, ASymbolicLinkStaysALinkToTheReplacedFile) {
   EXPECT_TRUE(fs::is_symlink(dir / "link.dtt"));
   EXPECT_EQ(ReadFileBytes(dir / "data" / "real.dtt"), "new");
   EXPECT_EQ(EntriesIn(dir / "data"), 1);
+}
+
+// The names in the folder, sorted: what a failed write must leave unchanged.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SafeWrite, AFileItsOwnerMadeReadOnlyIsNotReplaced) {
+  // rename ignores the target's mode, and root may write any file: the mode
+  // is checked before anything is written.
+  ScratchDir dir;
+  const std::string target = dir / "case.dtt";
+  WriteFileBytes(target, "read-only contents");
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const TWriteResult r = ReplaceFileContents(target, "new");
+  EXPECT_FALSE(r.Ok);
+  EXPECT_FALSE(r.Exists);
+  EXPECT_EQ(r.Message, "Cannot replace " + target + ": Permission denied");
+  EXPECT_EQ(ReadFileBytes(target), "read-only contents");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"case.dtt"});
+  // Through a link the file it points to counts.
+  fs::create_symlink(target, dir / "link.dtt");
+  EXPECT_FALSE(ReplaceFileContents(dir / "link.dtt", "new").Ok);
+  EXPECT_EQ(ReadFileBytes(target), "read-only contents");
+}
+
+TEST(SafeWrite, CreatingWithoutReplacingRefusesAnyFileOfThatName) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "there.txt", "first");
+  fs::create_symlink(dir / "nowhere", dir / "dangling.txt");
+  fs::create_directory(dir / "folder.txt");
+  const struct {
+    const char* name;
+    std::string target;
+  } rows[] = {
+      {"a file", dir / "there.txt"},
+      {"a link to nothing", dir / "dangling.txt"},
+      {"a folder", dir / "folder.txt"},
+  };
+  const std::vector<std::string> before = NamesIn(dir.path());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TWriteResult r = ReplaceFileContents(row.target, "second", TReplace::Refused);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Exists);
+    EXPECT_EQ(r.Path, row.target);
+    EXPECT_EQ(r.Message, "Cannot create " + row.target + ": File exists");
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "there.txt"), "first");
+  EXPECT_EQ(NamesIn(dir.path()), before);
+  // A new name is created.
+  EXPECT_TRUE(ReplaceFileContents(dir / "new.txt", "made", TReplace::Refused).Ok);
+  EXPECT_EQ(ReadFileBytes(dir / "new.txt"), "made");
+}
+
+TEST(SafeWrite, OfTwoWritersCreatingOneFileExactlyOneWins) {
+  // Both looked before either wrote: the second one's commit finds the file
+  // of the first and leaves it alone.
+  ScratchDir dir;
+  const std::string target = dir / "out.txt";
+  SafeFileWriter first(target, TReplace::Refused);
+  SafeFileWriter second(target, TReplace::Refused);
+  ASSERT_TRUE(first.ok() && second.ok());
+  first.Write("from the first");
+  second.Write("from the second");
+  EXPECT_TRUE(first.Commit().Ok);
+  const TWriteResult r = second.Commit();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Exists);
+  EXPECT_EQ(ReadFileBytes(target), "from the first");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(SafeWrite, ANameAtTheLengthLimitLeavesRoomForTheTemporaryFile) {
+  ScratchDir dir;
+  const std::string name(255, 'n');  // NAME_MAX of the usual file systems
+  ASSERT_TRUE(ReplaceFileContents(dir / name, "one").Ok);
+  ASSERT_TRUE(ReplaceFileContents(dir / name, "two").Ok);
+  EXPECT_EQ(ReadFileBytes(dir / name), "two");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{name});
+}
+
+TEST(CommitTogether, WhenOneFileCannotTakeItsPlaceNoneChanges) {
+  // The second target is a folder that a file cannot be renamed over, or a
+  // name that appeared while the files were written: the first file, already
+  // in place, is put back as it was.
+  struct Row {
+    const char* name;
+    bool firstExists;
+    TReplace replace;
+    bool secondAppears;  // made after the writers looked; else a folder from the start
+  };
+  const Row rows[] = {
+      {"old first file restored", true, TReplace::Allowed, false},
+      {"new first file removed", false, TReplace::Allowed, false},
+      {"second file appeared meanwhile", false, TReplace::Refused, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    if (row.firstExists) WriteFileBytes(dir / "case.dtt", "old assessments");
+    if (!row.secondAppears) {
+      fs::create_directory(dir / "case.rls");
+      WriteFileBytes(dir / "case.rls" / "inside", "kept");
+    }
+    const std::vector<std::string> before = NamesIn(dir.path());
+    SafeFileWriter a((dir / "case.dtt").string(), row.replace);
+    SafeFileWriter b((dir / "case.rls").string(), row.replace);
+    ASSERT_TRUE(a.ok() && b.ok());
+    a.Write("new assessments");
+    b.Write("new items");
+    if (row.secondAppears) WriteFileBytes(dir / "case.rls", "someone else's");
+    const TWriteResult r = CommitTogether({&a, &b});
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Path, (dir / "case.rls").string());
+    if (row.firstExists) {
+      EXPECT_EQ(ReadFileBytes(dir / "case.dtt"), "old assessments");
+    } else {
+      EXPECT_FALSE(fs::exists(dir / "case.dtt"));
+    }
+    if (row.secondAppears) {
+      EXPECT_EQ(ReadFileBytes(dir / "case.rls"), "someone else's");
+      EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"case.rls"});
+    } else {
+      EXPECT_EQ(ReadFileBytes(dir / "case.rls" / "inside"), "kept");
+      EXPECT_EQ(NamesIn(dir.path()), before);
+    }
+  }
+}
+
+TEST(CommitTogether, AllFilesTakeTheirPlaces) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "case.dtt", "old");
+  SafeFileWriter a((dir / "case.dtt").string());
+  SafeFileWriter b((dir / "case.rls").string());
+  a.Write("assessments");
+  b.Write("items");
+  ASSERT_TRUE(CommitTogether({&a, &b}).Ok);
+  EXPECT_EQ(ReadFileBytes(dir / "case.dtt"), "assessments");
+  EXPECT_EQ(ReadFileBytes(dir / "case.rls"), "items");
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"case.dtt", "case.rls"}));
+}
+
+TEST(UnfinishedWrites, AreTakenBackOnAnInterrupt) {
+  // What the batch program's signal handler does: temporaries removed,
+  // appended files cut back to their old length.
+  ScratchDir dir;
+  WriteFileBytes(dir / "report.txt", "old report\r\n");
+  WriteFileBytes(dir / "case.dtt", "old case");
+  SafeFileWriter w((dir / "case.dtt").string());
+  w.Write(std::string(5000, 'x'));
+  const int fd = ::open((dir / "report.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  {
+    AppendUndo undo(fd, 12);
+    ASSERT_EQ(::write(fd, "half a li", 9), 9);
+    UndoUnfinishedWrites();
+  }
+  ::close(fd);
+  EXPECT_EQ(ReadFileBytes(dir / "report.txt"), "old report\r\n");
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"case.dtt", "report.txt"}));
+  EXPECT_FALSE(w.Commit().Ok) << "its temporary file is gone";
+  EXPECT_EQ(ReadFileBytes(dir / "case.dtt"), "old case");
+  // A finished append is no longer listed.
+  const int fd2 = ::open((dir / "report.txt").c_str(), O_WRONLY | O_APPEND);
+  { AppendUndo undo(fd2, 0); }
+  UndoUnfinishedWrites();
+  ::close(fd2);
+  EXPECT_EQ(ReadFileBytes(dir / "report.txt"), "old report\r\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "reports/OutputChannel.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -98,6 +100,50 @@ TEST_F(OpenOutputFileTest, CancelledDialogOrUnopenableFileGiveFalse) {
   EXPECT_FALSE(OpenOutputFile(out, noFolder, "case", ".txt", "f", true));
   EXPECT_FALSE(OpenOutputFile(out, noFolder, "case", ".txt", "f", false));
   EXPECT_FALSE(out.IsFileOpen());
+}
+
+TEST_F(OpenOutputFileTest, AFailedAppendLeavesTheFileExactlyAsItWas) {
+  // The disk fills after part of a piece: the file would end mid-line.
+  const std::string old = "an earlier report\r\n\f\r\n";
+  test::WriteFileBytes(path, old);
+  TOutputChannel out;
+  out.LineEnds = true;
+  {
+    test::FileSizeLimit limit(4096);
+    ASSERT_TRUE(out.OpenFile(path, true));
+    OutputLine(out, "first line of the new report", true);
+    OutputLine(out, std::string(8000, '_'), true);
+    OutputLine(out, "after the failure", true);
+    EXPECT_FALSE(out.CloseFile());
+  }
+  EXPECT_EQ(out.ErrorText(), "Cannot write " + path + ": File too large");
+  EXPECT_EQ(test::ReadFileBytes(path), old);
+}
+
+TEST_F(OpenOutputFileTest, AFileItsOwnerMadeReadOnlyIsNeitherAppendedToNorReplaced) {
+  test::WriteFileBytes(path, "kept");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  for (bool append : {true, false}) {
+    SCOPED_TRACE(append ? "append" : "replace");
+    TOutputChannel out;
+    EXPECT_FALSE(out.OpenFile(path, append));
+    EXPECT_NE(out.ErrorText().find("Permission denied"), std::string::npos) << out.ErrorText();
+  }
+  EXPECT_EQ(test::ReadFileBytes(path), "kept");
+}
+
+TEST_F(OpenOutputFileTest, AFileNobodyWasAskedAboutIsNotReplaced) {
+  // No question was asked since there was no file; one that appears before
+  // the channel closes is left alone.
+  TFixedPrompts prompts(path, false);
+  TOutputChannel out;
+  ASSERT_TRUE(OpenOutputFile(out, prompts, "case", ".txt", "f", false));
+  out.WriteFile("ours");
+  test::WriteFileBytes(path, "theirs");
+  EXPECT_FALSE(out.CloseFile());
+  EXPECT_TRUE(out.TargetExists());
+  EXPECT_EQ(test::ReadFileBytes(path), "theirs");
+  EXPECT_TRUE(prompts.Asked.empty());
 }
 
 TEST(OutputLine, ClipboardTextGrowsPieceByPiece) {

@@ -45,8 +45,7 @@ CliRun RunCliWithEnvironment(const std::string& environment, const std::filesyst
 
 CliRun RunCliShell(const std::filesystem::path& workDir, const std::string& setup,
                    const std::vector<std::string>& args, const std::string& stdoutPath) {
-  return RunCommand("cd " + ShellQuoted(workDir.string()) + " && " + setup + "; ", args,
-                    stdoutPath);
+  return RunCommand("cd " + ShellQuoted(workDir.string()) + " && " + setup + " ", args, stdoutPath);
 }
 
 }  // namespace orvane::test

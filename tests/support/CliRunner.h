@@ -27,9 +27,10 @@ CliRun RunCliIn(const std::filesystem::path& workDir, const std::vector<std::str
 CliRun RunCliWithEnvironment(const std::string& environment, const std::filesystem::path& workDir,
                              const std::vector<std::string>& args);
 
-// As RunCliIn, after the shell commands `setup` (a file size limit, say), and
-// with the standard output sent to `stdoutPath` instead of being captured
-// (out is then empty).
+// As RunCliIn, with the shell text `setup` before the program (commands
+// ending in ";", such as a file size limit, or a prefix such as "timeout 20"),
+// and with the standard output sent to `stdoutPath` instead of being captured
+// (out is then empty) when it is not empty.
 CliRun RunCliShell(const std::filesystem::path& workDir, const std::string& setup,
                    const std::vector<std::string>& args, const std::string& stdoutPath);
 

@@ -81,7 +81,6 @@ struct Session {
     EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
     view.Flags.ExpertsSheetOpen = true;
     dlg = std::make_unique<TRunDlg>(*c, view, &listener);
-    dlg->Engine().WriteWeightsFile = false;
     listener.dlg = dlg.get();
     switch (before) {
       case TBefore::Fresh:
@@ -214,7 +213,6 @@ TEST(Cancel, RequestFromAnotherThreadStopsTheWorker) {
 
     TViewState view;
     TRunDlg dlg(*c, view, &gate);
-    dlg.Engine().WriteWeightsFile = false;
     const auto before = test::CaseDump(*c);
     bool ok = true;
     {

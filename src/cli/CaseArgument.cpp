@@ -18,7 +18,7 @@ CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg) {
 
 int LoadOrReport(TCase& c, const std::string& caseArg) {
   const LoadResult r = LoadCasePair(c, caseArg);
-  for (const std::string& w : r.Warnings) std::cerr << w << '\n';
+  for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
   if (r.ok()) return ExitOk;
   std::cerr << r.Message << '\n';
   return ExitLoadFailed;

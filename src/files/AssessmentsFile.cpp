@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 #include "files/CaseFileRead.h"
+#include "files/CaseWarnings.h"
+#include "files/LineChecks.h"
 #include "files/LineFields.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
@@ -77,12 +82,118 @@ bool ParseQuantileSet(std::string_view text, TQuantileSet& q) {
   return true;
 }
 
+// What one read of an assessments file keeps for its warnings: the line that
+// gave each expert and item its values, the line that first set each item's
+// scale, and which items were already warned about.
+struct TAssessmentsRead {
+  explicit TAssessmentsRead(const std::string& path) : Warnings(path) {}
+
+  TWarningCollector Warnings;
+  int LineNo = 0;
+  std::vector<std::vector<int>> FirstLine;  // [expert slot][item slot]
+  std::vector<int> ScaleLine;               // [item slot]
+  std::vector<bool> ScaleWarned;            // [item slot]: a scale warning was given
+
+  int& FirstLineOf(int expertSlot, int itemSlot) {
+    if (FirstLine.empty()) FirstLine.resize(MaxExperts + 1);
+    std::vector<int>& lines = FirstLine[static_cast<std::size_t>(expertSlot)];
+    if (lines.empty()) lines.assign(MaxItems + 1, 0);
+    return lines[static_cast<std::size_t>(itemSlot)];
+  }
+};
+
+// A fixed field of the line whose last word runs on past it: the id or name
+// is cut there and the rest of the line shifts into the wrong fields.
+bool WarnFieldOverflow(TAssessmentsRead& rd, std::string_view line, std::size_t pos,
+                       std::size_t width, const char* field, const char* columns) {
+  if (!lines::RunsPastField(line, pos, width)) return false;
+  rd.Warnings.Add(TWarningKind::FieldOverflow, rd.LineNo, field,
+                  lines::Quoted(lines::TokenAcross(line, pos, width)) + " runs past the " +
+                      std::to_string(width) + " columns of the field (" + columns +
+                      "); the line is read as if it ended there and the rest shifts into the "
+                      "next fields");
+  return true;
+}
+
+// The item's scale word of this line against the one an earlier line gave it.
+void CheckLineScale(TAssessmentsRead& rd, const TItemRec& item, int itemSlot,
+                    std::string_view token, const std::string& scale) {
+  const auto slot = static_cast<std::size_t>(itemSlot);
+  if (rd.ScaleLine.empty()) {
+    rd.ScaleLine.assign(MaxItems + 1, 0);
+    rd.ScaleWarned.assign(MaxItems + 1, false);
+  }
+  if (rd.ScaleWarned[slot]) return;
+  if (lines::IsUnknownScale(token)) {
+    rd.ScaleWarned[slot] = true;
+    rd.Warnings.Add(TWarningKind::UnknownScale, rd.LineNo, "scale",
+                    lines::Quoted(token) + " is neither UNI nor LOG; item `" + item.Id.str() +
+                        "` is read as LOG");
+  } else if (rd.ScaleLine[slot] > 0 && !SameId(item.Scale.str(), scale)) {
+    rd.ScaleWarned[slot] = true;
+    rd.Warnings.Add(TWarningKind::ScaleDiffers, rd.LineNo, "scale",
+                    "item `" + item.Id.str() + "` has the scale " + scale + " here and " +
+                        item.Scale.str() + " on line " + std::to_string(rd.ScaleLine[slot]) +
+                        "; the last line read decides");
+  }
+  if (rd.ScaleLine[slot] == 0) rd.ScaleLine[slot] = rd.LineNo;
+}
+
+// The values of a line from pos, as the reader takes them, with a warning for
+// each one read as missing although the line has something there, and one
+// when the line ends before its last value.
+void ReadLineValues(TAssessmentsRead& rd, std::string_view line, std::size_t& pos, int nq,
+                    std::array<float, MaxQuantiles + 2>& values, bool warn) {
+  TWarningCollector quiet("");
+  TWarningCollector& warnings = warn ? rd.Warnings : quiet;
+  bool ended = false;
+  for (int k = 1; k <= nq; ++k) {
+    const std::string_view token = NextToken(line, pos);
+    bool isNumber = false;
+    values[static_cast<std::size_t>(k)] =
+        lines::ReadValue(token, warnings, rd.LineNo, "value " + std::to_string(k), isNumber);
+    if (token.empty() && !ended) {
+      ended = true;
+      warnings.Add(TWarningKind::ValuesMissing, rd.LineNo, "value " + std::to_string(k),
+                   "the line ends before value " + std::to_string(k) + " of " + std::to_string(nq) +
+                       "; the values from there on are read as missing");
+    }
+    pos += 1;
+  }
+}
+
+// A second line for an expert and item is ignored entirely: said, with the
+// line that counts.
+void WarnRepeatedLine(TAssessmentsRead& rd, const TCase& c, const TExpertRec& expert,
+                      const TItemRec& item, const TAssessRec& a, int first, std::string_view line,
+                      std::size_t pos) {
+  const std::string pair = "expert `" + expert.Id.str() + "` and item `" + item.Id.str() + "`";
+  if (first == 0) {
+    rd.Warnings.Add(TWarningKind::RepeatedLine, rd.LineNo, "",
+                    pair + " already have an assessment; this line is ignored");
+    return;
+  }
+  std::array<float, MaxQuantiles + 2> values{};
+  ReadLineValues(rd, line, pos, c.Quantiles.Count, values, false);
+  bool same = true;
+  for (int k = 1; k <= c.Quantiles.Count; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (std::memcmp(&values[kk], &a.Values[kk], sizeof(float)) != 0) same = false;
+  }
+  rd.Warnings.Add(
+      TWarningKind::RepeatedLine, rd.LineNo, "",
+      same ? "repeats line " + std::to_string(first) + " for " + pair + "; this line is ignored"
+           : pair + " already have their values from line " + std::to_string(first) +
+                 "; this line, with other values, is ignored (the first line wins)");
+}
+
 // One assessment line of a file whose quantile set is known; false when the
 // line is bad.
-bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
+bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::string_view line) {
   std::size_t pos = 0;
   const std::string_view t1 = NextToken(line, pos);
   pos += 1;
+  bool overflow = WarnFieldOverflow(rd, line, pos, ExpertIdLen, "expert id", "7 to 14");
   std::string_view expertId = TrimmedField(line, pos, ExpertIdLen);
   // The fallback is trimmed like the field: a control character at either end
   // would not survive writing and reading back (the field reader trims it).
@@ -90,10 +201,12 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
   pos += ExpertIdLen;
   const std::string_view t2 = NextToken(line, pos);
   pos += 1;
+  if (!overflow) overflow = WarnFieldOverflow(rd, line, pos, ItemIdLen, "item id", "21 to 34");
   std::string_view itemId = TrimmedField(line, pos, ItemIdLen);
   if (itemId.empty()) itemId = lines::Trim(t2.substr(0, ItemIdLen));
   pos += ItemIdLen;
-  const std::string scale = NormaliseScale(NextToken(line, pos));
+  const std::string_view scaleToken = NextToken(line, pos);
+  const std::string scale = NormaliseScale(scaleToken);
   pos += 1;
   if (t1.empty() || expertId.empty() || t2.empty() || itemId.empty() || scale.empty()) {
     return false;
@@ -101,28 +214,35 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
 
   const int itemSlot = FindOrAddItem(c, cur, itemId);
   TItemRec* item = itemSlot > 0 ? c.Items[itemSlot].get() : nullptr;
-  if (item != nullptr) item->Scale = scale;
+  if (item != nullptr) {
+    CheckLineScale(rd, *item, itemSlot, scaleToken, scale);
+    item->Scale = scale;
+  }
   const int expertSlot = FindOrAddExpert(c, cur, expertId);
   TExpertRec* expert = expertSlot > 0 ? c.Experts[expertSlot].get() : nullptr;
 
   if (item != nullptr && expert != nullptr) {
     TAssessRec* a = expert->Assess[itemSlot].get();
+    int& first = rd.FirstLineOf(expertSlot, itemSlot);
     // The first line for an expert and an item slot wins.
     if (a == nullptr || a->Item == nullptr) {
       if (a == nullptr) a = NewAssessmentAt(*expert, itemSlot);
       if (a == nullptr) return false;
       a->Item = item;
-      for (int k = 1; k <= c.Quantiles.Count; ++k) {
-        a->Values[k] = ParseNumberToken(NextToken(line, pos)).value_or(MissingValue);
-        pos += 1;
-      }
+      first = rd.LineNo;
+      ReadLineValues(rd, line, pos, c.Quantiles.Count, a->Values, true);
+      if (!overflow)
+        overflow = WarnFieldOverflow(rd, line, pos, ItemNameLen, "item name", "the tail");
       const std::string_view itemName = TrimmedField(line, pos, ItemNameLen);
       if (!itemName.empty() && item->FullName.empty()) item->FullName = itemName;
       pos += ItemNameLen + 1;
+      if (!overflow) WarnFieldOverflow(rd, line, pos, ExpertNameLen, "expert name", "the tail");
       const std::string_view expertName = TrimmedField(line, pos, ExpertNameLen);
       if (expert->FullName.empty()) expert->FullName = expertName;
       pos += ExpertNameLen + 1;
       if (pos < line.size() && (line[pos] == 'F' || line[pos] == 'f')) expert->Filtered = true;
+    } else {
+      WarnRepeatedLine(rd, c, *expert, *item, *a, first, line, pos);
     }
   }
   cur.ItemHint += 1;
@@ -133,32 +253,63 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
 // While reading, an expert's list is indexed by item slot; without this, a
 // missing line would shift the expert's later assessments onto the wrong
 // items once the list is closed up, since every list is read through the
-// map built from expert 1.
-void FillMissingAssessments(TCase& c) {
+// map built from expert 1. Each expert that lacked lines is named in a
+// warning, with the items.
+void FillMissingAssessments(TCase& c, TWarningCollector& warnings) {
   const int lastExpert = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+  constexpr int kNamed = 5;
   for (int e = 1; e <= lastExpert; ++e) {
     TExpertRec* expert = c.Experts[e].get();
     if (expert == nullptr) continue;
+    std::vector<std::string> lacking;
+    int count = 0;
     for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
       if (expert->Assess[i]) continue;
       TAssessRec* a = NewAssessmentAt(*expert, i);
       if (a == nullptr) return;
       a->Item = c.Items[i].get();
+      if (++count <= kNamed) lacking.push_back("`" + c.Items[i]->Id.str() + "`");
     }
+    if (count == 0) continue;
+    std::string items;
+    for (const std::string& id : lacking) items += (items.empty() ? "" : ", ") + id;
+    if (count > kNamed) items += " and " + std::to_string(count - kNamed) + " more";
+    warnings.Add(
+        TWarningKind::NoAssessment, 0, "",
+        "expert `" + expert->Id.str() + "` has no line for " +
+            (count == 1 ? "item " + items + "; its values are"
+                        : std::to_string(count) + " items (" + items + "); their values are") +
+            " missing");
+  }
+}
+
+// Two equal levels in a header that was read: the bin between them can hold
+// no realisation, and a realisation exactly there counts against the expert.
+void WarnEqualLevels(const TCase& c, TAssessmentsRead& rd) {
+  const TQuantileSet& q = c.Quantiles;
+  for (int k = 2; k <= q.Count; ++k) {
+    if (q.Levels[k] != q.Levels[k - 1]) continue;
+    const std::string percent = CFormat("%g", static_cast<double>(q.Levels[k]) * 100.0);
+    rd.Warnings.Add(TWarningKind::EqualLevels, rd.LineNo, "quantile levels",
+                    "levels " + std::to_string(k - 1) + " and " + std::to_string(k) + " are both " +
+                        percent + "%: the bin between them has no mass");
   }
 }
 
 // One line of the file: the first header line sets the quantile set, later
 // ones are passed over; false for a line that cannot be read.
-bool ReadHeaderOrAssessmentLine(TCase& c, TReadCursor& cur, std::string_view line) {
+bool ReadHeaderOrAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd,
+                                std::string_view line) {
   if (line.front() == '*') {
     if (cur.HeaderSeen) return true;
     cur.HeaderSeen = true;
-    return ParseHeaderLine(c, line);
+    if (!ParseHeaderLine(c, line)) return false;
+    WarnEqualLevels(c, rd);
+    return true;
   }
   // Without a quantile set the values of the line cannot be read.
   if (c.Quantiles.Count < 1) return false;
-  return ReadAssessmentLine(c, cur, line);
+  return ReadAssessmentLine(c, cur, rd, line);
 }
 
 std::string UpperId(std::string_view id) {
@@ -403,13 +554,22 @@ std::string TooManyItemsWarning(const std::string& path) {
 TReadResult ReadAssessmentsFile(TCase& c, const std::string& path) {
   TReadResult result;
   TReadCursor cur;
-  const auto readLine = [&c, &cur](std::string_view line) {
-    return ReadHeaderOrAssessmentLine(c, cur, line);
+  TAssessmentsRead rd(path);
+  const auto readLine = [&c, &cur, &rd](std::string_view line, int lineNo) {
+    rd.LineNo = lineNo;
+    return ReadHeaderOrAssessmentLine(c, cur, rd, line);
   };
   if (!ReadCaseFileLines(c, path, cur, result, readLine)) return result;
-  if (cur.ExpertsOverflow) result.Warnings.push_back(TooManyExpertsWarning(path));
-  if (cur.ItemsOverflow) result.Warnings.push_back(TooManyItemsWarning(path));
-  FillMissingAssessments(c);
+  if (cur.ExpertsOverflow)
+    result.Warnings.push_back(
+        {TWarningKind::TooManyExperts, path, 0, "", TooManyExpertsWarning(path)});
+  if (cur.ItemsOverflow)
+    result.Warnings.push_back({TWarningKind::TooManyItems, path, 0, "", TooManyItemsWarning(path)});
+  // After a read that stopped at a bad line the later lines were never read:
+  // the lists are filled all the same, but no expert is said to lack them.
+  TWarningCollector unsaid("");
+  FillMissingAssessments(c, result.ok() ? rd.Warnings : unsaid);
+  rd.Warnings.MoveTo(result.Warnings);
   for (int e = 1; e <= MaxExperts; ++e) {
     if (c.Experts[e]) CompactAssessments(*c.Experts[e], 1);
   }

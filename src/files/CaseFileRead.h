@@ -13,7 +13,8 @@
 namespace orvane {
 
 // Reads path line by line into the case, starting cur afresh. readLine gets
-// every non-blank line and returns false for a line it cannot read; reading
+// every non-blank line with its number and returns false for a line it
+// cannot read; reading
 // stops there and result.Line names it. A NUL byte or an overlong line stops
 // reading too: text files hold neither, so such a line is part of a binary
 // file. False when the file could not be opened (result.IoError says why);
@@ -36,7 +37,7 @@ bool ReadCaseFileLines(TCase& c, const std::string& path, TReadCursor& cur, TRea
       break;
     }
     if (lines::IsBlankLine(line)) continue;
-    if (!readLine(line)) {
+    if (!readLine(line, lineNo)) {
       result.Line = lineNo;
       break;
     }

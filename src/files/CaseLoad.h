@@ -19,12 +19,12 @@ enum class LoadStatus {
 
 struct LoadResult {
   LoadStatus Status = LoadStatus::Ok;
-  TCaseFileNames Files;               // the derived pair
-  bool AssessmentsRead = false;       // the .dtt file existed and was read
-  bool RealisationsRead = false;      // the .rls file existed and was read
-  bool RealisationsChosen = false;    // the name given ends in ".rls" (in this letter case)
-  std::string Message;                // what to show when Status is not Ok
-  std::vector<std::string> Warnings;  // overflow warnings, to show also on success
+  TCaseFileNames Files;                // the derived pair
+  bool AssessmentsRead = false;        // the .dtt file existed and was read
+  bool RealisationsRead = false;       // the .rls file existed and was read
+  bool RealisationsChosen = false;     // the name given ends in ".rls" (in this letter case)
+  std::string Message;                 // what to show when Status is not Ok
+  std::vector<TCaseWarning> Warnings;  // the readers' warnings, to show also on success
   bool ok() const { return Status == LoadStatus::Ok; }
 };
 

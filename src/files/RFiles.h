@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "files/CaseWarnings.h"
 #include "files/SafeWrite.h"
 
 namespace orvane {
@@ -30,12 +31,13 @@ struct TReadCursor {
 // number (1-based, every line counted) of the line at which reading stopped;
 // it is a full int because a full-size case has about a million lines.
 // IoError holds the system's message when the file could not be opened or
-// read (Line is then 0). Warnings are the overflow warnings for the caller to
-// show; they do not make the read fail.
+// read (Line is then 0). Warnings are for the caller to show (the overflow
+// warnings among them, and every value read as missing although the file had
+// something there); they do not make the read fail.
 struct TReadResult {
   int Line = 0;
   std::string IoError;
-  std::vector<std::string> Warnings;
+  std::vector<TCaseWarning> Warnings;
   bool ok() const { return Line == 0 && IoError.empty(); }
 };
 

@@ -36,6 +36,9 @@ std::string SystemMessage(std::string_view what, const std::string& path, int er
 // old length.
 constexpr int kSlots = 64;
 std::atomic<char*> gTemporaries[kSlots];
+// The paths a handler took out of the list: a handler may not free memory, so
+// they are freed when their writer lets go of its slot.
+std::atomic<char*> gTaken[kSlots];
 std::atomic<int> gAppendedFd[kSlots];
 std::atomic<off_t> gAppendedLength[kSlots];
 
@@ -53,6 +56,7 @@ int ListTemporary(const std::string& path) {
 void UnlistTemporary(int slot) {
   if (slot < 0) return;
   delete[] gTemporaries[slot].exchange(nullptr);
+  delete[] gTaken[slot].exchange(nullptr);
 }
 
 // A name for a temporary file in the target's folder: short, so that a target
@@ -383,7 +387,10 @@ TWriteResult ReplaceFile(const std::string& path,
 
 void UndoUnfinishedWrites() noexcept {
   for (int i = 0; i < kSlots; ++i) {
-    if (char* temp = gTemporaries[i].exchange(nullptr)) ::unlink(temp);
+    if (char* temp = gTemporaries[i].exchange(nullptr)) {
+      ::unlink(temp);
+      gTaken[i].store(temp);
+    }
     const int fdPlusOne = gAppendedFd[i].load();
     if (fdPlusOne > 0) {
       const int rc = ::ftruncate(fdPlusOne - 1, gAppendedLength[i].load());

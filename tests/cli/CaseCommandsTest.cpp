@@ -83,7 +83,7 @@ TEST(CheckCommand, ExitCodesFollowTheOutcome) {
     const char* name;
     std::vector<std::string> args;
     int exitCode;
-    std::string err;  // expected start of stderr
+    std::string err;  // expected start of a line of stderr (the readers' warnings come first)
   } rows[] = {
       {"runnable", {"check", dir / "ok"}, 0, ""},
       {"refused by the check",
@@ -105,7 +105,7 @@ TEST(CheckCommand, ExitCodesFollowTheOutcome) {
     SCOPED_TRACE(row.name);
     const CliRun run = RunCli(row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
-    EXPECT_EQ(run.err.substr(0, row.err.size()), row.err);
+    EXPECT_NE(("\n" + run.err).find("\n" + row.err), std::string::npos) << run.err;
     if (row.exitCode != 0) EXPECT_EQ(run.out, "");
   }
 }
@@ -176,6 +176,33 @@ TEST(ConvertCommand, ReportsFailuresWithoutWritingAnything) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out.dtt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out.rls"));
+}
+
+TEST(CaseCommands, ValuesReadAsMissingAreSaidByEveryCommandThatReads) {
+  // "2,5" and "1e39" read as missing, as the files define; check, convert
+  // and run each say so, and the values still read as missing.
+  ScratchDir dir;
+  WriteFileBytes(
+      dir / "case.dtt",
+      CrLf({kDefaultHeader, Line(1, "Ann", 1, "S1"), Line(1, "Ann", 2, "S2", {"1", "2,5", "3"}),
+            Line(2, "Bob", 1, "S1", {"1", "2", "1e39"}), Line(2, "Bob", 2, "S2")}));
+  WriteFileBytes(dir / "case.rls", CrLf({Rls("S1", "2"), RlsLine(2, "S2", "2", "UNI")}));
+  const std::string warnings =
+      "Warning: case.dtt, line 3, value 2: \"2,5\" is not a number (the decimal separator is "
+      "\".\"); read as missing\n"
+      "Warning: case.dtt, line 4, value 3: \"1e39\" is beyond the range of a stored value; read "
+      "as missing\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check", "case"}, {"convert", "case", "copy"}, {"run", "case"}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun run = test::RunCliIn(dir.path(), args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, warnings.size()), warnings);
+  }
+  const std::string copy = ReadFileBytes(dir / "copy.dtt");
+  EXPECT_NE(copy.find(" Ann    2             S2 UNI  1.00000E+0000 -9.99600E+0002"),
+            std::string::npos)
+      << copy;
 }
 
 }  // namespace

@@ -323,13 +323,18 @@ TEST(AssessmentsReader, RecordsBeyondTheLimitsAreDiscardedWithOneWarning) {
   auto c = std::make_unique<TCase>();
   const TReadResult r = ReadAssessmentsFile(*c, path);
   EXPECT_EQ(r.Line, 0);
-  ASSERT_EQ(r.Warnings.size(), 2u);
-  EXPECT_EQ(r.Warnings[0], path +
-                               " contains more experts than this version of the program can "
-                               "support (max 1000).\n\rThe extraneous experts are discarded.");
-  EXPECT_EQ(r.Warnings[1], path +
-                               " contains more items than this version of the program can "
-                               "support (max 1000).\n\rThe extraneous items are discarded.");
+  // The overflow warnings, among those of the experts that lack lines.
+  std::vector<TCaseWarning> overflow;
+  for (const TCaseWarning& w : r.Warnings)
+    if (w.Kind == TWarningKind::TooManyExperts || w.Kind == TWarningKind::TooManyItems)
+      overflow.push_back(w);
+  ASSERT_EQ(overflow.size(), 2u);
+  EXPECT_EQ(overflow[0].Text, path +
+                                  " contains more experts than this version of the program can "
+                                  "support (max 1000).\n\rThe extraneous experts are discarded.");
+  EXPECT_EQ(overflow[1].Text, path +
+                                  " contains more items than this version of the program can "
+                                  "support (max 1000).\n\rThe extraneous items are discarded.");
   EXPECT_TRUE(c->Items[1000]);
   EXPECT_EQ(c->Items[1000]->Id.str(), "I1000");
   EXPECT_TRUE(c->Experts[1000]);

@@ -121,7 +121,7 @@ TEST(CaseLoad, OverflowWarningsArePassedOnWithoutFailing) {
   const LoadResult r = LoadCasePair(*c, dir / "big.rls");
   EXPECT_TRUE(r.ok());
   ASSERT_EQ(r.Warnings.size(), 1u);
-  EXPECT_EQ(r.Warnings[0].rfind((dir / "big.rls").string() + " contains more items", 0), 0u);
+  EXPECT_EQ(r.Warnings[0].Text.rfind((dir / "big.rls").string() + " contains more items", 0), 0u);
 }
 
 }  // namespace

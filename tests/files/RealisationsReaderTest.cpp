@@ -109,9 +109,9 @@ TEST(RealisationsReader, ItemsBeyondTheLimitAreIgnoredWithOneWarning) {
   const TReadResult r = ReadRealisationsFile(*c, path);
   EXPECT_EQ(r.Line, 0);
   ASSERT_EQ(r.Warnings.size(), 1u);
-  EXPECT_EQ(r.Warnings[0], path +
-                               " contains more items than this version of the program can "
-                               "support (max 1000).\n\rThe extraneous items are discarded.");
+  EXPECT_EQ(r.Warnings[0].Text, path +
+                                    " contains more items than this version of the program can "
+                                    "support (max 1000).\n\rThe extraneous items are discarded.");
   EXPECT_EQ(c->Items[1000]->Id.str(), "I1000");
 }
 

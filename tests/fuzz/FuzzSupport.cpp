@@ -8,6 +8,12 @@
 #include <cstdlib>
 
 #include "case/Utils.h"
+#include "case/ViewState.h"
+#include "engine/RunCalc.h"
+#include "reports/BatchReports.h"
+#include "reports/ItemsBox.h"
+#include "reports/RangeGraph.h"
+#include "run/BatchRun.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
 
@@ -50,15 +56,20 @@ const char* const kExampleRls =
     "                                                                                         "
     "                                   \r\n";
 
-bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls) {
+bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls,
+              std::vector<TCaseWarning>* warnings) {
   bool ok = true;
+  const auto keep = [warnings](const TReadResult& r) {
+    if (warnings != nullptr) warnings->insert(warnings->end(), r.Warnings.begin(), r.Warnings.end());
+    return r.ok();
+  };
   if (!dtt.empty()) {
     MemFile f(dtt);
-    ok = ReadAssessmentsFile(c, f.path()).ok() && ok;
+    ok = keep(ReadAssessmentsFile(c, f.path())) && ok;
   }
   if (!rls.empty()) {
     MemFile f(rls);
-    ok = ReadRealisationsFile(c, f.path()).ok() && ok;
+    ok = keep(ReadRealisationsFile(c, f.path())) && ok;
   }
   return ok;
 }
@@ -170,6 +181,51 @@ void CheckRoundTrip(TCase& c) {
   }
   Require(AssessmentsText(*back) == dtt, "the assessments are written the same again");
   Require(RealisationsText(*back) == rls, "the realisations are written the same again");
+}
+
+void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, bool ran) {
+  std::size_t bytes = 0;
+  for (const TCaseWarning& w : warnings) bytes += WarningLine(w).size();
+  TBatchRunResult result;
+  result.Ok = ran;
+  result.Message = "Expert `M\xFCller` \xC3";  // 8-bit text and a cut UTF-8 character
+  result.Results = ResultsJson(c);
+  bytes += BatchRunJson("f\xE4ll\xFF", result).dump(2).size();
+
+  TNumFormat format;
+  TCheckList experts = ExportExpertList(c);
+  TCheckList items = ExportItemList(c);
+  experts.ToggleAll();
+  items.ToggleAll();
+  const std::vector<TExportPair> pairs = ExportPairs(c, experts, items);
+  for (TExportKind kind : {TExportKind::Quantiles, TExportKind::Distributions}) {
+    TNumFormat wide = format;
+    wide.FieldWidth = static_cast<Int16>(ExportIdWidth(c));
+    bytes += ExportTableText(c, kind, pairs, wide).size();
+  }
+  std::vector<TPairRename> renamed;
+  bytes += PairFileNames(pairs, renamed).size();
+  if (ran) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = open_memstream(&text, &size);
+    Require(memory != nullptr, "open_memstream");
+    {
+      TOutputChannel out;
+      out.AttachStream(memory);
+      TViewState view;
+      TBatchReportSettings s{format, true, "f\xE4ll", TDateSource{}};
+      WriteRunReports(c, view, out, s);
+      out.CloseFile();
+    }
+    std::fclose(memory);
+    bytes += size;
+    std::free(text);
+    TEngine eng;
+    for (int mode : {RangeExpertwise, RangeItemwise})
+      bytes += RangeGraphText(BuildRangeGraph(c, eng, format, mode)).size();
+  }
+  Require(bytes > 0, "the batch program's output was made");
 }
 
 }  // namespace orvane::fuzz

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case/Globals.h"
+#include "files/CaseWarnings.h"
 
 namespace orvane::fuzz {
 
@@ -39,7 +41,8 @@ std::unique_ptr<TCase> ExampleCase();
 
 // Reads the two texts into the case (either may be empty: then that file is
 // not read). Returns true when both reads succeeded.
-bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls);
+bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls,
+              std::vector<TCaseWarning>* warnings = nullptr);
 
 // Slots occupied from 1 without gaps, every assessment's item in Items, and
 // every list aligned with expert 1's.
@@ -53,5 +56,13 @@ void CheckRoundTrip(TCase& c);
 // The records of a case as text: quantile set, items, experts and their
 // assessments, values in their written form.
 std::string Fingerprint(const TCase& c);
+
+// What the batch program prints for a case, made the way it makes it: the
+// readers' warnings as lines, the JSON document of the case's results (with
+// an 8-bit case name) dumped as text, the quantile and distribution exports
+// of every pair; after a run (`ran`), the text reports of the scores, the
+// solution, the bilinear losses and the range graphs. A JSON dump that
+// throws (a byte JSON cannot hold) ends the target like any other crash.
+void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, bool ran);
 
 }  // namespace orvane::fuzz

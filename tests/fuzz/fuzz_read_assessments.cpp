@@ -16,14 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 2 == 0) {
     TCase c;
     fuzz::MemFile f(bytes);
-    ReadAssessmentsFile(c, f.path());
+    const TReadResult r = ReadAssessmentsFile(c, f.path());
     fuzz::CheckInvariants(c, true);
+    fuzz::ProduceBatchOutput(c, r.Warnings, false);
     fuzz::CheckRoundTrip(c);
   } else {
     auto c = fuzz::ExampleCase();
     fuzz::MemFile f(bytes);
-    ReadAssessmentsFile(*c, f.path());
+    const TReadResult r = ReadAssessmentsFile(*c, f.path());
     fuzz::CheckInvariants(*c, true);
+    fuzz::ProduceBatchOutput(*c, r.Warnings, false);
     fuzz::CheckRoundTrip(*c);
   }
   return 0;

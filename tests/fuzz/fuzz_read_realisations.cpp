@@ -17,15 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 2 == 0) {
     TCase c;
     fuzz::MemFile f(bytes);
-    ReadRealisationsFile(c, f.path());
+    const TReadResult r = ReadRealisationsFile(c, f.path());
     fuzz::CheckInvariants(c, true);
+    fuzz::ProduceBatchOutput(c, r.Warnings, false);
     fuzz::CheckRoundTrip(c);
   } else {
     TCase c;
     fuzz::ReadPair(c, fuzz::kExampleDtt, "");
     fuzz::MemFile f(bytes);
-    ReadRealisationsFile(c, f.path());
+    const TReadResult r = ReadRealisationsFile(c, f.path());
     fuzz::CheckInvariants(c, true);
+    fuzz::ProduceBatchOutput(c, r.Warnings, false);
     fuzz::CheckRoundTrip(c);
   }
   return 0;

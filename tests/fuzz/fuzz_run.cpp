@@ -2,11 +2,14 @@
 // one RUN with global weights and DM optimisation and one with equal weights,
 // through the run window's logic. The input is the assessments file, then a
 // line "#####", then the realisations file. Whatever the numbers, nothing may
-// crash, hang or trip a sanitizer, and the case must keep its slot invariants.
+// crash, hang or trip a sanitizer, the case must keep its slot invariants, and
+// the batch program's output (its JSON, reports, exports and range graphs)
+// is made after each run.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "case/Utils.h"
@@ -41,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + kSeparator.size());
 
   TCase c;
-  if (!fuzz::ReadPair(c, dtt, rls)) return 0;  // a failed open keeps no case
+  std::vector<TCaseWarning> warnings;
+  if (!fuzz::ReadPair(c, dtt, rls, &warnings)) return 0;  // a failed open keeps no case
   TViewState view;
   TRunListener listener;
   if (!CalculateCheckPassed(CalculateCheck(c, &listener))) return 0;
@@ -50,11 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dlg.Activate();
   dlg.NewWeight(WeightGlobal);
   dlg.SetDmOptimisation(true);
-  CheckScores(c, dlg.RunButtonClick());
+  bool ran = dlg.RunButtonClick();
+  CheckScores(c, ran);
   fuzz::CheckInvariants(c, true);
+  fuzz::ProduceBatchOutput(c, warnings, ran);
   dlg.NewWeight(WeightEqual);
   dlg.SetDmOptimisation(false);
-  CheckScores(c, dlg.RunButtonClick());
+  ran = dlg.RunButtonClick();
+  CheckScores(c, ran);
   fuzz::CheckInvariants(c, true);
+  fuzz::ProduceBatchOutput(c, warnings, ran);
   return 0;
 }

@@ -10,12 +10,12 @@
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "engine/RunCalc.h"
+#include "files/NumberToken.h"
+#include "files/RFiles.h"
 #include "reports/BatchReports.h"
 #include "reports/ItemsBox.h"
 #include "reports/RangeGraph.h"
 #include "run/BatchRun.h"
-#include "files/NumberToken.h"
-#include "files/RFiles.h"
 
 namespace orvane::fuzz {
 
@@ -60,7 +60,8 @@ bool ReadPair(TCase& c, std::string_view dtt, std::string_view rls,
               std::vector<TCaseWarning>* warnings) {
   bool ok = true;
   const auto keep = [warnings](const TReadResult& r) {
-    if (warnings != nullptr) warnings->insert(warnings->end(), r.Warnings.begin(), r.Warnings.end());
+    if (warnings != nullptr)
+      warnings->insert(warnings->end(), r.Warnings.begin(), r.Warnings.end());
     return r.ok();
   };
   if (!dtt.empty()) {

@@ -63,8 +63,13 @@ void TCaseCommands::ReportLoadFailure(const std::string& title, const std::strin
   prompts_.ShowMessage(LoadFailureMessage(title, path, line));
 }
 
-void TCaseCommands::ShowWarnings(const std::vector<std::string>& warnings) {
-  if (!warnings.empty()) prompts_.ShowWarnings(warnings);
+// The readers' warnings in one box, each a line that names its file, line
+// and field.
+void TCaseCommands::ShowWarnings(const std::vector<TCaseWarning>& warnings) {
+  if (warnings.empty()) return;
+  std::vector<std::string> lines;
+  for (const TCaseWarning& w : warnings) lines.push_back(WarningLine(w));
+  prompts_.ShowWarnings(lines);
 }
 
 bool TCaseCommands::CloseChildren() {
@@ -116,7 +121,7 @@ bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
   const bool realisationsChosen =
       chosen.find("." + files[FileRealisations].Ext.str()) != std::string::npos;
   const TCaseFileNames names = DeriveCaseFileNames(chosen);
-  std::vector<std::string> warnings;
+  std::vector<TCaseWarning> warnings;
 
   const auto failed = [&](const TReadResult& r, int kind, const std::string& path) {
     if (r.IoError.empty())

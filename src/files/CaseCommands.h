@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Robustness.h"
+#include "files/CaseWarnings.h"
 #include "shell/Main.h"
 #include "shell/Prompts.h"
 
@@ -103,7 +104,7 @@ class TCaseCommands {
   // The Save As dialog with the overwrite question; the chosen name, or empty
   // when cancelled.
   std::string AskSaveAsName(const std::string& offered);
-  void ShowWarnings(const std::vector<std::string>& warnings);
+  void ShowWarnings(const std::vector<TCaseWarning>& warnings);
 
   TApp& app_;
   IPrompts& prompts_;

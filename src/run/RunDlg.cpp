@@ -378,6 +378,7 @@ bool TRunDlg::Cancellable(Command&& command) {
   const std::string dmName = engine_.DmName;
   TCommandSteps steps(*this);
   engine_.Work = &steps;
+  engine_.LastGlobalWeights.clear();
   bool ok = command();
   engine_.Work = nullptr;
   if (Cancelled()) {
@@ -391,7 +392,16 @@ bool TRunDlg::Cancellable(Command&& command) {
   }
   cancellable_ = false;
   cancel_.store(false, std::memory_order_relaxed);
+  WriteSideFile();
   return ok;
+}
+
+// The side file holds the last global weights a command computed, whether it
+// succeeded or not (a run stopped by an unassessed item still wrote it). It is
+// a by-product: a file that cannot be written fails nothing.
+void TRunDlg::WriteSideFile() {
+  if (SideFilePath.empty() || Cancelled() || engine_.LastGlobalWeights.empty()) return;
+  (void)WriteWeightsFile(SideFilePath, engine_.LastGlobalWeights);
 }
 
 bool TRunDlg::RunButtonClick() {

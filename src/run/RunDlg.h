@@ -217,7 +217,15 @@ class TRunDlg : public TRunControls {
   TEngine& Engine() { return engine_; }
   TCase& Case() { return c_; }
 
+  // Where RUN and the robustness analyses put the side file of the global
+  // weights ("weightsw.dat", WeightsFileName, for the current working
+  // folder): when they end, the last global weights they computed are
+  // written there through the safe writer. Empty (the default): no file; the
+  // engine itself writes none.
+  std::string SideFilePath;
+
  private:
+  void WriteSideFile();
   void Message(TRunCode code, const std::string& text);
   void ResetCaptions();
   void ShowResultArea(bool show);

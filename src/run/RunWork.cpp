@@ -90,6 +90,7 @@ TRunWork::TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd)
   twin_ = std::make_unique<TRunDlg>(*copy_.Copy, viewCopy_, recorder_.get(),
                                     static_cast<const TRunControls&>(dlg), std::move(dlg.Engine()));
   twin_->LastCode = dlg.LastCode;
+  twin_->SideFilePath = dlg.SideFilePath;
   twin_->LastMessage = dlg.LastMessage;
   // A cancelled command leaves only the copy, which goes: the twin keeps no
   // backup of it.

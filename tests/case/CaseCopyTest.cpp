@@ -40,7 +40,6 @@ std::unique_ptr<TCase> ReactorAfterRobustness(TViewState& view) {
   c->Experts[5]->Filtered = true;
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   TRunDlg dlg(*c, view);
-  dlg.Engine().WriteWeightsFile = false;
   EXPECT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
   EXPECT_TRUE(dlg.RobItemsButtonClick()) << dlg.LastMessage;
   return c;
@@ -140,14 +139,12 @@ TEST(CaseCopy, TakenBackTheCaseHoldsTheCopysStateInItsOwnRecords) {
     const auto before = Addresses(*a);
 
     TRunDlg direct(*b, viewB);
-    direct.Engine().WriteWeightsFile = false;
     const bool okDirect = cmd.command(direct);
 
     TCaseCopy copy = CopyCase(*a);
     TViewState viewCopy = CopyView(viewA, copy);
     EXPECT_EQ(viewCopy.CurrentExpert, copy.Experts.at(a->Experts[3].get()));
     TRunDlg onCopy(*copy.Copy, viewCopy);
-    onCopy.Engine().WriteWeightsFile = false;
     EXPECT_EQ(cmd.command(onCopy), okDirect);
     const TTakenBack map = TakeBack(*a, copy);
     TakeBackView(viewA, viewCopy, map);
@@ -202,7 +199,6 @@ TEST(CaseCopy, AnAssessmentTheCommandMovesInItsListKeepsItsAddress) {
   TCaseCopy copy = CopyCase(*c);
   TViewState viewCopy = CopyView(view, copy);
   TRunDlg dlg(*copy.Copy, viewCopy);
-  dlg.Engine().WriteWeightsFile = false;
   ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
   ASSERT_FALSE(copy.Copy->Experts[2]->Assess[15]) << "the run closed the gap";
   const float relInfo = copy.Copy->Experts[2]->Assess[14]->RelInfo;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"
+#include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
@@ -593,6 +595,32 @@ TEST(CalculateCommand, CodesMessagesAndWindowEffects) {
       EXPECT_EQ(l.effects, std::vector<std::string>{cc.effect});
     else
       EXPECT_TRUE(l.effects.empty());
+  }
+}
+
+TEST(SideFile, WrittenWhereTheRunControlIsToldAndNowhereElse) {
+  // The engine hands the weights over; the run control writes them only to
+  // SideFilePath, once the command has ended.
+  const struct {
+    const char* name;
+    Int16 method;
+    bool asked;
+    bool written;
+  } rows[] = {
+      {"global weights, file asked for", WeightGlobal, true, true},
+      {"global weights, no file asked for", WeightGlobal, false, false},
+      {"equal weights compute no global weights", WeightEqual, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::ScratchDir dir;
+    RunFixture f;
+    if (row.method == WeightEqual) f.UseEqualWeights();
+    const std::string path = (dir / WeightsFileName).string();
+    if (row.asked) f.dlg->SideFilePath = path;
+    ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+    ASSERT_EQ(std::filesystem::exists(path), row.written);
+    if (row.written) EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*f.c));
   }
 }
 

@@ -47,7 +47,6 @@ struct Session {
     view.Flags.ExpertsSheetOpen = true;
     EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
     dlg = std::make_unique<TRunDlg>(*c, view, &listener);
-    dlg->Engine().WriteWeightsFile = false;
     dlg->Activate();
     EXPECT_TRUE(dlg->RunButtonClick()) << dlg->LastMessage;
     listener = RecordingListener();

@@ -64,6 +64,9 @@ void SetText(QLineEdit* edit, const std::string& text) {
 TRunDlgFrm::TRunDlgFrm(TCase& c, TViewState& view, TRunListener& listener, QWidget* parent)
     : QWidget(parent), c_(c), view_(view), listener_(listener), dlg_(c, view, &listener) {
   setObjectName(QStringLiteral("RunDlgFrm"));
+  // The global weights' side file in the current working folder, as the
+  // desktop program has always kept it.
+  dlg_.SideFilePath = WeightsFileName;
   Build();
   Connect();
   progressTimer_ = new QTimer(this);

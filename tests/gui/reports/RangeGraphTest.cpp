@@ -54,7 +54,7 @@ struct GraphSession : ::testing::Test {
     main->View().Flags.ExpertsSheetOpen = true;
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(main->Case(), main.get())));
     ASSERT_NE(main->RunWindow(), nullptr);
-    main->RunWindow()->Dlg().Engine().WeightsFolder = dir.path().string();
+    main->RunWindow()->Dlg().SideFilePath = (dir / WeightsFileName).string();
     Run();
   }
   void TearDown() override { main.reset(); }

@@ -107,7 +107,6 @@ struct RunWindow : ::testing::Test {
     area->resize(1100, 900);
     area->show();
     frm = new TRunDlgFrm(*c, view, listener);
-    frm->Dlg().Engine().WriteWeightsFile = false;
     sub = area->addSubWindow(frm);
     sub->show();
     sub->adjustSize();
@@ -157,7 +156,6 @@ TEST_F(RunWindow, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandIts
   directView.Flags.ExpertsSheetOpen = true;
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*direct, nullptr)));
   TRunDlg dlg(*direct, directView);
-  dlg.Engine().WriteWeightsFile = false;
   dlg.Activate();
   ASSERT_TRUE(dlg.RunButtonClick());
   EXPECT_EQ(Differences(*c, *direct), "");
@@ -291,7 +289,6 @@ TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunA
   TViewState freshView;
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*fresh, nullptr)));
   TRunDlg dlg(*fresh, freshView);
-  dlg.Engine().WriteWeightsFile = false;
   ASSERT_TRUE(dlg.RunButtonClick());
   EXPECT_EQ(Differences(*c, *fresh), "");
 }

@@ -46,11 +46,13 @@ QLabel* MakeLabel(const char* text, QWidget* parent, const char* name = nullptr)
   return l;
 }
 
-// White when valid, red when not.
+// White when valid, red when not; a disabled edit looks disabled.
 void Colour(QLineEdit* edit, bool valid) {
   QPalette p = edit->palette();
-  p.setColor(QPalette::Base, valid ? QColor(255, 255, 255) : QColor(255, 0, 0));
-  p.setColor(QPalette::Text, QColor(0, 0, 0));
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Base, valid ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    p.setColor(g, QPalette::Text, QColor(0, 0, 0));
+  }
   edit->setPalette(p);
 }
 
@@ -212,13 +214,14 @@ void TRunDlgFrm::Build() {
   RangeItemsButton = MakeButton("Range Graph (itemwise)", "RangeItemsButton", ResultArea);
   auto* results = new QGridLayout(ResultArea);
   results->setContentsMargins(0, 4, 0, 0);
-  results->addWidget(DisplayLabel, 0, 0, 1, 3, Qt::AlignHCenter);
+  // Two columns, so that the area unfolds downwards within the window's width.
+  results->addWidget(DisplayLabel, 0, 0, 1, 2, Qt::AlignHCenter);
   results->addWidget(DSolutionButton, 1, 0);
   results->addWidget(DEScoresButton, 1, 1);
-  results->addWidget(DBLossButton, 1, 2);
-  results->addWidget(DRobustnessButton, 2, 0);
-  results->addWidget(RangeExpertsButton, 2, 1);
-  results->addWidget(RangeItemsButton, 2, 2);
+  results->addWidget(DBLossButton, 2, 0);
+  results->addWidget(DRobustnessButton, 2, 1);
+  results->addWidget(RangeExpertsButton, 3, 0);
+  results->addWidget(RangeItemsButton, 3, 1);
   ResultArea->hide();
   results_ = {DSolutionButton,   DEScoresButton,     DBLossButton,
               DRobustnessButton, RangeExpertsButton, RangeItemsButton};

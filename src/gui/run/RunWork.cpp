@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
@@ -79,6 +80,19 @@ bool IsInput(QEvent::Type t) {
   }
 }
 
+// Tool tips, pop-ups and the splash close on their own; a window of the
+// program stays open while the command works.
+bool KeepsOpen(QObject* watched) {
+  Qt::WindowType type = Qt::Widget;
+  if (auto* w = qobject_cast<QWidget*>(watched)) {
+    if (!w->isWindow() && !qobject_cast<QMdiSubWindow*>(w)) return false;
+    type = w->windowType();
+  } else if (auto* win = qobject_cast<QWindow*>(watched)) {
+    type = win->type();
+  }
+  return type != Qt::ToolTip && type != Qt::Popup && type != Qt::SplashScreen;
+}
+
 // Scrolling through what a window shows reads nothing it could change.
 bool ScrollsOnly(QObject* watched) {
   if (qobject_cast<QScrollBar*>(watched)) return true;
@@ -92,20 +106,24 @@ bool ScrollsOnly(QObject* watched) {
 bool TRunWorker::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
   if (!locked_ || !IsInput(t)) return false;
+  if (t == QEvent::Close) {
+    // A window asked to close stays open: a close event let through is
+    // taken as agreed.
+    if (!KeepsOpen(watched)) return false;
+    event->ignore();
+    return true;
+  }
   // The window system's events go to a window first, which hands them to
   // its widgets: those are judged there.
-  if (watched->isWindowType() && t != QEvent::Close) return false;
+  if (watched->isWindowType()) return false;
   if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
     work_->RequestCancel();
   QWidget* cancel = cancelButton_;
-  if (cancel && t != QEvent::Close && t != QEvent::Shortcut) {
+  if (cancel && t != QEvent::Shortcut) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && (w == cancel || cancel->isAncestorOf(w))) return false;
   }
   if (t == QEvent::Wheel && ScrollsOnly(watched)) return false;
-  // A window asked to close stays open: a close event let through is taken
-  // as agreed.
-  if (t == QEvent::Close) event->ignore();
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "files/CaseCommands.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
+#include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunDlg.h"
@@ -29,6 +30,7 @@
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/NumQuant.h"
 #include "gui/shell/QtPrompts.h"
+#include "reports/ExportCommands.h"
 #include "reports/Questionnaire.h"
 
 namespace orvane::gui {
@@ -371,6 +373,8 @@ void TMainForm::ApplyMenuState(const TMenuState& s) {
 
 void TMainForm::UpdateMenuItems() {
   if (app_->Closing) return;
+  // The text report's rule for "Copy &Solution To Clipboard".
+  copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
   const int children = static_cast<int>(ChildWindows().size());
   ApplyMenuState(orvane::UpdateMenuItems(
       MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
@@ -563,6 +567,30 @@ void TMainForm::WireRunWindow() {
     };
     const TOutputOutcome r = ExportQuestionnaire(Case(), Output(), Prompts(), chooseQuantiles);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  });
+  const auto exportAsText = [this](TExportCommand cmd) {
+    TExpertsSheet* experts = ExpertsSheet();
+    const TOutputOutcome r =
+        RunExportCommand(cmd, Sheets(), experts ? &experts->Model() : nullptr, View(), Output(),
+                         Prompts(), Case().FileData.CaseName, Format(), UserShortDate);
+    if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  };
+  const std::pair<QAction*, TExportCommand> reports[] = {
+      {DMSolution1, TExportCommand::DmSolution},
+      {ExpertScores, TExportCommand::ExpertScores},
+      {RobustnessExperts1, TExportCommand::RobustnessExperts},
+      {RobustnessItems1, TExportCommand::RobustnessItems},
+      {CopySolutionToClipboard1, TExportCommand::CopySolution}};
+  for (const auto& [action, cmd] : reports)
+    connect(action, &QAction::triggered, this, [exportAsText, cmd = cmd] { exportAsText(cmd); });
+  // The items sheet's distribution menu: the parameters dialog is modal, since
+  // its working state is the program's one (a second right-click meanwhile
+  // would overwrite the first dialog's saved distribution).
+  SetDistributionDialogOpener([this](TItemsSheet&) {
+    TDistribDlg dlg(
+        App().DistribForm, Case(), View().CurrentExpert, Format(), [this] { UpdateMenuItems(); },
+        this);
+    dlg.exec();
   });
   connect(Quantiles1, &QAction::triggered, this,
           [this] { ExportItemsCommand(TExportKind::Quantiles); });

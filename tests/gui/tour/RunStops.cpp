@@ -1,6 +1,7 @@
 // Stops of the run window and what it opens: the window after a RUN of the
-// example case, a robustness analysis at work, a range graph, the export
-// dialog and the distribution parameters dialog.
+// example case, the solution and the expert scores it switches the sheets
+// to, a robustness analysis at work, a range graph, the export dialog and the
+// distribution parameters dialog.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,7 +17,6 @@
 
 #include "distributions/DistributionChoice.h"
 #include "distributions/ExcDistr.h"
-#include "files/CaseLoad.h"
 #include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/run/RunDlg.h"
@@ -30,15 +30,18 @@ using orvane::gui::TMainForm;
 using orvane::gui::TRunDlgFrm;
 using orvane::gui::test::WaitUntil;
 
-// The main window with the example case read and checked, its run window
-// open at the right of the work space.
+// The main window with the example case open in its sheets and "&Calculate"
+// chosen: the run window at the right of the work space.
 std::unique_ptr<TMainForm> MainWithExample() {
   auto main = std::make_unique<TMainForm>();
-  main->resize(1200, 860);
+  main->resize(1240, 960);
+  main->move(20, 20);
   main->show();
-  const QString base = orvane::gui::tour::TTour::SourceDir() + QStringLiteral("/examples/reactor");
-  orvane::LoadCasePair(main->Case(), base.toStdString());
-  orvane::CalculateCheck(main->Case(), main.get());
+  main->OpenCaseAtStart(orvane::gui::tour::TTour::SourceDir() +
+                        QStringLiteral("/examples/reactor.dtt"));
+  QApplication::processEvents();
+  main->CalculateItem->trigger();
+  QApplication::processEvents();
   main->RunWindow()->Dlg().Engine().WriteWeightsFile = false;
   return main;
 }
@@ -57,6 +60,21 @@ ORVANE_TOUR_STOP(400, RunWindowWithResults) {
   tour.Snap(QStringLiteral("run-window"));
   Run(frm, frm.RunButton);
   tour.Snap(QStringLiteral("run-window-results"));
+}
+
+ORVANE_TOUR_STOP(410, SolutionAndScoresFromTheRunWindow) {
+  auto main = MainWithExample();
+  TRunDlgFrm& frm = *main->RunWindow();
+  Run(frm, frm.RunButton);
+  frm.DSolutionButton->click();
+  QApplication::processEvents();
+  tour.Snap(QStringLiteral("run-solution"));
+  frm.DEScoresButton->click();
+  QApplication::processEvents();
+  tour.Snap(QStringLiteral("run-expert-scores"));
+  frm.DBLossButton->click();
+  QApplication::processEvents();
+  tour.Snap(QStringLiteral("run-bilinear-loss"));
 }
 
 // Robustness on experts held at its third expert, with the progress bar.
@@ -102,7 +120,6 @@ ORVANE_TOUR_STOP(420, RangeGraphItems) {
 
 ORVANE_TOUR_STOP(430, ExportDialog) {
   auto main = MainWithExample();
-  main->Distributions1->setEnabled(true);
   main->Distributions1->trigger();
   auto* dialog = main->findChild<orvane::gui::TItemsListBoxForm*>();
   if (!dialog) return;

@@ -90,7 +90,9 @@ TRunWork::TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd)
   twin_ = std::make_unique<TRunDlg>(*copy_.Copy, viewCopy_, recorder_.get(),
                                     static_cast<const TRunControls&>(dlg), std::move(dlg.Engine()));
   twin_->LastCode = dlg.LastCode;
-  twin_->SideFilePath = dlg.SideFilePath;
+  // The side file of the global weights is written when the results are
+  // taken, so that a cancelled command leaves no trace on disk either.
+  twin_->SideFilePath.clear();
   twin_->LastMessage = dlg.LastMessage;
   // A cancelled command leaves only the copy, which goes: the twin keeps no
   // backup of it.
@@ -163,6 +165,10 @@ bool TRunWork::Finish(TRunListener& listener) {
   static_cast<TRunControls&>(dlg_) = static_cast<const TRunControls&>(*twin_);
   dlg_.LastCode = twin_->LastCode;
   dlg_.LastMessage = twin_->LastMessage;
+  // A by-product: a file that cannot be written fails nothing.
+  const std::vector<float>& weights = dlg_.Engine().LastGlobalWeights;
+  if (!dlg_.SideFilePath.empty() && !weights.empty())
+    (void)WriteWeightsFile(dlg_.SideFilePath, weights);
   for (const auto& effect : recorder_->Effects) effect(listener, map);
   return true;
 }

@@ -4,6 +4,8 @@
 // it as it was before the command; they report each left-out record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -274,6 +276,32 @@ TEST(RunWork, CancelledWorkLeavesCaseViewAndControlsAsBeforeAndALaterRunAsOnAFre
     EXPECT_TRUE(again.Succeeded());
     EXPECT_EQ(Differences(*s.c, *fresh.c), "");
   }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RunWork, TheSideFileOfTheGlobalWeightsIsWrittenOnlyWhenTheResultsAreTaken) {
+  test::ScratchDir dir;
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "taken");
+    Session s(LoadReactor());
+    const auto path = dir / (cancel ? "cancelled.dat" : "taken.dat");
+    s.dlg->SideFilePath = path.string();
+    TRunWork work(*s.c, s.view, *s.dlg, TRunCommand::Run);
+    std::thread t([&] { work.Execute(); });
+    t.join();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing on disk while it works";
+    if (cancel) work.RequestCancel();
+    EXPECT_EQ(work.Finish(s.listener), !cancel);
+    EXPECT_EQ(std::filesystem::exists(path), !cancel);
+  }
+  // The weights of the six experts, one line each.
+  const std::string text = test::ReadFileBytes(dir / "taken.dat");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct RunInMain : test::MainWindowFixture, ::testing::Test {
     main.CalculateItem->trigger();
     Settle();
     ASSERT_NE(Frm(), nullptr);
-    Frm()->Dlg().Engine().WeightsFolder = dir.path().string();
+    Frm()->Dlg().SideFilePath = Path(WeightsFileName);
   }
   void Press(QPushButton* b) {
     QTest::mouseClick(b, Qt::LeftButton);

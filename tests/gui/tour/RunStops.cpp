@@ -42,7 +42,7 @@ std::unique_ptr<TMainForm> MainWithExample() {
   QApplication::processEvents();
   main->CalculateItem->trigger();
   QApplication::processEvents();
-  main->RunWindow()->Dlg().Engine().WriteWeightsFile = false;
+  main->RunWindow()->Dlg().SideFilePath.clear();  // no side file from the tour
   return main;
 }
 

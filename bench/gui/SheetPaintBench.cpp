@@ -36,7 +36,8 @@ void FillFullSizeCase(TCase& c) {
   UpdateMasses(c.Quantiles);
   c.FileData.CaseName = "fullsize";
   for (int i = 1; i <= kItems; ++i) {
-    TItemRec* item = NewItemAt(c, Numbered("Item", i), Numbered("Uncertain quantity number ", i), i);
+    TItemRec* item =
+        NewItemAt(c, Numbered("Item", i), Numbered("Uncertain quantity number ", i), i);
     item->Scale = i % 3 == 0 ? "UNI" : "LOG";
     if (i % 2 == 1) {
       item->HasRealization = true;
@@ -90,8 +91,8 @@ void PaintScreen(benchmark::State& state, TItemsSheet* sheet) {
     viewport->render(&target);
     benchmark::DoNotOptimize(target);
   }
-  state.counters["rows_in_view"] =
-      static_cast<double>(viewport->height()) / sheet->ItemsGrid()->verticalHeader()->defaultSectionSize();
+  state.counters["rows_in_view"] = static_cast<double>(viewport->height()) /
+                                   sheet->ItemsGrid()->verticalHeader()->defaultSectionSize();
 }
 
 void BM_PaintItemsSheetScreen(benchmark::State& state) { PaintScreen(state, Windows().items); }

@@ -108,6 +108,9 @@ void TExpertsSheet::Apply(const TExpertsSheetEffects& fx) {
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
   if (fx.DropUndo) main_.DropExpertsUndo();
   if (fx.Layout) ApplyLayout(*fx.Layout);
+  // The model's mode (a view's own mode, row mode on leaving the scores view
+  // with several decision makers) is the grid's.
+  if (model_->CellMode != grid_->CellMode()) grid_->SetCellMode(model_->CellMode);
   if (fx.Repaint) Recount();
   if (fx.SelectRow > 0) SelectRow(fx.SelectRow);
   UpdateHeader();

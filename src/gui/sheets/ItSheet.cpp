@@ -134,6 +134,9 @@ void TItemsSheet::Apply(const TItemsSheetEffects& fx) {
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
   if (fx.Layout) ApplyLayout(*fx.Layout);
   if (fx.EditingOff) grid_->SetEditingAllowed(false);
+  // The model's mode (a view's own mode, row mode on leaving the scores view
+  // with several decision makers) is the grid's.
+  if (model_->CellMode != grid_->CellMode()) grid_->SetCellMode(model_->CellMode);
   if (fx.Repaint) Recount();
   if (fx.InvalidateChildren) main_.InvalidateChildren();
   if (fx.CursorRow > 0) {

@@ -151,7 +151,8 @@ TMainForm::TMainForm(QWidget* parent)
   commandPrompts_ = std::make_unique<TMainPrompts>(*this);
   caseWindows_ = std::make_unique<TMainCaseWindows>(*this);
   commands_ = std::make_unique<TCaseCommands>(*app_, *commandPrompts_, *caseWindows_);
-  SetSettingsFolders(QCoreApplication::applicationDirPath(),
+  // The folder of the executable itself, whatever its path holds.
+  SetSettingsFolders(FromPath(ProgramFolderOf(ToPath(QCoreApplication::applicationFilePath()))),
                      QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);

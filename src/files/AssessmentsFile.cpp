@@ -499,9 +499,10 @@ int FindOrAddExpert(TCase& c, TReadCursor& cur, std::string_view id) {
 bool ParseHeaderLine(TCase& c, std::string_view text) {
   c.HeaderLine = std::string(text);
   // The set in memory changes only when the whole header is good, so a bad
-  // header never leaves levels and masses that disagree.
+  // header never leaves levels and masses that disagree. The stored copy is
+  // parsed: `text` may be the case's own header line, replaced just now.
   TQuantileSet q = c.Quantiles;
-  if (!ParseQuantileSet(text, q)) return false;
+  if (!ParseQuantileSet(c.HeaderLine, q)) return false;
   c.Quantiles = q;
   return true;
 }

@@ -192,6 +192,17 @@ TEST(AssessmentsReader, RejectedHeaderKeepsTheQuantileSet) {
   }
 }
 
+// The windows parse the header line the quantile dialog stored in the case;
+// the text handed over is then the very string the call replaces.
+TEST(AssessmentsReader, TheCasesOwnHeaderLineParses) {
+  auto c = std::make_unique<TCase>();
+  c->HeaderLine = "* TALEM ASCII OUTPUT FILE. NQ=   5   QU=   5  25  50  75  95 ";
+  ASSERT_TRUE(ParseHeaderLine(*c, c->HeaderLine));
+  EXPECT_EQ(c->Quantiles.Count, 5);
+  EXPECT_EQ(c->Quantiles.Levels[2], 0.25f);
+  EXPECT_EQ(c->HeaderLine, "* TALEM ASCII OUTPUT FILE. NQ=   5   QU=   5  25  50  75  95 ");
+}
+
 TEST(AssessmentsReader, OnlyTheFirstHeaderCounts) {
   auto c = std::make_unique<TCase>();
   const TReadResult r = ReadDttText(

@@ -47,7 +47,8 @@ TEST_F(GridModel, ReportsTheSheetWithItsHeadingRowsAsTheHeader) {
             Qt::AlignRight);
   EXPECT_EQ(model.index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
             Qt::AlignLeft);
-  EXPECT_EQ(model.index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 0, 128));
+  EXPECT_EQ(model.index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(128, 0, 128));
   EXPECT_TRUE(model.index(0, 1).data(Qt::FontRole).value<QFont>().bold());
   EXPECT_FALSE(model.index(0, 6).data(Qt::FontRole).value<QFont>().bold());  // the full name
   EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);

@@ -2,12 +2,13 @@
 // case open, each sheet in front, an expert's assessments, and the expert
 // scores and solution views after a run.
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
 
+#include "gui/run/RunDlg.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "run/RunDlg.h"
 #include "tour/Tour.h"
 
 namespace {
@@ -79,16 +80,20 @@ ORVANE_TOUR_STOP(140, AssessmentsSheet) {
   tour.Snap(QStringLiteral("assessments"));
 }
 
+// RUN through the run window, as the user does: Calculate, then RUN.
 ORVANE_TOUR_STOP(150, ExpertScoresAfterRun) {
   TMainForm main;
   ShowMain(main);
   OpenExample(main);
-  orvane::TRunDlg run(main.Case(), main.View(), &main);
-  orvane::CalculateCheck(main.Case(), &main);
-  run.RunButtonClick();
+  main.CalculateItem->trigger();
+  QApplication::processEvents();
+  orvane::gui::TRunDlgFrm* run = main.RunWindow();
+  if (!run) return;
+  run->RunButton->click();
+  QTest::qWaitFor([run] { return !run->Working(); }, 20000);
   QApplication::processEvents();
   tour.Snap(QStringLiteral("expert-scores"));
-  run.ResultCommand(orvane::TResultCommand::Solution);
+  run->DSolutionButton->click();
   QApplication::processEvents();
   tour.Snap(QStringLiteral("solution"));
 }

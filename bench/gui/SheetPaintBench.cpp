@@ -7,13 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScrollBar>
 #include <memory>
 #include <string>
 
 #include "case/Utils.h"
+#include "files/CaseCommands.h"
+#include "files/RFiles.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
@@ -123,6 +128,38 @@ void BM_RefreshAssessmentsSheet(benchmark::State& state) {
   for (auto _ : state) sheet->Refresh();
 }
 BENCHMARK(BM_RefreshAssessmentsSheet)->Unit(benchmark::kMillisecond);
+
+// Opening the full-size case from its files as File > Open Case does: both
+// files read, the items sheet and the experts sheet made and shown.
+void BM_OpenFullSizeCase(benchmark::State& state) {
+  static const std::string dtt = [] {
+    TCase c;
+    FillFullSizeCase(c);
+    c.HeaderLine = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95";
+    const std::string base =
+        QDir::temp().filePath(QStringLiteral("orvane-bench-fullsize")).toStdString();
+    WriteAssessmentsFile(c, base + ".dtt");
+    WriteRealisationsFile(c, base + ".rls");
+    return base + ".dtt";
+  }();
+  TMainForm main;
+  main.resize(1600, 1200);
+  main.show();
+  for (auto _ : state) {
+    main.OpenCaseAtStart(QString::fromStdString(dtt));
+    QApplication::processEvents();
+    state.PauseTiming();
+    FreeCase(main.Case());  // no question: the next open starts afresh
+    for (QMdiSubWindow* w : main.ChildWindows()) delete w;
+    main.Sheets() = TSheetTable{};
+    main.View() = TViewState{};
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  QFile::remove(QString::fromStdString(dtt));
+  QFile::remove(QString::fromStdString(dtt.substr(0, dtt.size() - 3) + "rls"));
+}
+BENCHMARK(BM_OpenFullSizeCase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace orvane::gui

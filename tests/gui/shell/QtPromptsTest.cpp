@@ -1,11 +1,11 @@
 // The window boundary of the core's texts: case texts are 8-bit, file names
 // are the file system's bytes, messages may hold both; and the file dialogs'
 // filters in Qt's form.
-#include "gui/shell/QtPrompts.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+
+#include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
 namespace {

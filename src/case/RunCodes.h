@@ -48,6 +48,14 @@ enum TRunCode : Int16 {
   // refused switch to Bayesian updates.
   BatchUnknownExpert = -401,
   BatchBayesRefused = -402,
+
+  // --- Cross-validation, leave-k-out robustness and the comparison of weight
+  // methods: their refusals.
+  CrossValRefusedWeights = -501,
+  CrossValRefusedBayes = -502,
+  CrossValTooFewSeeds = -503,
+  CrossValBadTrainSize = -504,
+  LeaveOutBadSize = -511,
 };
 
 // The code that names item slot j (1 .. MaxItems).

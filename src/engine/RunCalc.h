@@ -57,6 +57,10 @@ struct TEngine {
   // within RunEngine those of its last computation, kept when it ends (also
   // when it ends in an error). Empty when the last run computed none.
   std::vector<float> LastGlobalWeights;
+  // Keep the items' intrinsic ranges as they are instead of computing them at
+  // the start of a run: cross-validation scores every split on the ranges of
+  // the whole case, whichever seed items its training set holds.
+  bool KeepIntrinsicRanges = false;
 
   // Progress and cancel of long work: asked between candidate levels of the
   // optimisation and between the reduced runs of a robustness analysis;

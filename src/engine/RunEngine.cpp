@@ -124,7 +124,7 @@ TRunCode RunEngine(TCase& c, TEngine& eng) {
   TRunCode code = RunOk;
   if (s.WeightMethod == WeightUser && !CheckUserWeights(c, code)) return code;
   RunScope scope(c, eng);
-  if (!s.BayesianUpdates) ComputeAllIntrinsicRanges(c, eng);
+  if (!s.BayesianUpdates && !eng.KeepIntrinsicRanges) ComputeAllIntrinsicRanges(c, eng);
   if (!s.InfoCacheValid) {
     ComputeItemInformations(c, eng);
     s.InfoCacheValid = true;

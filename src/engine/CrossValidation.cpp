@@ -1,0 +1,505 @@
+#include "engine/CrossValidation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "case/RunView.h"
+#include "case/Utils.h"
+#include "engine/Robustness.h"
+
+namespace orvane {
+
+namespace {
+
+float ToFloat(long double x) { return static_cast<float>(x); }
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+constexpr float NotANumber = std::numeric_limits<float>::quiet_NaN();
+
+// splitmix64: a small generator whose stream is fixed by its seed on every
+// platform, so that a sample of splits repeats wherever it is drawn.
+class TSplitMix {
+ public:
+  explicit TSplitMix(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform on 0 .. n - 1, without the bias of a plain remainder.
+  std::uint64_t Below(std::uint64_t n) {
+    const std::uint64_t threshold = (0 - n) % n;
+    for (;;) {
+      const std::uint64_t r = Next();
+      if (r >= threshold) return r % n;
+    }
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+long double Binomial(int n, int k) {
+  k = std::min(k, n - k);
+  long double c = 1;
+  for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+  return std::round(c);
+}
+
+std::vector<std::vector<int>> AllTrainingSets(int n, int k) {
+  std::vector<std::vector<int>> sets;
+  std::vector<int> s(static_cast<std::size_t>(k));
+  for (int i = 0; i < k; ++i) s[static_cast<std::size_t>(i)] = i;
+  for (;;) {
+    sets.push_back(s);
+    int i = k - 1;
+    while (i >= 0 && s[static_cast<std::size_t>(i)] == n - k + i) --i;
+    if (i < 0) break;
+    ++s[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j < k; ++j)
+      s[static_cast<std::size_t>(j)] = s[static_cast<std::size_t>(j - 1)] + 1;
+  }
+  return sets;
+}
+
+// Floyd's draw of k of 0 .. n - 1, ascending.
+std::vector<int> DrawSet(TSplitMix& g, int n, int k, std::vector<char>& member) {
+  std::fill(member.begin(), member.end(), 0);
+  for (int j = n - k; j < n; ++j) {
+    const int t = static_cast<int>(g.Below(static_cast<std::uint64_t>(j) + 1));
+    member[static_cast<std::size_t>(member[static_cast<std::size_t>(t)] ? j : t)] = 1;
+  }
+  std::vector<int> s;
+  s.reserve(static_cast<std::size_t>(k));
+  for (int i = 0; i < n; ++i)
+    if (member[static_cast<std::size_t>(i)]) s.push_back(i);
+  return s;
+}
+
+// The seed items of the view in item order, with their realisations.
+struct TSeeds {
+  std::vector<TItemRec*> Items;
+  std::vector<float> Realisations;
+};
+
+TSeeds SeedsOf(TCase& view) {
+  TSeeds s;
+  for (int i = 1; i <= MaxItems && view.Items[i]; ++i) {
+    TItemRec& item = *view.Items[i];
+    if (!IsSeedItem(item)) continue;
+    s.Items.push_back(&item);
+    s.Realisations.push_back(item.Realization);
+  }
+  return s;
+}
+
+int CountWeighted(const TCase& c) {
+  int n = 0;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const TExpertRec* x = c.Experts[e].get();
+    if (x == nullptr) continue;
+    bool weighted = false;
+    if (c.Settings.WeightMethod == WeightItem) {
+      for (int a = 1; a <= MaxAssessments && x->Assess[a] && !weighted; ++a)
+        weighted = x->Assess[a]->Item != nullptr && x->Assess[a]->ItemWeight > 0;
+    } else if (c.Settings.WeightMethod == WeightGlobal) {
+      weighted = x->UnnormWeight > 0;
+    } else {
+      weighted = x->UserWeight > 0;
+    }
+    if (weighted) ++n;
+  }
+  return n;
+}
+
+// Stops the engine inside a split once the cross-validation is to stop.
+class TStopCheck : public TWorkCallback {
+ public:
+  explicit TStopCheck(const std::atomic<bool>& stop) : stop_(stop) {}
+  bool Step(int, int, const std::string&) override {
+    return !stop_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  const std::atomic<bool>& stop_;
+};
+
+// One thread's working state: a view of the case, its engine and the
+// equal-weight decision maker, which does not depend on the seed items (the
+// ranges stay fixed) and is made once.
+class TSplitWorker {
+ public:
+  TSplitWorker(const TCase& c, const TEngine& eng, const std::atomic<bool>& stop)
+      : view_(RunViewOf(c)), stop_(stop) {
+    eng_.DmName = eng.DmName;
+    eng_.Work = &stop_;
+    TCase& v = *view_;
+    seeds_ = SeedsOf(v);
+    CheckAll(v);
+    BuildAssessMap(v);
+    // The ranges of the whole case, with every realisation, for every split.
+    ComputeAllIntrinsicRanges(v, eng_);
+    eng_.KeepIntrinsicRanges = true;
+    MakeEqualDm();
+  }
+
+  TRunCode EqualCode() const { return equalCode_; }
+
+  TSplitResult Run(const std::vector<int>& test) {
+    TCase& v = *view_;
+    TSplitResult r;
+    r.Test = test;
+    std::vector<char> inTest(seeds_.Items.size(), 0);
+    for (const int t : test) inTest[static_cast<std::size_t>(t)] = 1;
+
+    ShowSeeds(inTest, false);
+    r.Code = TrainingRun();
+    if (r.Code != RunOk) return r;
+    r.SigLevel = v.Settings.SigLevelInForce;
+    r.WeightedExperts = CountWeighted(v);
+
+    ShowSeeds(inTest, true);
+    CheckAll(v);
+    r.Performance = TestScores();
+    std::swap(v.Experts[v.ExpertCount + 1], equalDm_);
+    r.Equal = TestScores();
+    std::swap(v.Experts[v.ExpertCount + 1], equalDm_);
+
+    r.CalibrationRatio = Ratio(r.Performance.Calibration, r.Equal.Calibration);
+    r.InformationRatio = Ratio(r.Performance.Information, r.Equal.Information);
+    r.CombinedRatio = Ratio(r.Performance.Combined, r.Equal.Combined);
+    return r;
+  }
+
+ private:
+  static float Ratio(float a, float b) {
+    if (b == 0) return NotANumber;
+    return ToFloat(static_cast<long double>(a) / b);
+  }
+
+  // The seed items of one side of the split keep their realisations; the
+  // others are items without realisation for as long as the side is scored.
+  void ShowSeeds(const std::vector<char>& inTest, bool testSide) {
+    for (std::size_t s = 0; s < seeds_.Items.size(); ++s) {
+      TItemRec& item = *seeds_.Items[s];
+      const bool shown = (inTest[s] != 0) == testSide;
+      item.HasRealization = shown;
+      item.Realization = shown ? seeds_.Realisations[s] : MissingValue;
+    }
+  }
+
+  void DropDm() {
+    TCase& v = *view_;
+    const int dm = v.ExpertCount + 1;
+    if (v.Experts[dm]) RemoveExperts(v, dm, dm, TExpertSlots(v.Experts), nullptr);
+    v.DmCounter = 0;
+  }
+
+  // A run as RUN makes it, on the seed items shown.
+  TRunCode TrainingRun() {
+    TCase& v = *view_;
+    DropDm();
+    TRunSettings& s = v.Settings;
+    s.InfoCacheValid = false;
+    s.RunError = RunOk;
+    s.BestDmScore = 0;
+    CheckAll(v);
+    BuildAssessMap(v);
+    if (!CreateDecisionMaker(v, "")) return ErrEngineException;
+    s.RunError = RunEngineAbsorbing(v, eng_);
+    return s.RunError;
+  }
+
+  // The scores of the decision maker at ExpertCount + 1 on the seed items
+  // shown, as the run scores its decision maker.
+  TTestScores TestScores() {
+    TCase& v = *view_;
+    const int dm = v.ExpertCount + 1;
+    UpdateMinSeedCount(v);
+    TTestScores t;
+    t.Combined = ExpertScore(v, eng_, dm);
+    t.Calibration = v.Experts[dm]->Calibration;
+    t.Information = v.Experts[dm]->MeanInfoRealiz;
+    return t;
+  }
+
+  void MakeEqualDm() {
+    TCase& v = *view_;
+    TRunSettings& s = v.Settings;
+    const Int16 method = s.WeightMethod;
+    const bool optimise = s.DmOptimisation;
+    s.WeightMethod = WeightEqual;
+    s.DmOptimisation = false;
+    equalCode_ = TrainingRun();
+    s.WeightMethod = method;
+    s.DmOptimisation = optimise;
+    equalDm_ = std::move(v.Experts[v.ExpertCount + 1]);
+    v.DmCounter = 0;
+  }
+
+  std::unique_ptr<TCase> view_;
+  TEngine eng_;
+  TStopCheck stop_;
+  TSeeds seeds_;
+  std::unique_ptr<TExpertRec> equalDm_;
+  TRunCode equalCode_ = RunOk;
+};
+
+void Total(TTrainSizeResult& size) {
+  std::vector<float> cal, info, comb;
+  std::vector<float> perf[3], equal[3];
+  for (const TSplitResult& r : size.Splits) {
+    if (!r.Ok()) {
+      ++size.Failed;
+      continue;
+    }
+    cal.push_back(r.CalibrationRatio);
+    info.push_back(r.InformationRatio);
+    comb.push_back(r.CombinedRatio);
+    const TTestScores* sides[2] = {&r.Performance, &r.Equal};
+    for (int side = 0; side < 2; ++side) {
+      std::vector<float>* into = side == 0 ? perf : equal;
+      into[0].push_back(sides[side]->Calibration);
+      into[1].push_back(sides[side]->Information);
+      into[2].push_back(sides[side]->Combined);
+    }
+    if (r.PerformanceHigher()) ++size.PerformanceHigher;
+  }
+  size.CalibrationRatio = Summarise(cal);
+  size.InformationRatio = Summarise(info);
+  size.CombinedRatio = Summarise(comb);
+  for (int k = 0; k < 3; ++k) {
+    size.Performance[k] = Summarise(perf[k]);
+    size.Equal[k] = Summarise(equal[k]);
+  }
+}
+
+TCrossValidation Refusal(TRunCode code, std::string message) {
+  TCrossValidation r;
+  r.Code = code;
+  r.Message = std::move(message);
+  return r;
+}
+
+std::uint64_t SeedOfSize(std::uint64_t seed, int train) {
+  return seed ^ (0xD1B54A32D192ED03ull * (static_cast<std::uint64_t>(train) + 1));
+}
+
+// Progress of the splits, from whichever thread finished one.
+class TSplitProgress {
+ public:
+  TSplitProgress(TWorkCallback* work, int total, std::atomic<bool>& stop)
+      : work_(work), total_(total), stop_(stop) {}
+  bool Start(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Ask(what);
+  }
+  void Finished(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    Ask(what);
+  }
+
+ private:
+  bool Ask(const std::string& what) {
+    if (work_ == nullptr) return true;
+    const bool go = work_->Step(done_, total_, done_ == total_ ? std::string() : what);
+    if (!go) stop_.store(true, std::memory_order_relaxed);
+    return go;
+  }
+
+  std::mutex mutex_;
+  TWorkCallback* work_;
+  int total_;
+  int done_ = 0;
+  std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+TSummary Summarise(const std::vector<float>& values) {
+  std::vector<float> v;
+  v.reserve(values.size());
+  for (const float x : values)
+    if (!std::isnan(x)) v.push_back(x);
+  TSummary s;
+  s.Count = static_cast<int>(v.size());
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  long double sum = 0;
+  for (const float x : v) sum += x;
+  const long double mean = sum / v.size();
+  long double squares = 0;
+  for (const float x : v) squares += (x - mean) * (x - mean);
+  const std::size_t mid = v.size() / 2;
+  s.Mean = ToFloat(mean);
+  s.Median = v.size() % 2 ? v[mid] : ToFloat((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
+  s.Sd = v.size() > 1 ? ToFloat(std::sqrt(squares / (v.size() - 1))) : 0.0f;
+  s.Min = v.front();
+  s.Max = v.back();
+  return s;
+}
+
+int TrainSizeOfFraction(double fraction, int seeds) {
+  const int k = static_cast<int>(std::floor(static_cast<long double>(fraction) * seeds + 1e-9L));
+  return std::clamp(k, 1, std::max(1, seeds - 1));
+}
+
+int CrossValSeedCount(const TCase& c) {
+  int n = 0;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i)
+    if (IsSeedItem(*c.Items[i]) && TakesPartInRun(c, *c.Items[i])) ++n;
+  return n;
+}
+
+std::vector<std::vector<int>> TrainingSets(int seeds, int train, int maxSplits, std::uint64_t seed,
+                                           bool* sampled) {
+  maxSplits = std::max(1, maxSplits);
+  const long double possible = Binomial(seeds, train);
+  if (possible <= maxSplits) {
+    if (sampled) *sampled = false;
+    return AllTrainingSets(seeds, train);
+  }
+  if (sampled) *sampled = true;
+  TSplitMix g(SeedOfSize(seed, train));
+  std::set<std::vector<int>> drawn;
+  std::vector<std::vector<int>> sets;
+  std::vector<char> member(static_cast<std::size_t>(seeds), 0);
+  while (static_cast<int>(sets.size()) < maxSplits) {
+    std::vector<int> s = DrawSet(g, seeds, train, member);
+    if (drawn.insert(s).second) sets.push_back(std::move(s));
+  }
+  return sets;
+}
+
+TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o) {
+  const TRunSettings& settings = c.Settings;
+  if (settings.WeightMethod != WeightGlobal && settings.WeightMethod != WeightItem)
+    return Refusal(CrossValRefusedWeights,
+                   "Cross-validation compares global or item weights with equal weights: "
+                   "choose Global or Item weights");
+  if (settings.BayesianUpdates)
+    return Refusal(CrossValRefusedBayes,
+                   "Cross-validation needs Bayesian updates off: the updated quantiles have "
+                   "seen every seed item");
+  const int n = CrossValSeedCount(c);
+  if (n < 2)
+    return Refusal(
+        CrossValTooFewSeeds,
+        "Cross-validation needs at least 2 seed items; the case has " + std::to_string(n));
+  std::vector<int> sizes = o.TrainSizes;
+  if (sizes.empty()) sizes.push_back(TrainSizeOfFraction(DefaultTrainFraction, n));
+  for (const int k : sizes) {
+    if (k < 1 || k > n - 1)
+      return Refusal(CrossValBadTrainSize, "A training size of " + std::to_string(k) +
+                                               " is outside 1 .. " + std::to_string(n - 1) +
+                                               " for " + std::to_string(n) + " seed items");
+  }
+
+  TCrossValidation result;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    const TItemRec& item = *c.Items[i];
+    if (IsSeedItem(item) && TakesPartInRun(c, item))
+      result.SeedIds.push_back(Trimmed(item.Id.str()));
+  }
+
+  // Every split of every size is one job; its result has its own place.
+  struct TJob {
+    std::size_t Size, Split;
+  };
+  std::vector<TJob> jobs;
+  try {
+    for (const int k : sizes) {
+      TTrainSizeResult size;
+      size.Train = k;
+      size.Test = n - k;
+      size.PossibleSplits = Binomial(n, k);
+      size.Seed = o.Seed;
+      const auto training = TrainingSets(n, k, o.MaxSplits, o.Seed, &size.Sampled);
+      for (const auto& t : training) {
+        TSplitResult split;
+        std::size_t p = 0;
+        for (int s = 0; s < n; ++s) {
+          if (p < t.size() && t[p] == s)
+            ++p;
+          else
+            split.Test.push_back(s);
+        }
+        size.Splits.push_back(std::move(split));
+      }
+      for (std::size_t s = 0; s < size.Splits.size(); ++s) jobs.push_back({result.Sizes.size(), s});
+      result.Sizes.push_back(std::move(size));
+    }
+  } catch (const std::bad_alloc&) {
+    return Refusal(ErrEngineException,
+                   "Not enough memory to complete the calculations. Calculations cancelled.");
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failure{RunOk};
+  TSplitProgress progress(o.Work, static_cast<int>(jobs.size()), stop);
+  auto what = [&result, n](std::size_t size) {
+    return "Cross-validation: training on " + std::to_string(result.Sizes[size].Train) + " of " +
+           std::to_string(n) + " seed items";
+  };
+  if (!jobs.empty() && !progress.Start(what(0))) return Refusal(ErrCancelled, "");
+
+  auto work = [&] {
+    try {
+      TSplitWorker worker(c, eng, stop);
+      if (worker.EqualCode() != RunOk) {
+        failure.store(worker.EqualCode());
+        stop.store(true);
+        return;
+      }
+      for (;;) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        const std::size_t j = next.fetch_add(1);
+        if (j >= jobs.size()) return;
+        TSplitResult& r = result.Sizes[jobs[j].Size].Splits[jobs[j].Split];
+        r = worker.Run(r.Test);
+        progress.Finished(j + 1 < jobs.size() ? what(jobs[j + 1].Size) : std::string());
+      }
+    } catch (...) {
+      failure.store(ErrEngineException);
+      stop.store(true);
+    }
+  };
+
+  int threads = o.Threads > 0 ? o.Threads : static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, std::max(1, static_cast<int>(jobs.size())));
+  if (threads == 1) {
+    work();
+  } else {
+    std::vector<std::jthread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+  }
+
+  if (failure.load() != RunOk) {
+    const TRunCode code = static_cast<TRunCode>(failure.load());
+    if (code == ErrEngineException)
+      return Refusal(code,
+                     "Not enough memory to complete the calculations. Calculations cancelled.");
+    return Refusal(code, "The equal-weight run failed with code " + std::to_string(code));
+  }
+  if (stop.load()) return Refusal(ErrCancelled, "");
+  for (TTrainSizeResult& size : result.Sizes) Total(size);
+  return result;
+}
+
+}  // namespace orvane

@@ -22,6 +22,7 @@ struct CliContext {
 void RegisterCaseCommands(CLI::App& app, CliContext& ctx);          // check, convert
 void RegisterDistributionCommands(CLI::App& app, CliContext& ctx);  // distribution, fit
 void RegisterRunCommand(CLI::App& app, CliContext& ctx);            // run
-void RegisterReportCommands(CLI::App& app, CliContext& ctx);  // questionnaire, export, rangegraph
+void RegisterReportCommands(CLI::App& app, CliContext& ctx);    // questionnaire, export, rangegraph
+void RegisterAnalysisCommands(CLI::App& app, CliContext& ctx);  // crossval, compare
 
 }  // namespace orvane::cli

@@ -50,20 +50,24 @@ void AddRunOptions(CLI::App* cmd, RunOptions& o, bool withRobustness) {
         ->check(CLI::IsMember({"items", "experts"}));
 }
 
-RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o) {
+std::optional<TBatchRunOptions> ToBatchRunOptions(const RunOptions& o, std::string& message) {
   TBatchRunOptions b;
   if (!o.weights.empty()) b.WeightMethod = WeightMethodOf(o.weights);
   for (const std::string& uw : o.userWeights) {
     const std::size_t eq = uw.find('=');
     const auto w = eq == std::string::npos ? std::nullopt : ParseFieldNumber(uw.substr(eq + 1));
-    if (eq == 0 || !w)
-      return Usage("--user-weight: expected ID=W with a number W, got \"" + uw + "\"");
+    if (eq == 0 || !w) {
+      message = "--user-weight: expected ID=W with a number W, got \"" + uw + "\"";
+      return std::nullopt;
+    }
     b.UserWeights.emplace_back(uw.substr(0, eq), *w);
   }
   b.NoOptimisation = o.noOptimisation;
   if (o.alpha) {
-    if (ParseSignLevelText(*o.alpha).kind != TSignLevelText::Level)
-      return Usage("--alpha: expected a number of 0 or more, got \"" + *o.alpha + "\"");
+    if (ParseSignLevelText(*o.alpha).kind != TSignLevelText::Level) {
+      message = "--alpha: expected a number of 0 or more, got \"" + *o.alpha + "\"";
+      return std::nullopt;
+    }
     b.SignificanceLevel = *o.alpha;
   }
   b.CalibrationPower = o.power;
@@ -75,6 +79,14 @@ RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o) {
   b.BayesianUpdates = o.bayes;
   if (o.robustness == "items") b.Robustness = TRobustnessKind::Items;
   if (o.robustness == "experts") b.Robustness = TRobustnessKind::Experts;
+  return b;
+}
+
+RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o) {
+  std::string message;
+  const auto converted = ToBatchRunOptions(o, message);
+  if (!converted) return Usage(std::move(message));
+  const TBatchRunOptions& b = *converted;
 
   RunOutcome out;
   out.result = PerformBatchRun(c, view, b);

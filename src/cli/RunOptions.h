@@ -39,6 +39,10 @@ struct RunOutcome {
   TBatchRunResult result;
 };
 
+// The run options as the batch run takes them; nullopt with the message for
+// option texts that are not well-formed (a usage error).
+std::optional<TBatchRunOptions> ToBatchRunOptions(const RunOptions& o, std::string& message);
+
 // The Calculate check, then RUN (or the robustness analysis) with the options.
 // Options that are not well-formed give ExitUsage and a message in
 // result.Message without touching the case.

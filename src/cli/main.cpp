@@ -41,6 +41,7 @@ int Run(int argc, char** argv) {
   RegisterDistributionCommands(app, ctx);
   RegisterRunCommand(app, ctx);
   RegisterReportCommands(app, ctx);
+  RegisterAnalysisCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -14,6 +14,7 @@
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/Robustness.h"
+#include "engine/RunSummary.h"
 
 namespace orvane {
 
@@ -107,25 +108,6 @@ TSeeds SeedsOf(TCase& view) {
   return s;
 }
 
-int CountWeighted(const TCase& c) {
-  int n = 0;
-  for (int e = 1; e <= c.ExpertCount; ++e) {
-    const TExpertRec* x = c.Experts[e].get();
-    if (x == nullptr) continue;
-    bool weighted = false;
-    if (c.Settings.WeightMethod == WeightItem) {
-      for (int a = 1; a <= MaxAssessments && x->Assess[a] && !weighted; ++a)
-        weighted = x->Assess[a]->Item != nullptr && x->Assess[a]->ItemWeight > 0;
-    } else if (c.Settings.WeightMethod == WeightGlobal) {
-      weighted = x->UnnormWeight > 0;
-    } else {
-      weighted = x->UserWeight > 0;
-    }
-    if (weighted) ++n;
-  }
-  return n;
-}
-
 // Stops the engine inside a split once the cross-validation is to stop.
 class TStopCheck : public TWorkCallback {
  public:
@@ -168,9 +150,10 @@ class TSplitWorker {
 
     ShowSeeds(inTest, false);
     r.Code = TrainingRun();
+    r.SigLevelHigh = eng_.CandidateLevels.empty() ? 0.0f : eng_.CandidateLevels.back();
     if (r.Code != RunOk) return r;
     r.SigLevel = v.Settings.SigLevelInForce;
-    r.WeightedExperts = CountWeighted(v);
+    r.WeightedExperts = ExpertsWithWeight(v);
 
     ShowSeeds(inTest, true);
     CheckAll(v);

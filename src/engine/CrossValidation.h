@@ -37,9 +37,11 @@ struct TSplitResult {
   TRunCode Code = RunOk;
   // The significance level in force on the training set.
   float SigLevel = 0;
-  // The experts with weight in the training run (a global weight above 0, or
-  // under item weights a weight above 0 on some item).
+  // The experts with weight in the training run (ExpertsWithWeight).
   int WeightedExperts = 0;
+  // The largest calibration of an expert on the training set: the upper
+  // bound of a typed significance level, for the message of a failed run.
+  float SigLevelHigh = 0;
   TTestScores Performance;
   TTestScores Equal;
   // Performance over equal; NaN where the equal score is 0.

@@ -121,6 +121,7 @@ std::string ReportHeaderLine(const std::string& caseName, const std::string& dat
 
 std::vector<std::string> HeaderInfoLines(const THeaderInfo& info, const TNumFormat& format) {
   if (!info.Present) return {};
+  if (!info.OwnLines.empty()) return info.OwnLines;
   std::string levels;
   if (info.Kind == TSheetKind::Experts)
     levels = " Significance Level: " + FormatNumber(info.SignificanceLevel, format) +

@@ -201,19 +201,8 @@ Json BatchRunJson(const std::string& caseName, const TBatchRunResult& r) {
   return j;
 }
 
-TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o) {
-  TBatchListener listener(c);
-  std::string checkMessage;
-  const Int16 check = CalculateCheck(c, &listener, &checkMessage);
-  if (!CalculateCheckPassed(check)) {
-    const TRunCode code = check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check);
-    TBatchRunResult r = Refused(code, checkMessage);
-    r.Results = ResultsJson(c);
-    return r;
-  }
-
-  TRunDlg dlg(c, view, &listener);
-  listener.engine = &dlg.Engine();
+std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOptions& o) {
+  TCase& c = dlg.Case();
   dlg.Activate();
   if (o.WeightMethod) dlg.NewWeight(*o.WeightMethod);
   dlg.SetDmOptimisation(!o.NoOptimisation);
@@ -221,11 +210,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   if (o.InfoNew) dlg.SetInfNew(*o.InfoNew);
   for (const auto& [id, weight] : o.UserWeights) {
     TExpertRec* x = FindExpert(c, id);
-    if (!x) {
-      TBatchRunResult r = Refused(BatchUnknownExpert, "No expert `" + id + "` in the case");
-      r.Results = ResultsJson(c);
-      return r;
-    }
+    if (!x) return Refused(BatchUnknownExpert, "No expert `" + id + "` in the case");
     x->UserWeight = weight;
   }
   if (o.CalibrationPower) {
@@ -245,11 +230,27 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
     dlg.DMnameExit();
   }
   dlg.DiscrBox = o.Discrepancy;
-  if (o.BayesianUpdates && !dlg.SetBayesianUpdates(true)) {
-    TBatchRunResult r =
-        Refused(BatchBayesRefused, "Not enough memory to switch Bayesian updates on");
+  if (o.BayesianUpdates && !dlg.SetBayesianUpdates(true))
+    return Refused(BatchBayesRefused, "Not enough memory to switch Bayesian updates on");
+  return std::nullopt;
+}
+
+TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o) {
+  TBatchListener listener(c);
+  std::string checkMessage;
+  const Int16 check = CalculateCheck(c, &listener, &checkMessage);
+  if (!CalculateCheckPassed(check)) {
+    const TRunCode code = check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check);
+    TBatchRunResult r = Refused(code, checkMessage);
     r.Results = ResultsJson(c);
     return r;
+  }
+
+  TRunDlg dlg(c, view, &listener);
+  listener.engine = &dlg.Engine();
+  if (auto refused = ApplyBatchOptions(dlg, o)) {
+    refused->Results = ResultsJson(c);
+    return *refused;
   }
 
   bool ok = false;

@@ -15,6 +15,8 @@
 
 namespace orvane {
 
+class TRunDlg;
+
 enum class TRobustnessKind { None, Items, Experts };
 
 // The controls of the run window as typed texts and choices; unset ones keep
@@ -54,6 +56,12 @@ nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRun
 
 // Runs on a loaded case. The listener of the run sees nothing but messages.
 TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o);
+
+// The run window's controls set as the options say, on a run window over a
+// case that passed the Calculate check; nothing runs. A refusal (an unknown
+// expert id, a failed switch to Bayesian updates) comes back as the result
+// to report, without results.
+std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOptions& o);
 
 // --- JSON of the results ----------------------------------------------------------
 // The 8-bit text as UTF-8, each byte taken as the Latin-1 character of its

@@ -50,6 +50,9 @@ struct THeaderInfo {
   bool DmOptimisation = false;
   float SignificanceLevel = 0;
   float CalibrationPower = 1;
+  // Tables of analyses say what they show in lines of their own, written
+  // instead of the three lines above when there are any.
+  std::vector<std::string> OwnLines;
 };
 
 // Takes the settings of the header lines from the run settings or from a

@@ -1,0 +1,230 @@
+// The analyses of the batch program beyond a run: crossval (out-of-sample
+// validation of the weights on splits of the seed items) and compare (one
+// decision maker per weight method). Both print JSON, or with --report boxed
+// text tables, and with --csv DIR write CSV tables.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/CaseArgument.h"
+#include "cli/Commands.h"
+#include "cli/OutputFiles.h"
+#include "cli/ProgressLine.h"
+#include "cli/ReportOptions.h"
+#include "cli/RunOptions.h"
+#include "files/SafeWrite.h"
+#include "reports/AnalysisReports.h"
+#include "run/BatchAnalyses.h"
+
+namespace orvane::cli {
+
+namespace {
+
+// --report FILE (or - for stdout) and --csv DIR of an analysis.
+struct AnalysisOutputs {
+  std::string report;
+  NumberOptions number;
+  std::string csvDir;
+  bool overwrite = false;
+  bool progress = false;
+  bool quiet = false;
+};
+
+void AddAnalysisOutputs(CLI::App* cmd, AnalysisOutputs& o) {
+  cmd->add_option("--report", o.report,
+                  "append the boxed text tables to FILE (- for stdout, instead of the JSON)");
+  AddNumberOptions(cmd, o.number);
+  cmd->add_option("--csv", o.csvDir, "also write the results as CSV tables into the folder DIR");
+  cmd->add_flag("--overwrite", o.overwrite, "--csv: replace CSV files that exist");
+  cmd->add_flag("--progress", o.progress, "show the progress line on stderr");
+  cmd->add_flag("--quiet", o.quiet, "no progress line");
+}
+
+// The CSV tables into the folder, which is made when it does not exist. An
+// existing file is replaced only with --overwrite; the tables are written all
+// or none.
+int WriteCsvTables(const std::vector<TCsvTable>& tables, const AnalysisOutputs& o) {
+  if (o.csvDir.empty()) return ExitOk;
+  std::error_code ec;
+  std::filesystem::create_directories(o.csvDir, ec);
+  if (ec) {
+    std::cerr << "Cannot create " << o.csvDir << ": " << ec.message() << '\n';
+    return ExitRefused;
+  }
+  std::vector<std::string> paths;
+  for (const TCsvTable& t : tables)
+    paths.push_back((std::filesystem::path(o.csvDir) / t.FileName).string());
+  int rc = ExitOk;
+  if (RefuseExisting(paths, o.overwrite, rc)) return rc;
+  std::vector<std::unique_ptr<SafeFileWriter>> writers;
+  std::vector<SafeFileWriter*> all;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    writers.push_back(std::make_unique<SafeFileWriter>(paths[i], ReplaceMode(o.overwrite)));
+    writers.back()->Write(tables[i].Text());
+    all.push_back(writers.back().get());
+  }
+  const TWriteResult w = CommitTogether(all);
+  return w.Ok ? ExitOk : ReportWriteFailure(w);
+}
+
+// Opens the report channel before the work starts, so that a report file
+// that cannot be opened stops the command at once.
+bool OpenReport(const AnalysisOutputs& o, TOutputChannel& out) {
+  if (o.report.empty()) return true;
+  if (o.report == "-") {
+    out.AttachStream(stdout);
+    return true;
+  }
+  if (out.OpenFile(o.report, true)) return true;
+  std::cerr << "Cannot open " << o.report << ": " << out.ErrorText() << '\n';
+  return false;
+}
+
+int CloseReport(const AnalysisOutputs& o, TOutputChannel& out) {
+  if (o.report.empty() || o.report == "-") return ExitOk;
+  if (out.CloseFile()) return ExitOk;
+  std::cerr << "Cannot write " << o.report << ": " << out.ErrorText() << '\n';
+  return ExitRefused;
+}
+
+// --- crossval -----------------------------------------------------------------------
+
+struct CrossValArgs {
+  std::string caseArg;
+  RunOptions run;
+  std::string train;
+  std::optional<double> trainFraction;
+  int maxSplits = DefaultMaxSplits;
+  std::uint64_t seed = DefaultSplitSeed;
+  int threads = 0;
+  AnalysisOutputs outputs;
+};
+
+int CrossValCommand(const CrossValArgs& a) {
+  std::string message;
+  const auto batch = ToBatchRunOptions(a.run, message);
+  if (!batch) {
+    std::cerr << message << '\n';
+    return ExitUsage;
+  }
+  TBatchCrossValOptions o;
+  o.Run = *batch;
+  if (!a.train.empty()) {
+    o.Train = ParseTrainSizes(a.train);
+    if (!o.Train) {
+      std::cerr << "--train: expected a training size K, a range A..B or a list of them "
+                   "(N stands for the number of seed items: 2..N-1), got \""
+                << a.train << "\"\n";
+      return ExitUsage;
+    }
+  }
+  if (a.trainFraction) o.TrainFraction = *a.trainFraction;
+  o.CrossVal.MaxSplits = a.maxSplits;
+  o.CrossVal.Seed = a.seed;
+  o.CrossVal.Threads = a.threads;
+
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  TOutputChannel out;
+  if (!OpenReport(a.outputs, out)) return ExitRefused;
+  TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
+  o.CrossVal.Work = &progress;
+  TViewState view;
+  const TBatchCrossVal r = PerformBatchCrossValidation(*c, view, o);
+  progress.Finish();
+  if (!r.Ok()) std::cerr << r.Message() << '\n';
+  if (a.outputs.report != "-") std::cout << CrossValJson(c->FileData.CaseName, r).dump(2) << '\n';
+  if (!r.Ok()) return r.Code() == BatchUnknownExpert ? ExitUsage : ExitRefused;
+  const TRunSettings& s = c->Settings;
+  if (!a.outputs.report.empty()) {
+    const TCrossValHeader h{s.BayesianUpdates, s.WeightMethod, s.DmOptimisation, r.SigLevel,
+                            s.CalibrationPower};
+    WriteCrossValReport(r.CrossVal, h, out, c->FileData.CaseName, FormatOf(a.outputs.number), {});
+  }
+  if (const int rc = CloseReport(a.outputs, out); rc != ExitOk) return rc;
+  return WriteCsvTables(CrossValCsv(r, s, o.CrossVal), a.outputs);
+}
+
+// --- compare ------------------------------------------------------------------------
+
+struct CompareArgs {
+  std::string caseArg;
+  RunOptions run;
+  AnalysisOutputs outputs;
+};
+
+int CompareCommand(const CompareArgs& a) {
+  if (!a.run.weights.empty() || a.run.noOptimisation)
+    std::cerr << "--weights and --no-optimisation have no effect: compare runs every weight "
+                 "method, with and without DM optimisation\n";
+  std::string message;
+  const auto batch = ToBatchRunOptions(a.run, message);
+  if (!batch) {
+    std::cerr << message << '\n';
+    return ExitUsage;
+  }
+  auto c = std::make_unique<TCase>();
+  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  TOutputChannel out;
+  if (!OpenReport(a.outputs, out)) return ExitRefused;
+  TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
+  TViewState view;
+  const TBatchCompare r = PerformBatchCompare(*c, view, *batch, &progress);
+  progress.Finish();
+  if (!r.Ok()) std::cerr << r.Message << '\n';
+  if (a.outputs.report != "-") std::cout << CompareJson(c->FileData.CaseName, r).dump(2) << '\n';
+  if (!r.Ok()) return r.Code == BatchUnknownExpert ? ExitUsage : ExitRefused;
+  for (const TCompareRow& row : r.Comparison.Rows)
+    if (!row.Ok())
+      std::cerr << row.Method << " weights: "
+                << (row.Message.empty() ? "the run stopped with code " + std::to_string(row.Code)
+                                        : row.Message)
+                << '\n';
+  if (!a.outputs.report.empty())
+    WriteCompareReport(r.Comparison, c->Settings.BayesianUpdates, c->Settings.CalibrationPower, out,
+                       c->FileData.CaseName, FormatOf(a.outputs.number), {});
+  if (const int rc = CloseReport(a.outputs, out); rc != ExitOk) return rc;
+  return WriteCsvTables(CompareCsv(r), a.outputs);
+}
+
+}  // namespace
+
+void RegisterAnalysisCommands(CLI::App& app, CliContext& ctx) {
+  auto* cv = app.add_subcommand(
+      "crossval",
+      "Cross-validate the weights: score the DM built on training seed items on the other "
+      "seed items, against the equal-weight DM");
+  auto cva = std::make_shared<CrossValArgs>();
+  AddCaseArgument(cv, cva->caseArg);
+  AddRunOptions(cv, cva->run, false);
+  auto* train = cv->add_option("--train", cva->train,
+                               "training size K, a range A..B or a list (N: the number of seed "
+                               "items, as in 2..N-1)");
+  cv->add_option("--train-fraction", cva->trainFraction,
+                 "training size as a fraction of the seed items, rounded down (default 0.8)")
+      ->check(CLI::Range(0.0, 1.0))
+      ->excludes(train);
+  cv->add_option("--max-splits", cva->maxSplits,
+                 "at most this many splits; beyond it a random sample (default 2000)")
+      ->check(CLI::PositiveNumber);
+  cv->add_option("--seed", cva->seed, "seed of the random sample of splits (default 20181)");
+  cv->add_option("--threads", cva->threads, "threads for the splits (default: the machine's cores)")
+      ->check(CLI::PositiveNumber);
+  AddAnalysisOutputs(cv, cva->outputs);
+  cv->callback([&ctx, cva] { ctx.exitCode = CrossValCommand(*cva); });
+
+  auto* cmp = app.add_subcommand(
+      "compare",
+      "Run equal, global and item weights (without and with DM optimisation) on one case and "
+      "print one row per DM");
+  auto cmpa = std::make_shared<CompareArgs>();
+  AddCaseArgument(cmp, cmpa->caseArg);
+  AddRunOptions(cmp, cmpa->run, false);
+  AddAnalysisOutputs(cmp, cmpa->outputs);
+  cmp->callback([&ctx, cmpa] { ctx.exitCode = CompareCommand(*cmpa); });
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,214 @@
+#include "reports/AnalysisReports.h"
+
+#include <cmath>
+
+#include "case/CLocale.h"
+
+namespace orvane {
+
+namespace {
+
+using V = TTableValue;
+
+constexpr int kNrWidth = 6;
+constexpr int kCountWidth = 4;
+constexpr int kSplitsWidth = 8;
+constexpr int kMethodWidth = 18;
+
+TTableColumn Column(std::string top, std::string bottom, int chars = 0, int exportWidth = 0) {
+  return {{std::move(top), std::move(bottom)}, chars, exportWidth};
+}
+
+std::string Plain(long n) { return std::to_string(n); }
+
+// A count of splits that may be far beyond what a long holds.
+std::string SplitCount(long double n) {
+  if (n < 1e15L) return Plain(static_cast<long>(n));
+  return CFormat("%.4g", static_cast<double>(n));
+}
+
+std::string OptionsLine(const TCrossValHeader& h) {
+  const char* weights = h.WeightMethod == WeightItem ? " item   " : " global ";
+  return std::string(" Bayesian Updates: ") + (h.BayesianUpdates ? "yes " : "no  ") +
+         "    Weights: " + weights +
+         "    DM Optimisation: " + (h.DmOptimisation ? " yes " : " no  ");
+}
+
+std::string LevelsLine(float level, float power, const TNumFormat& format) {
+  return " Significance Level: " + FormatNumber(level, format) +
+         "    Calibration Power: " + FormatNumber(power, format);
+}
+
+THeaderInfo Header(std::vector<std::string> lines) {
+  THeaderInfo h;
+  h.Present = true;
+  h.Kind = TSheetKind::Experts;
+  h.OwnLines = std::move(lines);
+  return h;
+}
+
+std::string SplitsText(const TTrainSizeResult& s) {
+  const std::string run = Plain(static_cast<long>(s.Splits.size()));
+  if (!s.Sampled) return "all " + run + " splits";
+  return run + " of " + SplitCount(s.PossibleSplits) + " splits, drawn with seed " +
+         std::to_string(s.Seed);
+}
+
+std::string TestItems(const TSplitResult& r, const std::vector<std::string>& ids) {
+  std::string text;
+  for (const int t : r.Test) {
+    if (!text.empty()) text += ' ';
+    text += ids[static_cast<std::size_t>(t)];
+  }
+  return " " + text;
+}
+
+void AddSummaryRows(TResultTable& t, const TTrainSizeResult& s) {
+  struct TRow {
+    const char* label;
+    float TSummary::*field;
+  };
+  static const TRow kRows[] = {{"  Mean", &TSummary::Mean},
+                               {"Median", &TSummary::Median},
+                               {"    Sd", &TSummary::Sd},
+                               {"   Min", &TSummary::Min},
+                               {"   Max", &TSummary::Max}};
+  for (const TRow& r : kRows) {
+    auto of = [&r](const TSummary& x) { return x.Count > 0 ? V::Of(x.*r.field) : V{}; };
+    t.AddRow({V::Of(r.label),
+              {},
+              {},
+              of(s.Performance[0]),
+              of(s.Performance[1]),
+              of(s.Performance[2]),
+              of(s.Equal[0]),
+              of(s.Equal[1]),
+              of(s.Equal[2]),
+              of(s.CalibrationRatio),
+              of(s.InformationRatio),
+              of(s.CombinedRatio)});
+  }
+}
+
+}  // namespace
+
+TResultTable CrossValSplitsTable(const TCrossValidation& cv, std::size_t size,
+                                 const TCrossValHeader& h, const TNumFormat& format) {
+  const TTrainSizeResult& s = cv.Sizes[size];
+  const int n = static_cast<int>(cv.SeedIds.size());
+  std::vector<std::string> lines = {
+      "Cross-validation: training on " + Plain(s.Train) + " and testing on " + Plain(s.Test) +
+          " of " + Plain(n) + " seed items, " + SplitsText(s),
+      " The performance DM scores higher than the equal-weight DM in " +
+          Plain(s.PerformanceHigher) + " of " +
+          Plain(static_cast<long>(s.Splits.size()) - s.Failed) + " splits" +
+          (s.Failed ? "; " + Plain(s.Failed) + " failed" : std::string()),
+      OptionsLine(h), LevelsLine(h.SigLevel, h.CalibrationPower, format)};
+  TResultTable t({Column("   Nr.", "", kNrWidth, kNrWidth), Column("Signif.", " level"),
+                  Column("Numb", "wght", kCountWidth, kCountWidth), Column("Perf. DM", "Calibr."),
+                  Column("Perf. DM", " Inf.test"), Column("Perf. DM", " Combined"),
+                  Column("Equal DM", "Calibr."), Column("Equal DM", " Inf.test"),
+                  Column("Equal DM", " Combined"), Column("Perf/Equal", "Calibr."),
+                  Column("Perf/Equal", " Inf.test"), Column("Perf/Equal", " Combined"),
+                  Column(" Test items", "", 40, TTableColumn::NoWidth)},
+                 Header(std::move(lines)), format);
+  for (std::size_t i = 0; i < s.Splits.size(); ++i) {
+    const TSplitResult& r = s.Splits[i];
+    std::vector<V> row = {V::OfCount(static_cast<long>(i + 1))};
+    if (r.Ok()) {
+      row.insert(row.end(), {V::Of(r.SigLevel), V::OfCount(r.WeightedExperts),
+                             V::Of(r.Performance.Calibration), V::Of(r.Performance.Information),
+                             V::Of(r.Performance.Combined), V::Of(r.Equal.Calibration),
+                             V::Of(r.Equal.Information), V::Of(r.Equal.Combined),
+                             V::Of(r.CalibrationRatio), V::Of(r.InformationRatio),
+                             V::Of(r.CombinedRatio), V::Of(TestItems(r, cv.SeedIds))});
+    } else {
+      row.resize(12);
+      row.push_back(
+          V::Of(TestItems(r, cv.SeedIds) + " (training run failed, code " + Plain(r.Code) + ")"));
+    }
+    t.AddRow(std::move(row));
+  }
+  AddSummaryRows(t, s);
+  return t;
+}
+
+TResultTable CrossValSizesTable(const TCrossValidation& cv, const TCrossValHeader& h,
+                                const TNumFormat& format) {
+  const int n = static_cast<int>(cv.SeedIds.size());
+  std::vector<std::string> lines = {
+      "Cross-validation by training size on " + Plain(n) + " seed items (performance DM " +
+          "against the equal-weight DM on the test items)",
+      OptionsLine(h), LevelsLine(h.SigLevel, h.CalibrationPower, format)};
+  TResultTable t({Column("Train", "", kCountWidth + 1, kCountWidth + 1),
+                  Column("Test", "", kCountWidth + 1, kCountWidth + 1),
+                  Column("Splits", "", kSplitsWidth, kSplitsWidth),
+                  Column("Failed", "", kSplitsWidth, kSplitsWidth),
+                  Column("Higher", "", kSplitsWidth, kSplitsWidth), Column("Comb.ratio", " mean"),
+                  Column("Comb.ratio", " median"), Column("Cal.ratio", " mean"),
+                  Column("Cal.ratio", " median"), Column("Inf.ratio", " mean"),
+                  Column("Inf.ratio", " median")},
+                 Header(std::move(lines)), format);
+  for (const TTrainSizeResult& s : cv.Sizes) {
+    auto mean = [](const TSummary& x) { return x.Count > 0 ? V::Of(x.Mean) : V{}; };
+    auto median = [](const TSummary& x) { return x.Count > 0 ? V::Of(x.Median) : V{}; };
+    t.AddRow({V::OfCount(s.Train), V::OfCount(s.Test),
+              V::OfCount(static_cast<long>(s.Splits.size())), V::OfCount(s.Failed),
+              V::OfCount(s.PerformanceHigher), mean(s.CombinedRatio), median(s.CombinedRatio),
+              mean(s.CalibrationRatio), median(s.CalibrationRatio), mean(s.InformationRatio),
+              median(s.InformationRatio)});
+  }
+  return t;
+}
+
+TResultTable CompareTable(const TComparison& cmp, bool bayesianUpdates, float calibrationPower,
+                          const TNumFormat& format) {
+  std::vector<std::string> lines = {
+      "Comparison of weight methods (one decision maker per method)",
+      std::string(" Bayesian Updates: ") + (bayesianUpdates ? "yes " : "no  ") +
+          "    Calibration Power: " + FormatNumber(calibrationPower, format)};
+  TResultTable t(
+      {Column("   Nr.", "", kNrWidth, kNrWidth), Column(" Weights", "", kMethodWidth, kMethodWidth),
+       Column("Calibr.", ""), Column("Mean relative", " total   "),
+       Column("Mean relative", " realization "), Column("Combined", " score"),
+       Column("Signif.", " level"), Column("Numb", "wght", kCountWidth, kCountWidth),
+       Column("Numb", "exp.", kCountWidth, kCountWidth),
+       Column(" Remark", "", 40, TTableColumn::NoWidth)},
+      Header(std::move(lines)), format);
+  for (std::size_t i = 0; i < cmp.Rows.size(); ++i) {
+    const TCompareRow& r = cmp.Rows[i];
+    std::vector<V> row = {V::OfCount(static_cast<long>(i + 1)), V::Of(" " + r.Method)};
+    if (r.Ok()) {
+      row.insert(row.end(),
+                 {V::Of(r.Calibration), V::Of(r.InfoTotal), V::Of(r.InfoRealiz), V::Of(r.Combined),
+                  V::Of(r.SigLevel), V::OfCount(r.WeightedExperts), V::OfCount(r.Experts)});
+    } else {
+      row.resize(8);
+      row.push_back(V::OfCount(r.Experts));
+      row.push_back(V::Of(
+          " " + (r.Message.empty() ? "The run stopped with code " + Plain(r.Code) : r.Message)));
+    }
+    t.AddRow(std::move(row));
+  }
+  return t;
+}
+
+void WriteCrossValReport(const TCrossValidation& cv, const TCrossValHeader& h, TOutputChannel& out,
+                         const std::string& caseName, const TNumFormat& format,
+                         const TDateSource& date) {
+  TResultTable sizes = CrossValSizesTable(cv, h, format);
+  WriteGridReport(sizes, ExportBoxedFile, out, caseName, format, date);
+  for (std::size_t s = 0; s < cv.Sizes.size(); ++s) {
+    TResultTable splits = CrossValSplitsTable(cv, s, h, format);
+    WriteGridReport(splits, ExportBoxedFile, out, caseName, format, date);
+  }
+}
+
+void WriteCompareReport(const TComparison& cmp, bool bayesianUpdates, float calibrationPower,
+                        TOutputChannel& out, const std::string& caseName, const TNumFormat& format,
+                        const TDateSource& date) {
+  TResultTable t = CompareTable(cmp, bayesianUpdates, calibrationPower, format);
+  WriteGridReport(t, ExportBoxedFile, out, caseName, format, date);
+}
+
+}  // namespace orvane

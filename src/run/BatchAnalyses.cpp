@@ -1,0 +1,413 @@
+#include "run/BatchAnalyses.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "case/CLocale.h"
+#include "case/Utils.h"
+#include "run/RunDlg.h"
+#include "run/RunFields.h"
+
+namespace orvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Ids, names and messages are 8-bit text; the JSON takes each byte as the
+// Latin-1 character of its code, as the run's JSON does.
+Json Text(std::string_view bytes) { return Latin1ToUtf8(bytes); }
+
+std::optional<TSizeEnd> ParseEnd(std::string_view t) {
+  TSizeEnd end;
+  if (!t.empty() && (t[0] == 'N' || t[0] == 'n')) {
+    end.FromSeeds = true;
+    t.remove_prefix(1);
+    if (t.empty()) return end;
+    if (t[0] != '-') return std::nullopt;
+    t.remove_prefix(1);
+  }
+  if (t.empty()) return std::nullopt;
+  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), end.Value);
+  if (ec != std::errc() || ptr != t.data() + t.size() || end.Value < 0) return std::nullopt;
+  return end;
+}
+
+int ValueOf(const TSizeEnd& e, int n) { return e.FromSeeds ? n - e.Value : e.Value; }
+
+std::string EndText(const TSizeEnd& e) {
+  if (!e.FromSeeds) return std::to_string(e.Value);
+  return e.Value == 0 ? std::string("N") : "N-" + std::to_string(e.Value);
+}
+
+Json SummaryJson(const TSummary& s) {
+  Json j;
+  j["count"] = s.Count;
+  const bool any = s.Count > 0;
+  j["mean"] = any ? JsonFloat(s.Mean) : Json(nullptr);
+  j["median"] = any ? JsonFloat(s.Median) : Json(nullptr);
+  j["sd"] = any ? JsonFloat(s.Sd) : Json(nullptr);
+  j["min"] = any ? JsonFloat(s.Min) : Json(nullptr);
+  j["max"] = any ? JsonFloat(s.Max) : Json(nullptr);
+  return j;
+}
+
+Json ScoresJson(const TTestScores& t) {
+  Json j;
+  j["calibration"] = JsonFloat(t.Calibration);
+  j["information"] = JsonFloat(t.Information);
+  j["combined"] = JsonFloat(t.Combined);
+  return j;
+}
+
+Json TripleJson(const TSummary (&s)[3]) {
+  Json j;
+  j["calibration"] = SummaryJson(s[0]);
+  j["information"] = SummaryJson(s[1]);
+  j["combined"] = SummaryJson(s[2]);
+  return j;
+}
+
+Json SplitJson(const TSplitResult& r, std::size_t number, const std::vector<std::string>& ids) {
+  Json j;
+  j["split"] = number;
+  Json test = Json::array();
+  for (const int t : r.Test) test.push_back(Text(ids[static_cast<std::size_t>(t)]));
+  j["test_items"] = std::move(test);
+  j["error"] = r.Code;
+  j["message"] = Text(SplitMessage(r));
+  const bool ok = r.Ok();
+  j["significance_level"] = ok ? JsonFloat(r.SigLevel) : Json(nullptr);
+  j["experts_with_weight"] = ok ? Json(r.WeightedExperts) : Json(nullptr);
+  j["performance"] = ok ? ScoresJson(r.Performance) : Json(nullptr);
+  j["equal"] = ok ? ScoresJson(r.Equal) : Json(nullptr);
+  Json ratios;
+  ratios["calibration"] = ok ? JsonFloat(r.CalibrationRatio) : Json(nullptr);
+  ratios["information"] = ok ? JsonFloat(r.InformationRatio) : Json(nullptr);
+  ratios["combined"] = ok ? JsonFloat(r.CombinedRatio) : Json(nullptr);
+  j["ratios"] = std::move(ratios);
+  return j;
+}
+
+Json SizeJson(const TTrainSizeResult& s, const std::vector<std::string>& ids) {
+  Json j;
+  j["train"] = s.Train;
+  j["test"] = s.Test;
+  j["possible_splits"] = static_cast<double>(s.PossibleSplits);
+  j["sampled"] = s.Sampled;
+  j["seed"] = s.Sampled ? Json(s.Seed) : Json(nullptr);
+  j["splits_run"] = s.Splits.size();
+  j["failed"] = s.Failed;
+  Json totals;
+  totals["performance_higher"] = s.PerformanceHigher;
+  totals["calibration_ratio"] = SummaryJson(s.CalibrationRatio);
+  totals["information_ratio"] = SummaryJson(s.InformationRatio);
+  totals["combined_ratio"] = SummaryJson(s.CombinedRatio);
+  totals["performance"] = TripleJson(s.Performance);
+  totals["equal"] = TripleJson(s.Equal);
+  j["totals"] = std::move(totals);
+  Json splits = Json::array();
+  for (std::size_t i = 0; i < s.Splits.size(); ++i)
+    splits.push_back(SplitJson(s.Splits[i], i + 1, ids));
+  j["splits"] = std::move(splits);
+  return j;
+}
+
+TBatchCompare CompareRefused(TRunCode code, std::string message) {
+  TBatchCompare r;
+  r.Code = code;
+  r.Message = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+std::string WeightMethodWord(Int16 method) {
+  switch (method) {
+    case WeightEqual:
+      return "equal";
+    case WeightItem:
+      return "item";
+    case WeightUser:
+      return "user";
+    default:
+      return "global";
+  }
+}
+
+std::optional<std::vector<TSizeRange>> ParseTrainSizes(const std::string& text) {
+  std::vector<TSizeRange> ranges;
+  std::string_view rest = TrimBlanks(text);
+  if (rest.empty()) return std::nullopt;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view part = TrimBlanks(rest.substr(0, comma));
+    const std::size_t dots = part.find("..");
+    TSizeRange r;
+    const auto first = ParseEnd(TrimBlanks(part.substr(0, dots)));
+    if (!first) return std::nullopt;
+    r.First = r.Last = *first;
+    if (dots != std::string_view::npos) {
+      const auto last = ParseEnd(TrimBlanks(part.substr(dots + 2)));
+      if (!last) return std::nullopt;
+      r.Last = *last;
+    }
+    ranges.push_back(r);
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  return ranges;
+}
+
+std::optional<std::vector<int>> ResolveTrainSizes(const std::vector<TSizeRange>& ranges, int n,
+                                                  std::string& message) {
+  std::vector<int> sizes;
+  for (const TSizeRange& r : ranges) {
+    const int first = ValueOf(r.First, n);
+    const int last = ValueOf(r.Last, n);
+    if (last < first) {
+      message = "The training sizes " + EndText(r.First) + ".." + EndText(r.Last) + " are " +
+                std::to_string(first) + ".." + std::to_string(last) + " for " + std::to_string(n) +
+                " seed items: an empty range";
+      return std::nullopt;
+    }
+    for (int k = first; k <= last; ++k)
+      if (std::find(sizes.begin(), sizes.end(), k) == sizes.end()) sizes.push_back(k);
+  }
+  return sizes;
+}
+
+std::string SplitMessage(const TSplitResult& r) {
+  if (r.Ok()) return {};
+  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh);
+  if (!text.empty()) return std::string(TrimBlanks(text));
+  return "The training run stopped with code " + std::to_string(r.Code);
+}
+
+TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
+                                           const TBatchCrossValOptions& o) {
+  TBatchCrossVal r;
+  r.Run = PerformBatchRun(c, view, o.Run);
+  if (!r.Run.Ok) return r;
+  const TRunSettings& s = c.Settings;
+  r.WeightMethod = s.WeightMethod;
+  r.Optimised = s.DmOptimisation;
+  r.SigLevel = s.SigLevelInForce;
+  const TExpertRec& dm = *c.Experts[c.ExpertCount + 1];
+  r.FullDm = {dm.Calibration, dm.MeanInfoRealiz, dm.UnnormWeight};
+
+  TCrossValOptions cv = o.CrossVal;
+  const int n = CrossValSeedCount(c);
+  if (o.Train) {
+    std::string message;
+    const auto sizes = ResolveTrainSizes(*o.Train, n, message);
+    if (!sizes) {
+      r.CrossVal.Code = CrossValBadTrainSize;
+      r.CrossVal.Message = message;
+      return r;
+    }
+    cv.TrainSizes = *sizes;
+  } else {
+    cv.TrainSizes = {TrainSizeOfFraction(o.TrainFraction, n)};
+  }
+  TEngine eng;
+  eng.DmName = o.Run.DmName ? o.Run.DmName->substr(0, ExpertIdLen) : std::string();
+  r.CrossVal = CrossValidate(c, eng, cv);
+  return r;
+}
+
+nlohmann::ordered_json CrossValJson(const std::string& caseName, const TBatchCrossVal& r) {
+  Json j;
+  j["case"] = Text(caseName);
+  j["error"] = r.Code();
+  j["message"] = Text(r.Message());
+  if (!r.Run.Ok) {
+    j["weights"] = nullptr;
+    j["optimisation"] = nullptr;
+    j["full_run"] = nullptr;
+    j["seed_items"] = nullptr;
+    j["train_sizes"] = nullptr;
+    return j;
+  }
+  j["weights"] = WeightMethodWord(r.WeightMethod);
+  j["optimisation"] = r.Optimised;
+  Json full = ScoresJson(r.FullDm);
+  full["significance_level"] = JsonFloat(r.SigLevel);
+  j["full_run"] = std::move(full);
+  const TCrossValidation& cv = r.CrossVal;
+  if (cv.Code != RunOk) {
+    j["seed_items"] = nullptr;
+    j["train_sizes"] = nullptr;
+    return j;
+  }
+  Json seeds = Json::array();
+  for (const std::string& id : cv.SeedIds) seeds.push_back(Text(id));
+  j["seed_items"] = std::move(seeds);
+  Json sizes = Json::array();
+  for (const TTrainSizeResult& s : cv.Sizes) sizes.push_back(SizeJson(s, cv.SeedIds));
+  j["train_sizes"] = std::move(sizes);
+  return j;
+}
+
+TBatchCompare PerformBatchCompare(TCase& c, TViewState& view, const TBatchRunOptions& o,
+                                  TWorkCallback* work) {
+  std::string checkMessage;
+  const Int16 check = CalculateCheck(c, nullptr, &checkMessage);
+  if (!CalculateCheckPassed(check))
+    return CompareRefused(check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check),
+                          checkMessage);
+  TRunDlg dlg(c, view);
+  if (auto refused = ApplyBatchOptions(dlg, o))
+    return CompareRefused(refused->Code, refused->Message);
+  TBatchCompare r;
+  r.Comparison = CompareWeightMethods(c, dlg, work);
+  r.Code = r.Comparison.Code;
+  return r;
+}
+
+nlohmann::ordered_json CompareJson(const std::string& caseName, const TBatchCompare& r) {
+  Json j;
+  j["case"] = Text(caseName);
+  j["error"] = r.Code;
+  j["message"] = Text(r.Message);
+  if (!r.Ok()) {
+    j["decision_makers"] = nullptr;
+    return j;
+  }
+  Json rows = Json::array();
+  for (const TCompareRow& row : r.Comparison.Rows) {
+    Json d;
+    d["method"] = row.Method;
+    d["weights"] = WeightMethodWord(row.WeightMethod);
+    d["optimisation"] = row.Optimised;
+    d["error"] = row.Code;
+    d["message"] = Text(row.Message);
+    const bool ok = row.Ok();
+    d["calibration"] = ok ? JsonFloat(row.Calibration) : Json(nullptr);
+    d["mean_info_total"] = ok ? JsonFloat(row.InfoTotal) : Json(nullptr);
+    d["mean_info_realization"] = ok ? JsonFloat(row.InfoRealiz) : Json(nullptr);
+    d["combined_score"] = ok ? JsonFloat(row.Combined) : Json(nullptr);
+    d["significance_level"] = ok ? JsonFloat(row.SigLevel) : Json(nullptr);
+    d["experts_with_weight"] = ok ? Json(row.WeightedExperts) : Json(nullptr);
+    d["experts"] = row.Experts;
+    rows.push_back(std::move(d));
+  }
+  j["decision_makers"] = std::move(rows);
+  return j;
+}
+
+namespace {
+
+std::string Flag(bool on) { return on ? "true" : "false"; }
+
+std::vector<std::string> SummaryFields(int train, const char* measure, const TSummary& x) {
+  const bool any = x.Count > 0;
+  return {CsvCount(train),
+          measure,
+          CsvCount(x.Count),
+          any ? CsvNumber(x.Mean) : "",
+          any ? CsvNumber(x.Median) : "",
+          any ? CsvNumber(x.Sd) : "",
+          any ? CsvNumber(x.Min) : "",
+          any ? CsvNumber(x.Max) : ""};
+}
+
+}  // namespace
+
+std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const TRunSettings& settings,
+                                   const TCrossValOptions& o) {
+  if (!r.Ok()) return {};
+  const TCrossValidation& cv = r.CrossVal;
+  TCsvTable sizes{"crossval_sizes.csv",
+                  {"train", "test", "possible_splits", "splits", "sampled", "seed", "failed",
+                   "performance_higher"},
+                  {}};
+  TCsvTable totals{"crossval_totals.csv",
+                   {"train", "measure", "count", "mean", "median", "sd", "min", "max"},
+                   {}};
+  TCsvTable splits{"crossval_splits.csv",
+                   {"train", "split", "test_items", "error", "message", "significance_level",
+                    "experts_with_weight", "performance_calibration", "performance_information",
+                    "performance_combined", "equal_calibration", "equal_information",
+                    "equal_combined", "calibration_ratio", "information_ratio", "combined_ratio"},
+                   {}};
+  for (const TTrainSizeResult& s : cv.Sizes) {
+    sizes.Rows.push_back({CsvCount(s.Train), CsvCount(s.Test), CFormat("%.17Lg", s.PossibleSplits),
+                          CsvCount(static_cast<long long>(s.Splits.size())), Flag(s.Sampled),
+                          s.Sampled ? std::to_string(s.Seed) : "", CsvCount(s.Failed),
+                          CsvCount(s.PerformanceHigher)});
+    totals.Rows.push_back(SummaryFields(s.Train, "calibration_ratio", s.CalibrationRatio));
+    totals.Rows.push_back(SummaryFields(s.Train, "information_ratio", s.InformationRatio));
+    totals.Rows.push_back(SummaryFields(s.Train, "combined_ratio", s.CombinedRatio));
+    const char* const kSides[2][3] = {
+        {"performance_calibration", "performance_information", "performance_combined"},
+        {"equal_calibration", "equal_information", "equal_combined"}};
+    for (int k = 0; k < 3; ++k)
+      totals.Rows.push_back(SummaryFields(s.Train, kSides[0][k], s.Performance[k]));
+    for (int k = 0; k < 3; ++k)
+      totals.Rows.push_back(SummaryFields(s.Train, kSides[1][k], s.Equal[k]));
+    for (std::size_t i = 0; i < s.Splits.size(); ++i) {
+      const TSplitResult& x = s.Splits[i];
+      std::string test;
+      for (const int t : x.Test)
+        test += (test.empty() ? "" : " ") + cv.SeedIds[static_cast<std::size_t>(t)];
+      std::vector<std::string> row = {CsvCount(s.Train), CsvCount(static_cast<long long>(i + 1)),
+                                      test, CsvCount(x.Code), SplitMessage(x)};
+      if (x.Ok()) {
+        row.push_back(CsvNumber(x.SigLevel));
+        row.push_back(CsvCount(x.WeightedExperts));
+        for (const float v :
+             {x.Performance.Calibration, x.Performance.Information, x.Performance.Combined,
+              x.Equal.Calibration, x.Equal.Information, x.Equal.Combined, x.CalibrationRatio,
+              x.InformationRatio, x.CombinedRatio})
+          row.push_back(CsvNumber(v));
+      } else {
+        row.resize(splits.Header.size());
+      }
+      splits.Rows.push_back(std::move(row));
+    }
+  }
+  TCsvTable run{"crossval_settings.csv", {"setting", "value"}, {}};
+  run.Rows = {{"weights", WeightMethodWord(r.WeightMethod)},
+              {"optimisation", Flag(r.Optimised)},
+              {"calibration_power", CsvNumber(settings.CalibrationPower)},
+              {"intrinsic_range", CsvNumber(settings.IntrinsicRange)},
+              {"chi2", settings.ChiSquareNew ? "new" : "old"},
+              {"info", settings.InfoNew ? "new" : "old"},
+              {"seed_items", CsvCount(static_cast<long long>(cv.SeedIds.size()))},
+              {"max_splits", CsvCount(o.MaxSplits)},
+              {"seed", std::to_string(o.Seed)},
+              {"full_run_significance_level", CsvNumber(r.SigLevel)},
+              {"full_run_calibration", CsvNumber(r.FullDm.Calibration)},
+              {"full_run_information", CsvNumber(r.FullDm.Information)},
+              {"full_run_combined", CsvNumber(r.FullDm.Combined)}};
+  return {std::move(sizes), std::move(totals), std::move(splits), std::move(run)};
+}
+
+std::vector<TCsvTable> CompareCsv(const TBatchCompare& r) {
+  if (!r.Ok()) return {};
+  TCsvTable t{"compare.csv",
+              {"method", "weights", "optimisation", "error", "message", "calibration",
+               "mean_info_total", "mean_info_realization", "combined_score", "significance_level",
+               "experts_with_weight", "experts"},
+              {}};
+  for (const TCompareRow& row : r.Comparison.Rows) {
+    std::vector<std::string> f = {row.Method, WeightMethodWord(row.WeightMethod),
+                                  Flag(row.Optimised), CsvCount(row.Code),
+                                  std::string(TrimBlanks(row.Message))};
+    if (row.Ok()) {
+      for (const float v :
+           {row.Calibration, row.InfoTotal, row.InfoRealiz, row.Combined, row.SigLevel})
+        f.push_back(CsvNumber(v));
+      f.push_back(CsvCount(row.WeightedExperts));
+    } else {
+      f.resize(11);
+    }
+    f.push_back(CsvCount(row.Experts));
+    t.Rows.push_back(std::move(f));
+  }
+  return {std::move(t)};
+}
+
+}  // namespace orvane

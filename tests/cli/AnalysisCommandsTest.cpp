@@ -1,0 +1,298 @@
+// orvane-cli crossval and compare: their JSON against the batch program's own
+// plain runs, the training-size options, the boxed report, the CSV tables and
+// the exit codes, on the bundled example case and a small written case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/RFiles.h"
+#include "support/CaseBuilder.h"
+#include "support/CliRunner.h"
+#include "support/TestPaths.h"
+
+namespace orvane {
+namespace {
+
+using test::CliRun;
+using test::ScratchDir;
+using Json = nlohmann::ordered_json;
+
+std::string Example() { return (test::SourceDir() / "examples" / "reactor").string(); }
+
+Json JsonOf(const CliRun& r) { return Json::parse(r.out); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Each row of compare equals the decision maker of `orvane-cli run` with that
+// method's options.
+TEST(CompareCommand, EachRowIsThePlainRunOfItsMethod) {
+  const CliRun r = test::RunCli({"compare", Example(), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = JsonOf(r);
+  EXPECT_EQ(j["error"], 0);
+  ASSERT_EQ(j["decision_makers"].size(), 5u);
+  struct Row {
+    const char* method;
+    std::vector<std::string> options;
+  };
+  const Row rows[] = {
+      {"Equal", {"--weights", "equal", "--no-optimisation"}},
+      {"Global", {"--weights", "global", "--no-optimisation"}},
+      {"Global, optimised", {"--weights", "global"}},
+      {"Item", {"--weights", "item", "--no-optimisation"}},
+      {"Item, optimised", {"--weights", "item"}},
+  };
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(rows[i].method);
+    const Json& d = j["decision_makers"][i];
+    EXPECT_EQ(d["method"], rows[i].method);
+    std::vector<std::string> args = {"run", Example()};
+    args.insert(args.end(), rows[i].options.begin(), rows[i].options.end());
+    const CliRun plain = test::RunCli(args);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const Json p = JsonOf(plain);
+    const Json& dm = p["decision_maker"];
+    EXPECT_EQ(d["calibration"], dm["calibration"]);
+    EXPECT_EQ(d["mean_info_total"], dm["mean_info_total"]);
+    EXPECT_EQ(d["mean_info_realization"], dm["mean_info_realization"]);
+    EXPECT_EQ(d["combined_score"], dm["unnormalized_weight"]);
+    EXPECT_EQ(d["significance_level"], p["significance_level"]);
+    // The experts with weight, counted from the run's experts.
+    int weighted = 0;
+    for (const Json& e : p["experts"]) {
+      const Json& w = e[rows[i].options[1] == "item" ? "calibration" : "unnormalized_weight"];
+      if (rows[i].options[1] == "item") {
+        const Json level = p["significance_level"];
+        weighted += w.get<double>() >= level.get<double>() && w.get<double>() > 0;
+      } else if (rows[i].options[1] == "equal") {
+        weighted += 1;
+      } else {
+        weighted += !w.is_null() && w.get<double>() > 0;
+      }
+    }
+    EXPECT_EQ(d["experts_with_weight"], weighted);
+    EXPECT_EQ(d["experts"], 6);
+  }
+}
+
+TEST(CompareCommand, TheTypedLevelGoesToTheRunsWithoutOptimisation) {
+  const CliRun r = test::RunCli({"compare", Example(), "--alpha", "0.04", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = JsonOf(r);
+  const CliRun plain = test::RunCli({"run", Example(), "--no-optimisation", "--alpha", "0.04"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(j["decision_makers"][1]["significance_level"], JsonOf(plain)["significance_level"]);
+  EXPECT_EQ(j["decision_makers"][1]["calibration"], JsonOf(plain)["decision_maker"]["calibration"]);
+  EXPECT_EQ(j["decision_makers"][0]["significance_level"], 0.0);
+}
+
+TEST(CrossValCommand, PrintsEverySplitAndTheTotals) {
+  const CliRun r = test::RunCli({"crossval", Example(), "--train", "8", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = JsonOf(r);
+  EXPECT_EQ(j["error"], 0);
+  EXPECT_EQ(j["weights"], "global");
+  EXPECT_EQ(j["optimisation"], true);
+  ASSERT_EQ(j["seed_items"].size(), 10u);
+  ASSERT_EQ(j["train_sizes"].size(), 1u);
+  const Json& s = j["train_sizes"][0];
+  EXPECT_EQ(s["train"], 8);
+  EXPECT_EQ(s["test"], 2);
+  EXPECT_EQ(s["possible_splits"], 45.0);
+  EXPECT_EQ(s["sampled"], false);
+  EXPECT_TRUE(s["seed"].is_null());
+  ASSERT_EQ(s["splits"].size(), 45u);
+  std::set<std::set<std::string>> tests;
+  int higher = 0;
+  for (const Json& split : s["splits"]) {
+    ASSERT_EQ(split["test_items"].size(), 2u);
+    tests.insert(
+        {split["test_items"][0].get<std::string>(), split["test_items"][1].get<std::string>()});
+    higher +=
+        split["performance"]["combined"].get<double>() > split["equal"]["combined"].get<double>();
+  }
+  EXPECT_EQ(tests.size(), 45u);  // every pair once
+  EXPECT_EQ(s["totals"]["performance_higher"], higher);
+  EXPECT_EQ(s["totals"]["combined_ratio"]["count"], 45);
+  // The whole case's run is the plain run.
+  const Json plain = JsonOf(test::RunCli({"run", Example()}));
+  EXPECT_EQ(j["full_run"]["significance_level"], plain["significance_level"]);
+  EXPECT_EQ(j["full_run"]["calibration"], plain["decision_maker"]["calibration"]);
+}
+
+TEST(CrossValCommand, TrainingSizesFromTheOptions) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<int> sizes;
+  };
+  const Row rows[] = {
+      {"default 0.8 of 10", {}, {8}},
+      {"fraction 0.55", {"--train-fraction", "0.55"}, {5}},
+      {"range to N-1", {"--train", "7..N-1"}, {7, 8, 9}},
+      {"list", {"--train", "3,9,N-2"}, {3, 9, 8}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = {"crossval", Example(), "--max-splits", "3", "--quiet"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const CliRun r = test::RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = JsonOf(r);
+    std::vector<int> sizes;
+    for (const Json& s : j["train_sizes"]) sizes.push_back(s["train"]);
+    EXPECT_EQ(sizes, row.sizes);
+  }
+}
+
+TEST(CrossValCommand, SampledSplitsRepeatWithTheirSeed) {
+  auto run = [](const char* seed) {
+    return JsonOf(test::RunCli(
+        {"crossval", Example(), "--train", "5", "--max-splits", "20", "--seed", seed, "--quiet"}));
+  };
+  const Json a = run("7"), b = run("7"), c = run("8");
+  const Json& sa = a["train_sizes"][0];
+  EXPECT_EQ(sa["sampled"], true);
+  EXPECT_EQ(sa["seed"], 7);
+  EXPECT_EQ(sa["possible_splits"], 252.0);
+  EXPECT_EQ(sa["splits"].size(), 20u);
+  EXPECT_EQ(sa, b["train_sizes"][0]);
+  EXPECT_NE(sa["splits"], c["train_sizes"][0]["splits"]);
+}
+
+TEST(CrossValCommand, RefusalsAndUsageErrors) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* message;  // the start of the first line on stderr
+  };
+  const Row rows[] = {
+      {"training size beyond N-1",
+       {"--train", "10"},
+       1,
+       "A training size of 10 is outside 1 .. 9 for 10 seed items"},
+      {"empty range", {"--train", "N-1..3"}, 1, "The training sizes N-1..3 are 9..3"},
+      {"not a size", {"--train", "eight"}, 2, "--train: expected a training size K"},
+      {"equal weights",
+       {"--weights", "equal", "--no-optimisation"},
+       1,
+       "Cross-validation compares global or item weights"},
+      {"Bayesian updates", {"--bayes"}, 1, "Cross-validation needs Bayesian updates off"},
+      {"refused by RUN",
+       {"--weights", "equal"},
+       1,
+       "DM optimization can be performed with the Global and Item Weights only"},
+      {"fraction and size", {"--train", "3", "--train-fraction", "0.5"}, 2, nullptr},
+      {"no splits", {"--max-splits", "0"}, 2, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = {"crossval", Example(), "--quiet"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const CliRun r = test::RunCli(args);
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+    if (row.message) EXPECT_EQ(r.err.rfind(row.message, 0), 0u) << r.err;
+    if (row.exitCode == 1) {
+      EXPECT_NE(JsonOf(r)["error"], 0);
+    }
+  }
+}
+
+TEST(CrossValCommand, TheReportHasTheTableBySizeAndTheSplits) {
+  const CliRun r =
+      test::RunCli({"crossval", Example(), "--train", "8..9", "--report", "-", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = Lines(r.out);
+  int reports = 0, splitRows = 0;
+  for (const std::string& line : lines) {
+    reports += line == "\f";
+    // A split row starts with its number right-aligned in 6 and a bar.
+    if (line.size() > 7 && line[6] == '|' && line.find_first_not_of(' ') < 6 &&
+        std::isdigit(static_cast<unsigned char>(line[5])))
+      ++splitRows;
+  }
+  EXPECT_EQ(reports, 3);  // by size, then 8 and 9
+  EXPECT_EQ(splitRows, 45 + 10);
+  EXPECT_NE(r.out.find("Cross-validation: training on 9 and testing on 1 of 10 seed items, all "
+                       "10 splits"),
+            std::string::npos);
+  for (const char* label : {"  Mean|", "Median|", "    Sd|", "   Min|", "   Max|"})
+    EXPECT_NE(r.out.find(label), std::string::npos) << label;
+}
+
+TEST(CrossValCommand, CsvTablesOneRowPerSplitAndNoSilentReplace) {
+  ScratchDir dir;
+  const std::string csv = (dir / "out").string();
+  const CliRun r =
+      test::RunCli({"crossval", Example(), "--train", "8..9", "--csv", csv, "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto splits = Lines(test::ReadFileBytes(dir / "out" / "crossval_splits.csv"));
+  ASSERT_EQ(splits.size(), 1u + 45 + 10);
+  EXPECT_EQ(splits[0],
+            "train,split,test_items,error,message,significance_level,experts_with_weight,"
+            "performance_calibration,performance_information,performance_combined,"
+            "equal_calibration,equal_information,equal_combined,calibration_ratio,"
+            "information_ratio,combined_ratio");
+  // The first split's row holds the numbers of the JSON.
+  const Json j = JsonOf(test::RunCli({"crossval", Example(), "--train", "8", "--quiet"}));
+  const Json& first = j["train_sizes"][0]["splits"][0];
+  std::stringstream expected;
+  expected << "8,1," << first["test_items"][0].get<std::string>() << ' '
+           << first["test_items"][1].get<std::string>() << ",0,,";
+  EXPECT_EQ(splits[1].rfind(expected.str(), 0), 0u) << splits[1];
+  EXPECT_EQ(
+      test::ReadFileBytes(dir / "out" / "crossval_splits.csv").find("\r\n") != std::string::npos,
+      true);
+  const auto sizes = Lines(test::ReadFileBytes(dir / "out" / "crossval_sizes.csv"));
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[1].rfind("8,2,45,45,false,,0,", 0), 0u) << sizes[1];
+  const auto totals = Lines(test::ReadFileBytes(dir / "out" / "crossval_totals.csv"));
+  EXPECT_EQ(totals.size(), 1u + 2 * 9);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "crossval_settings.csv"));
+
+  // Again without --overwrite: refused, nothing replaced.
+  const std::string before = test::ReadFileBytes(dir / "out" / "crossval_splits.csv");
+  const CliRun again =
+      test::RunCli({"crossval", Example(), "--train", "3", "--csv", csv, "--quiet"});
+  EXPECT_EQ(again.exitCode, 4);
+  EXPECT_NE(again.err.find("already exists; use --overwrite to replace it"), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "crossval_splits.csv"), before);
+  const CliRun replaced = test::RunCli({"crossval", Example(), "--train", "3", "--csv", csv,
+                                        "--overwrite", "--max-splits", "4", "--quiet"});
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(Lines(test::ReadFileBytes(dir / "out" / "crossval_splits.csv")).size(), 5u);
+}
+
+TEST(CompareCommand, CsvAndReport) {
+  ScratchDir dir;
+  const CliRun r = test::RunCli(
+      {"compare", Example(), "--csv", (dir / "c").string(), "--report", "-", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = Lines(test::ReadFileBytes(dir / "c" / "compare.csv"));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0],
+            "method,weights,optimisation,error,message,calibration,mean_info_total,"
+            "mean_info_realization,combined_score,significance_level,experts_with_weight,"
+            "experts");
+  EXPECT_EQ(rows[3].rfind("\"Global, optimised\",global,true,0,,", 0), 0u) << rows[3];
+  EXPECT_NE(r.out.find("Comparison of weight methods"), std::string::npos);
+  EXPECT_NE(r.out.find("     3| Global, optimised|"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace orvane

@@ -5,6 +5,7 @@
 // parameters dialog into the records.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -165,6 +166,56 @@ TEST_F(RunInMain, ADistributionChosenOnAnAssessmentsSheetGoesThroughTheDialogInt
   EXPECT_NEAR(a.Values[3], lower + 0.95 * (0.001 - lower), 1e-9);
   EXPECT_TRUE(main.Case().FileData.Files[FileAssessments].Modified);
   EXPECT_TRUE(main.FileSaveItem->isEnabled());
+}
+
+}  // namespace
+}  // namespace orvane::gui
+
+namespace orvane::gui {
+namespace {
+
+TEST_F(RunInMain, CopySolutionPutsTheSolutionTabSeparatedOnTheClipboard) {
+  Calculate();
+  Press(Frm()->RunButton);
+  QTest::mouseClick(Frm()->DSolutionButton, Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(main.CopySolutionToClipboard1->isEnabled());
+  main.Clipboard().SetText("earlier text");
+  main.CopySolutionToClipboard1->trigger();
+  const std::string text = main.Clipboard().GetText();
+  EXPECT_EQ(text.find("earlier text"), std::string::npos) << "the copy replaces the clipboard";
+  // Two heading rows, then one row per item, every row ending with CR LF;
+  // the first item's 5 % quantile is the DM's (README: 0.000428).
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "every row ends with CR LF";
+    rows.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_GE(rows.size(), 15u);
+  const std::string& first = rows[rows.size() - 14];
+  EXPECT_NE(first.find("PumpFailRate"), std::string::npos) << first;
+  EXPECT_NE(first.find('\t'), std::string::npos) << first;
+  EXPECT_NE(first.find("0.000428"), std::string::npos) << first;
+  EXPECT_EQ(text.find('|'), std::string::npos) << "no box in the tab-separated form";
+}
+
+TEST_F(RunInMain, ClosingAndReopeningTheRunWindowKeepsTheBayesianQuantilesUpdatedOnce) {
+  Calculate();
+  Press(Frm()->RunButton);
+  QTest::mouseClick(Frm()->BayUpdBox, Qt::LeftButton, {},
+                    QPoint(6, Frm()->BayUpdBox->height() / 2));
+  Settle();
+  ASSERT_TRUE(main.Case().Settings.BayesianUpdates);
+  const auto updated = main.Case().Experts[2]->Assess[3]->Values;
+  QTest::mouseClick(Frm()->CancelButton, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([this] { return main.RunWindow() == nullptr; }));
+  Calculate();
+  EXPECT_TRUE(Frm()->BayUpdBox->isChecked());
+  EXPECT_EQ(main.Case().Experts[2]->Assess[3]->Values, updated) << "not updated a second time";
+  Press(Frm()->RunButton);
+  EXPECT_EQ(main.Case().Experts[2]->Assess[3]->Values[2], updated[2]);
 }
 
 }  // namespace

@@ -82,30 +82,37 @@ class TRunWork::TRecorder final : public TRunListener {
 };
 
 TRunWork::TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd)
-    : c_(c), view_(view), dlg_(dlg), cmd_(cmd), copy_(CopyCase(c)) {
-  viewCopy_ = CopyView(view, copy_);
-  std::unordered_map<const TExpertRec*, TExpertRec*> back;
-  for (const auto& [own, copied] : copy_.Experts) back[copied] = const_cast<TExpertRec*>(own);
-  recorder_ = std::make_unique<TRecorder>(*this, std::move(back));
-  twin_ = std::make_unique<TRunDlg>(*copy_.Copy, viewCopy_, recorder_.get(),
-                                    static_cast<const TRunControls&>(dlg), std::move(dlg.Engine()));
-  twin_->LastCode = dlg.LastCode;
-  // The side file of the global weights is written when the results are
-  // taken, so that a cancelled command leaves no trace on disk either.
-  twin_->SideFilePath.clear();
-  twin_->LastMessage = dlg.LastMessage;
-  // A cancelled command leaves only the copy, which goes: the twin keeps no
-  // backup of it.
-  twin_->KeepCaseOnCancel = false;
+    : c_(c),
+      view_(view),
+      dlg_(dlg),
+      cmd_(cmd),
+      controls_(dlg),
+      lastCode_(dlg.LastCode),
+      lastMessage_(dlg.LastMessage),
+      engine_(std::move(dlg.Engine())),
+      viewCopy_(view) {
   progress_.Text = dlg.Caption;
 }
 
-TRunWork::~TRunWork() = default;
-
-void TRunWork::RequestCancel() {
-  cancel_ = true;
-  twin_->RequestCancel();
+void TRunWork::Prepare() {
+  copy_ = CopyCase(c_);
+  viewCopy_ = CopyView(view_, copy_);
+  std::unordered_map<const TExpertRec*, TExpertRec*> back;
+  for (const auto& [own, copied] : copy_.Experts) back[copied] = const_cast<TExpertRec*>(own);
+  recorder_ = std::make_unique<TRecorder>(*this, std::move(back));
+  twin_ = std::make_unique<TRunDlg>(*copy_.Copy, viewCopy_, recorder_.get(), controls_,
+                                    std::move(engine_));
+  twin_->LastCode = lastCode_;
+  twin_->LastMessage = lastMessage_;
+  // The side file of the global weights is written when the results are
+  // taken, so that a cancelled command leaves no trace on disk either.
+  twin_->SideFilePath.clear();
+  // A cancelled command leaves only the copy, which goes: the twin keeps no
+  // backup of it.
+  twin_->KeepCaseOnCancel = false;
 }
+
+TRunWork::~TRunWork() = default;
 
 void TRunWork::Report(int done, int total, const std::string& what) {
   TWorkProgress p;
@@ -132,6 +139,9 @@ void TRunWork::Execute() {
   if (executed_) return;
   executed_ = true;
   try {
+    // The copy is made here, off the user-interface thread, which meanwhile
+    // only reads the case.
+    Prepare();
     switch (cmd_) {
       case TRunCommand::Run:
         succeeded_ = twin_->RunButtonClick();
@@ -149,11 +159,11 @@ void TRunWork::Execute() {
     cancelled_ = true;
     failedMessage_ = EngineErrorMessage(ErrEngineException, 0, 0);
   }
-  if (cancel_ || twin_->Cancelled()) cancelled_ = true;
+  if (cancel_ || (twin_ && twin_->Cancelled())) cancelled_ = true;
 }
 
 bool TRunWork::Finish(TRunListener& listener) {
-  dlg_.Engine() = std::move(twin_->Engine());
+  dlg_.Engine() = twin_ ? std::move(twin_->Engine()) : std::move(engine_);
   if (cancel_) cancelled_ = true;
   if (cancelled_) {
     if (!failedMessage_.empty()) listener.ShowMessage(failedMessage_);

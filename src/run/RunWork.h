@@ -11,7 +11,8 @@
 //   ... while it works: work->Progress() for the bar, work->RequestCancel() ...
 //   t.join(); work->Finish(listener);                                          // UI thread
 // Between the constructor and Finish, nothing may change the case, the view
-// state or the run window's controls; reading the case is safe.
+// state or the run window's controls; reading them is safe (the worker
+// copies the case at its start and reads it no more).
 #pragma once
 
 #include <atomic>
@@ -43,8 +44,9 @@ struct TWorkProgress {
 
 class TRunWork {
  public:
-  // User-interface thread: copies the case, the view state and the controls;
-  // the run window's engine goes with the work until Finish.
+  // User-interface thread: takes the view state and the controls; the run
+  // window's engine goes with the work until Finish. The case is copied on
+  // the worker thread.
   TRunWork(TCase& c, TViewState& view, TRunDlg& dlg, TRunCommand cmd);
   ~TRunWork();
   TRunWork(const TRunWork&) = delete;
@@ -55,7 +57,7 @@ class TRunWork {
 
   // Any thread. The command stops at its next step (a reduced run, a
   // candidate level); whenever it stops, Finish drops its results.
-  void RequestCancel();
+  void RequestCancel() { cancel_ = true; }
   bool CancelRequested() const { return cancel_; }
   TWorkProgress Progress() const;
 
@@ -79,12 +81,19 @@ class TRunWork {
 
  private:
   class TRecorder;
+  // Worker thread: the copies and the twin of the run window over them.
+  void Prepare();
   void Report(int done, int total, const std::string& what);
 
   TCase& c_;
   TViewState& view_;
   TRunDlg& dlg_;
   TRunCommand cmd_;
+  // The run window's state, taken when the work is made.
+  TRunControls controls_;
+  TRunCode lastCode_;
+  std::string lastMessage_;
+  TEngine engine_;
   TCaseCopy copy_;
   TViewState viewCopy_;
   std::unique_ptr<TRecorder> recorder_;

@@ -12,6 +12,7 @@
 #include "case/Defs.h"
 #include "case/RunCodes.h"
 #include "case/ShortString.h"
+#include "case/UndoRecord.h"
 
 namespace orvane {
 
@@ -157,6 +158,9 @@ struct FILEDATA {
   }
 };
 
+using TItemsUndo = TUndoRecord<TItemRec, MaxItems>;
+using TExpertsUndo = TUndoRecord<TExpertRec, MaxExpertSlots>;
+
 using TAssessMap = std::array<Int16, MaxItems + 1>;  // [1..1000], 0 = no assessment
 
 // The one case in memory. Slot arrays are 1-based; slot 0 stays empty. A case
@@ -173,6 +177,10 @@ struct TCase {
   bool ExpertFilterOn = true;
   std::array<std::unique_ptr<TItemRec>, MaxItems + 1> ItemsSetAside;
   std::array<std::unique_ptr<TExpertRec>, MaxExperts + 1> ExpertsSetAside;
+  // The undo records of the items sheet's and the experts sheet's row
+  // commands (sheets/Undo.h); their buffers own the records waiting there.
+  TItemsUndo ItemsUndo;
+  TExpertsUndo ExpertsUndo;
   TAssessMap AssessMap{};
   const TAssessMap* ActiveMap = &AssessMap;
   std::vector<float> ValueSnapshot;

@@ -2,6 +2,7 @@
 // shifting and gap closing that keep every slot array occupied from slot 1 on,
 // the assessment map, and the decision-maker record.
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdio>
 #include <new>
@@ -85,6 +86,13 @@ void OpenSlotKeepingGaps(TExpertRec& x, int at) {
   while (last >= at && !x.Assess[last]) --last;
   if (last < at || last == MaxAssessments) return;
   slot_ops::ShiftUp(std::span<std::unique_ptr<TAssessRec>>(x.Assess), at, last + 1);
+}
+
+// A record of the experts undo buffer at `index` that was a decision maker
+// when it was taken out.
+bool IsBufferedDm(const TCase& c, int index) {
+  const Int16 count = c.ExpertsUndo.ExpertCountBefore;
+  return count > 0 && index > count;
 }
 
 std::string DefaultDmName(int counter) {
@@ -197,6 +205,19 @@ int InsertItem(TCase& c, std::string_view id, std::string_view fullName, int at)
   for (int e = n + 1; c.ExpertCount > 0 && e <= MaxExpertSlots; ++e) {
     if (c.Experts[e]) OpenSlotKeepingGaps(*c.Experts[e], at);
   }
+  // Experts set aside by filtering and records waiting in the experts undo
+  // record come back later; their lists stay in step with the others'.
+  for (auto& x : c.ExpertsSetAside) {
+    if (x) InsertAssessmentSlot(c, *x, at, at, true);
+  }
+  for (int e = 1; e <= MaxExpertSlots; ++e) {
+    auto& x = c.ExpertsUndo.Buffer[e];
+    if (!x) continue;
+    if (IsBufferedDm(c, e))
+      OpenSlotKeepingGaps(*x, at);
+    else
+      InsertAssessmentSlot(c, *x, at, at, true);
+  }
   return at;
 }
 
@@ -215,6 +236,20 @@ int InsertItems(TCase& c, int at, int from, int to, TItemSlots buffer) {
 namespace {
 
 void AlignToExpert(TCase& c, TExpertRec& x, const TExpertRec& reference);
+
+// The expert whose list a new expert in slot `at` follows; none when there
+// is no other.
+const TExpertRec* ListReference(const TCase& c, int at) {
+  const int other = at == 1 ? 2 : 1;
+  if (c.Experts[other]) return c.Experts[other].get();
+  for (const auto& x : c.ExpertsSetAside) {
+    if (x) return x.get();
+  }
+  for (int e = 1; e <= MaxExpertSlots; ++e) {
+    if (c.ExpertsUndo.Buffer[e] && !IsBufferedDm(c, e)) return c.ExpertsUndo.Buffer[e].get();
+  }
+  return nullptr;
+}
 
 // Steps 1 to 3 of InsertExpert: the record in slot `at`, later ones moved up,
 // a positive ExpertCount increased. None when no slot is free.
@@ -243,8 +278,10 @@ int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int a
     }
     // Pasted item rows leave the other experts' lists out of item order; the
     // new list follows theirs, as the assessment map requires.
-    const int other = at == 1 ? 2 : 1;
-    if (create && c.Experts[other]) AlignToExpert(c, *expert, *c.Experts[other]);
+    // Without another expert in the array, the list follows one that comes
+    // back later: set aside by filtering or waiting in the undo record.
+    if (const TExpertRec* reference = create ? ListReference(c, at) : nullptr)
+      AlignToExpert(c, *expert, *reference);
   } else if (InsertItem(c, "", "", 1) == 0) {
     return 0;
   }
@@ -301,31 +338,88 @@ void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items)
   }
 }
 
+namespace {
+
+// The items whose assessments go, sorted so that a lookup needs no allocation.
+class TItemSet {
+ public:
+  explicit TItemSet(std::span<const TItemRec* const> items) {
+    for (const TItemRec* item : items) {
+      if (item != nullptr && n_ < static_cast<int>(items_.size())) items_[n_++] = item;
+    }
+    std::sort(items_.begin(), items_.begin() + n_);
+  }
+  bool Holds(const TItemRec* item) const {
+    return item != nullptr && std::binary_search(items_.begin(), items_.begin() + n_, item);
+  }
+  bool Empty() const { return n_ == 0; }
+
+ private:
+  std::array<const TItemRec*, MaxItems + 1> items_{};
+  int n_ = 0;
+};
+
+// Takes the assessments of the items out of one record's list and closes
+// only the freed slots. A decision maker's list follows expert 1's slots and
+// may have no assessment where expert 1 keeps such an item (it was set aside
+// or new when the decision maker was made); that slot closes in its list as
+// in the others, and its other empty slots stay where they are.
+void DropAssessmentsOf(TExpertRec& x, const TItemSet& gone,
+                       const std::bitset<MaxAssessments + 1>& firstSlots, bool dm) {
+  std::bitset<MaxAssessments + 1> freed;
+  for (int s = 1; s <= MaxAssessments; ++s) {
+    const bool match = x.Assess[s] && gone.Holds(x.Assess[s]->Item);
+    if (match || (dm && firstSlots.test(s) && !x.Assess[s])) {
+      x.Assess[s].reset();
+      freed.set(s);
+    }
+  }
+  if (freed.none()) return;
+  int write = 0;
+  for (int read = 1; read <= MaxAssessments; ++read) {
+    if (freed.test(read)) {
+      if (write == 0) write = read;
+      continue;
+    }
+    if (write != 0) x.Assess[write++] = std::move(x.Assess[read]);
+  }
+}
+
+}  // namespace
+
+void DeleteAssessmentsOfItemRecords(TCase& c, std::span<const TItemRec* const> items) {
+  const TItemSet gone(items);
+  if (gone.Empty()) return;
+  std::bitset<MaxAssessments + 1> firstSlots;
+  if (const TExpertRec* first = c.Experts[1].get()) {
+    for (int s = 1; s <= MaxAssessments; ++s) {
+      if (first->Assess[s] && gone.Holds(first->Assess[s]->Item)) firstSlots.set(s);
+    }
+  }
+  // Decision makers above slot 1000, experts set aside by filtering and
+  // records waiting in the experts undo record lose their assessments too, so
+  // that no record keeps pointing at an item once it is freed.
+  for (int e = 1; e <= MaxExpertSlots; ++e) {
+    if (c.Experts[e])
+      DropAssessmentsOf(*c.Experts[e], gone, firstSlots, c.ExpertCount > 0 && e > c.ExpertCount);
+  }
+  for (auto& x : c.ExpertsSetAside) {
+    if (x) DropAssessmentsOf(*x, gone, firstSlots, false);
+  }
+  for (int e = 1; e <= MaxExpertSlots; ++e) {
+    if (auto& x = c.ExpertsUndo.Buffer[e])
+      DropAssessmentsOf(*x, gone, firstSlots, IsBufferedDm(c, e));
+  }
+}
+
+void DeleteAssessmentsOfItemRecord(TCase& c, const TItemRec* item) {
+  const TItemRec* const one[] = {item};
+  DeleteAssessmentsOfItemRecords(c, one);
+}
+
 void DeleteAssessmentsOfItem(TCase& c, int itemSlot) {
   if (!InRange(itemSlot, MaxItems) || !c.Items[itemSlot]) return;
-  const TItemRec* item = c.Items[itemSlot].get();
-  // Where expert 1 keeps the item: a decision maker's list follows expert 1's
-  // slots and may have no assessment there (the item was set aside or new
-  // when it was made), but the slot must close in its list as in the others.
-  int slot = 0;
-  if (const TExpertRec* first = c.Experts[1].get()) {
-    for (int s = 1; s <= MaxAssessments && slot == 0; ++s) {
-      if (first->Assess[s] && first->Assess[s]->Item == item) slot = s;
-    }
-  }
-  // Decision makers above slot 1000 lose their assessment too, so that no
-  // record keeps pointing at the freed item.
-  for (int e = 1; e <= MaxExpertSlots; ++e) {
-    if (!c.Experts[e]) continue;
-    TExpertRec& x = *c.Experts[e];
-    const bool dm = c.ExpertCount > 0 && e > c.ExpertCount;
-    if (dm && slot > 0 && (!x.Assess[slot] || x.Assess[slot]->Item == item)) {
-      x.Assess[slot].reset();
-      for (int s = slot; s < MaxAssessments; ++s) x.Assess[s] = std::move(x.Assess[s + 1]);
-    } else {
-      DeleteAssessmentsOf(x, itemSlot, itemSlot, ItemSlotsOf(c));
-    }
-  }
+  DeleteAssessmentsOfItemRecord(c, c.Items[itemSlot].get());
 }
 
 void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target) {
@@ -336,6 +430,7 @@ void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* t
       (*target)[i] = std::move(c.Items[i]);
     } else {
       if (!keepAssessments) DeleteAssessmentsOfItem(c, i);
+      c.ItemsUndo.ForgetPlaced(c.Items[i].get());
       c.Items[i].reset();
     }
     removed = true;
@@ -349,6 +444,7 @@ void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots
     if (target && i < static_cast<int>(target->size())) {
       (*target)[i] = std::move(source[i]);
     } else {
+      c.ExpertsUndo.ForgetPlaced(source[i].get());
       source[i].reset();  // frees the expert with all its assessments
     }
   }

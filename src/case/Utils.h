@@ -61,6 +61,11 @@ void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items)
 // Every expert and decision maker loses its assessment of the item in the
 // slot; decision makers' lists close the slot where expert 1 keeps the item.
 void DeleteAssessmentsOfItem(TCase& c, int itemSlot);
+// The same for an item wherever it is kept: every expert and decision maker,
+// every expert set aside by filtering and every record waiting in the
+// experts undo record loses its assessment of the item.
+void DeleteAssessmentsOfItemRecord(TCase& c, const TItemRec* item);
+void DeleteAssessmentsOfItemRecords(TCase& c, std::span<const TItemRec* const> items);
 void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target);
 void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots* target);
 

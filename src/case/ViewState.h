@@ -40,6 +40,11 @@ struct TViewState {
   // the flag cleared: the grid may post a stale edit while the layout changes.
   bool ItemsSkipNextEdit = false;
   bool ExpertsSkipNextEdit = false;
+  // Set when a delete confirmation opens: the release of the key that
+  // answered it reaches the sheet afterwards, and the next release of Enter,
+  // Insert or V in that kind of sheet only clears the flag.
+  bool ItemsSwallowNextKey = false;
+  bool ExpertsSwallowNextKey = false;
 };
 
 }  // namespace orvane

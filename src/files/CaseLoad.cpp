@@ -36,6 +36,8 @@ std::string LoadFailureMessage(const std::string& title, const std::string& path
 }
 
 void FreeCaseRecords(TCase& c) {
+  c.ExpertsUndo = TExpertsUndo{};
+  c.ItemsUndo = TItemsUndo{};
   for (auto& e : c.Experts) e.reset();
   for (auto& e : c.ExpertsSetAside) e.reset();
   for (auto& i : c.Items) i.reset();

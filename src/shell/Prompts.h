@@ -15,8 +15,8 @@ namespace orvane {
 enum class TButton { Ok, Cancel, Yes, No };
 
 // The icon and tone of a box: a plain information box, a warning (the save
-// and overwrite questions), an error box.
-enum class TBoxKind { Information, Warning, Error };
+// and overwrite questions), an error box, a confirmation (deleting rows).
+enum class TBoxKind { Information, Warning, Error, Confirmation };
 
 class IPrompts : public IOutputPrompts {
  public:

@@ -64,6 +64,8 @@ QMessageBox::Icon IconOf(TBoxKind kind) {
       return QMessageBox::Warning;
     case TBoxKind::Error:
       return QMessageBox::Critical;
+    case TBoxKind::Confirmation:
+      return QMessageBox::Question;
     case TBoxKind::Information:
       break;
   }

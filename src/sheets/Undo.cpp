@@ -1,0 +1,347 @@
+// The undo records of the row commands: what each command does to the slot
+// arrays and the buffer, and how undoing and dropping it return or destroy
+// the records. Records only ever move between the arrays and the buffers;
+// they are freed when a create is undone or a deletion becomes final.
+#include "sheets/Undo.h"
+
+#include <algorithm>
+
+#include "case/Utils.h"
+#include "engine/RunCalc.h"
+
+namespace orvane {
+namespace {
+
+template <class Slots>
+int CountPrefix(const Slots& slots, int last) {
+  int n = 0;
+  while (n < last && slots[n + 1]) ++n;
+  return n;
+}
+
+int ItemCount(const TCase& c) { return CountPrefix(c.Items, MaxItems); }
+int RecordCount(const TCase& c) { return CountPrefix(c.Experts, MaxExpertSlots); }
+
+template <class Record, int Slots>
+int Waiting(const TUndoRecord<Record, Slots>& u) {
+  int n = 0;
+  for (int i = std::max<int>(u.First, 1); i <= u.First + u.Count - 1 && i <= Slots; ++i) {
+    n += u.Buffer[i] != nullptr;
+  }
+  return n;
+}
+
+template <class Record, int Slots>
+void Clear(TUndoRecord<Record, Slots>& u) {
+  u.Kind = TUndoKind::None;
+  u.First = u.Count = u.CutFirst = 0;
+  u.ExpertCountBefore = u.DmCounterBefore = 0;
+  u.Placed.fill(nullptr);
+}
+
+// The experts a new row would join: the counted experts (or every record
+// while none are counted) and those set aside by filtering.
+int ExpertTotal(const TCase& c) {
+  int n = c.ExpertCount > 0 ? c.ExpertCount : RecordCount(c);
+  for (const auto& x : c.ExpertsSetAside) n += x != nullptr;
+  return n;
+}
+
+int SlotOfExpert(const TCase& c, const TExpertRec* record) {
+  if (record == nullptr) return 0;
+  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) {
+    if (c.Experts[e].get() == record) return e;
+  }
+  return 0;
+}
+
+void ForgetCurrent(TViewState* view, const TExpertRec* record) {
+  if (view && view->CurrentExpert == record) view->CurrentExpert = nullptr;
+}
+
+void ClearMarksAfterRobustness(TCase& c) {
+  if (c.Settings.RobustnessDone) ClearRobustnessMarks(c);
+}
+
+// After a delete or cut the experts are uncounted again when no record
+// follows them. Not while Bayesian updates hold the quantiles as they were
+// before: restoring them visits the counted experts only.
+void UncountWithoutDecisionMakers(TCase& c) {
+  if (c.Experts[std::max<int>(c.ExpertCount, 0) + 1] || !c.ValueSnapshot.empty()) return;
+  c.ExpertCount = 0;
+  c.DmCounter = 0;
+}
+
+void ClearResultsForExperts(TCase& c, TViewState& view, TRowListener* listener) {
+  if (c.ExpertCount <= 0) return;
+  if (listener == nullptr || !listener->ResetRunWindow()) {
+    ResetRunResults(c, view, listener ? listener->Results() : nullptr);
+  }
+}
+
+}  // namespace
+
+void ResetRunResults(TCase& c, TViewState& view, TResultsListener* listener) {
+  DropDecisionMakers(c, &view, listener);
+  if (c.Settings.BayesianUpdates) SwitchBayesianOff(c);
+  ResetRunState(c);
+}
+
+// --- Items -------------------------------------------------------------------------
+
+int RecordItemsUndo(TCase& c, TUndoKind kind, int index, int count) {
+  TItemsUndo& u = c.ItemsUndo;
+  switch (kind) {
+    case TUndoKind::Create: {
+      if (ItemCount(c) >= MaxItems) return 0;
+      ClearMarksAfterRobustness(c);
+      DropItemsUndo(c);
+      const int at = std::clamp(index, 1, ItemCount(c) + 1);
+      if (InsertItem(c, "", "", at) == 0) return 0;
+      u.Kind = kind;
+      u.First = static_cast<Int16>(at);
+      u.Count = 1;
+      u.Placed[0] = c.Items[at].get();
+      return at;
+    }
+    case TUndoKind::Paste: {
+      if (u.Kind != TUndoKind::Cut) return 0;
+      const int waiting = Waiting(u);
+      if (waiting == 0 || ItemCount(c) + waiting > MaxItems) return 0;
+      ClearMarksAfterRobustness(c);
+      const int at = std::clamp(index, 1, ItemCount(c) + 1);
+      std::array<TItemRec*, MaxItems + 1> placed{};
+      int n = 0;
+      for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
+        if (u.Buffer[i]) placed[n++] = u.Buffer[i].get();
+      }
+      InsertItems(c, at, u.First, u.First + u.Count - 1, TItemSlots(u.Buffer));
+      u.Kind = kind;
+      u.CutFirst = u.First;
+      u.First = static_cast<Int16>(at);
+      u.Count = static_cast<Int16>(n);
+      u.Placed = placed;
+      return n;
+    }
+    case TUndoKind::Delete:
+    case TUndoKind::Cut: {
+      if (std::max(index, 1) > std::min(index + count - 1, ItemCount(c))) return 0;
+      ClearMarksAfterRobustness(c);
+      DropItemsUndo(c);
+      const int from = std::max(index, 1);
+      const int to = std::min(index + count - 1, ItemCount(c));
+      if (from > to) return 0;
+      TItemSlots target(u.Buffer);
+      RemoveItems(c, true, from, to, &target);
+      u.Kind = kind;
+      u.First = static_cast<Int16>(from);
+      u.Count = static_cast<Int16>(to - from + 1);
+      return u.Count;
+    }
+    case TUndoKind::None:
+      break;
+  }
+  return 0;
+}
+
+TUndone ApplyItemsUndo(TCase& c) {
+  TItemsUndo& u = c.ItemsUndo;
+  TUndone done{u.Kind, u.First, u.Count};
+  switch (u.Kind) {
+    case TUndoKind::None:
+      return done;
+    case TUndoKind::Create:
+      for (int k = 0; k < u.Count; ++k) {
+        if (const int slot = SlotOfItem(c, u.Placed[k])) RemoveItems(c, false, slot, slot, nullptr);
+      }
+      Clear(u);
+      return done;
+    case TUndoKind::Paste: {
+      // The pasted items go back into the buffer where the cut left them.
+      const int cutFirst = u.CutFirst;
+      const int count = u.Count;
+      for (int k = 0; k < count; ++k) {
+        const int slot = SlotOfItem(c, u.Placed[k]);
+        if (slot == 0) continue;
+        u.Buffer[cutFirst + k] = std::move(c.Items[slot]);
+        CompactItems(c, slot);
+      }
+      Clear(u);
+      u.Kind = TUndoKind::Cut;
+      u.First = static_cast<Int16>(cutFirst);
+      u.Count = static_cast<Int16>(count);
+      return done;
+    }
+    case TUndoKind::Delete:
+    case TUndoKind::Cut: {
+      if (ItemCount(c) + Waiting(u) > MaxItems) return TUndone{};
+      // Each item back at its former index, or after the last item when the
+      // array has become shorter since.
+      for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
+        if (!u.Buffer[i]) continue;
+        const int at = std::min(i, ItemCount(c) + 1);
+        InsertItems(c, at, i, i, TItemSlots(u.Buffer));
+      }
+      Clear(u);
+      return done;
+    }
+  }
+  return done;
+}
+
+void DropItemsUndo(TCase& c) {
+  TItemsUndo& u = c.ItemsUndo;
+  // Only a delete or cut leaves items here; whatever a paste could not place
+  // goes the same way, so that no buffer entry outlives the record.
+  std::array<const TItemRec*, MaxItems + 1> gone{};
+  int n = 0;
+  for (const auto& item : u.Buffer) {
+    if (item) gone[n++] = item.get();
+  }
+  if (n > 0) {
+    DeleteAssessmentsOfItemRecords(c, std::span<const TItemRec* const>(gone.data(), n));
+    for (auto& hidden : c.RobustHiddenItems) {
+      if (std::find(gone.begin(), gone.begin() + n, hidden) != gone.begin() + n) hidden = nullptr;
+    }
+    for (auto& item : u.Buffer) item.reset();
+  }
+  Clear(u);
+}
+
+// --- Experts -----------------------------------------------------------------------
+
+int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoKind kind,
+                      int index, int count, bool dataView) {
+  TExpertsUndo& u = c.ExpertsUndo;
+  switch (kind) {
+    case TUndoKind::Create: {
+      if (ExpertTotal(c) >= MaxExperts || RecordCount(c) >= MaxExpertSlots) return 0;
+      if (dataView) ClearResultsForExperts(c, view, listener);
+      ClearMarksAfterRobustness(c);
+      c.ExpertCount = 0;
+      DropExpertsUndo(c, &view);
+      const int at = std::clamp(index, 1, RecordCount(c) + 1);
+      if (InsertExpert(c, "", "", at) == 0) return 0;
+      u.Kind = kind;
+      u.First = static_cast<Int16>(at);
+      u.Count = 1;
+      u.Placed[0] = c.Experts[at].get();
+      return at;
+    }
+    case TUndoKind::Paste: {
+      if (u.Kind != TUndoKind::Cut) return 0;
+      const int waiting = Waiting(u);
+      if (waiting == 0 || RecordCount(c) + waiting > MaxExpertSlots) return 0;
+      if (dataView && ExpertTotal(c) + waiting > MaxExperts) return 0;
+      ClearMarksAfterRobustness(c);
+      const int at = std::clamp(index, 1, RecordCount(c) + 1);
+      std::array<TExpertRec*, MaxExpertSlots + 1> placed{};
+      int n = 0;
+      for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
+        if (u.Buffer[i]) placed[n++] = u.Buffer[i].get();
+      }
+      InsertExperts(c, at, u.First, u.First + u.Count - 1, TExpertSlots(u.Buffer));
+      u.Kind = kind;
+      u.CutFirst = u.First;
+      u.First = static_cast<Int16>(at);
+      u.Count = static_cast<Int16>(n);
+      u.Placed = placed;
+      return n;
+    }
+    case TUndoKind::Delete:
+    case TUndoKind::Cut: {
+      if (std::max(index, 1) > std::min(index + count - 1, RecordCount(c))) return 0;
+      if (dataView) ClearResultsForExperts(c, view, listener);
+      ClearMarksAfterRobustness(c);
+      DropExpertsUndo(c, &view);
+      const int from = std::max(index, 1);
+      const int to = std::min(index + count - 1, RecordCount(c));
+      if (from > to) return 0;
+      for (int e = from; e <= to; ++e) ForgetCurrent(&view, c.Experts[e].get());
+      u.ExpertCountBefore = c.ExpertCount;
+      u.DmCounterBefore = c.DmCounter;
+      TExpertSlots target(u.Buffer);
+      RemoveExperts(c, from, to, TExpertSlots(c.Experts), &target);
+      u.Kind = kind;
+      u.First = static_cast<Int16>(from);
+      u.Count = static_cast<Int16>(to - from + 1);
+      UncountWithoutDecisionMakers(c);
+      return u.Count;
+    }
+    case TUndoKind::None:
+      break;
+  }
+  return 0;
+}
+
+TUndone ApplyExpertsUndo(TCase& c, TViewState* view) {
+  TExpertsUndo& u = c.ExpertsUndo;
+  TUndone done{u.Kind, u.First, u.Count};
+  switch (u.Kind) {
+    case TUndoKind::None:
+      return done;
+    case TUndoKind::Create:
+      for (int k = 0; k < u.Count; ++k) {
+        const int slot = SlotOfExpert(c, u.Placed[k]);
+        if (slot == 0) continue;
+        ForgetCurrent(view, u.Placed[k]);
+        RemoveExperts(c, slot, slot, TExpertSlots(c.Experts), nullptr);
+      }
+      Clear(u);
+      return done;
+    case TUndoKind::Paste: {
+      const int cutFirst = u.CutFirst;
+      const int count = u.Count;
+      const Int16 countBefore = u.ExpertCountBefore;
+      const Int16 counterBefore = u.DmCounterBefore;
+      for (int k = 0; k < count; ++k) {
+        const int slot = SlotOfExpert(c, u.Placed[k]);
+        if (slot == 0) continue;
+        ForgetCurrent(view, u.Placed[k]);
+        u.Buffer[cutFirst + k] = std::move(c.Experts[slot]);
+        CompactExperts(c, slot);
+        if (c.ExpertCount > 0 && c.ExpertCount >= slot) --c.ExpertCount;
+      }
+      Clear(u);
+      u.Kind = TUndoKind::Cut;
+      u.First = static_cast<Int16>(cutFirst);
+      u.Count = static_cast<Int16>(count);
+      u.ExpertCountBefore = countBefore;
+      u.DmCounterBefore = counterBefore;
+      return done;
+    }
+    case TUndoKind::Delete:
+    case TUndoKind::Cut: {
+      if (RecordCount(c) + Waiting(u) > MaxExpertSlots) return TUndone{};
+      for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
+        if (!u.Buffer[i]) continue;
+        const int at = std::min(i, RecordCount(c) + 1);
+        InsertExperts(c, at, i, i, TExpertSlots(u.Buffer));
+      }
+      c.ExpertCount = u.ExpertCountBefore;
+      c.DmCounter = u.DmCounterBefore;
+      Clear(u);
+      return done;
+    }
+  }
+  return done;
+}
+
+void DropExpertsUndo(TCase& c, TViewState* view) {
+  TExpertsUndo& u = c.ExpertsUndo;
+  const bool waiting = u.Waiting();
+  for (auto& x : u.Buffer) {
+    if (!x) continue;
+    ForgetCurrent(view, x.get());
+    x.reset();  // with all its assessments
+  }
+  Clear(u);
+  if (waiting) UncountWithoutDecisionMakers(c);
+}
+
+void KillUndos(TCase& c, TViewState* view) {
+  DropItemsUndo(c);
+  DropExpertsUndo(c, view);
+}
+
+}  // namespace orvane

@@ -92,19 +92,19 @@ void UpdateEditMenu(TEditMenu& menu, const TCase& c, const TViewState& /*view*/,
   menu.FilterOnOff.Enabled = c.ExpertFilterOn && !scores;
   menu.Cut.Enabled = !scores;
   menu.Clear.Enabled = true;
-  const bool undoable =
-      u.Kind != TUndoKind::None && (!scores || (u.Waiting() && u.First >= e - 1));
+  const bool undoable = u.Kind != TUndoKind::None && (!scores || (u.Waiting() && u.First >= e - 1));
   if (undoable) {
     menu.Undo.Enabled = true;
     menu.Undo.Caption += " Experts (Ctrl-Z)";
   }
 }
 
-void Edit1Click(TEditMenu& menu, const TCase& c, const TViewState& view, const TEditSheets& sheets) {
+void Edit1Click(TEditMenu& menu, const TCase& c, const TViewState& view,
+                const TEditSheets& sheets) {
   const TWindowFlags& flags = view.Flags;
   menu.ToggleRowMode.Enabled = true;
-  menu.CopySolution = flags.BoundSheetActive && (view.ResultMode == ResultSolution ||
-                                                 view.ResultMode == ResultBilinearLoss);
+  menu.CopySolution = flags.BoundSheetActive &&
+                      (view.ResultMode == ResultSolution || view.ResultMode == ResultBilinearLoss);
   const TEditTarget target = EditTargetOf(flags);
   bool active = false;
   bool rowMode = false;
@@ -126,8 +126,10 @@ void Edit1Click(TEditMenu& menu, const TCase& c, const TViewState& view, const T
   }
   menu.Filtering.Checked = false;
   menu.Filtering.Enabled = active && rowMode;
-  if (active) menu.Filtering.Caption = std::string(filterOn ? "&Dis" : "&En") + "able filtering (F5)";
-  menu.ScalesToUni.Enabled = menu.ScalesToLog.Enabled = flags.ItemsSheetOpen && flags.ItemsSheetActive;
+  if (active)
+    menu.Filtering.Caption = std::string(filterOn ? "&Dis" : "&En") + "able filtering (F5)";
+  menu.ScalesToUni.Enabled = menu.ScalesToLog.Enabled =
+      flags.ItemsSheetOpen && flags.ItemsSheetActive;
   menu.ClearUserWeights.Enabled = flags.ExpertsSheetOpen && c.Settings.WeightMethod == WeightUser;
 }
 

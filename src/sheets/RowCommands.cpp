@@ -165,8 +165,8 @@ TRowEffects TRowCommands::UndoItems(TItemsSheetModel& sheet, TCursorPos cursor) 
 
 // --- Experts sheet ---------------------------------------------------------------------
 
-TRowEffects TRowCommands::InsertExpertRow(TExpertsSheetModel& sheet, TSheetKey key,
-                                          TKeyShift shift, TCursorPos cursor) {
+TRowEffects TRowCommands::InsertExpertRow(TExpertsSheetModel& sheet, TSheetKey key, TKeyShift shift,
+                                          TCursorPos cursor) {
   TRowEffects fx;
   if (sheet.View() != ExpertsDataView) return fx;
   const bool editing = sheet.CellMode;

@@ -210,8 +210,8 @@ void DropItemsUndo(TCase& c) {
 
 // --- Experts -----------------------------------------------------------------------
 
-int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoKind kind,
-                      int index, int count, bool dataView) {
+int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoKind kind, int index,
+                      int count, bool dataView) {
   TExpertsUndo& u = c.ExpertsUndo;
   switch (kind) {
     case TUndoKind::Create: {

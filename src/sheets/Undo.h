@@ -67,8 +67,8 @@ void DropItemsUndo(TCase& c);
 // not open. Create refuses when 1000 experts exist. After a delete or cut
 // that leaves no record after the experts, ExpertCount and DmCounter become
 // 0, unless Bayesian updates hold a snapshot of the experts' quantiles.
-int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoKind kind,
-                      int index, int count, bool dataView);
+int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoKind kind, int index,
+                      int count, bool dataView);
 // Undo of a delete or cut also brings back ExpertCount and DmCounter; the
 // current expert is cleared when the record it pointed to was freed.
 TUndone ApplyExpertsUndo(TCase& c, TViewState* view = nullptr);

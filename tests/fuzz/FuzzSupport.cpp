@@ -98,6 +98,10 @@ bool IsItemOf(const TCase& c, const TItemRec* item) {
   for (const auto& aside : c.ItemsSetAside) {
     if (aside.get() == item) return true;
   }
+  // Deleted or cut items wait in the undo record until it is dropped.
+  for (const auto& waiting : c.ItemsUndo.Buffer) {
+    if (waiting.get() == item) return true;
+  }
   return false;
 }
 

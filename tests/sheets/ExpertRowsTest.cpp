@@ -239,7 +239,7 @@ TEST(ExpertRows, SheetsOfRecordsThatLeaveTheArrayClose) {
   EXPECT_EQ(listener.ClosedSlots, std::vector<int>{5});
   EXPECT_EQ(f.sheets[5], nullptr);
 
-  rows.ExpertsKeyUp(*f.experts, TSheetKey::Enter, kNone, {1, 1});  // the answer's release
+  rows.ExpertsKeyUp(*f.experts, TSheetKey::Enter, kNone, {1, 1});     // the answer's release
   rows.InsertExpertRow(*f.experts, TSheetKey::Enter, kNone, {2, 1});  // a new row 3
   TExpertRec* created = f.c->Experts[3].get();
   ASSERT_EQ(created->Id.str(), "");

@@ -19,9 +19,9 @@ namespace {
 
 using test::Ids;
 using test::ItemIds;
+using test::kItems;
 using test::NumberedIds;
 using test::RowFixture;
-using test::kItems;
 
 constexpr TKeyShift kNone{};
 constexpr TKeyShift kCtrl{false, true, false};
@@ -147,9 +147,9 @@ TEST(ItemRows, PasteWithoutACutChangesNothing) {
     const char* name;
     TUndoKind pending;
   };
-  for (const Before& b : {Before{"no record", TUndoKind::None},
-                          Before{"a deletion", TUndoKind::Delete},
-                          Before{"a creation", TUndoKind::Create}}) {
+  for (const Before& b :
+       {Before{"no record", TUndoKind::None}, Before{"a deletion", TUndoKind::Delete},
+        Before{"a creation", TUndoKind::Create}}) {
     SCOPED_TRACE(b.name);
     RowFixture f;
     if (b.pending == TUndoKind::Delete) {

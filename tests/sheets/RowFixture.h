@@ -77,7 +77,8 @@ void ForEachExpertRecord(const TCase& c, Visit&& visit) {
 
 inline bool IsLiveItem(const TCase& c, const TItemRec* item) {
   auto holds = [item](const auto& slots) {
-    return std::any_of(slots.begin(), slots.end(), [item](const auto& p) { return p.get() == item; });
+    return std::any_of(slots.begin(), slots.end(),
+                       [item](const auto& p) { return p.get() == item; });
   };
   return holds(c.Items) || holds(c.ItemsSetAside) || holds(c.ItemsUndo.Buffer);
 }
@@ -97,7 +98,8 @@ inline void ExpectConsistent(const TCase& c) {
         ASSERT_EQ(a == nullptr, first->Assess[s] == nullptr) << x.Id.str() << " slot " << s;
       }
       if (a == nullptr || a->Item == nullptr) continue;
-      ASSERT_TRUE(IsLiveItem(c, a->Item)) << x.Id.str() << " slot " << s << " refers to a freed item";
+      ASSERT_TRUE(IsLiveItem(c, a->Item))
+          << x.Id.str() << " slot " << s << " refers to a freed item";
       if (!dm) EXPECT_EQ(a->Item, first->Assess[s]->Item) << x.Id.str() << " slot " << s;
       const int n = ItemNumber(a->Item->Id);
       const int e = x.Id.str() == "A" ? 1 : x.Id.str() == "B" ? 2 : x.Id.str() == "C" ? 3 : 0;

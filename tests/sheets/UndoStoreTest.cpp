@@ -50,7 +50,8 @@ struct Sequence {
 };
 
 const Sequence kSequences[] = {
-    {"a deletion made final by a creation", [](RowFixture&) {},
+    {"a deletion made final by a creation",
+     [](RowFixture&) {},
      [](RowFixture& f) {
        DeleteItemRow(f, 3);
        CreateItemRow(f, 9);
@@ -61,12 +62,18 @@ const Sequence kSequences[] = {
      [](RowFixture& f) { EXPECT_TRUE(f.Items().FixEmptyRows()); },
      NumberedIds("I", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
     {"the undo of a created item", [](RowFixture& f) { CreateItemRow(f, 10); },
-     [](RowFixture& f) { EXPECT_TRUE(f.rows->UndoItems(f.Items(), {11, 1}).Result); },
+     [](RowFixture& f) {
+       EXPECT_TRUE(f.rows->UndoItems(f.Items(), {11, 1}).Result);
+     },
      NumberedIds("I", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
     {"a deleted item put back", [](RowFixture& f) { DeleteItemRow(f, 3); },
-     [](RowFixture& f) { EXPECT_TRUE(f.rows->UndoItems(f.Items(), {3, 1}).Result); },
+     [](RowFixture& f) {
+       EXPECT_TRUE(f.rows->UndoItems(f.Items(), {3, 1}).Result);
+     },
      NumberedIds("I", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
-    {"an item created while B waits", [](RowFixture&) {}, [](RowFixture& f) { CreateItemRow(f, 4); },
+    {"an item created while B waits",
+     [](RowFixture&) {},
+     [](RowFixture& f) { CreateItemRow(f, 4); },
      {"I1", "I2", "I3", "I4", "", "I5", "I6", "I7", "I8", "I9", "I10"}},
 };
 

@@ -1,5 +1,7 @@
 // Creation, activation, deactivation and painting of the experts sheet, and
 // the opening of an expert's or decision maker's items sheet from its rows.
+#include <algorithm>
+
 #include "case/Utils.h"
 #include "sheets/ExpSheet.h"
 
@@ -56,6 +58,12 @@ TExpertsSheetEffects TExpertsSheetModel::FormDeactivate(const TScreenMetrics& sc
   if (View() != ExpertsRobustnessView && NameOrDropEmptyExperts(case_)) {
     fx.Repaint = true;
     fx.Layout = FormAdjust(screen);
+    // The current row may have been one of the empty rows dropped.
+    const auto& slots = case_.Experts;
+    if (std::none_of(slots.begin(), slots.end(),
+                     [this](const auto& x) { return x.get() == view_.CurrentExpert; })) {
+      view_.CurrentExpert = nullptr;
+    }
   }
   view_.Flags.ExpertsSheetActive = false;
   return fx;

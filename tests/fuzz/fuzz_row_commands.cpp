@@ -9,12 +9,15 @@
 // aligned with expert 1's and decision makers' lists follow its slots; no
 // sheet and no current expert points at a freed record; and a named record
 // disappears only when its deletion became final (or, for a decision maker,
-// when the results were cleared). Each input byte pair is one step and its
+// when the results were cleared, or a created row when its creation is
+// undone). Each input byte pair is one step and its
 // argument; reading every assessment's item after each step lets
 // AddressSanitizer see a freed one, and its leak check sees a lost one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,7 +66,8 @@ class SheetCloser : public TRowListener, public TResultsListener {
   TResultsListener* Results() override { return this; }
   void CloseDmSheets(const TExpertRec& dm) override {
     for (int slot = 0; slot < SheetSlots; ++slot) {
-      if (sheets_[slot] && sheets_[slot]->BoundRecord == &dm) CloseItemsSheet(c_, view_, sheets_, slot);
+      if (sheets_[slot] && sheets_[slot]->BoundRecord == &dm)
+        CloseItemsSheet(c_, view_, sheets_, slot);
     }
   }
 
@@ -140,6 +144,9 @@ Census Take(const TCase& c) {
     s.experts.insert(p.get());
     s.mayGoExperts.insert(p.get());
   }
+  // Undoing a creation takes the created row out again, named or not.
+  if (c.ItemsUndo.Kind == TUndoKind::Create) s.mayGoItems.insert(c.ItemsUndo.Placed[0]);
+  if (c.ExpertsUndo.Kind == TUndoKind::Create) s.mayGoExperts.insert(c.ExpertsUndo.Placed[0]);
   return s;
 }
 
@@ -161,7 +168,8 @@ void AddOnce(const Slots& slots, Set& seen) {
   }
 }
 
-void CheckList(const TCase& c, const TExpertRec& x, bool dm, const std::set<const TItemRec*>& live) {
+void CheckList(const TCase& c, const TExpertRec& x, bool dm,
+               const std::set<const TItemRec*>& live) {
   const TExpertRec* first = c.Experts[1].get();
   for (int s = 1; s <= MaxAssessments; ++s) {
     const TAssessRec* a = x.Assess[s].get();
@@ -172,7 +180,8 @@ void CheckList(const TCase& c, const TExpertRec& x, bool dm, const std::set<cons
     if (first == nullptr) continue;
     const TAssessRec* f = first->Assess[s].get();
     if (dm) {
-      if (a && a->Item && f) Require(f->Item == a->Item, "a decision maker follows expert 1's slots");
+      if (a && a->Item && f)
+        Require(f->Item == a->Item, "a decision maker follows expert 1's slots");
     } else {
       Require((a == nullptr) == (f == nullptr), "every list as long as expert 1's");
       if (a && f) Require(a->Item == f->Item, "lists aligned with expert 1's");
@@ -199,7 +208,8 @@ void Check(const World& w) {
     if (x) CheckList(c, *x, false, items);
   const int before = c.ExpertsUndo.ExpertCountBefore;
   for (int e = 1; e <= MaxExpertSlots; ++e) {
-    if (c.ExpertsUndo.Buffer[e]) CheckList(c, *c.ExpertsUndo.Buffer[e], before > 0 && e > before, items);
+    if (c.ExpertsUndo.Buffer[e])
+      CheckList(c, *c.ExpertsUndo.Buffer[e], before > 0 && e > before, items);
   }
   // A sheet may show an expert that a results view set aside, never one that
   // waits in the undo record or was freed.
@@ -232,6 +242,16 @@ bool EveryExpertFiltered(const TCase& c) {
   return true;
 }
 
+// The keys and the Edit menu reach a sheet only while it is active: the
+// items data sheet has put back what a decision maker's sheet set aside, and
+// the experts sheet has entered its view (dropping its undo record when the
+// view changed).
+void ActivateItems(World& w) { w.Items().FormActivate(TScreenMetrics{}); }
+
+void ActivateExperts(World& w) {
+  if (w.experts.FormActivate(TScreenMetrics{}).DropUndo) w.rows.DropExpertsUndo();
+}
+
 TRowRange Range(int rows, std::uint8_t arg) {
   const int first = 1 + arg % std::max(rows, 1);
   return {first, std::min(rows + 1, first + (arg >> 5))};
@@ -240,13 +260,16 @@ TRowRange Range(int rows, std::uint8_t arg) {
 void Step(World& w, std::uint8_t op, std::uint8_t arg) {
   TCase& c = *w.c;
   TItemsSheetModel& items = w.Items();
+  const int kind = op % 22;
+  if (kind <= 4 || (kind == 19 && (arg & 8) == 0)) ActivateItems(w);
+  if ((kind >= 5 && kind <= 9) || (kind == 19 && (arg & 8) != 0)) ActivateExperts(w);
   const int itemRows = items.GridRowCount() - 1;
   const int expertRows = w.experts.GridRowCount() - 1;
   const TCursorPos itemCursor{1 + arg % std::max(itemRows, 1), 1 + (arg >> 4) % 6};
   const TCursorPos expertCursor{std::min(expertRows, 1 + arg % std::max(expertRows, 1)), 1};
   const TKeyShift shift{false, (arg & 2) != 0, (arg & 4) != 0};
   w.prompts.Answer = (arg & 1) ? TButton::No : TButton::Yes;
-  switch (op % 22) {
+  switch (kind) {
     case 0:
       items.CellMode = (arg & 8) != 0;
       items.Selected = Range(itemRows, arg);
@@ -286,10 +309,10 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
                           expertCursor);
       break;
     case 10:  // the items data sheet is left
-      items.FixEmptyRows();
+      items.FormDeactivate();
       break;
     case 11:  // the experts sheet is left
-      if (w.view.ExpertsView != ExpertsRobustnessView) NameOrDropEmptyExperts(c);
+      w.experts.FormDeactivate(TScreenMetrics{});
       break;
     case 12: {  // a run's record keeping, without the engine
       KillUndos(c, &w.view);
@@ -303,15 +326,13 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       w.view.ExpertsView = ExpertsScoresView;
       break;
     }
-    case 13:  // the experts sheet changes its view: the undo record goes
-      w.rows.DropExpertsUndo();
+    case 13:  // the run window switches the experts sheet's view
       if ((arg & 8) && c.ExpertCount > 0 && !EveryExpertFiltered(c)) {
         w.view.ExpertsView = ExpertsScoresView;
-        SetAsideFilteredExperts(c);
       } else {
         w.view.ExpertsView = ExpertsDataView;
-        RestoreExperts(c);
       }
+      ActivateExperts(w);
       break;
     case 14:  // a decision maker's sheet or the items data sheet is activated
       if (arg & 8) {
@@ -377,6 +398,22 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
   }
 }
 
+// ORVANE_FUZZ_TRACE set: every step and the arrays after it on stderr, for
+// reading a failing input.
+void Trace(const World& w, std::uint8_t op, std::uint8_t arg) {
+  static const bool on = std::getenv("ORVANE_FUZZ_TRACE") != nullptr;
+  if (!on) return;
+  const TCase& c = *w.c;
+  std::string line = "op " + std::to_string(op % 22) + " arg " + std::to_string(arg) + ": items";
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) line += " " + c.Items[i]->Id.str();
+  line += " | experts";
+  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) line += " " + c.Experts[e]->Id.str();
+  line += " | E " + std::to_string(c.ExpertCount) + " view " + std::to_string(w.view.ExpertsView);
+  line += " undo " + std::to_string(static_cast<int>(c.ItemsUndo.Kind)) + "/" +
+          std::to_string(static_cast<int>(c.ExpertsUndo.Kind));
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -386,6 +423,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k + 1 < size; k += 2) {
     const Census before = Take(*w.c);
     Step(w, data[k], data[k + 1]);
+    Trace(w, data[k], data[k + 1]);
     Check(w);
     RequireNothingLost(before, Take(*w.c));
     (void)fuzz::Fingerprint(*w.c);

@@ -9,7 +9,10 @@ namespace orvane {
 // The copy and the way back name every field of the case and of the view
 // state. A field added to one of them must be copied here too; these checks
 // make that impossible to miss.
-static_assert(sizeof(TCase) == 42936, "a new field of TCase: copy it in CopyCaseFields");
+// The undo records of the row commands are not copied: a run drops them
+// before it starts, and the way back leaves the case's own as they are. The
+// swallowed-key flags of the view state belong to the windows and stay.
+static_assert(sizeof(TCase) == 75512, "a new field of TCase: copy it in CopyCaseFields");
 static_assert(sizeof(TViewState) == 32, "a new field of TViewState: decide in TakeBackView");
 
 namespace {

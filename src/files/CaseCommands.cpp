@@ -294,6 +294,10 @@ void TCaseCommands::MergeAssessmentsFile() {
   if (!FileExists(*chosen)) return;
 
   c.FileData.CaseFile = *chosen;
+  // Deleted and cut rows become final first: the file's records are matched
+  // by id against the arrays, and a waiting record with the same id would
+  // come back beside its merged twin.
+  windows_.KillUndos();
   DropDecisionMakers(c, &app_.View, windows_.ResultsListener());
   prompts_.BusyCursor(true);
   const TReadResult r = ReadAssessmentsFile(c, *chosen);

@@ -34,21 +34,6 @@ int CountItems(const TCase& c) {
   return n;
 }
 
-// Enter that creates no row moves the cursor to the next cell that can be
-// edited, and from the last column of a row to the first of the next.
-std::optional<TCursorPos> EnterMove(const TItemsSheetModel& sheet, TCursorPos cursor) {
-  const bool bound = sheet.BoundRecord != nullptr;
-  const int lastCol = bound ? sheet.QuantileCount() + 2 : 6;
-  const int firstCol = bound ? 3 : 1;
-  if (cursor.Col < lastCol) {
-    int col = cursor.Col + 1;
-    if (!bound && !sheet.BayesianMode() && (col == 3 || col == 5)) ++col;
-    return TCursorPos{cursor.Row, col};
-  }
-  if (cursor.Row < sheet.GridRowCount() - 1) return TCursorPos{cursor.Row + 1, firstCol};
-  return std::nullopt;
-}
-
 TRowEffects Changed(TCursorPos cursor) {
   TRowEffects fx;
   fx.Result = fx.RowsChanged = fx.Repaint = true;
@@ -100,7 +85,9 @@ TRowEffects TRowCommands::InsertItemRow(TItemsSheetModel& sheet, TSheetKey key, 
     }
   }
   if (key == TSheetKey::Enter) {
-    fx.Cursor = EnterMove(sheet, cursor);
+    // An Enter that creates nothing moves on along the editable cells.
+    const TCursorPos to = sheet.EnterMove(cursor);
+    if (!(to == cursor)) fx.Cursor = to;
     fx.Result = fx.Cursor.has_value();
   }
   return fx;
@@ -184,7 +171,7 @@ TRowEffects TRowCommands::InsertExpertRow(TExpertsSheetModel& sheet, TSheetKey k
       fx.Relayout = hadResults;
     }
   } else {
-    fx.Cursor = TCursorPos{cursor.Row + 1, 1};
+    fx.Cursor = TCursorPos{sheet.EnterMoveRow(cursor.Row), 1};
     fx.Result = true;
   }
   sheet.CellMode = true;

@@ -41,8 +41,11 @@ TCloseEffects CloseItemsSheet(TCase& c, TViewState& view, TSheetTable& table, in
   const std::unique_ptr<TItemsSheetModel> sheet = std::move(table[slot]);
   if (sheet->IsRobustnessSheet) ClearRobustnessMarks(c);
   if (slot > c.ExpertCount) {
+    // The check stops on the first decision maker's slot when every expert
+    // passed; only an expert, which outlives the decision makers, becomes current.
     const int checked = c.CheckedExpert;
-    const bool checkedOpen = checked >= 1 && checked <= MaxExperts && table[checked] != nullptr;
+    const int experts = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+    const bool checkedOpen = checked >= 1 && checked <= experts && table[checked] != nullptr;
     view.CurrentExpert = c.Experts[checkedOpen ? checked : 1].get();
   }
   if (sheet->BoundRecord == nullptr) {

@@ -74,9 +74,14 @@ void UncountWithoutDecisionMakers(TCase& c) {
 
 void ClearResultsForExperts(TCase& c, TViewState& view, TRowListener* listener) {
   if (c.ExpertCount <= 0) return;
+  const bool dataLayout =
+      view.ExpertsView == ExpertsDataView && view.LayoutExpertsView == ExpertsDataView;
   if (listener == nullptr || !listener->ResetRunWindow()) {
     ResetRunResults(c, view, listener ? listener->Results() : nullptr);
   }
+  // The sheet stays in its data view: the reset is no change of view, which
+  // would drop the undo record this command is about to write.
+  if (dataLayout && view.ExpertsView == ExpertsDataView) view.LayoutExpertsView = ExpertsDataView;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "case/Utils.h"
 #include "files/CaseCommands.h"
 #include "files/CaseLoad.h"
+#include "sheets/Undo.h"
 #include "support/CaseBuilder.h"
 #include "support/CaseFileText.h"
 #include "support/CaseQueries.h"
@@ -69,6 +70,7 @@ struct FakeWindows : ICaseWindows {
   void RebuildExpertsWindow() override { ++rebuilt; }
   void KillUndos() override {
     ++killUndos;
+    orvane::KillUndos(app.Case, &app.View);
     for (const auto& e : app.Case.ExpertsSetAside) setAsideAtKill = setAsideAtKill || e != nullptr;
     for (const auto& i : app.Case.ItemsSetAside) setAsideAtKill = setAsideAtKill || i != nullptr;
   }
@@ -469,6 +471,22 @@ TEST_F(MergeFixture, AddsANewExpertAndKeepsTheCasesOwnName) {
   EXPECT_TRUE(app.Case.FileData.Files[FileRealisations].Modified);
   EXPECT_EQ(windows.rebuilt, 1);
   EXPECT_EQ(app.View.CurrentExpert, app.Case.Experts[1].get());
+}
+
+// A cut item waits in the undo record while a file with the same item is
+// merged: the cut becomes final first, so that undoing it cannot bring back
+// a second item of that id.
+TEST_F(MergeFixture, ARowCutBeforeTheMergeIsFinal) {
+  WriteCase1();
+  Open("case1.dtt");
+  ASSERT_EQ(RecordItemsUndo(app.Case, TUndoKind::Cut, 2, 1), 1);
+  const int kills = windows.killUndos;
+  Merge("more.dtt", CrLf({DttLine(1, "Exp3", 1, "S1", "UNI", {"1", "2", "3"}),
+                          DttLine(1, "Exp3", 2, "T1", "UNI", {"4", "5", "6"})}));
+  EXPECT_EQ(windows.killUndos, kills + 1);
+  EXPECT_EQ(app.Case.ItemsUndo.Kind, TUndoKind::None);
+  EXPECT_EQ(ApplyItemsUndo(app.Case).Kind, TUndoKind::None);
+  EXPECT_EQ(test::ItemIds(app.Case), (test::Ids{"S1", "T1"}));
 }
 
 TEST_F(MergeFixture, MergingTheSameFileTwiceAddsNothingButMarksTheCase) {

@@ -139,17 +139,28 @@ TEST(ExpertRows, CreatingARowAfterARunDropsTheDecisionMakers) {
   }
 }
 
+// The run window's RESET marks the experts layout for rebuilding; the sheet
+// stays in its data view all the same, so the next paint keeps the new undo
+// record rather than dropping it as for a change of view.
 TEST(ExpertRows, DeletingAfterARunDropsTheDecisionMakersFirst) {
   RowFixture f;
   TRunDlg dlg(*f.c, f.view, nullptr);
   ASSERT_TRUE(f.Run(dlg)) << dlg.LastMessage;
   f.view.ExpertsView = ExpertsDataView;
+  f.experts->FormPaint(TScreenMetrics{});  // the data view's layout
+  ASSERT_EQ(f.view.LayoutExpertsView, ExpertsDataView);
+  RecordingRowListener listener;
+  listener.RunWindow = &dlg;
+  TRowCommands rows(*f.c, f.view, f.sheets, f.prompts, &listener);
   f.SelectExperts(2, 2);
   f.prompts.answer(TButton::Yes);
-  f.rows->DeleteExpertRows(*f.experts, TSheetKey::Delete, kNone, {2, 1});
+  rows.DeleteExpertRows(*f.experts, TSheetKey::Delete, kNone, {2, 1});
+  EXPECT_EQ(listener.Resets, 1);
   EXPECT_EQ(ExpertIds(*f.c), (Ids{"A", "C"}));
   EXPECT_EQ(f.c->ExpertCount, 0);
-  f.rows->UndoExperts(*f.experts, {2, 1});
+  EXPECT_FALSE(f.experts->FormPaint(TScreenMetrics{}).DropUndo);
+  EXPECT_EQ(f.c->ExpertsUndo.Kind, TUndoKind::Delete);
+  rows.UndoExperts(*f.experts, {2, 1});
   EXPECT_EQ(ExpertIds(*f.c), (Ids{"A", "B", "C"}));
   EXPECT_EQ(f.c->ExpertCount, 0);
   test::ExpectConsistent(*f.c);
@@ -249,6 +260,41 @@ TEST(ExpertRows, SheetsOfRecordsThatLeaveTheArrayClose) {
   EXPECT_EQ(f.sheets[3], nullptr);
   EXPECT_NE(f.view.CurrentExpert, created);
   EXPECT_EQ(ExpertIds(*f.c), (Ids{"A", "C"}));
+}
+
+// An assessments sheet stays in the slot of the row it was opened from while
+// rows above it are deleted, so the first decision maker's slot, where the
+// check of a second run stops, can hold an open sheet. Clearing the results
+// closes the decision makers' sheets; the expert made current then is never
+// a decision maker about to be freed.
+TEST(ExpertRows, ClearingTheResultsLeavesNoDecisionMakerCurrent) {
+  RowFixture f;
+  f.sheets[3] = std::make_unique<TItemsSheetModel>(*f.c, f.view, f.format, f.c->Experts[3].get());
+  f.SelectExperts(1, 1);
+  f.prompts.answer(TButton::Yes);
+  f.rows->DeleteExpertRows(*f.experts, TSheetKey::Delete, kNone, {1, 1});
+  ASSERT_NE(f.sheets[3], nullptr);  // C's sheet, C now in row 2
+  TRunDlg dlg(*f.c, f.view, nullptr);
+  ASSERT_TRUE(f.Run(dlg)) << dlg.LastMessage;
+  ASSERT_TRUE(f.Run(dlg)) << dlg.LastMessage;
+  ASSERT_EQ(f.c->ExpertCount, 2);
+  ASSERT_EQ(f.c->CheckedExpert, 3);
+  TExpertRec* dm = f.c->Experts[3].get();
+  f.sheets[FirstDmSheetSlot] = std::make_unique<TItemsSheetModel>(*f.c, f.view, f.format, dm);
+
+  struct Closer : TResultsListener {
+    RowFixture& f;
+    explicit Closer(RowFixture& fixture) : f(fixture) {}
+    void CloseDmSheets(const TExpertRec& record) override {
+      for (int slot = FirstDmSheetSlot; slot <= LastDmSheetSlot; ++slot) {
+        if (f.sheets[slot] && f.sheets[slot]->BoundRecord == &record)
+          CloseItemsSheet(*f.c, f.view, f.sheets, slot);
+      }
+    }
+  } closer(f);
+  DropDecisionMakers(*f.c, &f.view, &closer);
+  EXPECT_EQ(f.sheets[FirstDmSheetSlot], nullptr);
+  EXPECT_EQ(f.view.CurrentExpert, f.c->Experts[1].get());
 }
 
 TEST(ExpertRows, ACreationOnAFullArrayChangesNothing) {

@@ -388,6 +388,8 @@ void TRunDlgFrm::Start(TRunCommand cmd) {
   if (Working()) return;
   // A click on a button takes the focus from an edit first; a key does not.
   if (DMname->hasFocus()) dlg_.DMnameExit();
+  // Starting a run makes deleted and cut rows final, as the Calculate check does.
+  listener_.DiscardUndoHistory();
   std::unique_ptr<TRunWork> work;
   try {
     work = std::make_unique<TRunWork>(c_, view_, dlg_, cmd);

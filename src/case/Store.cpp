@@ -269,22 +269,23 @@ TExpertRec* PlaceExpertRecord(TCase& c, std::string_view id, std::string_view fu
 int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int at) {
   TExpertRec* expert = PlaceExpertRecord(c, id, fullName, at);
   if (!expert) return 0;
+  // A regular expert gets one new assessment per item; a decision maker
+  // inserted just above the experts gets empty slots that the caller fills.
+  const bool create = c.ExpertCount == 0 || at < c.ExpertCount;
   if (c.Items[1]) {
-    // A regular expert gets one new assessment per item; a decision maker
-    // inserted just above the experts gets empty slots that the caller fills.
-    const bool create = c.ExpertCount == 0 || at < c.ExpertCount;
     for (int k = 1; k <= MaxItems; ++k) {
       if (c.Items[k]) InsertAssessmentSlot(c, *expert, k, k, create);
     }
-    // Pasted item rows leave the other experts' lists out of item order; the
-    // new list follows theirs, as the assessment map requires.
-    // Without another expert in the array, the list follows one that comes
-    // back later: set aside by filtering or waiting in the undo record.
-    if (const TExpertRec* reference = create ? ListReference(c, at) : nullptr)
-      AlignToExpert(c, *expert, *reference);
   } else if (InsertItem(c, "", "", 1) == 0) {
     return 0;
   }
+  // Pasted item rows leave the other experts' lists out of item order, and
+  // items set aside keep their place in them; the new list follows theirs, as
+  // the assessment map requires. Without another expert in the array, it
+  // follows one that comes back later: set aside by filtering or waiting in
+  // the undo record.
+  if (const TExpertRec* reference = create ? ListReference(c, at) : nullptr)
+    AlignToExpert(c, *expert, *reference);
   return at;
 }
 

@@ -114,6 +114,24 @@ TEST(UndoStore, AnExpertSetAsideByFilteringFollowsTheItems) {
   test::ExpectMapReadsEveryItem(*f.c);
 }
 
+// A decision maker's sheet set every item aside (all of them marked) while
+// a row is created in the experts sheet: the case gets its unnamed first
+// item, and the new expert's list follows the others', which keep the items
+// that are aside.
+TEST(UndoStore, AnExpertCreatedWhileEveryItemIsAsideFollowsTheOthers) {
+  RowFixture f;
+  for (int i = 1; i <= test::kItems; ++i) f.c->Items[i]->Filtered = true;
+  SetAsideFilteredItems(*f.c);
+  ASSERT_EQ(f.c->Items[1], nullptr);
+  f.experts->CellMode = false;
+  ASSERT_TRUE(f.rows->InsertExpertRow(*f.experts, TSheetKey::Insert, kNone, {3, 1}).RowsChanged);
+  EXPECT_EQ(ItemIds(*f.c), (Ids{""}));
+  RestoreItems(*f.c);
+  EXPECT_EQ(ItemIds(*f.c).size(), static_cast<std::size_t>(test::kItems + 1));
+  test::ExpectConsistent(*f.c);
+  test::ExpectMapReadsEveryItem(*f.c);
+}
+
 // Every expert cut while a deletion of items waits: the new empty expert
 // that keeps the sheet's one row follows the waiting experts' lists.
 TEST(UndoStore, TheRowThatReplacesEveryCutExpertFollowsTheWaitingLists) {

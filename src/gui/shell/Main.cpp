@@ -26,6 +26,7 @@
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/About.h"
+#include "gui/shell/EditCommands.h"
 #include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/NumQuant.h"
@@ -374,7 +375,9 @@ void TMainForm::ApplyMenuState(const TMenuState& s) {
 
 void TMainForm::UpdateMenuItems() {
   if (app_->Closing) return;
-  // The text report's rule for "Copy &Solution To Clipboard".
+  // The Edit menu's update first; then the text report's rule for
+  // "Copy &Solution To Clipboard".
+  if (editCommands_) editCommands_->UpdateEditMenu();
   copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
   const int children = static_cast<int>(ChildWindows().size());
   ApplyMenuState(orvane::UpdateMenuItems(
@@ -715,6 +718,6 @@ void TMainForm::WireDialogs() {
 }
 
 // --- rows: the Edit menu's row commands, exclusion and filtering --------------------
-void TMainForm::WireEditCommands() {}
+void TMainForm::WireEditCommands() { editCommands_ = new TEditCommands(*this); }
 
 }  // namespace orvane::gui

@@ -32,6 +32,7 @@ class TQtPrompts;
 class TQtClipboard;
 class TRangeGraphs;
 class TRunDlgFrm;
+class TEditCommands;
 class TItemsSheet;
 class TExpertsSheet;
 struct TGridKey;
@@ -69,6 +70,8 @@ class TMainForm : public QMainWindow, public TRunListener {
 
   // The case commands (opening, saving, merging, closing) of this window.
   TCaseCommands& Commands() { return *commands_; }
+  // The row commands of the sheets' keys and the Edit menu.
+  TEditCommands& EditCommands() { return *editCommands_; }
   // `orvane CASEFILE`: opens the case as if it had been chosen in the open dialog.
   bool OpenCaseAtStart(const QString& path);
   // The settings file is read at start and written at the end in these folders
@@ -274,6 +277,7 @@ class TMainForm : public QMainWindow, public TRunListener {
   std::unique_ptr<TApp> app_;
   QMdiArea* mdi_ = nullptr;
   std::unique_ptr<TQtPrompts> qtPrompts_;
+  TEditCommands* editCommands_ = nullptr;  // a child QObject
   std::unique_ptr<TQtClipboard> qtClipboard_;
   IPrompts* prompts_ = nullptr;
   QString programFolder_;

@@ -374,6 +374,9 @@ TEST_F(MainFlows, ClosingTheProgramAsksTheSheetsAndWritesTheSettingsFile) {
 
 TEST_F(MainFlows, ChangeAllScalesMarksBothFilesAndRedrawsTheSheets) {
   Open(CopyExample());
+  // The command is offered while the case's items window is the active one.
+  main.BringToFront(main.ItemsDataSheet());
+  Settle();
   main.ChangeallscalestoUNI1->trigger();
   Settle();
   for (int i = 1; main.Case().Items[i]; ++i) EXPECT_EQ(main.Case().Items[i]->Scale.str(), "UNI");

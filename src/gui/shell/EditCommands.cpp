@@ -1,0 +1,235 @@
+#include "gui/shell/EditCommands.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "gui/run/RunDlg.h"
+#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ItSheet.h"
+#include "gui/shell/Main.h"
+#include "gui/shell/QtPrompts.h"
+
+namespace orvane::gui {
+namespace {
+
+// The delete confirmation goes to whatever prompts the window has at the
+// time of the question (the tests put scripted ones in).
+class TWindowPrompts final : public IPrompts {
+ public:
+  explicit TWindowPrompts(TMainForm& main) : main_(main) {}
+  void ShowMessage(const std::string& text, TBoxKind kind) override {
+    main_.Prompts().ShowMessage(text, kind);
+  }
+  TButton Ask(const std::string& text, TBoxKind kind,
+              const std::vector<TButton>& buttons) override {
+    return main_.Prompts().Ask(text, kind, buttons);
+  }
+  std::optional<std::string> ChooseOpenFile(const std::string& initialName,
+                                            const std::string& filter) override {
+    return main_.Prompts().ChooseOpenFile(initialName, filter);
+  }
+  std::optional<std::string> ChooseSaveFile(const std::string& fileName,
+                                            const std::string& filter) override {
+    return main_.Prompts().ChooseSaveFile(fileName, filter);
+  }
+
+ private:
+  TMainForm& main_;
+};
+
+std::optional<TSheetKey> SheetKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TSheetKey::Enter;
+    case Qt::Key_Insert:
+      return TSheetKey::Insert;
+    case Qt::Key_V:
+      return TSheetKey::V;
+    case Qt::Key_Delete:
+      return TSheetKey::Delete;
+    case Qt::Key_X:
+      return TSheetKey::X;
+    case Qt::Key_Z:
+      return TSheetKey::Z;
+    case Qt::Key_F4:
+      return TSheetKey::F4;
+    case Qt::Key_F5:
+      return TSheetKey::F5;
+    default:
+      // F2 and F3 switch the sheet's mode in the sheet itself.
+      return std::nullopt;
+  }
+}
+
+TKeyShift ShiftOf(Qt::KeyboardModifiers m) {
+  return {(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0,
+          (m & Qt::AltModifier) != 0};
+}
+
+void SetAction(QAction* action, const TMenuEntry& entry, bool checkable = false) {
+  if (!action) return;
+  action->setText(QString::fromLatin1(entry.Caption.c_str()));
+  action->setEnabled(entry.Enabled);
+  if (checkable) {
+    action->setCheckable(true);
+    action->setChecked(entry.Checked);
+  }
+}
+
+// The cursor goes to a row command's row: in row mode the row is selected.
+void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
+  if (grid.CellMode())
+    grid.SetCursor(pos);
+  else
+    grid.SelectRows(pos.Row, pos.Row);
+}
+
+}  // namespace
+
+TEditCommands::TEditCommands(TMainForm& main)
+    : QObject(&main),
+      main_(main),
+      prompts_(std::make_unique<TWindowPrompts>(main)),
+      rows_(main.Case(), main.View(), main.Sheets(), *prompts_, this) {
+  main_.SetRowKeyHandler(
+      [this](QMdiSubWindow* sheet, const TGridKey& key) { return RowKey(sheet, key); });
+  main_.SetUndoDroppers([this] { rows_.DropItemsUndo(); }, [this] { rows_.DropExpertsUndo(); });
+  connect(main_.Edit1, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
+  const std::pair<QAction*, TEditCommand> commands[] = {
+      {main_.UndoCtrlZ1, TEditCommand::Undo},
+      {main_.CutCntrlX1, TEditCommand::Cut},
+      {main_.ClearDel1, TEditCommand::Clear},
+      {main_.PasteCtrlV1, TEditCommand::Paste},
+      {main_.ToggleEditormode1, TEditCommand::ToggleRowMode},
+      {main_.EnableFiltering1, TEditCommand::Filtering},
+      {main_.FilterOnOff1, TEditCommand::FilterOnOff},
+  };
+  for (const auto& [action, cmd] : commands) {
+    const TEditCommand c = cmd;
+    connect(action, &QAction::triggered, this, [this, c] { EditCommand(c); });
+  }
+  main_.EnableFiltering1->setCheckable(true);
+}
+
+// --- Keys ----------------------------------------------------------------------------------
+
+bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
+  const std::optional<TSheetKey> k = SheetKeyOf(key.Key);
+  if (!k) return false;
+  const TKeyShift shift = ShiftOf(key.Modifiers);
+  TRowEffects fx;
+  if (auto* items = qobject_cast<TItemsSheet*>(window)) {
+    if (items->IsClosed()) return false;
+    fx = rows_.ItemsKeyUp(items->Model(), *k, shift, items->ItemsGrid()->Cursor());
+    // An Enter that created nothing moves the cursor as the sheet does it.
+    if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
+    Apply(*items, fx);
+  } else if (auto* experts = qobject_cast<TExpertsSheet*>(window)) {
+    if (experts->IsClosed()) return false;
+    fx = rows_.ExpertsKeyUp(experts->Model(), *k, shift, experts->ExpertsGrid()->Cursor());
+    if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
+    Apply(*experts, fx);
+  } else {
+    return false;
+  }
+  main_.UpdateMenuItems();
+  return fx.Result;
+}
+
+// --- Effects -------------------------------------------------------------------------------
+
+void TEditCommands::Apply(TItemsSheet& sheet, const TRowEffects& fx) {
+  if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
+  if (fx.RowsChanged || fx.Repaint) sheet.Recount();
+  if (fx.InvalidateChildren) main_.InvalidateChildren();
+  if (fx.Cursor) PlaceCursor(*sheet.ItemsGrid(), *fx.Cursor);
+  if (fx.ConstrainCursor) sheet.ConstrainCursor();
+  if (fx.RowsChanged) main_.RepaintSheets(&sheet);
+}
+
+void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
+  if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
+  if (fx.Relayout) sheet.Refresh();
+  if (fx.RowsChanged || fx.Repaint) sheet.Recount();
+  if (fx.InvalidateChildren) main_.InvalidateChildren();
+  if (fx.Cursor) PlaceCursor(*sheet.ExpertsGrid(), *fx.Cursor);
+  if (fx.RefreshSheetSlot > 0) {
+    if (TItemsSheet* s = main_.SheetWindowOf(main_.Sheets()[fx.RefreshSheetSlot].get()))
+      s->Refresh();
+  }
+  if (fx.RowsChanged) main_.RepaintSheets(&sheet);
+}
+
+// --- The Edit menu -------------------------------------------------------------------------
+
+void TEditCommands::UpdateEditMenu() {
+  TEditSheets sheets;
+  if (TItemsSheet* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
+  if (TExpertsSheet* experts = main_.ExpertsSheet()) {
+    sheets.Experts = &experts->Model();
+    sheets.ExpertsRow = experts->ExpertsGrid()->Cursor().Row;
+  }
+  Edit1Click(menu_, main_.Case(), main_.View(), sheets);
+  ApplyMenu();
+}
+
+void TEditCommands::ApplyMenu() {
+  SetAction(main_.UndoCtrlZ1, menu_.Undo);
+  SetAction(main_.CutCntrlX1, menu_.Cut);
+  SetAction(main_.ClearDel1, menu_.Clear);
+  SetAction(main_.PasteCtrlV1, menu_.Paste);
+  SetAction(main_.ToggleEditormode1, menu_.ToggleRowMode);
+  SetAction(main_.EnableFiltering1, menu_.Filtering, true);
+  SetAction(main_.FilterOnOff1, menu_.FilterOnOff);
+  SetAction(main_.ChangeallscalestoUNI1, menu_.ScalesToUni);
+  SetAction(main_.ChangeallscalestoLOG1, menu_.ScalesToLog);
+  SetAction(main_.ClearallUserWeights1, menu_.ClearUserWeights);
+}
+
+void TEditCommands::EditCommand(TEditCommand cmd) {
+  switch (EditTargetOf(main_.View().Flags)) {
+    case TEditTarget::Experts:
+      if (TExpertsSheet* sheet = main_.ExpertsSheet()) {
+        if (cmd == TEditCommand::ToggleRowMode) {
+          sheet->ToggleRowMode();
+        } else {
+          Apply(*sheet, rows_.EditCommand(cmd, sheet->Model(), sheet->ExpertsGrid()->Cursor()));
+        }
+      }
+      break;
+    case TEditTarget::Items:
+      if (TItemsSheet* sheet = main_.ItemsDataSheet()) {
+        if (cmd == TEditCommand::ToggleRowMode) {
+          sheet->ToggleRowMode();
+          sheet->ConstrainCursor();
+        } else {
+          Apply(*sheet, rows_.EditCommand(cmd, sheet->Model(), sheet->ItemsGrid()->Cursor()));
+        }
+      }
+      break;
+    case TEditTarget::None:
+      break;
+  }
+  main_.UpdateMenuItems();
+}
+
+// --- What the commands ask of the windows ------------------------------------------------------
+
+bool TEditCommands::ResetRunWindow() {
+  TRunDlgFrm* frm = main_.RunWindow();
+  if (frm == nullptr) return false;
+  frm->Dlg().ResetRunDialog();
+  frm->Sync();
+  return true;
+}
+
+void TEditCommands::CloseItemsSheetWindow(int slot) {
+  if (slot < 0 || slot >= SheetSlots) return;
+  if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[slot].get())) sheet->close();
+}
+
+TResultsListener* TEditCommands::Results() { return &main_; }
+
+}  // namespace orvane::gui

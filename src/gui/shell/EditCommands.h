@@ -1,0 +1,56 @@
+// The row commands on the desktop: the sheets' keys (Enter, Insert, V,
+// Delete, X, Ctrl+Z, F4, F5) and the main window's Edit menu reach the core's
+// row commands on the active data sheet, and the Edit menu shows the states
+// and captions the core computes. Binding only: every rule is in the core.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "gui/sheets/SheetGrid.h"
+#include "sheets/EditMenu.h"
+#include "sheets/RowCommands.h"
+
+class QAction;
+class QMdiSubWindow;
+
+namespace orvane::gui {
+
+class TMainForm;
+class TItemsSheet;
+class TExpertsSheet;
+
+class TEditCommands final : public QObject, public TRowListener {
+  Q_OBJECT
+
+ public:
+  explicit TEditCommands(TMainForm& main);
+
+  // A key released in a sheet; true when a row command took it.
+  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key);
+  // The Edit menu's states and captions for the active sheet (the menu opens,
+  // or the commands' states are brought up to date).
+  void UpdateEditMenu();
+  // One of the Edit menu's commands on its target sheet.
+  void EditCommand(TEditCommand cmd);
+
+  const TEditMenu& Menu() const { return menu_; }
+  TRowCommands& Rows() { return rows_; }
+
+  // TRowListener
+  bool ResetRunWindow() override;
+  void CloseItemsSheetWindow(int slot) override;
+  TResultsListener* Results() override;
+
+ private:
+  void Apply(TItemsSheet& sheet, const TRowEffects& fx);
+  void Apply(TExpertsSheet& sheet, const TRowEffects& fx);
+  void ApplyMenu();
+
+  TMainForm& main_;
+  std::unique_ptr<IPrompts> prompts_;
+  TRowCommands rows_;
+  TEditMenu menu_;
+};
+
+}  // namespace orvane::gui

@@ -64,16 +64,17 @@ std::optional<TSheetKey> SheetKeyOf(int key) {
 }
 
 TKeyShift ShiftOf(Qt::KeyboardModifiers m) {
-  return {(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0,
-          (m & Qt::AltModifier) != 0};
+  return {(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
 }
 
 void SetAction(QAction* action, const TMenuEntry& entry, bool checkable = false) {
   if (!action) return;
   action->setText(QString::fromLatin1(entry.Caption.c_str()));
   action->setEnabled(entry.Enabled);
+  // The filtering entry shows its check mark only while it has one: an empty
+  // box beside it would say nothing the caption does not.
   if (checkable) {
-    action->setCheckable(true);
+    action->setCheckable(entry.Checked);
     action->setChecked(entry.Checked);
   }
 }
@@ -110,7 +111,6 @@ TEditCommands::TEditCommands(TMainForm& main)
     const TEditCommand c = cmd;
     connect(action, &QAction::triggered, this, [this, c] { EditCommand(c); });
   }
-  main_.EnableFiltering1->setCheckable(true);
 }
 
 // --- Keys ----------------------------------------------------------------------------------

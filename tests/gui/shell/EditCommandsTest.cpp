@@ -41,7 +41,8 @@ struct EditCommandsWindow : test::MainWindowFixture, ::testing::Test {
   // Row mode with grid rows first..last selected: a press on the number
   // column selects a row, Shift+Down extends the range.
   void SelectRows(TSheetGrid* grid, int first, int last) {
-    const QRect cell = grid->visualRect(grid->GridModel()->index(grid->GridModel()->ModelRow(first), 0));
+    const QRect cell =
+        grid->visualRect(grid->GridModel()->index(grid->GridModel()->ModelRow(first), 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     Settle();
     for (int r = first; r < last; ++r) Key(grid, Qt::Key_Down, Qt::ShiftModifier);

@@ -404,7 +404,6 @@ TEST(ItemRows, ARunMakesACutFinal) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*f.c, nullptr)));
   KillUndos(*f.c, &f.view);
   TRunDlg dlg(*f.c, f.view, nullptr);
-  dlg.Engine().WriteWeightsFile = false;
   dlg.NewWeight(WeightEqual);
   dlg.SetDmOptimisation(false);
   ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;

@@ -182,7 +182,6 @@ struct RowFixture {
   bool Run(TRunDlg& dlg) {
     if (!CalculateCheckPassed(CalculateCheck(*c, nullptr))) return false;
     KillUndos(*c, &view);
-    dlg.Engine().WriteWeightsFile = false;
     dlg.NewWeight(WeightEqual);
     dlg.SetDmOptimisation(false);
     return dlg.RunButtonClick();

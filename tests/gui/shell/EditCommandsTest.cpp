@@ -243,7 +243,6 @@ TEST_F(EditCommandsWindow, ANewExpertRowAfterARunClearsTheResults) {
   Settle();
   TRunDlgFrm* frm = main.RunWindow();
   ASSERT_NE(frm, nullptr);
-  frm->Dlg().Engine().WriteWeightsFile = false;
   ASSERT_TRUE(frm->Dlg().RunButtonClick()) << frm->Dlg().LastMessage;
   frm->Dlg().ResultCommand(TResultCommand::Solution);
   Settle();

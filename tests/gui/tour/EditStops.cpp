@@ -47,7 +47,8 @@ void ShowItemsSheet(TMainForm& main) {
 // Row mode with grid rows first..last selected, as the user does it: a click
 // on the number column, then Shift+Down.
 void SelectRows(orvane::gui::TSheetGrid* grid, int first, int last) {
-  const QRect cell = grid->visualRect(grid->GridModel()->index(grid->GridModel()->ModelRow(first), 0));
+  const QRect cell =
+      grid->visualRect(grid->GridModel()->index(grid->GridModel()->ModelRow(first), 0));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   for (int r = first; r < last; ++r) QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
   QApplication::processEvents();

@@ -38,6 +38,8 @@ for t in "${targets[@]}"; do
   fi
   # Each store input is a sequence of up to 200 operations.
   [ "$t" = fuzz_store ] && n=$((runs / 4))
+  # A row command sequence checks every record of the case after each step.
+  [ "$t" = fuzz_row_commands ] && n=$((runs / 4))
   echo "== $t: $n runs over $seeds"
   # New inputs go to a scratch folder, so the committed corpus stays as it is.
   if "$dir/tests/fuzz/$t" -runs="$n" -timeout=10 -max_len="$maxlen" -seed=1 \

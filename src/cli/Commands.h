@@ -15,6 +15,11 @@ inline constexpr int ExitUsage = 2;
 inline constexpr int ExitLoadFailed = 3;
 inline constexpr int ExitNotReplaced = 4;
 
+inline constexpr const char* ExitCodesHelp =
+    "Exit codes: 0 success; 1 refused by the check or the engine, or an output could not be "
+    "written (the message is on stderr); 2 usage error; 3 a case file failed to load; 4 an "
+    "existing file was not replaced (give --overwrite to replace it).";
+
 struct CliContext {
   int exitCode = ExitOk;
 };

@@ -141,7 +141,7 @@ bool TickNamed(TCheckList& list, const std::string& names, const char* what) {
       }
     }
     if (!found) {
-      std::cerr << "The case has no " << what << " with the id \"" << name << "\"\n";
+      std::cerr << NoSuchRecordMessage(what, name) << '\n';
       return false;
     }
   }
@@ -241,7 +241,7 @@ int RunRangeGraph(RangeGraphArgs a) {
   // The graphs come after a run, so that the decision maker's lines appear.
   TViewState view;
   const RunOutcome run = RunOnCase(*c, view, a.run);
-  if (!run.result.Message.empty()) std::cerr << run.result.Message << '\n';
+  SayRunMessage(run, a.run);
   if (run.exitCode != ExitOk) return run.exitCode;
   if (const int rc = WriteWeightsFileIfAsked(a.run, run.result, a.overwrite); rc != ExitOk)
     return rc;

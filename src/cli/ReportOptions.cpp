@@ -33,7 +33,8 @@ TNumFormat FormatOf(const NumberOptions& o) {
 void AddRunReportOptions(CLI::App* cmd, RunReportOptions& o) {
   cmd->add_option("--report", o.report,
                   "append the boxed text reports of the results to FILE (- for stdout, "
-                  "instead of the JSON)");
+                  "instead of the JSON)")
+      ->type_name("FILE");
   cmd->add_flag("--bilinear", o.bilinear, "--report: add the DM's bilinear losses table");
   AddNumberOptions(cmd, o.number);
 }
@@ -67,7 +68,7 @@ int RunReports::Write(TCase& c, TViewState& view) {
     RunOptions plain = run_;
     plain.robustness.clear();
     const bool plainRan = LoadCasePair(*plainCase, caseArg_).ok() &&
-                          RunOnCase(*plainCase, plainView, plain).exitCode == ExitOk;
+                          RunOnCase(*plainCase, plainView, plain, false).exitCode == ExitOk;
     if (plainRan) WriteRunReports(*plainCase, plainView, out_, s);
     WriteRobustnessReport(c, view, out_, s);
     if (!plainRan) {

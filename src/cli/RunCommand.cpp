@@ -30,13 +30,7 @@ int RunCommand(const RunArgs& args) {
   if (!reports.Open()) return ExitRefused;
   TViewState view;
   const RunOutcome out = RunOnCase(*c, view, args.options);
-  if (!out.result.Message.empty()) {
-    std::cerr << out.result.Message << '\n';
-  } else if (out.exitCode == ExitRefused) {
-    // A failure the window passes over in silence (a reduced run of the
-    // analysis on experts): the code at least says what stopped it.
-    std::cerr << "The run stopped with code " << out.result.Code << '\n';
-  }
+  SayRunMessage(out, args.options);
   if (out.exitCode == ExitUsage) return ExitUsage;
   if (!reports.ToStdout())
     std::cout << BatchRunJson(c->FileData.CaseName, out.result).dump(2) << '\n';

@@ -18,6 +18,7 @@ struct RunOptions {
   std::string weights;                   // global|equal|item|user; "" keeps Global
   std::vector<std::string> userWeights;  // ID=W, repeatable
   bool noOptimisation = false;
+  bool optimisation = false;             // --optimisation: asked for explicitly
   std::optional<std::string> alpha;      // the typed significance level
   std::optional<std::string> power;      // calibration power
   std::optional<std::string> overshoot;  // intrinsic range
@@ -45,8 +46,19 @@ std::optional<TBatchRunOptions> ToBatchRunOptions(const RunOptions& o, std::stri
 
 // The Calculate check, then RUN (or the robustness analysis) with the options.
 // Options that are not well-formed give ExitUsage and a message in
-// result.Message without touching the case.
-RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o);
+// result.Message without touching the case. With sayWarnings, an option that
+// has no effect on this run says so on stderr first.
+RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWarnings = true);
+
+// The options that have no effect on a run of this case, one warning each:
+// --alpha while DM optimisation is on or with equal or user weights,
+// --user-weight without --weights user, an expert given twice, a --dm-name
+// that is cut or that is an expert's id.
+std::vector<std::string> OptionWarnings(const RunOptions& o, const TCase& c);
+
+// The run's message on stderr, with a hint where an option caused it; a
+// failure without a message says its code.
+void SayRunMessage(const RunOutcome& out, const RunOptions& o);
 
 // --weights-file before the run: refused (ExitNotReplaced) when the file
 // exists and overwrite is not set. ExitOk otherwise.

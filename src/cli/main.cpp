@@ -36,12 +36,15 @@ int Run(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   CLI::App app{"Orvane batch program: checks, runs and reports of expert-judgment cases"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("orvane-cli ") + ORVANE_VERSION);
+  app.footer(ExitCodesHelp);
   CliContext ctx;
   RegisterCaseCommands(app, ctx);
   RegisterDistributionCommands(app, ctx);
   RegisterRunCommand(app, ctx);
   RegisterReportCommands(app, ctx);
   RegisterAnalysisCommands(app, ctx);
+  for (CLI::App* sub : app.get_subcommands({})) sub->footer(ExitCodesHelp);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -111,6 +111,11 @@ class TBatchListener : public TRunListener {
   const TCase& c_;
 };
 
+std::string_view TrimLeadingBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
 TExpertRec* FindExpert(TCase& c, std::string_view id) {
   for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
     if (c.ExpertCount > 0 && e > c.ExpertCount) break;
@@ -127,6 +132,10 @@ TBatchRunResult Refused(TRunCode code, std::string message) {
 }
 
 }  // namespace
+
+std::string NoSuchRecordMessage(std::string_view kind, std::string_view id) {
+  return "The case has no " + std::string(kind) + " `" + std::string(id) + "`";
+}
 
 std::string Latin1ToUtf8(std::string_view bytes) {
   std::string out;
@@ -210,7 +219,7 @@ std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOp
   if (o.InfoNew) dlg.SetInfNew(*o.InfoNew);
   for (const auto& [id, weight] : o.UserWeights) {
     TExpertRec* x = FindExpert(c, id);
-    if (!x) return Refused(BatchUnknownExpert, "No expert `" + id + "` in the case");
+    if (!x) return Refused(BatchUnknownExpert, NoSuchRecordMessage("expert", id));
     x->UserWeight = weight;
   }
   if (o.CalibrationPower) {
@@ -268,7 +277,9 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   TBatchRunResult r;
   r.Ok = ok;
   r.Code = ok ? RunOk : dlg.LastCode;
-  r.Message = ok ? std::string() : dlg.LastMessage;
+  // Some of the run window's messages start with a blank, which a line on
+  // stderr or in the JSON does without.
+  r.Message = ok ? std::string() : std::string(TrimLeadingBlanks(dlg.LastMessage));
   r.Results = listener.results.is_null() ? ResultsJson(c) : listener.results;
   if (ok) r.GlobalWeights = std::move(listener.weights);
   r.Results["robustness"] =

@@ -54,6 +54,10 @@ struct TBatchRunResult {
 // results and robustness (null when absent).
 nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRunResult& r);
 
+// "The case has no expert `Z`" (kind "expert" or "item"): the one wording of
+// a name the batch program was given that the case does not hold.
+std::string NoSuchRecordMessage(std::string_view kind, std::string_view id);
+
 // Runs on a loaded case. The listener of the run sees nothing but messages.
 TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o);
 

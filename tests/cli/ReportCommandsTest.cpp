@@ -98,10 +98,8 @@ TEST_F(ReportCommands, BadChoicesAreUsageErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {"export quantiles reactor --experts Nobody --out -",
-       "The case has no expert with the id \"Nobody\""},
-      {"export quantiles reactor --items Nothing --out -",
-       "The case has no item with the id \"Nothing\""},
+      {"export quantiles reactor --experts Nobody --out -", "The case has no expert `Nobody`"},
+      {"export quantiles reactor --items Nothing --out -", "The case has no item `Nothing`"},
       {"export quantiles reactor --per-pair", "--per-pair is for the distributions export only"},
       {"export distributions reactor --per-pair --out x", "Give either --out FILE"},
       {"export distributions reactor --out - --overshoot 0", "--overshoot needs a number"},

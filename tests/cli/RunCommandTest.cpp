@@ -159,7 +159,7 @@ const ExitCase kExitCases[] = {
     {"user weight of an unknown expert",
      {"run", "panel", "--weights", "user", "--no-optimisation", "--user-weight", "Z=0.2"},
      2,
-     "No expert `Z` in the case",
+     "The case has no expert `Z`",
      0},
     {"no case", {"run"}, 2, nullptr, 0},
     {"unknown robustness kind", {"run", "panel", "--robustness", "seeds"}, 2, nullptr, 0},
@@ -174,11 +174,6 @@ const ExitCase kExitCases[] = {
      1,
      "Illegal Intrinsic Range parameter",
      -102},
-    {"optimisation with equal weights",
-     {"run", "panel", "--weights", "equal"},
-     1,
-     "DM optimization can be performed with the Global and Item Weights only",
-     -105},
     {"no user weights",
      {"run", "panel", "--weights", "user", "--no-optimisation"},
      1,
@@ -379,6 +374,87 @@ TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
   EXPECT_EQ(j["message"], "") << "the window shows no message";
   EXPECT_EQ(r.err, "The run stopped with code 5\n");
   EXPECT_TRUE(j["robustness"].is_null());
+}
+
+// Options that have no effect say so, and the options that switch each
+// other say what they did.
+TEST(RunCommand, OptionsSayWhatTheyDo) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+    std::string err;
+  } rows[] = {
+      {"equal weights run without optimisation by themselves",
+       {"run", "panel", "--weights", "equal"},
+       0,
+       ""},
+      {"user weights too", {"run", "panel", "--weights", "user", "--user-weight", "A=0.5"}, 0, ""},
+      {"optimisation asked for with equal weights is refused with a hint",
+       {"run", "panel", "--weights", "equal", "--optimisation"},
+       1,
+       "DM optimization can be performed with the Global and Item Weights only\n"
+       "Equal and user weights run without DM optimisation: leave out --optimisation, or "
+       "choose --weights global or item\n"},
+      {"both optimisation switches",
+       {"run", "panel", "--optimisation", "--no-optimisation"},
+       2,
+       ""},
+      {"--alpha while optimisation is on",
+       {"run", "panel", "--alpha", "0.01"},
+       0,
+       "Warning: --alpha has no effect while DM optimisation is on (the optimisation chooses the "
+       "level); add --no-optimisation to run at it\n"},
+      {"--alpha with equal weights",
+       {"run", "panel", "--weights", "equal", "--alpha", "0.01"},
+       0,
+       "Warning: --alpha has no effect with equal or user weights, which use no significance "
+       "level\n"},
+      {"--alpha without optimisation is used",
+       {"run", "panel", "--no-optimisation", "--alpha", "0"},
+       0,
+       ""},
+      {"--user-weight without user weights",
+       {"run", "panel", "--user-weight", "A=0.5"},
+       0,
+       "Warning: --user-weight has no effect without --weights user\n"},
+      {"an expert given twice",
+       {"run", "panel", "--weights", "user", "--user-weight", "A=0.5", "--user-weight", "a=0.2"},
+       0,
+       "Warning: --user-weight gives expert `a` more than once; the last one counts\n"},
+      {"a DM name that is cut",
+       {"run", "panel", "--dm-name", "Consensus"},
+       0,
+       "Warning: --dm-name is cut to 8 characters: `Consensu`\n"},
+      {"a DM name that is an expert's id",
+       {"run", "panel", "--dm-name", "b"},
+       0,
+       "Warning: --dm-name `b` is the id of an expert too: the decision maker and the expert "
+       "will share it\n"},
+      {"a run message without its leading blank",
+       {"run", "panel", "--no-optimisation", "--alpha", "0.99"},
+       1,
+       ""},  // checked below
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun r = RunCli(dir, row.args);
+    EXPECT_EQ(r.exitCode, row.exit) << r.err;
+    if (!row.err.empty() || row.exit == 0) EXPECT_EQ(r.err, row.err);
+    if (row.exit != 2) EXPECT_FALSE(JsonOf(r).is_null());
+  }
+  const CliRun level = RunCli(dir, {"run", "panel", "--no-optimisation", "--alpha", "0.99"});
+  EXPECT_EQ(level.err.rfind("Check the Significance Level field value (must be non-empty and "
+                            "between ",
+                            0),
+            0u)
+      << level.err;
+  EXPECT_EQ(JsonOf(level)["message"].get<std::string>().front(), 'C');
+  // The user weight given twice: the last one is the one used.
+  const auto twice = JsonOf(RunCli(dir, rows[8].args));
+  EXPECT_EQ(twice["experts"][0]["normalized_weight_without_dm"].get<float>(), 0.2f);
 }
 
 }  // namespace

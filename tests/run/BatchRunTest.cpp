@@ -150,7 +150,7 @@ TEST(BatchRun, UserWeightsAreGivenByExpertIdAndTheRestIsShared) {
   const TBatchRunResult bad = PerformBatchRun(*c2, view, o);
   EXPECT_FALSE(bad.Ok);
   EXPECT_EQ(bad.Code, BatchUnknownExpert);
-  EXPECT_EQ(bad.Message, "No expert `Z` in the case");
+  EXPECT_EQ(bad.Message, "The case has no expert `Z`");
 }
 
 TEST(BatchRun, RefusalsKeepTheirCodesAndMessages) {
@@ -220,9 +220,9 @@ TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
     const TBatchRunResult r = PerformBatchRun(*c, view, o);
     ASSERT_EQ(r.Code, ErrSigLevelOutOfRange);
     // The upper bound is the largest calibration score, as the level group
-    // computed it before the run.
+    // computed it before the run. The window's leading blank is not kept.
     EXPECT_EQ(r.Message,
-              " Check the Significance Level field value (must be non-empty and between  "
+              "Check the Significance Level field value (must be non-empty and between  "
               "0.0E+0000 and " +
                   ExponentText(c->Settings.SigLevelHigh) + ")");
     // That bound is the largest calibration score of a run at level 0.

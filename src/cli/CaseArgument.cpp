@@ -16,8 +16,9 @@ CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg) {
       ->required();
 }
 
-int LoadOrReport(TCase& c, const std::string& caseArg) {
+int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings) {
   const LoadResult r = LoadCasePair(c, caseArg);
+  if (warnings != nullptr) *warnings = r.Warnings.size();
   for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
   if (r.ok()) return ExitOk;
   std::cerr << r.Message << '\n';

@@ -13,9 +13,9 @@ namespace orvane::cli {
 // Adds the required CASE positional: either file of the pair or their base name.
 CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg);
 
-// Loads the case into c (empty); prints the overflow warnings, and on failure
-// the message. ExitOk or ExitLoadFailed.
-int LoadOrReport(TCase& c, const std::string& caseArg);
+// Loads the case into c (empty); prints the readers' warnings (their number in
+// *warnings), and on failure the message. ExitOk or ExitLoadFailed.
+int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings = nullptr);
 
 // The assessment check on a loaded case, with its code in checkCode. ExitOk,
 // or ExitRefused with the message printed when the case has no experts or the

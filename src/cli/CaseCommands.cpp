@@ -11,39 +11,34 @@
 #include "cli/OutputFiles.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
+#include "run/CaseCheck.h"
 #include "run/CheckMessages.h"
 
 namespace orvane::cli {
 
 namespace {
 
-int CountItems(const TCase& c) {
-  int n = 0;
-  while (n < MaxItems && c.Items[n + 1]) ++n;
-  return n;
-}
-
-int CountValidAssessments(const TCase& c) {
-  int n = 0;
-  for (int e = 1; e <= c.ExpertCount; ++e) {
-    if (c.Experts[e]) n += c.Experts[e]->ValidCount;
-  }
-  return n;
-}
-
-int RunCheck(const std::string& caseArg) {
+int RunCheck(const std::string& caseArg, bool strict) {
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
-  c->CheckedExpert = 0;
-  c->CheckedSlot = 0;
-  int code = 0;
-  if (const int rc = CheckOrReport(*c, code); rc != ExitOk) return rc;
-  if (const std::string w = CalculateCheckWarning(*c, code); !w.empty()) std::cerr << w << '\n';
-  std::cout << "Experts: " << c->ExpertCount << '\n'
-            << "Items: " << CountItems(*c) << '\n'
-            << "Seed items: " << c->Settings.SeedItemCount << '\n'
-            << "Valid assessments: " << CountValidAssessments(*c) << '\n'
-            << "Seed assessments: " << c->Settings.SeedAssessCount << '\n';
+  std::size_t warnings = 0;
+  if (const int rc = LoadOrReport(*c, caseArg, &warnings); rc != ExitOk) return rc;
+  const TCaseCheckResult r = CheckCaseForRun(*c);
+  if (!r.Passed) {
+    std::cerr << r.Message << '\n';
+    return ExitRefused;
+  }
+  for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
+  warnings += r.Warnings.size();
+  std::cout << "Experts: " << r.Experts << '\n'
+            << "Items: " << r.Items << '\n'
+            << "Seed items: " << r.SeedItems << '\n'
+            << "Valid assessments: " << r.ValidAssessments << '\n'
+            << "Seed assessments: " << r.SeedAssessments << '\n';
+  if (strict && warnings > 0) {
+    std::cerr << "Refused by --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
+              << '\n';
+    return ExitRefused;
+  }
   return ExitOk;
 }
 
@@ -66,10 +61,13 @@ int RunConvert(const std::string& caseArg, const std::string& outBase, bool over
 void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   auto* check = app.add_subcommand(
       "check",
-      "Read a case (either file of the pair or their base name) and check its assessments");
+      "Read a case (either file of the pair or their base name), check it as a run does, print "
+      "its counts and warn about what reads without error but is almost certainly a mistake");
   auto checkCase = std::make_shared<std::string>();
+  auto strict = std::make_shared<bool>(false);
   AddCaseArgument(check, *checkCase);
-  check->callback([&ctx, checkCase] { ctx.exitCode = RunCheck(*checkCase); });
+  check->add_flag("--strict", *strict, "any warning makes the check fail (exit 1)");
+  check->callback([&ctx, checkCase, strict] { ctx.exitCode = RunCheck(*checkCase, *strict); });
 
   auto* convert = app.add_subcommand(
       "convert", "Read a case and write both of its files under a new base name");

@@ -28,6 +28,7 @@ enum class TWarningKind {
   NotInOtherFile,  // an item that only one of the two files names
   EqualLevels,     // two equal quantile levels: a bin without mass
   LogRealisation,  // a realisation at or below 0 on a LOG item
+  FewSeeds,        // too few seed items or seed assessments for the calibration
   RunRefusal,      // what a run with some of its options would refuse
   More,            // how many warnings of one kind were left out of the list
 };

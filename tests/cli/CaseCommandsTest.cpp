@@ -205,5 +205,117 @@ TEST(CaseCommands, ValuesReadAsMissingAreSaidByEveryCommandThatReads) {
       << copy;
 }
 
+// A case check passes is not refused by a run with the default options for
+// a reason check could have named: check refuses what every run refuses,
+// with the run's message, and warns about what global weights refuse.
+TEST(CheckCommand, AgreesWithRun) {
+  ScratchDir dir;
+  const std::vector<std::string> good = {kDefaultHeader, Line(1, "Ann", 1, "S1"),
+                                         Line(1, "Ann", 2, "S2"), Line(2, "Bob", 1, "S1"),
+                                         Line(2, "Bob", 2, "S2")};
+  const std::string seeds = CrLf({Rls("S1", "2"), RlsLine(2, "S2", "2", "UNI")});
+  const std::string noSeeds =
+      CrLf({Rls("S1", "-9.99600E+0002"), RlsLine(2, "S2", "-9.99600E+0002", "UNI")});
+  const std::string missing = "-9.99600E+0002";
+  const struct {
+    const char* name;
+    std::vector<std::string> dtt;
+    std::string rls;
+    int checkExit;
+    std::string runMessage;  // "" when the run succeeds
+    bool warned;             // check passes and names the refusal in a warning
+  } rows[] = {
+      {"a sound case", good, seeds, 0, "", false},
+      {"every expert filtered out",
+       {kDefaultHeader,
+        DttLine(1, "Ann", 1, "S1", "UNI", {"1", "2", "3"}, test::DttTail("", "", true)),
+        Line(1, "Ann", 2, "S2"),
+        DttLine(2, "Bob", 1, "S1", "UNI", {"1", "2", "3"}, test::DttTail("", "", true)),
+        Line(2, "Bob", 2, "S2")},
+       seeds,
+       1,
+       "Empty ExpertsData list or no active experts found",
+       false},
+      {"no seed items", good, noSeeds, 0,
+       "Global and Item Weights require non-empty set of realisations", true},
+      {"an expert without a valid assessment",
+       {kDefaultHeader, Line(1, "Ann", 1, "S1"), Line(1, "Ann", 2, "S2"),
+        Line(2, "Bob", 1, "S1", {missing, missing, missing}),
+        Line(2, "Bob", 2, "S2", {missing, missing, missing})},
+       seeds,
+       0,
+       "Expert `Bob` has negative or non-increasing assessments or no realisations for them",
+       true},
+      {"quantiles that do not increase",
+       {kDefaultHeader, Line(1, "Ann", 1, "S1"), Line(1, "Ann", 2, "S2", {"3", "2", "1"}),
+        Line(2, "Bob", 1, "S1"), Line(2, "Bob", 2, "S2")},
+       seeds,
+       1,
+       "Non-increasing or empty quantiles found, expert `Ann`, item `S2`",
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFileBytes(dir / "c.dtt", CrLf(row.dtt));
+    WriteFileBytes(dir / "c.rls", row.rls);
+    const CliRun check = RunCli({"check", dir / "c"});
+    const CliRun run = RunCli({"run", dir / "c"});
+    EXPECT_EQ(check.exitCode, row.checkExit) << check.err;
+    EXPECT_EQ(run.exitCode, row.runMessage.empty() ? 0 : 1) << run.err;
+    if (row.runMessage.empty()) continue;
+    EXPECT_EQ(run.err, row.runMessage + "\n");
+    if (row.warned)
+      EXPECT_NE(check.err.find("Warning: a run with global or item weights (the default) is "
+                               "refused: " +
+                               row.runMessage + "\n"),
+                std::string::npos)
+          << check.err;
+    else
+      EXPECT_EQ(check.err, row.runMessage + "\n");
+  }
+}
+
+TEST(CheckCommand, StrictTurnsAnyWarningIntoAFailure) {
+  ScratchDir dir;
+  const std::string seeds = CrLf({Rls("S1", "2"), RlsLine(2, "S2", "2", "UNI")});
+  WriteFileBytes(dir / "clean.dtt",
+                 CrLf({kDefaultHeader, Line(1, "Ann", 1, "S1"), Line(1, "Ann", 2, "S2"),
+                       Line(2, "Bob", 1, "S1"), Line(2, "Bob", 2, "S2")}));
+  WriteFileBytes(dir / "clean.rls", seeds);
+  WriteFileBytes(dir / "comma.dtt", CrLf({kDefaultHeader, Line(1, "Ann", 1, "S1"),
+                                          Line(1, "Ann", 2, "S2", {"1", "2,5", "3"}),
+                                          Line(2, "Bob", 1, "S1"), Line(2, "Bob", 2, "S2")}));
+  WriteFileBytes(dir / "comma.rls", seeds);
+  WriteFileBytes(dir / "oneseed.dtt", ReadFileBytes(dir / "clean.dtt"));
+  WriteFileBytes(dir / "oneseed.rls",
+                 CrLf({Rls("S1", "2"), RlsLine(2, "S2", "-9.99600E+0002", "UNI")}));
+  const std::string counts =
+      "Experts: 2\nItems: 2\nSeed items: 2\nValid assessments: 4\nSeed assessments: 4\n";
+  const struct {
+    const char* name;
+    std::string base;
+    int plain, strict;
+    std::string lastErr;  // the last line of stderr under --strict
+  } rows[] = {
+      {"no warning", "clean", 0, 0, ""},
+      {"a value read as missing", "comma", 0, 1, "Refused by --strict: 1 warning\n"},
+      {"one seed item", "oneseed", 0, 1, "Refused by --strict: 1 warning\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun plain = RunCli({"check", dir / row.base});
+    const CliRun strict = RunCli({"check", "--strict", dir / row.base});
+    EXPECT_EQ(plain.exitCode, row.plain) << plain.err;
+    EXPECT_EQ(strict.exitCode, row.strict) << strict.err;
+    EXPECT_EQ(strict.out, plain.out) << "the counts are printed all the same";
+    if (row.lastErr.empty()) {
+      EXPECT_EQ(strict.err, "");
+      EXPECT_EQ(strict.out, counts);
+    } else {
+      EXPECT_EQ(strict.err, plain.err + row.lastErr);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,15 +1,19 @@
 // The case commands of the batch program: check (read a case as opening does
 // and run the assessment check) and convert (read a case and write it under a
 // new base name with the case writers).
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "files/CaseLoad.h"
+#include "files/CaseTables.h"
+#include "files/FileText.h"
 #include "files/RFiles.h"
 #include "run/CaseCheck.h"
 #include "run/CheckMessages.h"
@@ -56,6 +60,76 @@ int RunConvert(const std::string& caseArg, const std::string& outBase, bool over
   return ExitOk;
 }
 
+struct ImportArgs {
+  std::string assessments;
+  std::string realisations;
+  std::string outBase;
+  std::string levels;
+  bool overwrite = false;
+};
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+int RunImport(const ImportArgs& a) {
+  const TCaseFileNames out = DeriveCaseFileNames(a.outBase);
+  int rc = ExitOk;
+  if (RefuseExisting({out.Assessments, out.Realisations}, a.overwrite, rc)) return rc;
+  std::string assessments, realisations, error;
+  if (!ReadFileText(a.assessments, assessments, error) ||
+      !ReadFileText(a.realisations, realisations, error)) {
+    std::cerr << error << '\n';
+    return ExitLoadFailed;
+  }
+  auto c = std::make_unique<TCase>();
+  const TTablesRead r =
+      CaseFromTables(*c, assessments, a.assessments, realisations, a.realisations,
+                     a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels));
+  if (!r.Ok) {
+    std::cerr << r.Message << '\n';
+    return ExitLoadFailed;
+  }
+  for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
+  // A case without a quantile set (items only) has no assessments file.
+  const TCaseFilesToWrite which{c->Quantiles.Count > 0, true};
+  if (const TWriteResult w = WriteCaseFiles(*c, out, ReplaceMode(a.overwrite), which); !w.Ok)
+    return ReportWriteFailure(w);
+  if (which.Assessments) std::cout << out.Assessments << '\n';
+  std::cout << out.Realisations << '\n';
+  return ExitOk;
+}
+
+int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwrite) {
+  const std::string assessments = (std::filesystem::path(dir) / "assessments.csv").string();
+  const std::string realisations = (std::filesystem::path(dir) / "realisations.csv").string();
+  int rc = ExitOk;
+  if (RefuseExisting({assessments, realisations}, overwrite, rc)) return rc;
+  auto c = std::make_unique<TCase>();
+  if (rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::cerr << "Cannot create " << dir << ": " << CSystemMessage(ec.value()) << '\n';
+    return ExitRefused;
+  }
+  const TCaseTables tables = CaseTablesText(*c);
+  SafeFileWriter a(assessments, ReplaceMode(overwrite));
+  SafeFileWriter b(realisations, ReplaceMode(overwrite));
+  a.Write(tables.Assessments);
+  b.Write(tables.Realisations);
+  if (const TWriteResult w = CommitTogether({&a, &b}); !w.Ok) return ReportWriteFailure(w);
+  std::cout << assessments << '\n' << realisations << '\n';
+  return ExitOk;
+}
+
 }  // namespace
 
 void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
@@ -81,6 +155,46 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   convert->callback([&ctx, convertCase, outBase, overwrite] {
     ctx.exitCode = RunConvert(*convertCase, *outBase, *overwrite);
   });
-}
+
+  auto ia = std::make_shared<ImportArgs>();
+  auto* import = app.add_subcommand(
+      "import",
+      "Make a case from two CSV tables: the assessments (one row per expert and item, one "
+      "column per quantile level) and the realisations (one row per item)");
+  import
+      ->add_option("ASSESSMENTS", ia->assessments,
+                   "CSV table with the columns expert, item, one per level (5%, 50%, 95%), "
+                   "and optionally expert_name, expert_filtered")
+      ->required();
+  import
+      ->add_option("REALISATIONS", ia->realisations,
+                   "CSV table with the columns item, realisation, scale, and optionally "
+                   "full_name, filtered")
+      ->required();
+  import->add_option("OUTBASE", ia->outBase, "base name (or either file name) of the new case")
+      ->required();
+  import
+      ->add_option("--levels", ia->levels,
+                   "the quantile levels of the level columns in percent, such as 5,50,95 "
+                   "(default: their headings)")
+      ->type_name("LIST");
+  import->add_flag("--overwrite", ia->overwrite, "replace the files of an existing case");
+  import->callback([&ctx, ia] { ctx.exitCode = RunImport(*ia);
+});
+
+auto* exportCsv =
+    app.add_subcommand("export-csv",
+                       "Write a case as the two CSV tables import reads: DIR/assessments.csv and "
+                       "DIR/realisations.csv");
+auto csvCase = std::make_shared<std::string>();
+auto csvDir = std::make_shared<std::string>();
+auto csvOverwrite = std::make_shared<bool>(false);
+AddCaseArgument(exportCsv, *csvCase);
+exportCsv->add_option("DIR", *csvDir, "folder of the two tables (made when missing)")->required();
+exportCsv->add_flag("--overwrite", *csvOverwrite, "replace the tables of an earlier export");
+exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite] {
+  ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite);
+});
+}  // namespace orvane::cli
 
 }  // namespace orvane::cli

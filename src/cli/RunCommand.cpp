@@ -1,12 +1,15 @@
 // The run command of the batch program: reads a case as check does, runs the
 // Calculate check and RUN (or a robustness analysis) and prints the results
 // as JSON on stdout; messages go to stderr.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "case/CLocale.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
 #include "run/BatchRun.h"
@@ -19,11 +22,41 @@ struct RunArgs {
   std::string caseArg;
   RunOptions options;
   RunReportOptions reports;
+  std::string csvDir;  // --csv DIR
   bool overwrite = false;
 };
 
+std::vector<std::string> CsvPaths(const RunArgs& args) {
+  std::vector<std::string> paths;
+  for (const std::string& name : ResultsCsvNames(!args.options.robustness.empty()))
+    paths.push_back((std::filesystem::path(args.csvDir) / name).string());
+  return paths;
+}
+
+// The results as CSV tables in the folder (made when missing), all or none.
+int WriteResultsCsv(const RunArgs& args, const nlohmann::ordered_json& document) {
+  std::error_code ec;
+  std::filesystem::create_directories(args.csvDir, ec);
+  if (ec) {
+    std::cerr << "Cannot create " << args.csvDir << ": " << CSystemMessage(ec.value()) << '\n';
+    return ExitRefused;
+  }
+  std::vector<std::unique_ptr<SafeFileWriter>> writers;
+  std::vector<SafeFileWriter*> all;
+  for (const TResultsTable& t : ResultsCsv(document)) {
+    writers.push_back(std::make_unique<SafeFileWriter>(
+        (std::filesystem::path(args.csvDir) / t.Name).string(), ReplaceMode(args.overwrite)));
+    writers.back()->Write(t.Text);
+    all.push_back(writers.back().get());
+  }
+  const TWriteResult w = CommitTogether(all);
+  return w.Ok ? ExitOk : ReportWriteFailure(w);
+}
+
 int RunCommand(const RunArgs& args) {
   if (const int rc = CheckWeightsFile(args.options, args.overwrite); rc != ExitOk) return rc;
+  if (int rc = ExitOk; !args.csvDir.empty() && RefuseExisting(CsvPaths(args), args.overwrite, rc))
+    return rc;
   auto c = std::make_unique<TCase>();
   if (const int rc = LoadOrReport(*c, args.caseArg); rc != ExitOk) return rc;
   RunReports reports(args.reports, args.caseArg, args.options);
@@ -32,9 +65,11 @@ int RunCommand(const RunArgs& args) {
   const RunOutcome out = RunOnCase(*c, view, args.options);
   SayRunMessage(out, args.options);
   if (out.exitCode == ExitUsage) return ExitUsage;
-  if (!reports.ToStdout())
-    std::cout << BatchRunJson(c->FileData.CaseName, out.result).dump(2) << '\n';
+  const nlohmann::ordered_json document = BatchRunJson(c->FileData.CaseName, out.result);
+  if (!reports.ToStdout()) std::cout << document.dump(2) << '\n';
   if (out.exitCode != ExitOk) return out.exitCode;
+  if (!args.csvDir.empty())
+    if (const int rc = WriteResultsCsv(args, document); rc != ExitOk) return rc;
   if (const int rc = WriteWeightsFileIfAsked(args.options, out.result, args.overwrite);
       rc != ExitOk)
     return rc;
@@ -50,7 +85,13 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
   AddCaseArgument(run, args->caseArg);
   AddRunOptions(run, args->options);
   AddRunReportOptions(run, args->reports);
-  run->add_flag("--overwrite", args->overwrite, "replace an existing --weights-file");
+  run->add_option("--csv", args->csvDir,
+                  "also write the results as CSV tables into DIR (made when missing): "
+                  "experts.csv, dm_quantiles.csv, items.csv, robustness.csv with --robustness, "
+                  "settings.csv")
+      ->type_name("DIR");
+  run->add_flag("--overwrite", args->overwrite,
+                "replace an existing --weights-file or the tables of an earlier --csv");
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });
 }
 

@@ -30,6 +30,7 @@ enum class TWarningKind {
   LogRealisation,  // a realisation at or below 0 on a LOG item
   FewSeeds,        // too few seed items or seed assessments for the calibration
   RunRefusal,      // what a run with some of its options would refuse
+  Rounded,         // values with more digits than the case files keep
   More,            // how many warnings of one kind were left out of the list
 };
 

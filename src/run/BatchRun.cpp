@@ -159,8 +159,35 @@ Json JsonFloat(float value) {
   return CStrtod(CFormat("%.9g", static_cast<double>(value)).c_str());
 }
 
+Json LevelsJson(const TCase& c) {
+  Json levels = Json::array();
+  const int nq =
+      c.Quantiles.Count >= 1 && c.Quantiles.Count <= MaxQuantiles ? c.Quantiles.Count : 0;
+  for (int k = 1; k <= nq; ++k) levels.push_back(JsonFloat(c.Quantiles.Levels[k]));
+  return levels;
+}
+
+Json SettingsJson(const TCase& c) {
+  static constexpr const char* kMethods[] = {"", "global", "equal", "item", "user"};
+  const TRunSettings& s = c.Settings;
+  Json j;
+  j["weights"] =
+      s.WeightMethod >= 1 && s.WeightMethod <= 4 ? Json(kMethods[s.WeightMethod]) : Json(nullptr);
+  j["dm_optimisation"] = s.DmOptimisation;
+  j["calibration_power"] = JsonFloat(s.CalibrationPower);
+  j["intrinsic_range"] = JsonFloat(s.IntrinsicRange);
+  j["chi2"] = s.ChiSquareNew ? "new" : "old";
+  j["info"] = s.InfoNew ? "new" : "old";
+  j["bayesian_updates"] = s.BayesianUpdates;
+  j["discrepancy"] = s.Discrepancy;
+  j["robustness"] = nullptr;
+  return j;
+}
+
 Json ResultsJson(const TCase& c) {
   Json j;
+  j["levels"] = LevelsJson(c);
+  j["settings"] = SettingsJson(c);
   j["significance_level"] = JsonFloat(c.Settings.SigLevelInForce);
   Json experts = Json::array();
   const int count = c.ExpertCount > 0 ? c.ExpertCount : 0;
@@ -204,7 +231,8 @@ Json BatchRunJson(const std::string& caseName, const TBatchRunResult& r) {
   j["case"] = Text(caseName);
   j["error"] = r.Code;
   j["message"] = Text(r.Message);
-  for (const char* key : {"significance_level", "experts", "decision_maker", "items"})
+  for (const char* key :
+       {"levels", "settings", "significance_level", "experts", "decision_maker", "items"})
     j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
   j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
   return j;
@@ -284,6 +312,9 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   if (ok) r.GlobalWeights = std::move(listener.weights);
   r.Results["robustness"] =
       (ok && o.Robustness != TRobustnessKind::None) ? RobustnessJson(c) : Json(nullptr);
+  if (o.Robustness != TRobustnessKind::None && r.Results.contains("settings"))
+    r.Results["settings"]["robustness"] =
+        o.Robustness == TRobustnessKind::Items ? "items" : "experts";
   return r;
 }
 

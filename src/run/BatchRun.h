@@ -51,7 +51,8 @@ struct TBatchRunResult {
 };
 
 // The whole JSON document of a batch run: case, error, message, then the
-// results and robustness (null when absent).
+// results (levels, settings, significance_level, experts, decision_maker,
+// items) and robustness (null when absent).
 nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRunResult& r);
 
 // "The case has no expert `Z`" (kind "expert" or "item"): the one wording of
@@ -74,8 +75,28 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // A stored single with 9 significant digits (exact when read back as a
 // single), or null when it is missing (not above -999.5) or not finite.
 nlohmann::ordered_json JsonFloat(float value);
-// significance_level, experts, decision_maker and items of the case as it is.
+// levels, settings, significance_level, experts, decision_maker and items of
+// the case as it is.
 nlohmann::ordered_json ResultsJson(const TCase& c);
+// The quantile levels (fractions) and the run settings in force.
+nlohmann::ordered_json LevelsJson(const TCase& c);
+nlohmann::ordered_json SettingsJson(const TCase& c);
+
+// --- The results as CSV tables ------------------------------------------------------
+// The tables of a batch run's JSON document, each a file name and its text:
+// experts.csv (the experts' scores and weights, then the DM's), dm_quantiles.csv
+// (the DM's quantiles, a column per level), items.csv (realisations and
+// intrinsic ranges), robustness.csv (when the document has robustness rows)
+// and settings.csv (the case, the levels and the run settings). Every number
+// is the stored single in its shortest text; null is an empty cell; text is
+// the case's 8-bit text.
+struct TResultsTable {
+  std::string Name;
+  std::string Text;
+};
+std::vector<TResultsTable> ResultsCsv(const nlohmann::ordered_json& document);
+// The file names ResultsCsv gives, with or without the robustness table.
+std::vector<std::string> ResultsCsvNames(bool robustness);
 // {"on": "items"|"experts", "rows": [...]} of the last robustness analysis.
 nlohmann::ordered_json RobustnessJson(const TCase& c);
 

@@ -78,7 +78,7 @@ const char* const kRecordKeys[] = {"slot",
                                    "rel_info_to_dm_total",
                                    "rel_info_to_dm_realization"};
 
-std::vector<std::string> KeysOf(const nlohmann::json& j) {
+std::vector<std::string> KeysOf(const nlohmann::ordered_json& j) {
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   return keys;
@@ -92,8 +92,24 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
   std::vector<std::string> top;
   for (auto it = j.begin(); it != j.end(); ++it) top.push_back(it.key());
-  EXPECT_EQ(top, (std::vector<std::string>{"case", "error", "message", "significance_level",
-                                           "experts", "decision_maker", "items", "robustness"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"case", "error", "message", "levels", "settings",
+                                           "significance_level", "experts", "decision_maker",
+                                           "items", "robustness"}));
+  // The levels as the case holds them (singles), and the settings of the run.
+  EXPECT_EQ(j["levels"].size(), 3u);
+  EXPECT_EQ(j["levels"][0].get<float>(), 0.05f);
+  EXPECT_EQ(j["levels"][1].get<float>(), 0.5f);
+  EXPECT_EQ(j["levels"][2].get<float>(), 0.95f);
+  EXPECT_EQ(KeysOf(j["settings"]),
+            (std::vector<std::string>{"weights", "dm_optimisation", "calibration_power",
+                                      "intrinsic_range", "chi2", "info", "bayesian_updates",
+                                      "discrepancy", "robustness"}));
+  EXPECT_EQ(j["settings"]["weights"], "global");
+  EXPECT_EQ(j["settings"]["dm_optimisation"], true);
+  EXPECT_EQ(j["settings"]["calibration_power"].get<float>(), 1.0f);
+  EXPECT_EQ(j["settings"]["intrinsic_range"].get<float>(), 0.1f);
+  EXPECT_EQ(j["settings"]["chi2"], "new");
+  EXPECT_TRUE(j["settings"]["robustness"].is_null());
   EXPECT_EQ(j["case"], "panel");
   EXPECT_EQ(j["error"], 0);
   EXPECT_EQ(j["message"], "");

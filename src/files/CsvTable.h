@@ -1,0 +1,46 @@
+// CSV tables as analysts keep them in spreadsheets and scripts: a header row,
+// cells separated by ",", "." as the decimal separator, a cell in double
+// quotes when it holds a comma, a quote or blanks at either end (a quote
+// inside written twice). The tables are 8-bit text; rows end in CR LF when
+// written, and in CR LF or LF when read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// --- Writing ---------------------------------------------------------------------
+// The cell as it is written: quoted only when it has to be.
+std::string CsvCell(std::string_view text);
+// The cells joined by "," and ended by CR LF.
+std::string CsvRow(const std::vector<std::string>& cells);
+
+// The shortest decimal text that reads back as the same single ("0.1",
+// "1e-05", "12.5"); "" for a value that is not finite.
+std::string ShortestText(float value);
+
+// --- Reading ---------------------------------------------------------------------
+struct TCsvTable {
+  std::vector<std::string> Header;             // the header row's cells, trimmed
+  std::vector<std::vector<std::string>> Rows;  // the other rows, blank rows left out
+  std::vector<int> RowNumbers;                 // each row's number in the file (the header is 1)
+};
+
+// Where a table cannot be taken and why. Row and Column are 1-based (the
+// header is row 1); 0 when the problem is not about one row or column.
+struct TCsvProblem {
+  int Row = 0;
+  int Column = 0;
+  std::string Text;
+};
+
+// Reads the text as a table: every row must have as many cells as the header
+// (a row of empty cells is passed over), a quoted cell must end in its quote,
+// and no cell may hold a line end or a NUL. A UTF-8 byte order mark before
+// the header is passed over. False with the problem when the text is not
+// such a table.
+bool ReadCsvTable(std::string_view text, TCsvTable& table, TCsvProblem& problem);
+
+}  // namespace orvane

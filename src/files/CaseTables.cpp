@@ -281,12 +281,6 @@ bool ReadItems(const TTableReader& t, std::vector<TItemRow>& items, int& rounded
                     {"fullname", FullNameColumn}},
                    cols, message))
     return false;
-  if (!cols.Others.empty()) {
-    message = t.At(1, cols.Others.front() + 1) +
-              ": not a column of the realisations table (item, realisation, scale, full_name, "
-              "filtered)";
-    return false;
-  }
   for (const char* required : {ItemColumn, RealisationColumn, ScaleColumn}) {
     if (cols.Named.count(required) == 0) {
       message = t.Name() + ": the table has no column " + required +
@@ -295,6 +289,12 @@ bool ReadItems(const TTableReader& t, std::vector<TItemRow>& items, int& rounded
                      : "");
       return false;
     }
+  }
+  if (!cols.Others.empty()) {
+    message = t.At(1, cols.Others.front() + 1) +
+              ": not a column of the realisations table (item, realisation, scale, full_name, "
+              "filtered)";
+    return false;
   }
   const auto column = [&cols](const char* name) {
     const auto it = cols.Named.find(name);

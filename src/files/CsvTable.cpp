@@ -128,7 +128,8 @@ std::string ShortestText(float value) {
   if (!std::isfinite(value)) return {};
   if (value == 0) value = 0;  // no "-0"
   char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, value);
+  // The shortest digits, in the %g layout: 0.0004 rather than 4e-04.
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
   return std::string(text, r.ptr);
 }
 

@@ -17,8 +17,9 @@ std::string CsvCell(std::string_view text);
 // The cells joined by "," and ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& cells);
 
-// The shortest decimal text that reads back as the same single ("0.1",
-// "1e-05", "12.5"); "" for a value that is not finite.
+// The shortest decimal text that reads back as the same single, laid out as
+// %g lays it out ("0.1", "0.0004", "1e-05", "12.5"); "" for a value that is
+// not finite.
 std::string ShortestText(float value);
 
 // --- Reading ---------------------------------------------------------------------

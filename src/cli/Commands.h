@@ -1,8 +1,8 @@
 // The batch program's subcommands. Each group registers its subcommands on the
 // application; a subcommand's callback stores its exit code in the context.
 //   exit 0 success, 1 refused by a check or the engine (or an output could
-//   not be written), 2 usage error, 3 a case file failed to load, 4 an
-//   existing file was not replaced (no --overwrite).
+//   not be written), 2 usage error, 3 an input could not be read (a case file
+//   or a CSV table), 4 an existing file was not replaced (no --overwrite).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -17,8 +17,9 @@ inline constexpr int ExitNotReplaced = 4;
 
 inline constexpr const char* ExitCodesHelp =
     "Exit codes: 0 success; 1 refused by the check or the engine, or an output could not be "
-    "written (the message is on stderr); 2 usage error; 3 a case file failed to load; 4 an "
-    "existing file was not replaced (give --overwrite to replace it).";
+    "written (the message is on stderr); 2 usage error; 3 an input could not be read (a case "
+    "file or a CSV table); 4 an existing file was not replaced (give --overwrite to replace "
+    "it).";
 
 struct CliContext {
   int exitCode = ExitOk;

@@ -10,6 +10,7 @@
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "engine/RunCalc.h"
+#include "files/CaseTables.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
 #include "reports/BatchReports.h"
@@ -188,6 +189,21 @@ void CheckRoundTrip(TCase& c) {
   Require(RealisationsText(*back) == rls, "the realisations are written the same again");
 }
 
+void CheckTablesRoundTrip(const TCase& c) {
+  const TCaseTables tables = CaseTablesText(c);
+  TCase imported;
+  const TTablesRead r =
+      CaseFromTables(imported, tables.Assessments, "a.csv", tables.Realisations, "r.csv");
+  if (!r.Ok) {
+    Require(!r.Message.empty(), "a refused table says why");
+    return;
+  }
+  CheckInvariants(imported, true);
+  const TCaseTables again = CaseTablesText(imported);
+  Require(again.Assessments == tables.Assessments, "the assessments table reads back the same");
+  Require(again.Realisations == tables.Realisations, "the realisations table reads back the same");
+}
+
 void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, bool ran) {
   std::size_t bytes = 0;
   for (const TCaseWarning& w : warnings) bytes += WarningLine(w).size();
@@ -195,7 +211,10 @@ void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, boo
   result.Ok = ran;
   result.Message = "Expert `M\xFCller` \xC3";  // 8-bit text and a cut UTF-8 character
   result.Results = ResultsJson(c);
-  bytes += BatchRunJson("f\xE4ll\xFF", result).dump(2).size();
+  const nlohmann::ordered_json document = BatchRunJson("f\xE4ll\xFF", result);
+  bytes += document.dump(2).size();
+  for (const TResultsTable& t : ResultsCsv(document)) bytes += t.Text.size();
+  CheckTablesRoundTrip(c);
 
   TNumFormat format;
   TCheckList experts = ExportExpertList(c);

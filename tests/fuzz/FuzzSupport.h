@@ -65,4 +65,8 @@ std::string Fingerprint(const TCase& c);
 // throws (a byte JSON cannot hold) ends the target like any other crash.
 void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, bool ran);
 
+// The case's CSV tables made into a case again: either refused with a message,
+// or a case with its slot invariants whose tables are the same text.
+void CheckTablesRoundTrip(const TCase& c);
+
 }  // namespace orvane::fuzz

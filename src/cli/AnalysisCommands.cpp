@@ -79,14 +79,14 @@ bool OpenReport(const AnalysisOutputs& o, TOutputChannel& out) {
     return true;
   }
   if (out.OpenFile(o.report, true)) return true;
-  std::cerr << "Cannot open " << o.report << ": " << out.ErrorText() << '\n';
+  std::cerr << out.ErrorText() << '\n';  // "Cannot open {path}: ..."
   return false;
 }
 
 int CloseReport(const AnalysisOutputs& o, TOutputChannel& out) {
   if (o.report.empty() || o.report == "-") return ExitOk;
   if (out.CloseFile()) return ExitOk;
-  std::cerr << "Cannot write " << o.report << ": " << out.ErrorText() << '\n';
+  std::cerr << out.ErrorText() << '\n';  // "Cannot write {path}: ..."
   return ExitRefused;
 }
 

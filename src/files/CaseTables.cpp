@@ -8,7 +8,7 @@
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
-#include "files/CsvTable.h"
+#include "files/CsvFormat.h"
 #include "files/LineFields.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
@@ -63,10 +63,10 @@ std::string LowerAscii(std::string_view s) {
 // Where a problem is: the table's name, the row and the column.
 class TTableReader {
  public:
-  TTableReader(std::string name, const TCsvTable& table) : name_(std::move(name)), table_(table) {}
+  TTableReader(std::string name, const TCsvData& table) : name_(std::move(name)), table_(table) {}
 
   const std::string& Name() const { return name_; }
-  const TCsvTable& Table() const { return table_; }
+  const TCsvData& Table() const { return table_; }
 
   std::string At(int row, int column) const {
     std::string at = name_;
@@ -89,7 +89,7 @@ class TTableReader {
 
  private:
   std::string name_;
-  const TCsvTable& table_;
+  const TCsvData& table_;
 };
 
 struct TColumns {
@@ -477,9 +477,9 @@ TTablesRead CaseFromTables(TCase& c, std::string_view assessments,
                            const std::string& realisationsName,
                            const std::vector<std::string>& levels) {
   TTablesRead out;
-  TCsvTable itemTable, assessTable;
+  TCsvData itemTable, assessTable;
   TCsvProblem problem;
-  const auto tableProblem = [&out, &problem](const std::string& name, const TCsvTable& table) {
+  const auto tableProblem = [&out, &problem](const std::string& name, const TCsvData& table) {
     out.Message = TTableReader(name, table).At(problem.Row, problem.Column) + ": " + problem.Text;
     return out;
   };

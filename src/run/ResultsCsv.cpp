@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/CaseTables.h"
-#include "files/CsvTable.h"
+#include "files/CsvFormat.h"
 #include "run/BatchRun.h"
 
 namespace orvane {

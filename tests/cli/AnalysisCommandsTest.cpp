@@ -194,7 +194,7 @@ TEST(CrossValCommand, RefusalsAndUsageErrors) {
        "Cross-validation compares global or item weights"},
       {"Bayesian updates", {"--bayes"}, 1, "Cross-validation needs Bayesian updates off"},
       {"refused by RUN",
-       {"--weights", "equal"},
+       {"--weights", "equal", "--optimisation"},
        1,
        "DM optimization can be performed with the Global and Item Weights only"},
       {"fraction and size", {"--train", "3", "--train-fraction", "0.5"}, 2, nullptr},

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/CsvTable.h"
+#include "files/CsvFormat.h"
 #include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
@@ -31,8 +31,8 @@ class CsvCommands : public ::testing::Test {
   }
   CliRun Run(const std::vector<std::string>& args) { return test::RunCliIn(dir.path(), args); }
 
-  TCsvTable Table(const std::string& name) {
-    TCsvTable table;
+  TCsvData Table(const std::string& name) {
+    TCsvData table;
     TCsvProblem problem;
     EXPECT_TRUE(ReadCsvTable(ReadFileBytes(dir / name), table, problem)) << problem.Text;
     return table;
@@ -58,14 +58,14 @@ TEST_F(CsvCommands, ACaseGoesToTablesAndBackByteForByte) {
   for (const char* name : {"assessments.csv", "realisations.csv"})
     EXPECT_EQ(ReadFileBytes(dir / "tables2" / name), ReadFileBytes(dir / "tables" / name)) << name;
   // The first row of each table, checked against the example case by hand.
-  const TCsvTable a = Table("tables/assessments.csv");
+  const TCsvData a = Table("tables/assessments.csv");
   EXPECT_EQ(a.Header, (std::vector<std::string>{"expert", "item", "5%", "50%", "95%", "expert_name",
                                                 "expert_filtered"}));
   EXPECT_EQ(a.Rows.size(), 84u);  // 6 experts x 14 items
   EXPECT_EQ(a.Rows[0][0], "AHansen");
   EXPECT_EQ(a.Rows[0][1], "PumpFailRate");
   EXPECT_EQ(a.Rows[0][2], "0.000428");
-  const TCsvTable r = Table("tables/realisations.csv");
+  const TCsvData r = Table("tables/realisations.csv");
   EXPECT_EQ(r.Rows.size(), 14u);
   EXPECT_EQ(r.Rows[0][1], "0.0032");
   EXPECT_EQ(r.Rows[0][2], "LOG");
@@ -135,7 +135,7 @@ TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
     if (v.is_boolean()) return cell == (v.get<bool>() ? "true" : "false");
     return std::stof(cell) == v.get<float>();
   };
-  const TCsvTable experts = Table("res/experts.csv");
+  const TCsvData experts = Table("res/experts.csv");
   ASSERT_EQ(experts.Rows.size(), j["experts"].size() + 1);
   for (std::size_t e = 0; e < experts.Rows.size(); ++e) {
     const bool dm = e == j["experts"].size();
@@ -145,7 +145,7 @@ TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
       EXPECT_TRUE(same(experts.Rows[e][k], record[experts.Header[k]]))
           << experts.Header[k] << " of row " << e;
   }
-  const TCsvTable quantiles = Table("res/dm_quantiles.csv");
+  const TCsvData quantiles = Table("res/dm_quantiles.csv");
   EXPECT_EQ(quantiles.Header, (std::vector<std::string>{"item", "5%", "50%", "95%"}));
   ASSERT_EQ(quantiles.Rows.size(), j["decision_maker"]["quantiles"].size());
   for (std::size_t i = 0; i < quantiles.Rows.size(); ++i) {
@@ -153,15 +153,15 @@ TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
     EXPECT_EQ(quantiles.Rows[i][0], q["item"]);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(same(quantiles.Rows[i][k + 1], q["values"][k]));
   }
-  const TCsvTable items = Table("res/items.csv");
+  const TCsvData items = Table("res/items.csv");
   ASSERT_EQ(items.Rows.size(), j["items"].size());
   for (std::size_t i = 0; i < items.Rows.size(); ++i)
     for (std::size_t k = 0; k < items.Header.size(); ++k)
       EXPECT_TRUE(same(items.Rows[i][k], j["items"][i][items.Header[k]])) << items.Header[k];
-  const TCsvTable robustness = Table("res/robustness.csv");
+  const TCsvData robustness = Table("res/robustness.csv");
   ASSERT_EQ(robustness.Rows.size(), j["robustness"]["rows"].size());
   EXPECT_EQ(robustness.Rows[0][0], "experts");
-  const TCsvTable settings = Table("res/settings.csv");
+  const TCsvData settings = Table("res/settings.csv");
   std::map<std::string, std::string> values;
   for (const auto& row : settings.Rows) values[row[0]] = row[1];
   EXPECT_EQ(values["case"], "reactor");

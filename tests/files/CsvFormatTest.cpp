@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "files/CsvTable.h"
+#include "files/CsvFormat.h"
 
 namespace orvane {
 namespace {
 
-TEST(CsvTable, CellsAreQuotedOnlyWhereTheyMustBe) {
+TEST(CsvFormat, CellsAreQuotedOnlyWhereTheyMustBe) {
   const struct {
     const char* text;
     const char* cell;
@@ -29,10 +29,10 @@ TEST(CsvTable, CellsAreQuotedOnlyWhereTheyMustBe) {
   EXPECT_EQ(CsvRow({"a", "b,c", ""}), "a,\"b,c\",\r\n");
 }
 
-TEST(CsvTable, WrittenCellsReadBackTheSame) {
+TEST(CsvFormat, WrittenCellsReadBackTheSame) {
   const std::vector<std::string> cells = {"plain",  "a,b", "say \"hi\"",      " lead",
                                           "trail ", "",    "M\xFCller\t(tab)"};
-  TCsvTable table;
+  TCsvData table;
   TCsvProblem problem;
   ASSERT_TRUE(ReadCsvTable(CsvRow({"h1", "h2", "h3", "h4", "h5", "h6", "h7"}) + CsvRow(cells),
                            table, problem))
@@ -41,10 +41,10 @@ TEST(CsvTable, WrittenCellsReadBackTheSame) {
   EXPECT_EQ(table.Rows[0], cells);
 }
 
-TEST(CsvTable, LineEndsBlankRowsAndAByteOrderMark) {
+TEST(CsvFormat, LineEndsBlankRowsAndAByteOrderMark) {
   // CR LF, LF and a lone CR end rows; blank rows are passed over and the rows
   // keep their numbers in the file.
-  TCsvTable table;
+  TCsvData table;
   TCsvProblem problem;
   ASSERT_TRUE(
       ReadCsvTable("\xEF\xBB\xBF"
@@ -57,7 +57,7 @@ TEST(CsvTable, LineEndsBlankRowsAndAByteOrderMark) {
   EXPECT_EQ(table.RowNumbers, (std::vector<int>{2, 5}));
 }
 
-TEST(CsvTable, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
+TEST(CsvFormat, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
   const struct {
     const char* name;
     std::string text;
@@ -76,7 +76,7 @@ TEST(CsvTable, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    TCsvTable table;
+    TCsvData table;
     TCsvProblem problem;
     EXPECT_FALSE(ReadCsvTable(row.text, table, problem));
     EXPECT_EQ(problem.Row, row.row);
@@ -85,7 +85,7 @@ TEST(CsvTable, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
   }
 }
 
-TEST(CsvTable, NumbersAreTheShortestTextOfTheSingle) {
+TEST(CsvFormat, NumbersAreTheShortestTextOfTheSingle) {
   const struct {
     float value;
     const char* text;

@@ -23,7 +23,7 @@ std::string CsvRow(const std::vector<std::string>& cells);
 std::string ShortestText(float value);
 
 // --- Reading ---------------------------------------------------------------------
-struct TCsvTable {
+struct TCsvData {
   std::vector<std::string> Header;             // the header row's cells, trimmed
   std::vector<std::vector<std::string>> Rows;  // the other rows, blank rows left out
   std::vector<int> RowNumbers;                 // each row's number in the file (the header is 1)
@@ -42,6 +42,6 @@ struct TCsvProblem {
 // and no cell may hold a line end or a NUL. A UTF-8 byte order mark before
 // the header is passed over. False with the problem when the text is not
 // such a table.
-bool ReadCsvTable(std::string_view text, TCsvTable& table, TCsvProblem& problem);
+bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem);
 
 }  // namespace orvane

@@ -1,4 +1,4 @@
-#include "files/CsvTable.h"
+#include "files/CsvFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -133,8 +133,8 @@ std::string ShortestText(float value) {
   return std::string(text, r.ptr);
 }
 
-bool ReadCsvTable(std::string_view text, TCsvTable& table, TCsvProblem& problem) {
-  table = TCsvTable{};
+bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem) {
+  table = TCsvData{};
   CsvRows rows(text);
   std::vector<std::string> cells;
   // The header: the first row that is not blank.

@@ -1,89 +1,41 @@
-// Timings of complete engine runs (global weights with DM optimisation) on
-// generated studies: a typical one (50 experts, 200 items, 5 quantiles) and
-// the full-size one (1000 experts, 1000 items, 3 quantiles), each with the
-// sweep combination and with the literal interval-by-interval addition, and
-// one combination of all items alone. The literal full-size run is left out:
-// it costs one literal combination per candidate level, hours in all.
+// Timings of complete engine runs with DM optimisation on generated studies,
+// one thread: the typical study (50 experts, 200 items of which 100 seeds, 5
+// quantiles) and the full size (1000 experts, 1000 items of which 500 seeds,
+// 3 quantiles) under global weights, with nearly every expert calibrated
+// differently (nearly one candidate level per expert), and under item
+// weights; one combination of all items alone; and the scaling table (50,
+// 200, 1000 experts x 200, 1000 items, 3 quantiles, half of the items seeds)
+// for a run and for one combination. The literal interval-by-interval
+// combination is kept for the typical study and one full-size combination.
+// peak_RSS_MB is the process's peak so far: run a benchmark alone to read its
+// own (--benchmark_filter=NAME).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
+#include "Studies.h"
 #include "case/Utils.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
 namespace {
 
-struct StudyShape {
-  int experts;
-  int items;  // the first half are seed items
-  std::vector<float> levels;
-};
+using bench::TStudyShape;
 
-// Experts with their own bias and over- or under-confidence give logistic
-// quantiles around the truth of every item, so calibrations range from good to
-// hopeless. Items alternate between LOG and UNI. Fixed seed: every run sees
-// the same study.
-std::unique_ptr<TCase> MakeStudy(const StudyShape& shape) {
-  std::mt19937 rng(7);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto c = std::make_unique<TCase>();
-  const int n = static_cast<int>(shape.levels.size());
-  c->Quantiles.Count = static_cast<Int16>(n);
-  for (int k = 0; k < n; ++k) c->Quantiles.Levels[k + 1] = shape.levels[k];
-  UpdateMasses(c->Quantiles);
-  std::vector<double> truth(shape.items + 1), spread(shape.items + 1);
-  for (int i = 1; i <= shape.items; ++i) {
-    TItemRec* item = NewItemAt(*c, "I" + std::to_string(i), "", i);
-    const bool log = i % 2 == 0;
-    item->Scale = log ? "LOG" : "UNI";
-    truth[i] = log ? std::log(1 + 1000 * unit(rng)) : 200 * (unit(rng) - 0.5);
-    spread[i] = log ? 0.3 + unit(rng) : 5 + 20 * unit(rng);
-    if (i <= shape.items / 2) {
-      item->HasRealization = true;
-      item->Realization = static_cast<float>(log ? std::exp(truth[i]) : truth[i]);
-    }
-  }
-  for (int e = 1; e <= shape.experts; ++e) {
-    TExpertRec* x = NewExpertAt(*c, "E" + std::to_string(e), "", e);
-    const double bias = 0.7 * normal(rng);
-    const double confidence = 0.15 + 1.5 * unit(rng);
-    for (int i = 1; i <= shape.items; ++i) {
-      TAssessRec* a = NewAssessmentAt(*x, i);
-      a->Item = c->Items[i].get();
-      const bool log = i % 2 == 0;
-      const double centre = truth[i] + spread[i] * (bias + 0.8 * normal(rng));
-      const double scale = spread[i] * confidence * (0.7 + 0.6 * unit(rng)) * 0.5;
-      for (int k = 1; k <= n; ++k) {
-        const double p = shape.levels[k - 1];
-        const double v = centre + scale * std::log(p / (1 - p));
-        a->Values[k] = static_cast<float>(log ? std::exp(v) : v);
-      }
-      for (int k = 2; k <= n; ++k) {
-        if (!(a->Values[k] > a->Values[k - 1]))
-          a->Values[k] = std::nextafter(a->Values[k - 1], 1e30f);
-      }
-    }
-  }
-  CheckAll(*c);
-  BuildAssessMap(*c);
-  CreateDecisionMaker(*c, "DM");
-  return c;
-}
-
-void RunStudy(benchmark::State& state, const StudyShape& shape, bool literal,
-              bool optimise = true) {
-  auto c = MakeStudy(shape);
+TEngine BenchEngine(bool literal = false) {
   TEngine eng;
   eng.DmName = "DM";
   eng.LiteralCombination = literal;
-  c->Settings.WeightMethod = WeightGlobal;
-  c->Settings.DmOptimisation = optimise;
+  eng.Threads = 1;
+  return eng;
+}
+
+void RunStudy(benchmark::State& state, const TStudyShape& shape, Int16 method, bool literal) {
+  auto c = bench::MakeRunnableStudy(shape);
+  TEngine eng = BenchEngine(literal);
+  c->Settings.WeightMethod = method;
+  c->Settings.DmOptimisation = true;
   c->Settings.SignificanceLevel = 0.0f;
   Int16 code = 0;
   for (auto _ : state) {
@@ -94,44 +46,73 @@ void RunStudy(benchmark::State& state, const StudyShape& shape, bool literal,
   state.counters["code"] = code;
   state.counters["levels"] = eng.CandidateCount();
   state.counters["alpha"] = c->Settings.SigLevelInForce;
+  state.counters["peak_RSS_MB"] = bench::PeakResidentMB();
 }
 
-// One combination of all items at level 0, outside a run (the sweep then also
-// builds its point lists each time): the cost of one candidate level.
-void CombineOnce(benchmark::State& state, const StudyShape& shape, bool literal) {
-  auto c = MakeStudy(shape);
-  TEngine eng;
-  eng.DmName = "DM";
-  eng.LiteralCombination = literal;
+// One combination of all items at level 0 outside a run (point lists and
+// intervals built each time): the cost of combining once.
+void CombineOnce(benchmark::State& state, const TStudyShape& shape, bool literal) {
+  auto c = bench::MakeRunnableStudy(shape);
+  TEngine eng = BenchEngine(literal);
   c->Settings.WeightMethod = WeightGlobal;
   c->Settings.SigLevelInForce = 0.0f;
   ComputeAllIntrinsicRanges(*c, eng);
   ComputeItemInformations(*c, eng);
   GlobalWeights(*c, eng);
   for (auto _ : state) CombineDecisionMaker(*c, eng);
+  state.counters["peak_RSS_MB"] = bench::PeakResidentMB();
 }
 
-const StudyShape kTypical{50, 200, {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}};
-const StudyShape kFull{1000, 1000, {0.05f, 0.5f, 0.95f}};
+TStudyShape Distinct() {
+  TStudyShape s = bench::FullStudy();
+  s.distinctCalibrations = true;
+  return s;
+}
 
-void BM_TypicalRunSweep(benchmark::State& s) { RunStudy(s, kTypical, false); }
-void BM_TypicalRunOneLevel(benchmark::State& s) { RunStudy(s, kTypical, false, false); }
-void BM_TypicalRunLiteral(benchmark::State& s) { RunStudy(s, kTypical, true); }
-void BM_FullRunSweep(benchmark::State& s) { RunStudy(s, kFull, false); }
+TStudyShape Scaled(int experts, int items) {
+  return {experts, items, items / 2, {0.05f, 0.5f, 0.95f}};
+}
 
-void BM_TypicalCombineSweep(benchmark::State& s) { CombineOnce(s, kTypical, false); }
-void BM_TypicalCombineLiteral(benchmark::State& s) { CombineOnce(s, kTypical, true); }
-void BM_FullCombineSweep(benchmark::State& s) { CombineOnce(s, kFull, false); }
-void BM_FullCombineLiteral(benchmark::State& s) { CombineOnce(s, kFull, true); }
+void BM_RunTypical(benchmark::State& s) { RunStudy(s, bench::TypicalStudy(), WeightGlobal, false); }
+void BM_RunTypicalLiteral(benchmark::State& s) {
+  RunStudy(s, bench::TypicalStudy(), WeightGlobal, true);
+}
+void BM_RunFull(benchmark::State& s) { RunStudy(s, bench::FullStudy(), WeightGlobal, false); }
+void BM_RunFullDistinct(benchmark::State& s) { RunStudy(s, Distinct(), WeightGlobal, false); }
+void BM_RunFullItemWeights(benchmark::State& s) {
+  RunStudy(s, bench::FullStudy(), WeightItem, false);
+}
+void BM_CombineTypical(benchmark::State& s) { CombineOnce(s, bench::TypicalStudy(), false); }
+void BM_CombineTypicalLiteral(benchmark::State& s) { CombineOnce(s, bench::TypicalStudy(), true); }
+void BM_CombineFull(benchmark::State& s) { CombineOnce(s, bench::FullStudy(), false); }
+void BM_CombineFullLiteral(benchmark::State& s) { CombineOnce(s, bench::FullStudy(), true); }
 
-BENCHMARK(BM_TypicalCombineSweep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypicalCombineLiteral)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullCombineSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FullCombineLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TypicalRunSweep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypicalRunOneLevel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypicalRunLiteral)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRunSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The scaling table: args are experts, items.
+void BM_ScalingRun(benchmark::State& s) {
+  RunStudy(s, Scaled(static_cast<int>(s.range(0)), static_cast<int>(s.range(1))), WeightGlobal,
+           false);
+}
+void BM_ScalingCombine(benchmark::State& s) {
+  CombineOnce(s, Scaled(static_cast<int>(s.range(0)), static_cast<int>(s.range(1))), false);
+}
+
+void ScalingArgs(benchmark::internal::Benchmark* b) {
+  for (int experts : {50, 200, 1000})
+    for (int items : {200, 1000}) b->Args({experts, items});
+  b->ArgNames({"experts", "items"});
+}
+
+BENCHMARK(BM_RunTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTypicalLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFull)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunFullDistinct)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunFullItemWeights)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CombineTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineTypicalLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineFull)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CombineFullLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScalingRun)->Apply(ScalingArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingCombine)->Apply(ScalingArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

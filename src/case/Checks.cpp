@@ -34,6 +34,24 @@ int CheckValues(const TCase& c, int e, TAssessRec& a) {
   return 0;
 }
 
+}  // namespace
+
+bool DecisionMakerValuesValid(const float* values, int n, bool logScale) {
+  // CheckValues for a record after the experts: the test goes on past a value
+  // at or below zero on the LOG scale and past a decrease, stopping only at a
+  // missing value.
+  bool valid = true;
+  for (int k = 1; k <= n; ++k) {
+    const float v = values[k];
+    if (!IsNotMarker(v)) return false;
+    if (v <= 0 && logScale) valid = false;
+    if (k >= 2 && !(v > values[k - 1])) valid = false;
+  }
+  return valid;
+}
+
+namespace {
+
 int CountSeedItems(const TCase& c) {
   int n = 0;
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {

@@ -100,5 +100,9 @@ void RestoreSnapshot(TCase& c);
 // --- Assessment check ------------------------------------------------------------
 int CheckExpert(TCase& c, int e);
 int CheckAll(TCase& c);
+// The check's verdict on the quantile values[1..n] of a decision maker's
+// record (CheckExpert of a slot after the experts): no value missing, none
+// at or below zero on the LOG scale, strictly increasing.
+bool DecisionMakerValuesValid(const float* values, int n, bool logScale);
 
 }  // namespace orvane

@@ -113,48 +113,55 @@ bool RecordExists(const TCase& c, int e) {
   return e >= 1 && e <= MaxExpertSlots && c.Experts[e] != nullptr;
 }
 
-// The bin of a realisation: the first quantile it does not clearly exceed.
-int BinOf(float r, const TAssessRec& a, int n, bool nudgeOn) {
-  int k = 1;
-  while (k <= n && IsClearlyGreater(r, NudgeInteger(a.Values[k], nudgeOn))) ++k;
-  return k;
-}
-
 float ComputeEmpiricalRelInfo(const TCase& c, const TEngine& eng, int e) {
   const int n = c.Quantiles.Count;
   const bool nudgeOn = eng.NudgeOn();
-  std::array<int, MaxQuantiles + 2> counts{};
+  TBinCounts counts{};
   for (int j = 1; j <= MaxItems; ++j) {
     const TAssessRec* a = AssessmentOf(c, e, j);
     if (a == nullptr || a->Item == nullptr || !a->Valid) continue;
     const float r = a->Item->Realization;
     if (!(r > MissingThreshold)) continue;
-    ++counts[BinOf(r, *a, n, nudgeOn)];
+    ++counts[BinOf(r, a->Values.data(), n, nudgeOn)];
   }
-  const int seeds = c.Experts[e]->SeedCount;
+  return EmpiricalInfoOfCounts(counts, c.Experts[e]->SeedCount, c.Quantiles);
+}
+
+// The statistic with N the minimum seed count when it is used.
+float Statistic(const TCase& c, int e, float info) {
+  const long double seeds =
+      c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : c.Experts[e]->SeedCount;
+  return CalibrationStatistic(c.Settings.CalibrationPower, seeds, info);
+}
+
+}  // namespace
+
+int BinOf(float r, const float* values, int n, bool nudgeOn) {
+  int k = 1;
+  while (k <= n && IsClearlyGreater(r, NudgeInteger(values[k], nudgeOn))) ++k;
+  return k;
+}
+
+float EmpiricalInfoOfCounts(const TBinCounts& counts, int seeds, const TQuantileSet& q) {
+  const int n = q.Count;
   float info = 0.0f;
   if (seeds <= 0) return info;
   for (int k = 1; k <= n + 1; ++k) {
     if (counts[k] == 0) continue;
     const long double freq = static_cast<long double>(counts[k]) / seeds;
-    const long double mass = c.Quantiles.Mass[k];
+    const long double mass = q.Mass[k];
     info = ToFloat(info + freq * std::log(counts[k] / (seeds * mass)));
   }
   return info;
 }
 
-// The statistic 2 * power * N * I, with N the minimum seed count when it is used.
-float Statistic(const TCase& c, int e, float info) {
-  const long double seeds =
-      c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : c.Experts[e]->SeedCount;
+float CalibrationStatistic(float power, long double seeds, float info) {
   // No seeds, no evidence: the statistic is 0 even when a realisation fell
   // into a bin of zero mass (equal levels), whose information is infinite and
   // would make 0 * inf a NaN calibration.
   if (seeds == 0) return 0.0f;
-  return ToFloat(2.0L * c.Settings.CalibrationPower * seeds * info);
+  return ToFloat(2.0L * power * seeds * info);
 }
-
-}  // namespace
 
 bool TEngine::NudgeOn() const { return DmName.find(NudgeOffMark) == std::string::npos; }
 
@@ -181,7 +188,11 @@ float EmpiricalRelInfo(TCase& c, const TEngine& eng, int e) {
 }
 
 float CalibrationTail(const TCase& c, int n, float statistic) {
-  if (c.Settings.ChiSquareNew) return NewTail(n, statistic);
+  return CalibrationTail(c.Settings.ChiSquareNew, n, statistic);
+}
+
+float CalibrationTail(bool chiSquareNew, int n, float statistic) {
+  if (chiSquareNew) return NewTail(n, statistic);
   if (n == 3) return OldTailThree(statistic);
   return OldTailRow(n, statistic);
 }

@@ -221,6 +221,8 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   plan.Records.clear();
   plan.Points.clear();
   plan.Bins.clear();
+  plan.BinStart.clear();
+  plan.BinEnd.clear();
   plan.BinsFirst.assign(1, 0);
   std::vector<int> at, term;  // interval and signed bin of every density change
   float y[MaxQuantiles + 2];
@@ -241,6 +243,8 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
       if (start <= end) {
         const int bin = m * (n + 1) + k - 1;
         plan.Bins.push_back(bin);
+        plan.BinStart.push_back(start);
+        plan.BinEnd.push_back(end);
         at.push_back(start);
         term.push_back(2 * bin);
         at.push_back(end + 1);
@@ -257,16 +261,16 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
 // DmQuantiles on the plan: the density of interval t is the running sum, in
 // long double, of the density changes at intervals 1 .. t, rounded to float;
 // intervals are formed only as far as the inversion walks.
-void InvertPlan(const TCase& c, const TItemPlan& plan, const std::vector<float>& change,
-                TAssessRec& d) {
-  const int n = c.Quantiles.Count;
+void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& change,
+                float* values) {
+  const int n = qs.Count;
   const int count = plan.Count;
   long double running = 0.0L;
   float cum = 0.0f;
   float density = 0.0f;
   int i = 0;
   for (int j = 1; j <= n; ++j) {
-    const float level = c.Quantiles.Levels[j];
+    const float level = qs.Levels[j];
     while (cum <= level && i < count) {
       ++i;
       long double delta = 0.0L;
@@ -278,27 +282,23 @@ void InvertPlan(const TCase& c, const TItemPlan& plan, const std::vector<float>&
                     (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
     }
     if (cum > level) {
-      d.Values[j] = ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density);
+      values[j] = ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density);
     } else {
-      const float previous = j == 1 ? plan.Low[1] : d.Values[j - 1];
-      d.Values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
+      const float previous = j == 1 ? plan.Low[1] : values[j - 1];
+      values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
     }
   }
 }
 
-// The density of every bin at the weights in force, with its negative (a
+// The density of every bin at the members' weights, with its negative (a
 // change that takes it off again); 0 for the bins of a member without weight.
 // Adding 0 leaves a running sum unchanged, so such a member adds nothing.
-void BinChanges(const TCase& c, const TItemPlan& plan, std::vector<float>& weights,
+void BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
                 std::vector<float>& change) {
-  const int n = c.Quantiles.Count;
+  const int n = qs.Count;
   const int members = static_cast<int>(plan.Members.size());
-  weights.resize(members);
   float total = 0.0f;
-  for (int m = 0; m < members; ++m) {
-    weights[m] = WeightOf(c, plan.Members[m], *plan.Records[m]);
-    total = ToFloat(static_cast<long double>(total) + weights[m]);
-  }
+  for (int m = 0; m < members; ++m) total = ToFloat(static_cast<long double>(total) + weights[m]);
   change.resize(2 * static_cast<std::size_t>(members) * (n + 1));
   for (int m = 0; m < members; ++m) {
     const bool adds = weights[m] != 0 && total != 0;
@@ -307,7 +307,7 @@ void BinChanges(const TCase& c, const TItemPlan& plan, std::vector<float>& weigh
     for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
       const int bin = plan.Bins[b];
       const int k = bin - m * (n + 1) + 1;
-      const float dk = adds ? BinDensity(v, c.Quantiles.Mass[k], y[k], y[k - 1]) : 0.0f;
+      const float dk = adds ? BinDensity(v, qs.Mass[k], y[k], y[k - 1]) : 0.0f;
       change[2 * bin] = dk;
       change[2 * bin + 1] = adds ? -dk : 0.0f;
     }
@@ -394,8 +394,10 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   } else {
     BuildPlan(c, q, eng.NudgeOn(), st, local);
   }
-  BinChanges(c, *plan, st.Work, st.Signed);
-  InvertPlan(c, *plan, st.Signed, *d);
+  st.Work.resize(plan->Members.size());
+  for (std::size_t m = 0; m < plan->Members.size(); ++m)
+    st.Work[m] = WeightOf(c, plan->Members[m], *plan->Records[m]);
+  SweepPlan(c.Quantiles, *plan, st.Work, st.Signed, d->Values.data());
 }
 
 void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
@@ -430,6 +432,20 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
 
 }  // namespace
 
+void SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
+               std::vector<float>& change, float* values) {
+  BinChanges(qs, plan, weights, change);
+  InvertPlan(qs, plan, change, values);
+}
+
+void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn) {
+  if (!isLog) return;
+  for (int j = 1; j <= n; ++j)
+    values[j] = ToFloat(std::exp(static_cast<long double>(NudgeInteger(values[j], nudgeOn))));
+}
+
+const TItemPlan& RunPlanOf(TCase& c, TEngine& eng, int q) { return PlanFor(c, eng, q); }
+
 void TIntervalTable::Reset(int count) {
   Count = count;
   Low.assign(count + 1, 0.0f);
@@ -453,13 +469,8 @@ void CombineDecisionMaker(TCase& c, TEngine& eng) {
     } else {
       CombineBySweep(c, eng, q, d);
     }
-    if (d != nullptr && IsLogScale(c.Items[q]->Scale.str())) {
-      const bool nudgeOn = eng.NudgeOn();
-      for (int j = 1; j <= n; ++j) {
-        d->Values[j] =
-            ToFloat(std::exp(static_cast<long double>(NudgeInteger(d->Values[j], nudgeOn))));
-      }
-    }
+    if (d != nullptr)
+      ValuesOnItemScale(d->Values.data(), n, IsLogScale(c.Items[q]->Scale.str()), eng.NudgeOn());
   }
 }
 

@@ -14,6 +14,32 @@
 
 namespace orvane {
 
+// What every information of an item shares: its ends on the working scale
+// and the first term ln(U' - L').
+struct TInformationEnds {
+  bool IsLog = false;
+  long double Lower = 0, Upper = 0;
+  float First = 0;
+};
+
+// The ends of the item's intrinsic range as its informations use them.
+TInformationEnds InformationEnds(const TItemRec& item, bool nudgeOn);
+// ItemInformation of the quantiles values[1..n] on an item with these ends.
+float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
+                          bool nudgeOn);
+
+// Bin counts of realisations, [1..n+1].
+using TBinCounts = std::array<int, MaxQuantiles + 2>;
+// The bin of a realisation among the quantiles values[1..n]: the first
+// quantile it does not clearly exceed (n + 1 when it exceeds them all).
+int BinOf(float r, const float* values, int n, bool nudgeOn);
+// The empirical relative information of bin counts over `seeds` seed items.
+float EmpiricalInfoOfCounts(const TBinCounts& counts, int seeds, const TQuantileSet& q);
+// The calibration statistic 2 * power * N * I (0 without seeds).
+float CalibrationStatistic(float power, long double seeds, float info);
+// CalibrationTail with the chi-square variant given.
+float CalibrationTail(bool chiSquareNew, int n, float statistic);
+
 // One item's combination plan, built once per run from the assessments: the
 // interval ends on the working scale and, for every valid assessment, its own
 // points and the intervals each of its bins covers. A bin that covers
@@ -32,11 +58,25 @@ struct TItemPlan {
   // m's.
   std::vector<int> Bins;
   std::vector<int> BinsFirst;
+  // The first and last interval each of them covers, in the order of Bins.
+  std::vector<int> BinStart, BinEnd;
   // Terms[TermsFirst[t] .. TermsFirst[t + 1] - 1] change the density at
   // interval t: 2 * bin adds that bin's density, 2 * bin + 1 takes it off.
   std::vector<int> Terms;
   std::vector<int> TermsFirst;  // [1..Count+1]
 };
+
+// DmQuantiles over the plan's intervals with the members' weights (in the
+// order of plan.Members): values[1..n] on the working scale. `change` is
+// scratch.
+void SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
+               std::vector<float>& change, float* values);
+// The DM's quantiles values[1..n] from the working scale to the item's: for a
+// LOG item each becomes exp of its nudged value.
+void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn);
+
+// The plan of item position q within a run (built on first use).
+const TItemPlan& RunPlanOf(TCase& c, TEngine& eng, int q);
 
 // The experts 1 .. ExpertCount with a valid assessment of one item, in order,
 // and whether any expert's record there is of the item itself.
@@ -60,12 +100,9 @@ struct TRunCache {
   // Per item position, what every information of the item shares: its ends on
   // the working scale and the first term ln(U' - L'), for the item record and
   // range they were computed from.
-  struct TItemEnds {
+  struct TItemEnds : TInformationEnds {
     const TItemRec* Item = nullptr;
     std::uint32_t Low = 0, High = 0;
-    bool IsLog = false;
-    long double Lower = 0, Upper = 0;
-    float First = 0;
   };
   std::vector<TItemEnds> Ends;  // [1..MaxItems]
 
@@ -128,6 +165,9 @@ struct TEngineState {
   bool DeferWeightsFile = false;
   bool WeightsPending = false;
   std::vector<float> PendingWeights;  // [1..ExpertCount]
+
+  // The DM's score at each level the last incremental search tried.
+  std::vector<float> LevelScores;
 
   // Set while the optimisation tries a level: the DM's score reads only its
   // assessments of items with a realisation, so only those are combined; the

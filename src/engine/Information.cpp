@@ -120,14 +120,7 @@ const TRunCache::TItemEnds& EndsOf(const TEngine& eng, int j, const TItemRec& it
   if (ends.Item == &item && ends.Low == BitsOf(item.IntrinsicLow) &&
       ends.High == BitsOf(item.IntrinsicHigh))
     return ends;
-  const bool nudgeOn = eng.NudgeOn();
-  ends.IsLog = IsLogScale(item.Scale.str());
-  ends.Lower = WorkingPoint(item.IntrinsicLow, ends.IsLog, nudgeOn);
-  ends.Upper = WorkingPoint(item.IntrinsicHigh, ends.IsLog, nudgeOn);
-  // A range of zero width (one quantile, every expert giving the same value)
-  // is floored like a bin of zero width, so the logarithm stays finite.
-  const float range = std::max(kFloor, Width(ends.Upper, ends.Lower));
-  ends.First = ToFloat(std::log(static_cast<long double>(range)));
+  static_cast<TInformationEnds&>(ends) = InformationEnds(item, eng.NudgeOn());
   ends.Low = BitsOf(item.IntrinsicLow);
   ends.High = BitsOf(item.IntrinsicHigh);
   ends.Item = &item;
@@ -136,26 +129,43 @@ const TRunCache::TItemEnds& EndsOf(const TEngine& eng, int j, const TItemRec& it
 
 }  // namespace
 
+TInformationEnds InformationEnds(const TItemRec& item, bool nudgeOn) {
+  TInformationEnds ends;
+  ends.IsLog = IsLogScale(item.Scale.str());
+  ends.Lower = WorkingPoint(item.IntrinsicLow, ends.IsLog, nudgeOn);
+  ends.Upper = WorkingPoint(item.IntrinsicHigh, ends.IsLog, nudgeOn);
+  // A range of zero width (one quantile, every expert giving the same value)
+  // is floored like a bin of zero width, so the logarithm stays finite.
+  const float range = std::max(kFloor, Width(ends.Upper, ends.Lower));
+  ends.First = ToFloat(std::log(static_cast<long double>(range)));
+  return ends;
+}
+
+float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
+                          bool nudgeOn) {
+  const int n = q.Count;
+  long double w[MaxQuantiles + 2];
+  w[0] = ends.Lower;
+  for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(values[k], ends.IsLog, nudgeOn);
+  w[n + 1] = ends.Upper;
+  float info = ends.First;
+  for (int k = 1; k <= n + 1; ++k) {
+    const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1]));
+    info = ToFloat(static_cast<long double>(info) + term);
+  }
+  return info;
+}
+
 float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   TAssessRec* a = AssessmentOf(c, e, j);
   if (a == nullptr || !a->Valid || a->Item == nullptr) return 0.0f;
   const TItemRec& item = *a->Item;
   const int n = c.Quantiles.Count;
-  const bool nudgeOn = eng.NudgeOn();
   TRunCache::TItemEnds local;
   const TRunCache::TItemEnds& ends = EndsOf(eng, j, item, local);
   a->Values[0] = item.IntrinsicLow;
   a->Values[n + 1] = item.IntrinsicHigh;
-  long double w[MaxQuantiles + 2];
-  w[0] = ends.Lower;
-  for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(a->Values[k], ends.IsLog, nudgeOn);
-  w[n + 1] = ends.Upper;
-  float info = ends.First;
-  for (int k = 1; k <= n + 1; ++k) {
-    const float term = MassTerm(c.Quantiles.Mass[k], Width(w[k], w[k - 1]));
-    info = ToFloat(static_cast<long double>(info) + term);
-  }
-  return info;
+  return InformationOfValues(a->Values.data(), c.Quantiles, ends, eng.NudgeOn());
 }
 
 float ItemInformationOf(TCase& c, const TEngine& eng, int e, int j) {

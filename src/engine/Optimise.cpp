@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/LevelSearch.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
@@ -39,6 +41,94 @@ class TScoreItemsOnly {
   TEngineState& st_;
 };
 
+// The search's view of a run: what RunEngine has computed before the
+// optimisation (ranges, informations, the candidates) and the plans of the
+// items the DM's score reads. False when the case's records are laid out in
+// a way the search does not follow (a record missing or of another item; the
+// DM's records not exactly those of the items): the search is then made
+// step by step.
+bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d) {
+  const int experts = c.ExpertCount;
+  const int dm = experts + 1;
+  int items = 0;
+  while (items < MaxItems && c.Items[items + 1] != nullptr) ++items;
+  if (experts < 1 || items < 1 || c.Experts[dm] == nullptr) return false;
+  d.Quantiles = &c.Quantiles;
+  d.Method = c.Settings.WeightMethod;
+  d.Power = c.Settings.CalibrationPower;
+  d.ChiSquareNew = c.Settings.ChiSquareNew;
+  d.UseMinSeedCount = c.Settings.UseMinSeedCount;
+  d.NudgeOn = eng.NudgeOn();
+  d.Candidates = eng.CandidateLevels;
+  d.CheckMinSeedCount = c.Settings.MinSeedCount;
+  d.Experts = experts;
+  d.Items = items;
+  d.EmpiricalInfo.assign(static_cast<std::size_t>(experts) + 1, 0.0f);
+  d.SeedCount.assign(static_cast<std::size_t>(experts) + 1, 0);
+  d.MeanInfo.assign(static_cast<std::size_t>(experts) + 1, 0.0f);
+  for (int e = 1; e <= experts; ++e) {
+    if (c.Experts[e] == nullptr) return false;
+    d.EmpiricalInfo[e] = EmpiricalRelInfoValue(c, eng, e);
+    d.SeedCount[e] = c.Experts[e]->SeedCount;
+    d.MeanInfo[e] = MeanInformation(c, eng, e);
+  }
+  const std::size_t cells = static_cast<std::size_t>(items) * static_cast<std::size_t>(experts);
+  d.Record.assign(cells, nullptr);
+  d.State.assign(cells, 0);
+  d.Info.assign(cells, 0.0f);
+  d.Item.assign(static_cast<std::size_t>(items) + 1, {});
+  const TExpertRec& dmRec = *c.Experts[dm];
+  std::vector<char> mapped(MaxAssessments + 1, 0);
+  for (int j = 1; j <= items; ++j) {
+    const TItemRec* item = c.Items[j].get();
+    TSearchData::TItem& it = d.Item[static_cast<std::size_t>(j)];
+    for (int e = 1; e <= experts; ++e) {
+      const TAssessRec* a = AssessmentOf(c, e, j);
+      // The DM copies a sole expert's record whole, and loses the item where
+      // the expert has none.
+      if (a == nullptr || (a->Item != nullptr && a->Item != item)) return false;
+      const std::size_t at = d.At(j, e);
+      d.Record[at] = a;
+      if (a->Item != nullptr) {
+        d.State[at] =
+            static_cast<std::uint8_t>(TSearchData::HasItem | (a->Valid ? TSearchData::IsValid : 0));
+        d.Info[at] = a->RelInfo;
+        it.Assessed = true;
+      }
+    }
+    const int slot = (*c.ActiveMap)[j];
+    const TAssessRec* dmA = AssessmentOf(c, dm, j);
+    if (dmA == nullptr) continue;
+    if (dmA->Item != item) return false;
+    mapped[static_cast<std::size_t>(slot)] = 1;
+    it.IsLog = IsLogScale(item->Scale.str());
+    it.Read = item->Realization > MissingThreshold;
+    it.Seed = IsSeedItem(*item);
+    it.Realization = item->Realization;
+    it.Ends = InformationEnds(*item, d.NudgeOn);
+    if (it.Read) it.Plan = &RunPlanOf(c, eng, j);
+  }
+  // The DM's seed count is counted over its slots: exactly its records of the
+  // run's items may count there.
+  for (int s = 1; s <= MaxAssessments; ++s) {
+    const TAssessRec* a = dmRec.Assess[static_cast<std::size_t>(s)].get();
+    if (a == nullptr) continue;
+    if (a->Item == nullptr) return false;
+    if (mapped[static_cast<std::size_t>(s)]) {
+      if (a->Item->Id.empty()) return false;
+      continue;
+    }
+    if (!(c.ItemFilterOn && a->Item->Filtered)) return false;
+  }
+  return true;
+}
+
+TRunCode WeightsAtLevelOf(TCase& c, TEngine& eng, float alpha, Int32 minSeedCount) {
+  c.Settings.MinSeedCount = minSeedCount;
+  c.Settings.SigLevelInForce = alpha;
+  return WeightsAtLevel(c, eng);
+}
+
 }  // namespace
 
 void BuildCandidateLevels(TCase& c, TEngine& eng) {
@@ -69,6 +159,34 @@ bool LevelInRange(TCase& c, TEngine& eng, bool rebuild) {
   s.SigLevelLow = 0.0f;
   s.SigLevelHigh = eng.CandidateLevels.empty() ? 0.0f : eng.CandidateLevels.back();
   return s.SigLevelLow <= s.SignificanceLevel && s.SignificanceLevel <= s.SigLevelHigh;
+}
+
+TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng) {
+  TSearchData d;
+  if (!SearchDataOfCase(c, eng, d)) return OptimiseDecisionMaker(c, eng);
+  const TSearchOutcome found = SearchLevels(d, [&eng](int done, int total) {
+    return eng.Work != nullptr && !eng.Work->Step(done, total, {});
+  });
+  if (found.Declined) return OptimiseDecisionMaker(c, eng);
+  eng.State().LevelScores = found.Scores;
+  TRunSettings& s = c.Settings;
+  if (found.Code == ErrCancelled) return ErrCancelled;
+  if (found.Code != RunOk) {
+    // The weights of the failing level, as the step-by-step search leaves them.
+    s.BestDmScore = found.BestScore;
+    WeightsAtLevelOf(c, eng, found.FailedLevel, found.MinSeedCount);
+    return found.Code;
+  }
+  const int dm = c.ExpertCount + 1;
+  c.Experts[dm]->SeedCount = 0;
+  c.Experts[dm]->ValidCount = 0;
+  const TRunCode code = WeightsAtLevelOf(c, eng, found.BestLevel, found.MinSeedCount);
+  if (code != RunOk) return code;
+  CombineDecisionMaker(c, eng);
+  // The best score is that of the DM the run keeps.
+  UpdateMinSeedCount(c);
+  s.BestDmScore = DmScoreAtLevel(c, eng, dm);
+  return RunOk;
 }
 
 TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng) {

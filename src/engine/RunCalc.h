@@ -61,11 +61,17 @@ struct TEngine {
   // the start of a run: cross-validation scores every split on the ranges of
   // the whole case, whichever seed items its training set holds.
   bool KeepIntrinsicRanges = false;
+  // Optimise with OptimiseDecisionMaker, level by level, instead of the
+  // incremental search (also with LiteralCombination). Used as a reference.
+  bool StepwiseOptimisation = false;
 
   // Progress and cancel of long work: asked between candidate levels of the
   // optimisation and between the reduced runs of a robustness analysis;
   // nullptr runs everything to the end.
   TWorkCallback* Work = nullptr;
+  // Threads for the reduced runs of a robustness analysis and the items of a
+  // run; 0 takes the machine's cores. The results are the same for any number.
+  int Threads = 0;
 
   // Candidate significance levels, ascending (BuildCandidateLevels).
   std::vector<float> CandidateLevels;
@@ -154,7 +160,14 @@ void FinishWeights(TCase& c, TEngine& eng);
 // --- Optimisation ----------------------------------------------------------------
 void BuildCandidateLevels(TCase& c, TEngine& eng);
 bool LevelInRange(TCase& c, TEngine& eng, bool rebuild);
+// The optimisation as written: every candidate level weighted, combined and
+// scored in turn.
 TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng);
+// The same search made incrementally (LevelSearch.h), then the chosen level
+// weighted and combined as OptimiseDecisionMaker leaves it; the scores of the
+// levels differ only in rounding. Falls back to OptimiseDecisionMaker for
+// weights it cannot follow. Within a run (RunEngine) only.
+TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng);
 
 // --- Discrepancy -------------------------------------------------------------------
 // Relative information of the distribution with quantiles a[1..n] to the one

@@ -132,7 +132,8 @@ TRunCode RunEngine(TCase& c, TEngine& eng) {
   const bool levels = UsesLevels(s.WeightMethod);
   if (levels) BuildCandidateLevels(c, eng);
   if (s.DmOptimisation && levels) {
-    code = OptimiseDecisionMaker(c, eng);
+    code = eng.StepwiseOptimisation || eng.LiteralCombination ? OptimiseDecisionMaker(c, eng)
+                                                              : OptimiseByLevelSearch(c, eng);
   } else {
     code = WeightsWithoutOptimisation(c, eng);
     if (code != RunOk) return code;

@@ -47,23 +47,30 @@ bool Perform(TRunDlg& dlg, TCommand cmd) {
 }
 
 // Records the messages and progress steps; asks for a cancel at the step
-// `cancelAt` (1 = the first step reported), or at the last step when -1.
+// named `cancelAt`: "step N" for the N-th step without a name (a step of an
+// optimisation), a caption for the reduced run it names, "the end" for the
+// last step of an analysis.
 class CancellingListener : public TRunListener {
  public:
   TRunDlg* dlg = nullptr;
-  int cancelAt = 0;
+  std::string cancelAt;
   int steps = 0;
+  int unnamed = 0;
   std::vector<std::string> messages;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void Progress(int done, int total, const std::string& what) override {
     ++steps;
+    if (what.empty() && done != total) ++unnamed;
     // Only the end of an analysis reports done == total.
-    if (steps == cancelAt || (cancelAt == -1 && done == total)) {
+    const std::string here = done == total  ? "the end"
+                             : what.empty() ? "step " + std::to_string(unnamed)
+                                            : what;
+    if (!cancelAt.empty() && here == cancelAt && !asked) {
       dlg->RequestCancel();
-      cancelledAt = done == total ? "the end" : what.empty() ? "a level" : what;
+      asked = true;
     }
   }
-  std::string cancelledAt;  // the kind of step the cancel came at
+  bool asked = false;
 };
 
 // Builds what a user has before the command: nothing, two earlier RUNs, or a
@@ -98,6 +105,7 @@ struct Session {
         break;
     }
     listener.steps = 0;
+    listener.unnamed = 0;
     listener.messages.clear();
   }
 };
@@ -126,22 +134,19 @@ struct CancelCase {
   const char* name;
   TBefore before;
   TCommand command;
-  int cancelAt;       // progress step at which the cancel is asked; -1: the last
-  const char* where;  // the kind of that step
+  const char* at;  // the step at which the cancel is asked
 };
 
 const CancelCase kCancelCases[] = {
-    {"RUN at its first level", TBefore::Fresh, TCommand::Run, 1, "a level"},
-    {"RUN at its third level", TBefore::TwoRuns, TCommand::Run, 3, "a level"},
-    {"RUN in Bayesian mode", TBefore::Bayesian, TCommand::Run, 2, "a level"},
-    {"items during the full run", TBefore::Fresh, TCommand::RobItems, 2, "a level"},
-    {"items before a reduced run", TBefore::TwoRuns, TCommand::RobItems, 12, "Filtering Item: S1"},
-    {"items after the last reduced run", TBefore::AfterRobustness, TCommand::RobItems, -1,
-     "the end"},
-    {"experts during the full run", TBefore::AfterRobustness, TCommand::RobExperts, 1, "a level"},
-    {"experts before a reduced run", TBefore::Fresh, TCommand::RobExperts, 9,
-     "Filtering Expert: E1"},
-    {"experts after the last reduced run", TBefore::Bayesian, TCommand::RobExperts, -1, "the end"},
+    {"RUN at its first step", TBefore::Fresh, TCommand::Run, "step 1"},
+    {"RUN at its third step", TBefore::TwoRuns, TCommand::Run, "step 3"},
+    {"RUN in Bayesian mode", TBefore::Bayesian, TCommand::Run, "step 2"},
+    {"items during the full run", TBefore::Fresh, TCommand::RobItems, "step 2"},
+    {"items before a reduced run", TBefore::TwoRuns, TCommand::RobItems, "Filtering Item: S3"},
+    {"items after the last reduced run", TBefore::AfterRobustness, TCommand::RobItems, "the end"},
+    {"experts during the full run", TBefore::AfterRobustness, TCommand::RobExperts, "step 1"},
+    {"experts before a reduced run", TBefore::Fresh, TCommand::RobExperts, "Filtering Expert: E2"},
+    {"experts after the last reduced run", TBefore::Bayesian, TCommand::RobExperts, "the end"},
 };
 
 TEST(Cancel, LeavesCaseViewAndControlsAsBeforeTheCommand) {
@@ -151,10 +156,10 @@ TEST(Cancel, LeavesCaseViewAndControlsAsBeforeTheCommand) {
     const auto before = test::CaseDump(*s.c);
     const std::string controls = Controls(*s.dlg);
     const std::string view = View(s.view, *s.c);
-    s.listener.cancelAt = k.cancelAt;
+    s.listener.cancelAt = k.at;
 
     EXPECT_FALSE(Perform(*s.dlg, k.command));
-    EXPECT_EQ(s.listener.cancelledAt, k.where);
+    EXPECT_TRUE(s.listener.asked) << "the command came to that step";
     EXPECT_TRUE(s.dlg->Cancelled());
     EXPECT_EQ(s.dlg->LastCode, ErrCancelled);
     EXPECT_TRUE(s.listener.messages.empty()) << s.listener.messages.front();
@@ -166,7 +171,7 @@ TEST(Cancel, LeavesCaseViewAndControlsAsBeforeTheCommand) {
     // The same command again, not cancelled, gives what a session that never
     // saw the cancel gives.
     Session fresh(k.before);
-    s.listener.cancelAt = 0;
+    s.listener.cancelAt.clear();
     const bool ok = Perform(*s.dlg, k.command);
     EXPECT_EQ(ok, Perform(*fresh.dlg, k.command));
     EXPECT_FALSE(s.dlg->Cancelled()) << "the request was forgotten when the command ended";
@@ -181,9 +186,17 @@ TEST(Cancel, LeavesCaseViewAndControlsAsBeforeTheCommand) {
 // step N, so a later step is never reported.
 TEST(Cancel, StopsAtTheStepItWasAskedAt) {
   Session s(TBefore::Fresh);
-  s.listener.cancelAt = 5;
+  s.listener.cancelAt = "Filtering Expert: E3";
   EXPECT_FALSE(s.dlg->RobExpertsButtonClick());
-  EXPECT_EQ(s.listener.steps, 5);
+  const int steps = s.listener.steps;
+  Session whole(TBefore::Fresh);
+  ASSERT_TRUE(whole.dlg->RobExpertsButtonClick());
+  EXPECT_GT(whole.listener.steps, steps);
+  whole.listener.steps = 0;
+  whole.listener.unnamed = 0;
+  whole.listener.cancelAt = "Filtering Expert: E3";
+  EXPECT_FALSE(whole.dlg->RobExpertsButtonClick());
+  EXPECT_EQ(whole.listener.steps, steps) << "no step after the one the cancel came at";
 }
 
 // The window's way: the command on a worker thread, the cancel from the

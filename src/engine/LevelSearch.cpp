@@ -1,0 +1,552 @@
+#include "engine/LevelSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "case/Utils.h"
+
+namespace orvane {
+
+namespace {
+
+float ToFloat(long double x) { return static_cast<float>(x); }
+
+float Add(float sum, float v) { return ToFloat(static_cast<long double>(sum) + v); }
+
+bool Finite(long double x) { return std::isfinite(x); }
+
+// The experts' calibrations (without the cut-off) for a minimum seed count.
+std::vector<float> Calibrations(const TSearchData& d, Int32 minSeedCount) {
+  std::vector<float> cal(static_cast<std::size_t>(d.Experts) + 1, 0.0f);
+  for (int e = 1; e <= d.Experts; ++e) {
+    const long double seeds = d.UseMinSeedCount ? minSeedCount : d.SeedCount[e];
+    const float s = CalibrationStatistic(d.Power, seeds, d.EmpiricalInfo[e]);
+    cal[e] = CalibrationTail(d.ChiSquareNew, d.Quantiles->Count, s);
+  }
+  return cal;
+}
+
+float InWeight(float cal, float alpha) { return cal >= alpha ? cal : 0.0f; }
+
+// The weights of one stretch of levels that share the experts' calibrations.
+class TWeights {
+ public:
+  TWeights(const TSearchData& d, std::vector<float> cal) : d_(d), cal_(std::move(cal)) {}
+
+  const std::vector<float>& Cal() const { return cal_; }
+
+  // Global weights: the score of expert e at full calibration.
+  float Score(int e) const { return ToFloat(static_cast<long double>(cal_[e]) * d_.MeanInfo[e]); }
+  float ScoreAt(int e, float alpha) const {
+    return ToFloat(static_cast<long double>(InWeight(cal_[e], alpha)) * d_.MeanInfo[e]);
+  }
+  // Item weights: the weight of expert e's record of item j at full calibration.
+  float ItemWeight(int j, int e) const {
+    return ToFloat(static_cast<long double>(d_.Info[d_.At(j, e)]) * cal_[e]);
+  }
+  float ItemWeightAt(int j, int e, float alpha) const {
+    return ToFloat(static_cast<long double>(d_.Info[d_.At(j, e)]) * InWeight(cal_[e], alpha));
+  }
+  // The unnormalised weight of member expert e in item j's mixture while it
+  // takes part.
+  float Member(int j, int e) const {
+    return d_.Method == WeightItem ? ItemWeight(j, e) : Score(e);
+  }
+
+  // The weights the step-by-step combination uses at a level for the
+  // members of item j, in plan order.
+  void Normalised(int j, const TItemPlan& plan, float alpha, std::vector<float>& out) const {
+    out.resize(plan.Members.size());
+    if (d_.Method == WeightItem) {
+      float sum = 0.0f;
+      for (int e = 1; e <= d_.Experts; ++e)
+        if (d_.State[d_.At(j, e)] & TSearchData::HasItem) sum = Add(sum, ItemWeightAt(j, e, alpha));
+      for (std::size_t m = 0; m < plan.Members.size(); ++m)
+        out[m] = ToFloat(static_cast<long double>(ItemWeightAt(j, plan.Members[m], alpha)) / sum);
+      return;
+    }
+    float total = 0.0f;
+    for (int e = 1; e <= d_.Experts; ++e) total = Add(total, ScoreAt(e, alpha));
+    for (std::size_t m = 0; m < plan.Members.size(); ++m)
+      out[m] = ToFloat(static_cast<long double>(ScoreAt(plan.Members[m], alpha)) / total);
+  }
+
+ private:
+  const TSearchData& d_;
+  std::vector<float> cal_;
+};
+
+// A level being tried: its alpha, the weights error it gives (RunOk when
+// none) and the expert the DM copies there (0: none).
+struct TLevel {
+  float Alpha = 0.0f;
+  TRunCode Code = RunOk;
+  int Sole = 0;
+};
+
+// Whether every weight is a finite number of at least 0, which the prefix
+// sums and the shortcuts of the weight checks need.
+bool WeightsUsable(const TSearchData& d, const TWeights& w) {
+  for (int e = 1; e <= d.Experts; ++e) {
+    if (!Finite(w.Cal()[e]) || w.Cal()[e] < 0) return false;
+    if (d.Method != WeightItem) {
+      const float s = w.Score(e);
+      if (!Finite(s) || s < 0) return false;
+    }
+  }
+  if (d.Method == WeightItem) {
+    for (const float info : d.Info)
+      if (!Finite(info) || info < 0) return false;
+  }
+  return true;
+}
+
+// The levels from `first` on with their errors and sole experts, up to and
+// including the first level whose weights fail.
+class TLevelTable {
+ public:
+  TLevelTable(const TSearchData& d, const TWeights& w) : d_(d), w_(w) { Prepare(); }
+
+  std::vector<TLevel> From(int first) const {
+    std::vector<TLevel> out;
+    const int m = static_cast<int>(d_.Candidates.size());
+    for (int i = first; i <= m; ++i) {
+      TLevel level;
+      level.Alpha = i == 1 ? 0.0f : d_.Candidates[static_cast<std::size_t>(i - 1)];
+      level.Code = d_.Method == WeightItem ? ItemWeightsCode(level.Alpha) : GlobalCode(level.Alpha);
+      if (level.Code == RunOk) level.Sole = SoleExpert(level.Alpha);
+      out.push_back(level);
+      if (level.Code != RunOk) break;
+    }
+    return out;
+  }
+
+ private:
+  static constexpr float kNever = -std::numeric_limits<float>::infinity();
+
+  // For every item, the largest calibration among the experts that can give
+  // it weight: at a level above it the item has no weighted expert.
+  void Prepare() {
+    last_.assign(static_cast<std::size_t>(d_.Items) + 1, kNever);
+    anyScore_ = kNever;
+    for (int e = 1; e <= d_.Experts; ++e)
+      if (w_.Score(e) > 0) anyScore_ = std::max(anyScore_, w_.Cal()[e]);
+    for (int j = 1; j <= d_.Items; ++j) {
+      float last = kNever;
+      for (int e = 1; e <= d_.Experts; ++e) {
+        const std::uint8_t st = d_.State[d_.At(j, e)];
+        if (d_.Method == WeightItem) {
+          if ((st & TSearchData::HasItem) && w_.ItemWeight(j, e) > 0)
+            last = std::max(last, w_.Cal()[e]);
+        } else if ((st & TSearchData::HasItem) && (st & TSearchData::IsValid) && w_.Score(e) > 0) {
+          last = std::max(last, w_.Cal()[e]);
+        }
+      }
+      last_[static_cast<std::size_t>(j)] = last;
+    }
+    if (d_.Method == WeightItem) {
+      // The necessary test for a sole expert sums each expert's informations.
+      total_.assign(static_cast<std::size_t>(d_.Experts) + 1, 0.0L);
+      full_ = true;
+      for (int j = 1; j <= d_.Items; ++j)
+        for (int e = 1; e <= d_.Experts; ++e) {
+          if (d_.State[d_.At(j, e)] & TSearchData::HasItem)
+            total_[static_cast<std::size_t>(e)] += d_.Info[d_.At(j, e)];
+          else
+            full_ = false;
+        }
+    }
+  }
+
+  // GlobalWeights: all scores 0, or the last item assessed only by experts
+  // without weight.
+  TRunCode GlobalCode(float alpha) const {
+    if (anyScore_ < alpha) return ErrAllWeightsZero;
+    TRunCode code = RunOk;
+    for (int j = 1; j <= d_.Items; ++j)
+      if (d_.Item[static_cast<std::size_t>(j)].Assessed && last_[static_cast<std::size_t>(j)] < alpha)
+        code = orvane::ItemCode(j);
+    return code;
+  }
+
+  // ItemWeights: an item whose weights are all 0.
+  TRunCode ItemWeightsCode(float alpha) const {
+    for (int j = 1; j <= d_.Items; ++j)
+      if (last_[static_cast<std::size_t>(j)] < alpha) return ErrAllWeightsZero;
+    return RunOk;
+  }
+
+  int SoleExpert(float alpha) const {
+    return d_.Method == WeightItem ? SoleByItems(alpha) : SoleByGlobal(alpha);
+  }
+
+  // CombineDecisionMaker's sole expert under global weights: the last whose
+  // normalised weight is 1.
+  int SoleByGlobal(float alpha) const {
+    float total = 0.0f;
+    for (int e = 1; e <= d_.Experts; ++e) total = Add(total, w_.ScoreAt(e, alpha));
+    int sole = 0;
+    for (int e = 1; e <= d_.Experts; ++e) {
+      const float weight = ToFloat(static_cast<long double>(w_.ScoreAt(e, alpha)) / total);
+      if (IsNearlyEqual(weight, 1)) sole = e;
+    }
+    return sole;
+  }
+
+  // Under item weights: the last expert whose normalised weight is 1 on every
+  // item it has a record of. A normalised weight of 1 leaves the others less
+  // than about (E + 1) * 2^-23 of the expert's weight on every such item, so
+  // when every expert has a record of every item only the expert with the
+  // largest weight summed over the items can be it, and only when the
+  // others' sum is that small against it; that expert is then checked item
+  // by item.
+  int SoleByItems(float alpha) const {
+    int candidate = 0;
+    if (full_) {
+      long double sum = 0, best = -1;
+      for (int e = 1; e <= d_.Experts; ++e) {
+        const long double g = InWeight(w_.Cal()[e], alpha) * total_[static_cast<std::size_t>(e)];
+        sum += g;
+        if (g > best) {
+          best = g;
+          candidate = e;
+        }
+      }
+      const long double slack = (d_.Experts + 1.0L) * 0x1p-23L * 1.01L;
+      if (!(best > 0) || sum - best > slack * best) return 0;
+      return CarriesEveryItem(candidate, alpha) ? candidate : 0;
+    }
+    int sole = 0;
+    for (int e = 1; e <= d_.Experts; ++e)
+      if (CarriesEveryItem(e, alpha)) sole = e;
+    return sole;
+  }
+
+  bool CarriesEveryItem(int s, float alpha) const {
+    bool all = false;
+    for (int j = 1; j <= d_.Items; ++j) {
+      if (!(d_.State[d_.At(j, s)] & TSearchData::HasItem)) continue;
+      float sum = 0.0f;
+      for (int e = 1; e <= d_.Experts; ++e)
+        if (d_.State[d_.At(j, e)] & TSearchData::HasItem) sum = Add(sum, w_.ItemWeightAt(j, e, alpha));
+      const float norm = ToFloat(static_cast<long double>(w_.ItemWeightAt(j, s, alpha)) / sum);
+      if (!IsNearlyEqual(norm, 1)) return false;
+      all = true;
+    }
+    return all;
+  }
+
+  const TSearchData& d_;
+  const TWeights& w_;
+  std::vector<float> last_;  // [1..Items]
+  float anyScore_ = kNever;
+  std::vector<long double> total_;  // [1..E]
+  bool full_ = false;
+};
+
+// One item's mixture over its intervals, unnormalised: prefix sums (Fenwick
+// trees) of the density changes d at a bin's first interval and -d after its
+// last, and of the same changes times the distance from the range's lower end
+// to the interval's lower end. The mass up to the end of interval t is then
+// W(t) * A(t) - B(t), with W(t) that distance to its upper end.
+class TItemMixture {
+ public:
+  // False when a bin has no width or no finite density: the item is then
+  // combined step by step.
+  bool Build(const TItemPlan& plan, const TQuantileSet& qs, const std::vector<long double>& weight) {
+    plan_ = &plan;
+    qs_ = &qs;
+    const int count = plan.Count;
+    a_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
+    b_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
+    w_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
+    for (int t = 1; t <= count; ++t)
+      w_[static_cast<std::size_t>(t)] = static_cast<long double>(plan.High[t]) - plan.Low[1];
+    total_ = 0.0L;
+    for (std::size_t m = 0; m < plan.Members.size(); ++m) {
+      if (!(weight[m] > 0)) continue;
+      total_ += weight[m];
+      if (!Change(static_cast<int>(m), weight[m], false)) return false;
+    }
+    // The point changes become prefix sums in place.
+    for (int i = 1; i <= count; ++i) {
+      const int up = i + (i & -i);
+      if (up <= count) {
+        a_[static_cast<std::size_t>(up)] += a_[static_cast<std::size_t>(i)];
+        b_[static_cast<std::size_t>(up)] += b_[static_cast<std::size_t>(i)];
+      }
+    }
+    built_ = true;
+    return Finite(total_);
+  }
+
+  void Remove(int member, long double weight) {
+    if (!(weight > 0)) return;
+    total_ -= weight;
+    Change(member, -weight, true);
+  }
+
+  // The DM's quantiles on the working scale, as DmQuantiles walks them.
+  void Quantiles(float* values) const {
+    const int n = qs_->Count;
+    const int count = plan_->Count;
+    for (int j = 1; j <= n; ++j) {
+      const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
+      const int t = FirstAbove(target);
+      if (t > count) {
+        const float previous = j == 1 ? plan_->Low[1] : values[j - 1];
+        values[j] = ToFloat((static_cast<long double>(previous) + plan_->High[count]) / 2);
+        continue;
+      }
+      long double a = 0, b = 0;
+      Prefix(t, a, b);
+      const long double cum = w_[static_cast<std::size_t>(t)] * a - b;
+      long double x = plan_->High[t];
+      if (a > 0) x -= (cum - target) / a;
+      x = std::clamp<long double>(x, plan_->Low[t], plan_->High[t]);
+      values[j] = ToFloat(x);
+    }
+  }
+
+ private:
+  bool Change(int member, long double weight, bool tree) {
+    const TItemPlan& plan = *plan_;
+    const int n = qs_->Count;
+    const float* y = &plan.Points[static_cast<std::size_t>(member) * static_cast<std::size_t>(n + 2)];
+    for (int b = plan.BinsFirst[static_cast<std::size_t>(member)];
+         b < plan.BinsFirst[static_cast<std::size_t>(member) + 1]; ++b) {
+      const int k = plan.Bins[static_cast<std::size_t>(b)] - member * (n + 1) + 1;
+      const long double width = static_cast<long double>(y[k]) - y[k - 1];
+      const long double d = weight * qs_->Mass[k] / width;
+      if (!(width > 0) || !Finite(d)) return false;
+      const int start = plan.BinStart[static_cast<std::size_t>(b)];
+      const int end = plan.BinEnd[static_cast<std::size_t>(b)];
+      Point(start, d, d * w_[static_cast<std::size_t>(start - 1)], tree);
+      if (end + 1 <= plan.Count) Point(end + 1, -d, -d * w_[static_cast<std::size_t>(end)], tree);
+    }
+    return true;
+  }
+
+  void Point(int t, long double da, long double db, bool tree) {
+    const int count = plan_->Count;
+    if (!tree) {
+      a_[static_cast<std::size_t>(t)] += da;
+      b_[static_cast<std::size_t>(t)] += db;
+      return;
+    }
+    for (int i = t; i <= count; i += i & -i) {
+      a_[static_cast<std::size_t>(i)] += da;
+      b_[static_cast<std::size_t>(i)] += db;
+    }
+  }
+
+  void Prefix(int t, long double& a, long double& b) const {
+    for (int i = t; i > 0; i -= i & -i) {
+      a += a_[static_cast<std::size_t>(i)];
+      b += b_[static_cast<std::size_t>(i)];
+    }
+  }
+
+  // The first interval whose cumulated mass exceeds the target; Count + 1
+  // when none does.
+  int FirstAbove(long double target) const {
+    const int count = plan_->Count;
+    int pos = 0;
+    long double a = 0, b = 0;
+    for (int step = std::bit_floor(static_cast<unsigned>(count)); step > 0; step >>= 1) {
+      const int next = pos + step;
+      if (next > count) continue;
+      const long double na = a + a_[static_cast<std::size_t>(next)];
+      const long double nb = b + b_[static_cast<std::size_t>(next)];
+      if (w_[static_cast<std::size_t>(next)] * na - nb <= target) {
+        pos = next;
+        a = na;
+        b = nb;
+      }
+    }
+    return pos + 1;
+  }
+
+  const TItemPlan* plan_ = nullptr;
+  const TQuantileSet* qs_ = nullptr;
+  std::vector<long double> a_, b_, w_;
+  long double total_ = 0;
+  bool built_ = false;
+};
+
+// The DM's quantiles of the items read by its score at every level of a
+// stretch: values[(level * read + r) * n + k - 1].
+class TLevelValues {
+ public:
+  TLevelValues(const TSearchData& d, const TWeights& w, const std::vector<TLevel>& levels)
+      : d_(d), w_(w), levels_(levels) {
+    for (int j = 1; j <= d.Items; ++j)
+      if (d.Item[static_cast<std::size_t>(j)].Read) read_.push_back(j);
+    values_.assign(levels.size() * read_.size() * static_cast<std::size_t>(d.Quantiles->Count),
+                   0.0f);
+  }
+
+  const std::vector<int>& Read() const { return read_; }
+  const float* At(std::size_t level, std::size_t r) const {
+    return &values_[(level * read_.size() + r) * static_cast<std::size_t>(d_.Quantiles->Count)];
+  }
+
+  // Fills the values of read item r for every level.
+  void Fill(std::size_t r) {
+    const int j = read_[r];
+    const TSearchData::TItem& item = d_.Item[static_cast<std::size_t>(j)];
+    const TItemPlan& plan = *item.Plan;
+    const int n = d_.Quantiles->Count;
+    const std::size_t members = plan.Members.size();
+    weight_.assign(members, 0.0L);
+    order_.resize(members);
+    for (std::size_t m = 0; m < members; ++m) {
+      weight_[m] = w_.Member(j, plan.Members[m]);
+      order_[m] = static_cast<int>(m);
+    }
+    // The members leave in the order of their calibrations.
+    std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
+      return w_.Cal()[plan.Members[static_cast<std::size_t>(x)]] <
+             w_.Cal()[plan.Members[static_cast<std::size_t>(y)]];
+    });
+    const bool incremental = mixture_.Build(plan, *d_.Quantiles, weight_);
+    std::size_t gone = 0;
+    float y[MaxQuantiles + 2];
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const TLevel& level = levels_[i];
+      float* out = &values_[(i * read_.size() + r) * static_cast<std::size_t>(n)];
+      while (gone < members &&
+             w_.Cal()[plan.Members[static_cast<std::size_t>(order_[gone])]] < level.Alpha) {
+        if (incremental) mixture_.Remove(order_[gone], weight_[static_cast<std::size_t>(order_[gone])]);
+        ++gone;
+      }
+      if (level.Code != RunOk) continue;
+      if (level.Sole != 0) {
+        const TAssessRec* a = d_.Record[d_.At(j, level.Sole)];
+        for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[static_cast<std::size_t>(k)];
+        continue;
+      }
+      if (incremental) {
+        mixture_.Quantiles(y);
+      } else {
+        w_.Normalised(j, plan, level.Alpha, exact_);
+        SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
+      }
+      ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn);
+      std::copy(y + 1, y + n + 1, out);
+    }
+  }
+
+ private:
+  const TSearchData& d_;
+  const TWeights& w_;
+  const std::vector<TLevel>& levels_;
+  std::vector<int> read_;
+  std::vector<float> values_;
+  TItemMixture mixture_;
+  std::vector<long double> weight_;
+  std::vector<int> order_;
+  std::vector<float> exact_, change_;
+};
+
+// The DM's score at a level from its quantiles on the items its score reads,
+// as UpdateMinSeedCount, CalibrationScore and MeanSeedInformation give it.
+struct TDmScore {
+  float Score = 0.0f;
+  Int32 MinSeedCount = 0;
+};
+
+TDmScore ScoreLevel(const TSearchData& d, const TLevelValues& values, std::size_t level,
+                    Int32 expertsMinSeedCount) {
+  const int n = d.Quantiles->Count;
+  const std::vector<int>& read = values.Read();
+  // The DM's own seed count: its valid assessments of seed items.
+  int seeds = 0;
+  std::vector<char> valid(read.size(), 0);
+  for (std::size_t r = 0; r < read.size(); ++r) {
+    const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(read[r])];
+    float v[MaxQuantiles + 2];
+    std::copy(values.At(level, r), values.At(level, r) + n, v + 1);
+    valid[r] = DecisionMakerValuesValid(v, n, item.IsLog) ? 1 : 0;
+    if (valid[r] && item.Seed) ++seeds;
+  }
+  TDmScore out;
+  out.MinSeedCount = std::min<Int32>(expertsMinSeedCount, seeds);
+  TBinCounts counts{};
+  float information = 0.0f;
+  for (std::size_t r = 0; r < read.size(); ++r) {
+    if (!valid[r]) continue;
+    const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(read[r])];
+    float v[MaxQuantiles + 2];
+    std::copy(values.At(level, r), values.At(level, r) + n, v + 1);
+    ++counts[static_cast<std::size_t>(BinOf(item.Realization, v, n, d.NudgeOn))];
+    information = Add(information, InformationOfValues(v, *d.Quantiles, item.Ends, d.NudgeOn));
+  }
+  const float info = EmpiricalInfoOfCounts(counts, seeds, *d.Quantiles);
+  const long double n2 = d.UseMinSeedCount ? out.MinSeedCount : seeds;
+  const float calibration =
+      CalibrationTail(d.ChiSquareNew, n, CalibrationStatistic(d.Power, n2, info));
+  const float meanInfo = seeds != 0 ? ToFloat(static_cast<long double>(information) / seeds) : 0.0f;
+  out.Score = ToFloat(static_cast<long double>(calibration) * meanInfo);
+  return out;
+}
+
+}  // namespace
+
+TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
+  TSearchOutcome out;
+  const int m = static_cast<int>(d.Candidates.size());
+  Int32 expertsMin = std::numeric_limits<Int32>::max();
+  for (int e = 1; e <= d.Experts; ++e) expertsMin = std::min(expertsMin, d.SeedCount[e]);
+  Int32 minSeedCount = d.CheckMinSeedCount;
+  out.MinSeedCount = minSeedCount;
+  int first = 1;
+  while (first <= m) {
+    const TWeights weights(d, Calibrations(d, minSeedCount));
+    if (!WeightsUsable(d, weights)) {
+      out.Declined = true;
+      return out;
+    }
+    const std::vector<TLevel> levels = TLevelTable(d, weights).From(first);
+    TLevelValues values(d, weights, levels);
+    const std::size_t read = values.Read().size();
+    for (std::size_t r = 0; r < read; ++r) {
+      if (stop && stop(static_cast<int>(r), static_cast<int>(read))) {
+        out.Code = ErrCancelled;
+        return out;
+      }
+      values.Fill(r);
+    }
+    int next = m + 1;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const TLevel& level = levels[i];
+      if (level.Code != RunOk) {
+        out.Code = level.Code;
+        out.FailedLevel = level.Alpha;
+        return out;
+      }
+      const TDmScore score = ScoreLevel(d, values, i, expertsMin);
+      const int index = first + static_cast<int>(i);
+      out.Scores.resize(static_cast<std::size_t>(index - 1));
+      out.Scores.push_back(score.Score);
+      if (index == 1 || score.Score > out.BestScore) {
+        out.BestScore = score.Score;
+        out.BestLevel = level.Alpha;
+      }
+      out.MinSeedCount = score.MinSeedCount;
+      // A DM of fewer seed items than the experts lowers the minimum seed
+      // count, and with it every calibration of the levels still to come.
+      if (d.UseMinSeedCount && score.MinSeedCount != minSeedCount) {
+        minSeedCount = score.MinSeedCount;
+        next = index + 1;
+        break;
+      }
+    }
+    first = next;
+  }
+  return out;
+}
+
+}  // namespace orvane

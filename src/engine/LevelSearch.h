@@ -1,0 +1,82 @@
+// The search of the DM optimisation over the candidate levels, made
+// incrementally. Between two neighbouring levels only the experts whose
+// calibration lies between them change weight (from theirs to 0), and the
+// other weights keep their ratios, so each item's mixture is kept unnormalised
+// in prefix sums over its intervals: an expert leaving costs a few updates, a
+// DM quantile a search. Items are taken one at a time through all levels, and
+// the DM is scored level by level from the quantiles so found, as the
+// step-by-step optimisation scores it. The run then combines the chosen
+// level as before.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/EngineState.h"
+
+namespace orvane {
+
+// What one run's optimisation reads, for the experts 1 .. Experts and the
+// item positions 1 .. Items of the run, as the run has scored them.
+struct TSearchData {
+  const TQuantileSet* Quantiles = nullptr;
+  Int16 Method = WeightGlobal;
+  float Power = 1.0f;
+  bool ChiSquareNew = true;
+  bool UseMinSeedCount = true;
+  bool NudgeOn = true;
+  std::vector<float> Candidates;  // c1 < ... < cm
+  Int32 CheckMinSeedCount = 0;    // Settings.MinSeedCount as the check left it
+
+  int Experts = 0;
+  std::vector<float> EmpiricalInfo;  // [1..E]
+  std::vector<Int32> SeedCount;      // [1..E]
+  std::vector<float> MeanInfo;       // [1..E] MeanInfoRealiz (global weights)
+
+  struct TItem {
+    bool Assessed = false;  // an expert's record there is of the item itself
+    bool Read = false;      // the DM has a record of it and it has a realisation
+    bool Seed = false;      // it counts in the DM's seed count
+    bool IsLog = false;
+    float Realization = 0;
+    TInformationEnds Ends;            // for the DM's information there
+    const TItemPlan* Plan = nullptr;  // when Read
+  };
+  int Items = 0;
+  std::vector<TItem> Item;  // [1..Items]
+
+  // Per item position j and expert e, at (j - 1) * Experts + e - 1: the
+  // expert's record there (nullptr: none), its state and its information.
+  enum : std::uint8_t { HasItem = 1, IsValid = 2 };
+  std::vector<const TAssessRec*> Record;
+  std::vector<std::uint8_t> State;
+  std::vector<float> Info;
+
+  std::size_t At(int j, int e) const {
+    return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(Experts) +
+           static_cast<std::size_t>(e - 1);
+  }
+};
+
+struct TSearchOutcome {
+  TRunCode Code = RunOk;  // a weights error at a tried level, or ErrCancelled
+  float FailedLevel = 0.0f;  // the level whose weights gave the error
+  float BestLevel = 0.0f;
+  float BestScore = 0.0f;
+  // Settings.MinSeedCount after the DM of the last tried level was counted.
+  Int32 MinSeedCount = 0;
+  // The DM's score at each tried level, in order.
+  std::vector<float> Scores;
+  // The weights are not all finite and at least 0, where the prefix sums do
+  // not hold: the caller searches step by step.
+  bool Declined = false;
+};
+
+// `stop(done, total)` is asked between items; true ends the search with
+// ErrCancelled.
+using TSearchStop = std::function<bool(int done, int total)>;
+
+TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop);
+
+}  // namespace orvane

@@ -5,6 +5,8 @@
 // intervals; the literal interval-by-interval addition is kept as a reference.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "case/Utils.h"
@@ -74,27 +76,31 @@ void CopySoleExpert(TCase& c, int sole) {
   }
 }
 
+// IsClearlyGreater(v, 1e-13), answered without the tolerance where it cannot
+// matter.
+bool AboveFloor(float v) { return v > 2e-13f || (v > kFloor && IsClearlyGreater(v, kFloor)); }
+
 // The breakpoints of an item: every distinct quantile value above 1e-13 of
 // every assessment record, every distinct value of the valid assessments, and
 // the largest value. Ascending, in value units (nudged).
-void Breakpoints(const TCase& c, int q, bool nudgeOn, std::vector<float>& points,
+void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPlanScratch& scratch,
                  std::vector<float>& out) {
-  const int n = c.Quantiles.Count;
+  std::vector<float>& points = scratch.Points;
+  std::vector<float>& lowValid = scratch.LowValid;
   points.clear();
+  lowValid.clear();
   out.clear();
-  std::vector<float> lowValid;
-  for (int s = 1; s <= c.ExpertCount; ++s) {
-    const TAssessRec* a = AssessmentOf(c, s, q);
-    if (a == nullptr) continue;
+  for (const TPlanRecord& r : records) {
+    const TAssessRec* a = r.Record;
     for (int k = 1; k <= n; ++k) {
       const float v = NudgeInteger(a->Values[k], nudgeOn);
       points.push_back(v);
-      if (a->Valid && !IsClearlyGreater(v, kFloor)) lowValid.push_back(v);
+      if (a->Valid && !AboveFloor(v)) lowValid.push_back(v);
     }
   }
   std::sort(points.begin(), points.end());
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (IsClearlyGreater(points[i], kFloor) && points[i] < points[i + 1]) out.push_back(points[i]);
+    if (points[i] < points[i + 1] && AboveFloor(points[i])) out.push_back(points[i]);
   }
   if (!points.empty()) out.push_back(points.back());
   if (!lowValid.empty()) {
@@ -104,15 +110,15 @@ void Breakpoints(const TCase& c, int q, bool nudgeOn, std::vector<float>& points
   }
 }
 
-void BuildIntervals(const TItemRec& item, bool isLog, const std::vector<float>& breaks,
-                    std::vector<float>& low, std::vector<float>& high) {
+void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
+                    const std::vector<float>& breaks, std::vector<float>& low,
+                    std::vector<float>& high) {
   const int count = static_cast<int>(breaks.size()) + 1;
   low.assign(count + 1, 0.0f);
   high.assign(count + 1, 0.0f);
-  float previous = Working(item.IntrinsicLow, isLog);
+  float previous = Working(intrinsicLow, isLog);
   for (int t = 1; t <= count; ++t) {
-    const float end =
-        t < count ? Working(breaks[t - 1], isLog) : Working(item.IntrinsicHigh, isLog);
+    const float end = t < count ? Working(breaks[t - 1], isLog) : Working(intrinsicHigh, isLog);
     low[t] = previous;
     high[t] = end;
     previous = end;
@@ -190,79 +196,21 @@ void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn,
   y[n + 1] = plan.High[plan.Count];
 }
 
-// The density changes of every member's bins, listed interval by interval in
-// the order of the members and their bins (a stable counting sort).
-void IndexTerms(const std::vector<int>& at, const std::vector<int>& term, TItemPlan& plan) {
-  const int count = plan.Count;
-  plan.TermsFirst.assign(count + 2, 0);
-  for (const int t : at)
-    if (t <= count) ++plan.TermsFirst[t];
-  int first = 0;
-  for (int t = 1; t <= count + 1; ++t) {
-    const int here = plan.TermsFirst[t];
-    plan.TermsFirst[t] = first;
-    first += here;
-  }
-  plan.Terms.assign(first, 0);
-  std::vector<int> next(plan.TermsFirst.begin(), plan.TermsFirst.end());
-  for (std::size_t i = 0; i < at.size(); ++i)
-    if (at[i] <= count) plan.Terms[next[at[i]]++] = term[i];
-}
-
 void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan& plan) {
-  const int n = c.Quantiles.Count;
   const TItemRec& item = *c.Items[q];
-  const bool isLog = IsLogScale(item.Scale.str());
-  std::vector<float> breaks;
-  Breakpoints(c, q, nudgeOn, st.Work, breaks);
-  BuildIntervals(item, isLog, breaks, plan.Low, plan.High);
-  plan.Count = static_cast<int>(breaks.size()) + 1;
-  plan.Members.clear();
-  plan.Records.clear();
-  plan.Points.clear();
-  plan.Bins.clear();
-  plan.BinStart.clear();
-  plan.BinEnd.clear();
-  plan.BinsFirst.assign(1, 0);
-  std::vector<int> at, term;  // interval and signed bin of every density change
-  float y[MaxQuantiles + 2];
-  for (int s = 1; s <= c.ExpertCount; ++s) {
-    const TAssessRec* a = AssessmentOf(c, s, q);
-    if (a == nullptr || !a->Valid) continue;
-    const int m = static_cast<int>(plan.Members.size());
-    PlanPoints(*a, n, isLog, nudgeOn, breaks, plan, y);
-    plan.Members.push_back(s);
-    plan.Records.push_back(a);
-    plan.Points.insert(plan.Points.end(), y, y + n + 2);
-    // Bin k covers the intervals after bin k-1's last up to the one ending at
-    // Y(k); when a point is not found the bin runs to the last interval and
-    // the later bins add nothing.
-    int start = 1;
-    for (int k = 1; k <= n + 1; ++k) {
-      const int end = k <= n ? FindUpperEnd(plan.High, start, plan.Count, y[k]) : plan.Count;
-      if (start <= end) {
-        const int bin = m * (n + 1) + k - 1;
-        plan.Bins.push_back(bin);
-        plan.BinStart.push_back(start);
-        plan.BinEnd.push_back(end);
-        at.push_back(start);
-        term.push_back(2 * bin);
-        at.push_back(end + 1);
-        term.push_back(2 * bin + 1);
-      }
-      if (end >= plan.Count) break;
-      start = end + 1;
-    }
-    plan.BinsFirst.push_back(static_cast<int>(plan.Bins.size()));
-  }
-  IndexTerms(at, term, plan);
+  std::vector<TPlanRecord>& records = st.Plan.Records;
+  records.clear();
+  for (int s = 1; s <= c.ExpertCount; ++s)
+    if (const TAssessRec* a = AssessmentOf(c, s, q)) records.push_back({s, a});
+  BuildPlanOf(c.Quantiles, nudgeOn, IsLogScale(item.Scale.str()), item.IntrinsicLow,
+              item.IntrinsicHigh, records, st.Plan, plan);
 }
 
 // DmQuantiles on the plan: the density of interval t is the running sum, in
 // long double, of the density changes at intervals 1 .. t, rounded to float;
 // intervals are formed only as far as the inversion walks.
-void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& change,
-                float* values) {
+void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan,
+                const std::vector<long double>& change, float* values) {
   const int n = qs.Count;
   const int count = plan.Count;
   long double running = 0.0L;
@@ -273,10 +221,7 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector
     const float level = qs.Levels[j];
     while (cum <= level && i < count) {
       ++i;
-      long double delta = 0.0L;
-      for (int e = plan.TermsFirst[i]; e < plan.TermsFirst[i + 1]; ++e)
-        delta += change[plan.Terms[e]];
-      running += delta;
+      running += change[static_cast<std::size_t>(i)];
       density = ToFloat(running);
       cum = ToFloat(static_cast<long double>(cum) +
                     (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
@@ -290,26 +235,28 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector
   }
 }
 
-// The density of every bin at the members' weights, with its negative (a
-// change that takes it off again); 0 for the bins of a member without weight.
-// Adding 0 leaves a running sum unchanged, so such a member adds nothing.
+// The change of the density at each interval, [1..Count]: every bin adds its
+// density at its first interval and takes it off after its last, the changes
+// at one interval summed in the order of the members and their bins. A bin's
+// density is single precision at the members' normalised weights; a member
+// without weight adds nothing.
 void BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-                std::vector<float>& change) {
+                std::vector<long double>& change) {
   const int n = qs.Count;
   const int members = static_cast<int>(plan.Members.size());
   float total = 0.0f;
   for (int m = 0; m < members; ++m) total = ToFloat(static_cast<long double>(total) + weights[m]);
-  change.resize(2 * static_cast<std::size_t>(members) * (n + 1));
+  change.assign(static_cast<std::size_t>(plan.Count) + 2, 0.0L);
+  if (total == 0) return;
   for (int m = 0; m < members; ++m) {
-    const bool adds = weights[m] != 0 && total != 0;
-    const float v = adds ? ToFloat(static_cast<long double>(weights[m]) / total) : 0.0f;
+    if (weights[m] == 0) continue;
+    const float v = ToFloat(static_cast<long double>(weights[m]) / total);
     const float* y = &plan.Points[static_cast<std::size_t>(m) * (n + 2)];
     for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
-      const int bin = plan.Bins[b];
-      const int k = bin - m * (n + 1) + 1;
-      const float dk = adds ? BinDensity(v, qs.Mass[k], y[k], y[k - 1]) : 0.0f;
-      change[2 * bin] = dk;
-      change[2 * bin + 1] = adds ? -dk : 0.0f;
+      const int k = plan.Bins[b] - m * (n + 1) + 1;
+      const float dk = BinDensity(v, qs.Mass[k], y[k], y[k - 1]);
+      change[static_cast<std::size_t>(plan.BinStart[b])] += dk;
+      change[static_cast<std::size_t>(plan.BinEnd[b]) + 1] += -dk;
     }
   }
 }
@@ -366,7 +313,9 @@ TItemPlan& PlanFor(TCase& c, TEngine& eng, int q) {
   if (plan != nullptr) return *plan;
   TAnalysisCache& kept = st.Analysis;
   if (!kept.Active) {
-    plan = &st.Run.Plans[q];
+    std::unique_ptr<TItemPlan>& own = st.Run.Plans[q];
+    if (own == nullptr) own = std::make_unique<TItemPlan>();
+    plan = own.get();
     BuildPlan(c, q, eng.NudgeOn(), st, *plan);
     return *plan;
   }
@@ -413,10 +362,14 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
       total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *a));
   }
   std::vector<float> breaks;
-  Breakpoints(c, q, nudgeOn, st.Work, breaks);
+  std::vector<TPlanRecord>& records = st.Plan.Records;
+  records.clear();
+  for (int s = 1; s <= c.ExpertCount; ++s)
+    if (const TAssessRec* a = AssessmentOf(c, s, q)) records.push_back({s, a});
+  Breakpoints(n, nudgeOn, records, st.Plan, breaks);
   TIntervalTable& table = st.Table;
   table.Reset(static_cast<int>(breaks.size()) + 1);
-  BuildIntervals(item, isLog, breaks, table.Low, table.High);
+  BuildIntervals(item.IntrinsicLow, item.IntrinsicHigh, isLog, breaks, table.Low, table.High);
   table.Density.assign(table.Count + 1, 0.0f);
   float y[MaxQuantiles + 2];
   for (int s = 1; s <= c.ExpertCount; ++s) {
@@ -432,8 +385,51 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
 
 }  // namespace
 
+void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrinsicLow,
+                 float intrinsicHigh, std::span<const TPlanRecord> records, TPlanScratch& scratch,
+                 TItemPlan& plan) {
+  const int n = qs.Count;
+  std::vector<float>& breaks = plan.Breaks;
+  Breakpoints(n, nudgeOn, records, scratch, breaks);
+  BuildIntervals(intrinsicLow, intrinsicHigh, isLog, breaks, plan.Low, plan.High);
+  plan.Count = static_cast<int>(breaks.size()) + 1;
+  plan.Members.clear();
+  plan.Records.clear();
+  plan.Points.clear();
+  plan.Bins.clear();
+  plan.BinStart.clear();
+  plan.BinEnd.clear();
+  plan.BinsFirst.assign(1, 0);
+  float y[MaxQuantiles + 2];
+  for (const TPlanRecord& r : records) {
+    const TAssessRec* a = r.Record;
+    if (!a->Valid) continue;
+    const int m = static_cast<int>(plan.Members.size());
+    PlanPoints(*a, n, isLog, nudgeOn, breaks, plan, y);
+    plan.Members.push_back(r.Expert);
+    plan.Records.push_back(a);
+    plan.Points.insert(plan.Points.end(), y, y + n + 2);
+    // Bin k covers the intervals after bin k-1's last up to the one ending at
+    // Y(k); when a point is not found the bin runs to the last interval and
+    // the later bins add nothing.
+    int start = 1;
+    for (int k = 1; k <= n + 1; ++k) {
+      const int end = k <= n ? FindUpperEnd(plan.High, start, plan.Count, y[k]) : plan.Count;
+      if (start <= end) {
+        const int bin = m * (n + 1) + k - 1;
+        plan.Bins.push_back(bin);
+        plan.BinStart.push_back(start);
+        plan.BinEnd.push_back(end);
+      }
+      if (end >= plan.Count) break;
+      start = end + 1;
+    }
+    plan.BinsFirst.push_back(static_cast<int>(plan.Bins.size()));
+  }
+}
+
 void SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-               std::vector<float>& change, float* values) {
+               std::vector<long double>& change, float* values) {
   BinChanges(qs, plan, weights, change);
   InvertPlan(qs, plan, change, values);
 }

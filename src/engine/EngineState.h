@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -42,11 +44,7 @@ float CalibrationTail(bool chiSquareNew, int n, float statistic);
 
 // One item's combination plan, built once per run from the assessments: the
 // interval ends on the working scale and, for every valid assessment, its own
-// points and the intervals each of its bins covers. A bin that covers
-// intervals start .. end adds its density to the running sum at `start` and
-// takes it off again at end + 1; Terms lists these changes interval by
-// interval, in the order in which the members and their bins come, so that
-// the sums are formed exactly as a pass over the members would form them.
+// points and the intervals each of its bins covers.
 struct TItemPlan {
   int Count = 0;                           // intervals 1 .. Count (m + 1)
   std::vector<float> Low, High;            // [1..Count]
@@ -60,17 +58,32 @@ struct TItemPlan {
   std::vector<int> BinsFirst;
   // The first and last interval each of them covers, in the order of Bins.
   std::vector<int> BinStart, BinEnd;
-  // Terms[TermsFirst[t] .. TermsFirst[t + 1] - 1] change the density at
-  // interval t: 2 * bin adds that bin's density, 2 * bin + 1 takes it off.
-  std::vector<int> Terms;
-  std::vector<int> TermsFirst;  // [1..Count+1]
+  // The breakpoints, ascending: the upper ends of intervals 1 .. Count - 1.
+  std::vector<float> Breaks;
 };
+
+// An expert's assessment record of the item a plan is built for.
+struct TPlanRecord {
+  int Expert;
+  const TAssessRec* Record;
+};
+// What building a plan needs besides the plan.
+struct TPlanScratch {
+  std::vector<TPlanRecord> Records;
+  std::vector<float> Points, LowValid;
+};
+// The plan of an item from its experts' records (every record the experts
+// have of it, in expert order; the valid ones become the members), its
+// intrinsic range and scale.
+void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrinsicLow,
+                 float intrinsicHigh, std::span<const TPlanRecord> records, TPlanScratch& scratch,
+                 TItemPlan& plan);
 
 // DmQuantiles over the plan's intervals with the members' weights (in the
 // order of plan.Members): values[1..n] on the working scale. `change` is
 // scratch.
 void SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-               std::vector<float>& change, float* values);
+               std::vector<long double>& change, float* values);
 // The DM's quantiles values[1..n] from the working scale to the item's: for a
 // LOG item each becomes exp of its nudged value.
 void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn);
@@ -95,7 +108,7 @@ struct TRunCache {
   // The plan each item position uses in this run ([1..MaxItems], built or
   // checked on first use), and the run's own plans when no analysis keeps them.
   std::vector<TItemPlan*> PlanOf;
-  std::vector<TItemPlan> Plans;
+  std::vector<std::unique_ptr<TItemPlan>> Plans;
   std::vector<TItemAssessors> Assessors;  // [1..MaxItems]
   // Per item position, what every information of the item shares: its ends on
   // the working scale and the first term ln(U' - L'), for the item record and
@@ -175,9 +188,10 @@ struct TEngineState {
   bool ScoreItemsOnly = false;
 
   // Scratch of the combination.
+  TPlanScratch Plan;
   TIntervalTable Table;
   std::vector<float> Work;
-  std::vector<float> Signed;  // per bin: its density and its negative
+  std::vector<long double> Signed;  // per interval: the change of the density
 };
 
 // MeanInfoRealiz of record e from its informations on the items with a

@@ -270,7 +270,10 @@ class TItemMixture {
       total_ += weight[m];
       if (!Change(static_cast<int>(m), weight[m], false)) return false;
     }
-    // The point changes become prefix sums in place.
+    // The point changes become prefix sums in place; the points stay as they
+    // are too, so that the sums at t follow from those at t - 1.
+    pointA_ = a_;
+    pointB_ = b_;
     for (int i = 1; i <= count; ++i) {
       const int up = i + (i & -i);
       if (up <= count) {
@@ -294,14 +297,15 @@ class TItemMixture {
     const int count = plan_->Count;
     for (int j = 1; j <= n; ++j) {
       const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
-      const int t = FirstAbove(target);
+      long double a = 0, b = 0;
+      const int t = FirstAbove(target, &a, &b);
       if (t > count) {
         const float previous = j == 1 ? plan_->Low[1] : values[j - 1];
         values[j] = ToFloat((static_cast<long double>(previous) + plan_->High[count]) / 2);
         continue;
       }
-      long double a = 0, b = 0;
-      Prefix(t, a, b);
+      a += pointA_[static_cast<std::size_t>(t)];
+      b += pointB_[static_cast<std::size_t>(t)];
       const long double cum = w_[static_cast<std::size_t>(t)] * a - b;
       long double x = plan_->High[t];
       if (a > 0) x -= (cum - target) / a;
@@ -336,22 +340,17 @@ class TItemMixture {
       b_[static_cast<std::size_t>(t)] += db;
       return;
     }
+    pointA_[static_cast<std::size_t>(t)] += da;
+    pointB_[static_cast<std::size_t>(t)] += db;
     for (int i = t; i <= count; i += i & -i) {
       a_[static_cast<std::size_t>(i)] += da;
       b_[static_cast<std::size_t>(i)] += db;
     }
   }
 
-  void Prefix(int t, long double& a, long double& b) const {
-    for (int i = t; i > 0; i -= i & -i) {
-      a += a_[static_cast<std::size_t>(i)];
-      b += b_[static_cast<std::size_t>(i)];
-    }
-  }
-
   // The first interval whose cumulated mass exceeds the target; Count + 1
-  // when none does.
-  int FirstAbove(long double target) const {
+  // when none does. The sums up to the interval before it go to *a, *b.
+  int FirstAbove(long double target, long double* sumA, long double* sumB) const {
     const int count = plan_->Count;
     int pos = 0;
     long double a = 0, b = 0;
@@ -366,12 +365,15 @@ class TItemMixture {
         b = nb;
       }
     }
+    if (sumA != nullptr) *sumA = a;
+    if (sumB != nullptr) *sumB = b;
     return pos + 1;
   }
 
   const TItemPlan* plan_ = nullptr;
   const TQuantileSet* qs_ = nullptr;
   std::vector<long double> a_, b_, w_;
+  std::vector<long double> pointA_, pointB_;  // the changes at each interval
   long double total_ = 0;
   bool built_ = false;
 };
@@ -448,7 +450,8 @@ class TLevelValues {
   TItemMixture mixture_;
   std::vector<long double> weight_;
   std::vector<int> order_;
-  std::vector<float> exact_, change_;
+  std::vector<float> exact_;
+  std::vector<long double> change_;
 };
 
 // The DM's score at a level from its quantiles on the items its score reads,

@@ -24,8 +24,18 @@ struct TInformationEnds {
   float First = 0;
 };
 
+// An item's intrinsic range and the least and largest value it spans.
+struct TItemRange {
+  float Low, High, RangeMin, RangeMax;
+};
+// ComputeIntrinsicRange from the item's valid assessments (of the experts the
+// run sees), without storing it.
+TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float overshoot,
+                            bool nudgeOn, int n, std::span<const TAssessRec* const> valid);
+
 // The ends of the item's intrinsic range as its informations use them.
 TInformationEnds InformationEnds(const TItemRec& item, bool nudgeOn);
+TInformationEnds InformationEnds(float intrinsicLow, float intrinsicHigh, bool isLog, bool nudgeOn);
 // ItemInformation of the quantiles values[1..n] on an item with these ends.
 float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
                           bool nudgeOn);
@@ -181,6 +191,9 @@ struct TEngineState {
 
   // The DM's score at each level the last incremental search tried.
   std::vector<float> LevelScores;
+  // How many reduced runs the last robustness analysis made on the case
+  // (one by one, as written) rather than from the full run.
+  int RowsOnTheCase = 0;
 
   // Set while the optimisation tries a level: the DM's score reads only its
   // assessments of items with a realisation, so only those are combined; the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
@@ -48,31 +50,26 @@ float MassTerm(float mass, float width) {
 
 }  // namespace
 
-void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot) {
-  TItemRec* item = ItemAt(c, j);
-  if (item == nullptr) return;
-  const int n = c.Quantiles.Count;
-  const bool nudgeOn = eng.NudgeOn();
-  const bool isLog = IsLogScale(item->Scale.str());
-  const bool infoNew = c.Settings.InfoNew;
+TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float overshoot,
+                            bool nudgeOn, int n, std::span<const TAssessRec* const> valid) {
+  const bool isLog = IsLogScale(item.Scale.str());
+  const bool infoNew = s.InfoNew;
   // Under "New" only LOG items need a positive lower end (its logarithm is
   // taken); a UNI item keeps zero or negative quantiles inside its range.
   const bool floorLowest = !infoNew || isLog;
-  float lo = item->RangeMin;
-  float hi = item->RangeMax;
+  float lo = item.RangeMin;
+  float hi = item.RangeMax;
   bool first = true;
-  for (int e = 1; e <= c.ExpertCount; ++e) {
-    const TAssessRec* a = AssessmentOf(c, e, j);
-    if (a == nullptr || !a->Valid) continue;
+  for (const TAssessRec* a : valid) {
     const float low = NudgeInteger(a->Values[1], nudgeOn);
     const float high = NudgeInteger(a->Values[n], nudgeOn);
     if (first || low < lo) lo = floorLowest ? std::max(kFloor, low) : low;
     if (first || high > hi) hi = high;
     first = false;
   }
-  if (item->HasRealization && item->Realization > MissingThreshold) {
-    lo = std::min(lo, item->Realization);
-    hi = std::max(hi, item->Realization);
+  if (item.HasRealization && item.Realization > MissingThreshold) {
+    lo = std::min(lo, item.Realization);
+    hi = std::max(hi, item.Realization);
   }
   const bool logRange = infoNew && isLog;
   if (logRange) {
@@ -96,10 +93,24 @@ void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot)
   high = std::clamp(high, -kLargest, kLargest);
   low = std::clamp(low, -kLargest, kLargest);
   if (logRange && low <= 0.0f) low = std::numeric_limits<float>::denorm_min();
-  item->IntrinsicLow = low;
-  item->IntrinsicHigh = high;
-  item->RangeMin = lo;
-  item->RangeMax = hi;
+  return {low, high, lo, hi};
+}
+
+void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot) {
+  TItemRec* item = ItemAt(c, j);
+  if (item == nullptr) return;
+  std::vector<const TAssessRec*> valid;
+  valid.reserve(static_cast<std::size_t>(std::max<int>(c.ExpertCount, 0)));
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a != nullptr && a->Valid) valid.push_back(a);
+  }
+  const TItemRange r =
+      IntrinsicRangeOf(*item, c.Settings, overshoot, eng.NudgeOn(), c.Quantiles.Count, valid);
+  item->IntrinsicLow = r.Low;
+  item->IntrinsicHigh = r.High;
+  item->RangeMin = r.RangeMin;
+  item->RangeMax = r.RangeMax;
 }
 
 void ComputeAllIntrinsicRanges(TCase& c, const TEngine& eng) {
@@ -130,10 +141,16 @@ const TRunCache::TItemEnds& EndsOf(const TEngine& eng, int j, const TItemRec& it
 }  // namespace
 
 TInformationEnds InformationEnds(const TItemRec& item, bool nudgeOn) {
+  return InformationEnds(item.IntrinsicLow, item.IntrinsicHigh, IsLogScale(item.Scale.str()),
+                         nudgeOn);
+}
+
+TInformationEnds InformationEnds(float intrinsicLow, float intrinsicHigh, bool isLog,
+                                 bool nudgeOn) {
   TInformationEnds ends;
-  ends.IsLog = IsLogScale(item.Scale.str());
-  ends.Lower = WorkingPoint(item.IntrinsicLow, ends.IsLog, nudgeOn);
-  ends.Upper = WorkingPoint(item.IntrinsicHigh, ends.IsLog, nudgeOn);
+  ends.IsLog = isLog;
+  ends.Lower = WorkingPoint(intrinsicLow, ends.IsLog, nudgeOn);
+  ends.Upper = WorkingPoint(intrinsicHigh, ends.IsLog, nudgeOn);
   // A range of zero width (one quantile, every expert giving the same value)
   // is floored like a bin of zero width, so the logarithm stays finite.
   const float range = std::max(kFloor, Width(ends.Upper, ends.Lower));

@@ -1,6 +1,7 @@
 #include "engine/LevelSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -44,25 +45,27 @@ class TWeights {
   }
   // Item weights: the weight of expert e's record of item j at full calibration.
   float ItemWeight(int j, int e) const {
-    return ToFloat(static_cast<long double>(d_.Info[d_.At(j, e)]) * cal_[e]);
+    return ToFloat(static_cast<long double>(d_.InfoOf(j, e)) * cal_[e]);
   }
   float ItemWeightAt(int j, int e, float alpha) const {
-    return ToFloat(static_cast<long double>(d_.Info[d_.At(j, e)]) * InWeight(cal_[e], alpha));
+    return ToFloat(static_cast<long double>(d_.InfoOf(j, e)) * InWeight(cal_[e], alpha));
   }
   // The unnormalised weight of member expert e in item j's mixture while it
   // takes part.
-  float Member(int j, int e) const {
-    return d_.Method == WeightItem ? ItemWeight(j, e) : Score(e);
-  }
+  float Member(int j, int e) const { return d_.Method == WeightItem ? ItemWeight(j, e) : Score(e); }
 
   // The weights the step-by-step combination uses at a level for the
   // members of item j, in plan order.
   void Normalised(int j, const TItemPlan& plan, float alpha, std::vector<float>& out) const {
     out.resize(plan.Members.size());
+    if (d_.Method == WeightEqual) {
+      std::fill(out.begin(), out.end(), ToFloat(1.0L / d_.Experts));
+      return;
+    }
     if (d_.Method == WeightItem) {
       float sum = 0.0f;
       for (int e = 1; e <= d_.Experts; ++e)
-        if (d_.State[d_.At(j, e)] & TSearchData::HasItem) sum = Add(sum, ItemWeightAt(j, e, alpha));
+        if (d_.StateOf(j, e) & TSearchData::HasItem) sum = Add(sum, ItemWeightAt(j, e, alpha));
       for (std::size_t m = 0; m < plan.Members.size(); ++m)
         out[m] = ToFloat(static_cast<long double>(ItemWeightAt(j, plan.Members[m], alpha)) / sum);
       return;
@@ -97,8 +100,11 @@ bool WeightsUsable(const TSearchData& d, const TWeights& w) {
     }
   }
   if (d.Method == WeightItem) {
-    for (const float info : d.Info)
-      if (!Finite(info) || info < 0) return false;
+    for (int j = 1; j <= d.Items; ++j)
+      for (int e = 1; e <= d.Experts; ++e) {
+        const float info = d.InfoOf(j, e);
+        if (!Finite(info) || info < 0) return false;
+      }
   }
   return true;
 }
@@ -108,6 +114,18 @@ bool WeightsUsable(const TSearchData& d, const TWeights& w) {
 class TLevelTable {
  public:
   TLevelTable(const TSearchData& d, const TWeights& w) : d_(d), w_(w) { Prepare(); }
+
+  TLevel At(float alpha) const {
+    TLevel level;
+    level.Alpha = alpha;
+    if (d_.Method == WeightEqual) {
+      level.Sole = d_.Experts == 1 ? 1 : 0;
+      return level;
+    }
+    level.Code = d_.Method == WeightItem ? ItemWeightsCode(alpha) : GlobalCode(alpha);
+    if (level.Code == RunOk) level.Sole = SoleExpert(alpha);
+    return level;
+  }
 
   std::vector<TLevel> From(int first) const {
     std::vector<TLevel> out;
@@ -136,7 +154,7 @@ class TLevelTable {
     for (int j = 1; j <= d_.Items; ++j) {
       float last = kNever;
       for (int e = 1; e <= d_.Experts; ++e) {
-        const std::uint8_t st = d_.State[d_.At(j, e)];
+        const std::uint8_t st = d_.StateOf(j, e);
         if (d_.Method == WeightItem) {
           if ((st & TSearchData::HasItem) && w_.ItemWeight(j, e) > 0)
             last = std::max(last, w_.Cal()[e]);
@@ -152,8 +170,8 @@ class TLevelTable {
       full_ = true;
       for (int j = 1; j <= d_.Items; ++j)
         for (int e = 1; e <= d_.Experts; ++e) {
-          if (d_.State[d_.At(j, e)] & TSearchData::HasItem)
-            total_[static_cast<std::size_t>(e)] += d_.Info[d_.At(j, e)];
+          if (d_.StateOf(j, e) & TSearchData::HasItem)
+            total_[static_cast<std::size_t>(e)] += d_.InfoOf(j, e);
           else
             full_ = false;
         }
@@ -166,7 +184,8 @@ class TLevelTable {
     if (anyScore_ < alpha) return ErrAllWeightsZero;
     TRunCode code = RunOk;
     for (int j = 1; j <= d_.Items; ++j)
-      if (d_.Item[static_cast<std::size_t>(j)].Assessed && last_[static_cast<std::size_t>(j)] < alpha)
+      if (d_.Item[static_cast<std::size_t>(j)].Assessed &&
+          last_[static_cast<std::size_t>(j)] < alpha)
         code = orvane::ItemCode(j);
     return code;
   }
@@ -227,10 +246,10 @@ class TLevelTable {
   bool CarriesEveryItem(int s, float alpha) const {
     bool all = false;
     for (int j = 1; j <= d_.Items; ++j) {
-      if (!(d_.State[d_.At(j, s)] & TSearchData::HasItem)) continue;
+      if (!(d_.StateOf(j, s) & TSearchData::HasItem)) continue;
       float sum = 0.0f;
       for (int e = 1; e <= d_.Experts; ++e)
-        if (d_.State[d_.At(j, e)] & TSearchData::HasItem) sum = Add(sum, w_.ItemWeightAt(j, e, alpha));
+        if (d_.StateOf(j, e) & TSearchData::HasItem) sum = Add(sum, w_.ItemWeightAt(j, e, alpha));
       const float norm = ToFloat(static_cast<long double>(w_.ItemWeightAt(j, s, alpha)) / sum);
       if (!IsNearlyEqual(norm, 1)) return false;
       all = true;
@@ -246,79 +265,104 @@ class TLevelTable {
   bool full_ = false;
 };
 
-// One item's mixture over its intervals, unnormalised: prefix sums (Fenwick
-// trees) of the density changes d at a bin's first interval and -d after its
-// last, and of the same changes times the distance from the range's lower end
-// to the interval's lower end. The mass up to the end of interval t is then
-// W(t) * A(t) - B(t), with W(t) that distance to its upper end.
+// One item's mixture over its intervals, unnormalised: the density changes d
+// at a bin's first interval and -d after its last (A), and the same changes
+// times the distance from the range's lower end to the interval's lower end
+// (B). With A(t), B(t) their sums over intervals 1 .. t, the mass up to the
+// end of interval t is W(t) * A(t) - B(t), W(t) the distance from the lower
+// end to interval t's upper end, and A(t) is interval t's density. Each DM
+// quantile keeps its interval and the sums before it; an expert leaving
+// changes the density at a few intervals and those sums, and the quantile
+// then moves from where it was, as far as the mixture moved it.
 class TItemMixture {
  public:
   // False when a bin has no width or no finite density: the item is then
   // combined step by step.
-  bool Build(const TItemPlan& plan, const TQuantileSet& qs, const std::vector<long double>& weight) {
+  bool Build(const TItemPlan& plan, const TQuantileSet& qs,
+             const std::vector<long double>& weight) {
     plan_ = &plan;
     qs_ = &qs;
     const int count = plan.Count;
-    a_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
-    b_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
+    a_.assign(static_cast<std::size_t>(count) + 2, 0.0L);
+    b_.assign(static_cast<std::size_t>(count) + 2, 0.0L);
     w_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
     for (int t = 1; t <= count; ++t)
       w_[static_cast<std::size_t>(t)] = static_cast<long double>(plan.High[t]) - plan.Low[1];
+    // Every quantile starts at the first interval and finds its place when
+    // first asked.
+    for (TPlace& p : at_) p = TPlace{};
     total_ = 0.0L;
     for (std::size_t m = 0; m < plan.Members.size(); ++m) {
       if (!(weight[m] > 0)) continue;
       total_ += weight[m];
-      if (!Change(static_cast<int>(m), weight[m], false)) return false;
+      if (!Change(static_cast<int>(m), weight[m])) return false;
     }
-    // The point changes become prefix sums in place; the points stay as they
-    // are too, so that the sums at t follow from those at t - 1.
-    pointA_ = a_;
-    pointB_ = b_;
-    for (int i = 1; i <= count; ++i) {
-      const int up = i + (i & -i);
-      if (up <= count) {
-        a_[static_cast<std::size_t>(up)] += a_[static_cast<std::size_t>(i)];
-        b_[static_cast<std::size_t>(up)] += b_[static_cast<std::size_t>(i)];
-      }
-    }
-    built_ = true;
     return Finite(total_);
   }
 
   void Remove(int member, long double weight) {
     if (!(weight > 0)) return;
     total_ -= weight;
-    Change(member, -weight, true);
+    Change(member, -weight);
   }
 
   // The DM's quantiles on the working scale, as DmQuantiles walks them.
-  void Quantiles(float* values) const {
+  void Quantiles(float* values) {
     const int n = qs_->Count;
     const int count = plan_->Count;
     for (int j = 1; j <= n; ++j) {
       const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
-      long double a = 0, b = 0;
-      const int t = FirstAbove(target, &a, &b);
-      if (t > count) {
+      TPlace& p = at_[static_cast<std::size_t>(j)];
+      Walk(p, target);
+      if (p.T > count) {
         const float previous = j == 1 ? plan_->Low[1] : values[j - 1];
         values[j] = ToFloat((static_cast<long double>(previous) + plan_->High[count]) / 2);
         continue;
       }
-      a += pointA_[static_cast<std::size_t>(t)];
-      b += pointB_[static_cast<std::size_t>(t)];
-      const long double cum = w_[static_cast<std::size_t>(t)] * a - b;
-      long double x = plan_->High[t];
+      const std::size_t t = static_cast<std::size_t>(p.T);
+      const long double a = p.A + a_[t];
+      const long double cum = w_[t] * a - (p.B + b_[t]);
+      long double x = plan_->High[p.T];
       if (a > 0) x -= (cum - target) / a;
-      x = std::clamp<long double>(x, plan_->Low[t], plan_->High[t]);
+      x = std::clamp<long double>(x, plan_->Low[p.T], plan_->High[p.T]);
       values[j] = ToFloat(x);
     }
   }
 
  private:
-  bool Change(int member, long double weight, bool tree) {
+  // A quantile's interval T (Count + 1: the intervals ran out) and the sums
+  // A, B over the intervals before it.
+  struct TPlace {
+    int T = 1;
+    long double A = 0, B = 0;
+  };
+
+  // Moves to the first interval whose cumulated mass exceeds the target.
+  void Walk(TPlace& p, long double target) const {
+    const int count = plan_->Count;
+    while (p.T > 1) {
+      const std::size_t before = static_cast<std::size_t>(p.T - 1);
+      if (!(w_[before] * p.A - p.B > target)) break;
+      p.A -= a_[before];
+      p.B -= b_[before];
+      --p.T;
+    }
+    while (p.T <= count) {
+      const std::size_t t = static_cast<std::size_t>(p.T);
+      const long double a = p.A + a_[t];
+      const long double b = p.B + b_[t];
+      if (w_[t] * a - b > target) break;
+      p.A = a;
+      p.B = b;
+      ++p.T;
+    }
+  }
+
+  bool Change(int member, long double weight) {
     const TItemPlan& plan = *plan_;
     const int n = qs_->Count;
-    const float* y = &plan.Points[static_cast<std::size_t>(member) * static_cast<std::size_t>(n + 2)];
+    const float* y =
+        &plan.Points[static_cast<std::size_t>(member) * static_cast<std::size_t>(n + 2)];
     for (int b = plan.BinsFirst[static_cast<std::size_t>(member)];
          b < plan.BinsFirst[static_cast<std::size_t>(member) + 1]; ++b) {
       const int k = plan.Bins[static_cast<std::size_t>(b)] - member * (n + 1) + 1;
@@ -327,55 +371,31 @@ class TItemMixture {
       if (!(width > 0) || !Finite(d)) return false;
       const int start = plan.BinStart[static_cast<std::size_t>(b)];
       const int end = plan.BinEnd[static_cast<std::size_t>(b)];
-      Point(start, d, d * w_[static_cast<std::size_t>(start - 1)], tree);
-      if (end + 1 <= plan.Count) Point(end + 1, -d, -d * w_[static_cast<std::size_t>(end)], tree);
+      Point(start, d, d * w_[static_cast<std::size_t>(start - 1)]);
+      if (end + 1 <= plan.Count) Point(end + 1, -d, -d * w_[static_cast<std::size_t>(end)]);
     }
     return true;
   }
 
-  void Point(int t, long double da, long double db, bool tree) {
-    const int count = plan_->Count;
-    if (!tree) {
-      a_[static_cast<std::size_t>(t)] += da;
-      b_[static_cast<std::size_t>(t)] += db;
-      return;
-    }
-    pointA_[static_cast<std::size_t>(t)] += da;
-    pointB_[static_cast<std::size_t>(t)] += db;
-    for (int i = t; i <= count; i += i & -i) {
-      a_[static_cast<std::size_t>(i)] += da;
-      b_[static_cast<std::size_t>(i)] += db;
-    }
-  }
-
-  // The first interval whose cumulated mass exceeds the target; Count + 1
-  // when none does. The sums up to the interval before it go to *a, *b.
-  int FirstAbove(long double target, long double* sumA, long double* sumB) const {
-    const int count = plan_->Count;
-    int pos = 0;
-    long double a = 0, b = 0;
-    for (int step = std::bit_floor(static_cast<unsigned>(count)); step > 0; step >>= 1) {
-      const int next = pos + step;
-      if (next > count) continue;
-      const long double na = a + a_[static_cast<std::size_t>(next)];
-      const long double nb = b + b_[static_cast<std::size_t>(next)];
-      if (w_[static_cast<std::size_t>(next)] * na - nb <= target) {
-        pos = next;
-        a = na;
-        b = nb;
+  // A change at interval t: the quantiles past it see it in their sums.
+  void Point(int t, long double da, long double db) {
+    a_[static_cast<std::size_t>(t)] += da;
+    b_[static_cast<std::size_t>(t)] += db;
+    const int n = qs_->Count;
+    for (int j = 1; j <= n; ++j) {
+      TPlace& p = at_[static_cast<std::size_t>(j)];
+      if (t < p.T) {
+        p.A += da;
+        p.B += db;
       }
     }
-    if (sumA != nullptr) *sumA = a;
-    if (sumB != nullptr) *sumB = b;
-    return pos + 1;
   }
 
   const TItemPlan* plan_ = nullptr;
   const TQuantileSet* qs_ = nullptr;
-  std::vector<long double> a_, b_, w_;
-  std::vector<long double> pointA_, pointB_;  // the changes at each interval
+  std::vector<long double> a_, b_, w_;  // [1..Count] the changes, [0..Count] W
+  std::array<TPlace, MaxQuantiles + 1> at_{};
   long double total_ = 0;
-  bool built_ = false;
 };
 
 // The DM's quantiles of the items read by its score at every level of a
@@ -399,7 +419,7 @@ class TLevelValues {
   void Fill(std::size_t r) {
     const int j = read_[r];
     const TSearchData::TItem& item = d_.Item[static_cast<std::size_t>(j)];
-    const TItemPlan& plan = *item.Plan;
+    const TItemPlan& plan = d_.Plan(j);
     const int n = d_.Quantiles->Count;
     const std::size_t members = plan.Members.size();
     weight_.assign(members, 0.0L);
@@ -421,12 +441,13 @@ class TLevelValues {
       float* out = &values_[(i * read_.size() + r) * static_cast<std::size_t>(n)];
       while (gone < members &&
              w_.Cal()[plan.Members[static_cast<std::size_t>(order_[gone])]] < level.Alpha) {
-        if (incremental) mixture_.Remove(order_[gone], weight_[static_cast<std::size_t>(order_[gone])]);
+        if (incremental)
+          mixture_.Remove(order_[gone], weight_[static_cast<std::size_t>(order_[gone])]);
         ++gone;
       }
       if (level.Code != RunOk) continue;
       if (level.Sole != 0) {
-        const TAssessRec* a = d_.Record[d_.At(j, level.Sole)];
+        const TAssessRec* a = d_.RecordOf(j, level.Sole);
         for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[static_cast<std::size_t>(k)];
         continue;
       }
@@ -497,6 +518,40 @@ TDmScore ScoreLevel(const TSearchData& d, const TLevelValues& values, std::size_
 }
 
 }  // namespace
+
+TLevelCombination CombineAtLevel(const TSearchData& d, float alpha, Int32 minSeedCount,
+                                 std::vector<float>& values) {
+  const int n = d.Quantiles->Count;
+  const TWeights weights(d, Calibrations(d, minSeedCount));
+  if (d.Method != WeightEqual && !WeightsUsable(d, weights)) {
+    TLevelCombination declined;
+    declined.Declined = true;
+    return declined;
+  }
+  const TLevel level = TLevelTable(d, weights).At(alpha);
+  TLevelCombination out{level.Code, level.Sole, false};
+  values.assign(static_cast<std::size_t>(d.Items) * static_cast<std::size_t>(n), 0.0f);
+  if (level.Code != RunOk) return out;
+  std::vector<float> exact;
+  std::vector<long double> change;
+  float y[MaxQuantiles + 2];
+  for (int j = 1; j <= d.Items; ++j) {
+    const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(j)];
+    if (!item.DmRecord) continue;
+    float* to = &values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n)];
+    if (level.Sole != 0) {
+      const TAssessRec* a = d.RecordOf(j, level.Sole);
+      for (int k = 1; k <= n; ++k) to[k - 1] = a->Values[static_cast<std::size_t>(k)];
+      continue;
+    }
+    const TItemPlan& plan = d.Plan(j);
+    weights.Normalised(j, plan, alpha, exact);
+    SweepPlan(*d.Quantiles, plan, exact, change, y);
+    ValuesOnItemScale(y, n, item.IsLog, d.NudgeOn);
+    std::copy(y + 1, y + n + 1, to);
+  }
+  return out;
+}
 
 TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
   TSearchOutcome out;

@@ -38,29 +38,54 @@ struct TSearchData {
     bool Assessed = false;  // an expert's record there is of the item itself
     bool Read = false;      // the DM has a record of it and it has a realisation
     bool Seed = false;      // it counts in the DM's seed count
+    bool DmRecord = false;  // the DM has a record of it
     bool IsLog = false;
     float Realization = 0;
-    TInformationEnds Ends;            // for the DM's information there
-    const TItemPlan* Plan = nullptr;  // when Read
+    TInformationEnds Ends;  // for the DM's information there
   };
   int Items = 0;
   std::vector<TItem> Item;  // [1..Items]
 
-  // Per item position j and expert e, at (j - 1) * Experts + e - 1: the
-  // expert's record there (nullptr: none), its state and its information.
+  // Per item position j and expert e: the expert's record there (nullptr:
+  // none), its state and its information, held in a table of the cells of
+  // some run, which may have more items and experts than this one: ItemAt
+  // and ExpertAt (when not empty) say where this run's items and experts are
+  // in it, and InfoColumn (when not empty) gives, for an item, the
+  // informations of this run's experts [1..Experts] that replace the table's.
   enum : std::uint8_t { HasItem = 1, IsValid = 2 };
-  std::vector<const TAssessRec*> Record;
-  std::vector<std::uint8_t> State;
-  std::vector<float> Info;
+  struct TCells {
+    int Experts = 0;
+    std::vector<const TAssessRec*> Record;
+    std::vector<std::uint8_t> State;
+    std::vector<float> Info;
+    std::size_t At(int j, int e) const {
+      return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(Experts) +
+             static_cast<std::size_t>(e - 1);
+    }
+  };
+  const TCells* Cells = nullptr;
+  std::vector<int> ItemAt;               // [1..Items]
+  std::vector<int> ExpertAt;             // [1..Experts]
+  std::vector<const float*> InfoColumn;  // [1..Items]
+  // The plan of a read item; the reference holds until the next call.
+  std::function<const TItemPlan&(int j)> Plan;
 
-  std::size_t At(int j, int e) const {
-    return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(Experts) +
-           static_cast<std::size_t>(e - 1);
+  std::size_t Cell(int j, int e) const {
+    return Cells->At(ItemAt.empty() ? j : ItemAt[static_cast<std::size_t>(j)],
+                     ExpertAt.empty() ? e : ExpertAt[static_cast<std::size_t>(e)]);
+  }
+  const TAssessRec* RecordOf(int j, int e) const { return Cells->Record[Cell(j, e)]; }
+  std::uint8_t StateOf(int j, int e) const { return Cells->State[Cell(j, e)]; }
+  float InfoOf(int j, int e) const {
+    if (!InfoColumn.empty()) {
+      if (const float* column = InfoColumn[static_cast<std::size_t>(j)]) return column[e];
+    }
+    return Cells->Info[Cell(j, e)];
   }
 };
 
 struct TSearchOutcome {
-  TRunCode Code = RunOk;  // a weights error at a tried level, or ErrCancelled
+  TRunCode Code = RunOk;     // a weights error at a tried level, or ErrCancelled
   float FailedLevel = 0.0f;  // the level whose weights gave the error
   float BestLevel = 0.0f;
   float BestScore = 0.0f;
@@ -73,10 +98,29 @@ struct TSearchOutcome {
   bool Declined = false;
 };
 
+// BuildCandidateLevels: an expert's calibration as a candidate level, and the
+// candidates from the experts' ones.
+float CandidateCalibration(long double seeds, float power, float info, bool chiSquareNew, int n);
+std::vector<float> DistinctAscending(std::vector<float> scores);
+
 // `stop(done, total)` is asked between items; true ends the search with
 // ErrCancelled.
 using TSearchStop = std::function<bool(int done, int total)>;
 
 TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop);
+
+// The weights of one level and the combination CombineDecisionMaker makes at
+// them, for every item the DM has a record of: the weights error (RunOk when
+// none), the expert the DM copies (0: none), and the DM's quantiles on the
+// items' scales at values[(j - 1) * n + k - 1]. Under equal weights alpha
+// and the minimum seed count do not matter.
+struct TLevelCombination {
+  TRunCode Code = RunOk;
+  int Sole = 0;
+  // The weights are not all finite and at least 0 (as TSearchOutcome).
+  bool Declined = false;
+};
+TLevelCombination CombineAtLevel(const TSearchData& d, float alpha, Int32 minSeedCount,
+                                 std::vector<float>& values);
 
 }  // namespace orvane

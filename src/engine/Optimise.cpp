@@ -47,7 +47,7 @@ class TScoreItemsOnly {
 // a way the search does not follow (a record missing or of another item; the
 // DM's records not exactly those of the items): the search is then made
 // step by step.
-bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d) {
+bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCells& cells) {
   const int experts = c.ExpertCount;
   const int dm = experts + 1;
   int items = 0;
@@ -72,10 +72,13 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d) {
     d.SeedCount[e] = c.Experts[e]->SeedCount;
     d.MeanInfo[e] = MeanInformation(c, eng, e);
   }
-  const std::size_t cells = static_cast<std::size_t>(items) * static_cast<std::size_t>(experts);
-  d.Record.assign(cells, nullptr);
-  d.State.assign(cells, 0);
-  d.Info.assign(cells, 0.0f);
+  const std::size_t count = static_cast<std::size_t>(items) * static_cast<std::size_t>(experts);
+  cells.Experts = experts;
+  cells.Record.assign(count, nullptr);
+  cells.State.assign(count, 0);
+  cells.Info.assign(count, 0.0f);
+  d.Cells = &cells;
+  d.Plan = [&c, &eng](int j) -> const TItemPlan& { return RunPlanOf(c, eng, j); };
   d.Item.assign(static_cast<std::size_t>(items) + 1, {});
   const TExpertRec& dmRec = *c.Experts[dm];
   std::vector<char> mapped(MaxAssessments + 1, 0);
@@ -86,13 +89,13 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d) {
       const TAssessRec* a = AssessmentOf(c, e, j);
       // The DM copies a sole expert's record whole, and loses the item where
       // the expert has none.
-      if (a == nullptr || (a->Item != nullptr && a->Item != item)) return false;
-      const std::size_t at = d.At(j, e);
-      d.Record[at] = a;
+      if (a == nullptr || a->Item != item) return false;
+      const std::size_t at = cells.At(j, e);
+      cells.Record[at] = a;
       if (a->Item != nullptr) {
-        d.State[at] =
+        cells.State[at] =
             static_cast<std::uint8_t>(TSearchData::HasItem | (a->Valid ? TSearchData::IsValid : 0));
-        d.Info[at] = a->RelInfo;
+        cells.Info[at] = a->RelInfo;
         it.Assessed = true;
       }
     }
@@ -101,12 +104,12 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d) {
     if (dmA == nullptr) continue;
     if (dmA->Item != item) return false;
     mapped[static_cast<std::size_t>(slot)] = 1;
+    it.DmRecord = true;
     it.IsLog = IsLogScale(item->Scale.str());
     it.Read = item->Realization > MissingThreshold;
     it.Seed = IsSeedItem(*item);
     it.Realization = item->Realization;
     it.Ends = InformationEnds(*item, d.NudgeOn);
-    if (it.Read) it.Plan = &RunPlanOf(c, eng, j);
   }
   // The DM's seed count is counted over its slots: exactly its records of the
   // run's items may count there.
@@ -131,23 +134,32 @@ TRunCode WeightsAtLevelOf(TCase& c, TEngine& eng, float alpha, Int32 minSeedCoun
 
 }  // namespace
 
+float CandidateCalibration(long double seeds, float power, float info, bool chiSquareNew, int n) {
+  const float s = ToFloat(seeds * power * 2 * info);
+  return CalibrationTail(chiSquareNew, n, s);
+}
+
+std::vector<float> DistinctAscending(std::vector<float> scores) {
+  std::sort(scores.begin(), scores.end());
+  std::vector<float> out;
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (i + 1 == scores.size() || scores[i] < scores[i + 1]) out.push_back(scores[i]);
+  }
+  return out;
+}
+
 void BuildCandidateLevels(TCase& c, TEngine& eng) {
   std::vector<float> scores;
-  scores.reserve(c.ExpertCount);
+  scores.reserve(static_cast<std::size_t>(std::max<int>(c.ExpertCount, 0)));
   for (int e = 1; e <= c.ExpertCount; ++e) {
     if (c.Experts[e] == nullptr) continue;
     const float info = EmpiricalRelInfoValue(c, eng, e);
     const long double seeds =
         c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : c.Experts[e]->SeedCount;
-    const float s = ToFloat(seeds * c.Settings.CalibrationPower * 2 * info);
-    scores.push_back(CalibrationTail(c, c.Quantiles.Count, s));
+    scores.push_back(CandidateCalibration(seeds, c.Settings.CalibrationPower, info,
+                                          c.Settings.ChiSquareNew, c.Quantiles.Count));
   }
-  std::sort(scores.begin(), scores.end());
-  eng.CandidateLevels.clear();
-  for (std::size_t i = 0; i < scores.size(); ++i) {
-    if (i + 1 == scores.size() || scores[i] < scores[i + 1])
-      eng.CandidateLevels.push_back(scores[i]);
-  }
+  eng.CandidateLevels = DistinctAscending(std::move(scores));
 }
 
 bool LevelInRange(TCase& c, TEngine& eng, bool rebuild) {
@@ -163,7 +175,8 @@ bool LevelInRange(TCase& c, TEngine& eng, bool rebuild) {
 
 TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng) {
   TSearchData d;
-  if (!SearchDataOfCase(c, eng, d)) return OptimiseDecisionMaker(c, eng);
+  TSearchData::TCells cells;
+  if (!SearchDataOfCase(c, eng, d, cells)) return OptimiseDecisionMaker(c, eng);
   const TSearchOutcome found = SearchLevels(d, [&eng](int done, int total) {
     return eng.Work != nullptr && !eng.Work->Step(done, total, {});
   });

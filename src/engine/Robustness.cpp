@@ -5,6 +5,7 @@
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/ReducedRuns.h"
 
 namespace orvane {
 
@@ -223,6 +224,65 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
   r.RelInfoToDmRealiz = realiz;
 }
 
+namespace {
+
+// The reduced run without expert q, made on the case as written: the expert
+// waits in a side slot, the engine runs, the expert comes back and the ranges
+// are those of all experts again; the row is stored when the run succeeded.
+TRunCode ExpertRowOnTheCase(TCase& c, TEngine& eng, int q, const TAssessMap& reduced,
+                            TExpertSlots& sideSlots) {
+  ++eng.State().RowsOnTheCase;
+  if (c.ExpertCount == 1) {
+    // Without the only expert nothing can be weighted, and an expert count
+    // of 0 would make the check take the DM records for experts.
+    return c.Settings.RunError = ErrAllWeightsZero;
+  }
+  RemoveExperts(c, q, q, TExpertSlots(c.Experts), &sideSlots);
+  const TRunCode error = ReducedRun(c, eng, reduced);
+  InsertExperts(c, q, q, q, sideSlots);
+  if (error != RunOk) return error;
+  RangesOfFullRun(c, eng);
+  TRobustRec& r = c.Experts[q]->Robust;
+  RobustnessDistance(c, r, 0, reduced);
+  StoreReducedScores(*NewestDm(c), r);
+  return RunOk;
+}
+
+// The same without seed item q (its marks suspended by TItemMarks).
+TRunCode ItemRowOnTheCase(TCase& c, TEngine& eng, int q, TAssessMap& reduced,
+                          TItemSlots& sideSlots) {
+  ++eng.State().RowsOnTheCase;
+  TItemRec& item = *c.Items[q];
+  item.Filtered = true;
+  RemoveItems(c, true, q, q, &sideSlots);
+  BuildReducedMap(c, q, reduced);
+  const TRunCode error = ReducedRun(c, eng, reduced);
+  InsertItems(c, q, q, q, sideSlots);
+  item.Filtered = false;
+  if (error != RunOk) return error;
+  RangesOfFullRun(c, eng);
+  RobustnessDistance(c, item.Robust, q, reduced);
+  StoreReducedScores(*NewestDm(c), item.Robust);
+  return RunOk;
+}
+
+// The rows computed without the case, stored in order up to the first failing
+// run; a run they left to the case is made there. Returns the analysis's code.
+template <typename RowOnTheCase, typename Store>
+TRunCode StoreRows(const TReducedRuns& runs, const RowOnTheCase& onTheCase, const Store& store) {
+  if (runs.Cancelled) return ErrCancelled;
+  for (std::size_t r = 0; r < runs.Rows.size(); ++r) {
+    const TReducedRow& row = runs.Rows[r];
+    const int slot = runs.Records[r];
+    const TRunCode error = row.Deferred ? onTheCase(slot) : row.Code;
+    if (error != RunOk) return error;
+    if (!row.Deferred) store(slot, row.Row);
+  }
+  return RunOk;
+}
+
+}  // namespace
+
 TRunCode RobustnessOnExperts(TCase& c, TEngine& eng) {
   if (!CreateScratchDm(c)) return ErrEngineException;
   TKeptAcrossRuns kept(eng);
@@ -234,27 +294,29 @@ TRunCode RobustnessOnExperts(TCase& c, TEngine& eng) {
   TExpertSlots sideSlots(side);
   TRunCode error = RunOk;
   const int experts = c.ExpertCount;
-  for (int q = 1; q <= experts && c.Experts[q]; ++q) {
-    if (!steps.Start(q - 1, "Filtering Expert: " + c.Experts[q]->Id.str())) {
-      error = ErrCancelled;
-      break;
-    }
-    if (c.ExpertCount == 1) {
-      // Without the only expert nothing can be weighted, and an expert count
-      // of 0 would make the check take the DM records for experts.
-      error = c.Settings.RunError = ErrAllWeightsZero;
-      break;
-    }
-    RemoveExperts(c, q, q, TExpertSlots(c.Experts), &sideSlots);
-    error = ReducedRun(c, eng, reduced);
-    InsertExperts(c, q, q, q, sideSlots);
-    if (error != 0) break;
-    RangesOfFullRun(c, eng);
-    TRobustRec& r = c.Experts[q]->Robust;
-    RobustnessDistance(c, r, 0, reduced);
-    StoreReducedScores(*NewestDm(c), r);
+  eng.State().RowsOnTheCase = 0;
+  TReducedRuns runs;
+  if (!eng.StepwiseAnalysis) {
+    runs = ComputeReducedRuns(c, eng, true, [&steps](int done, const std::string& what) {
+      return steps.Start(done, what);
+    });
   }
-  if (error == 0 && !steps.Start(experts, {})) error = ErrCancelled;
+  if (runs.Applies) {
+    error = StoreRows(
+        runs, [&](int q) { return ExpertRowOnTheCase(c, eng, q, reduced, sideSlots); },
+        [&](int q, const TRobustRec& row) { c.Experts[q]->Robust = row; });
+  } else {
+    for (int q = 1; q <= experts && c.Experts[q]; ++q) {
+      if (!steps.Start(q - 1, "Filtering Expert: " + c.Experts[q]->Id.str())) {
+        error = ErrCancelled;
+        break;
+      }
+      error = ExpertRowOnTheCase(c, eng, q, reduced, sideSlots);
+      if (error != RunOk) break;
+    }
+  }
+  if (error == RunOk && !steps.Start(experts, {})) error = ErrCancelled;
+  if (error != RunOk && error != ErrCancelled) c.Settings.RunError = error;
   DeleteScratchDm(c);
   return error;
 }
@@ -264,36 +326,41 @@ TRunCode RobustnessOnItems(TCase& c, TEngine& eng) {
   TKeptAcrossRuns kept(eng);
   const int seeds = SeedItemCount(c);
   TAnalysisSteps steps(eng, seeds);
-  int done = 0;
   // The reduced maps are built from the map of the full run, which stays in
   // AssessMap for the whole analysis.
   TAssessMap reduced{};
   std::vector<std::unique_ptr<TItemRec>> side(MaxItems + 1);
   TItemSlots sideSlots(side);
   TRunCode error = RunOk;
+  eng.State().RowsOnTheCase = 0;
+  TReducedRuns runs;
+  if (!eng.StepwiseAnalysis) {
+    runs = ComputeReducedRuns(c, eng, false, [&steps](int done, const std::string& what) {
+      return steps.Start(done, what);
+    });
+  }
   {
     TItemMarks marks(c);
-    for (int q = 1; q <= MaxItems && c.Items[q]; ++q) {
-      TItemRec& item = *c.Items[q];
-      if (!IsSeedItem(item)) continue;
-      if (!steps.Start(done, "Filtering Item: " + item.Id.str())) {
-        error = ErrCancelled;
-        break;
+    if (runs.Applies) {
+      error = StoreRows(
+          runs, [&](int q) { return ItemRowOnTheCase(c, eng, q, reduced, sideSlots); },
+          [&](int q, const TRobustRec& row) { c.Items[q]->Robust = row; });
+    } else {
+      int done = 0;
+      for (int q = 1; q <= MaxItems && c.Items[q]; ++q) {
+        if (!IsSeedItem(*c.Items[q])) continue;
+        if (!steps.Start(done, "Filtering Item: " + c.Items[q]->Id.str())) {
+          error = ErrCancelled;
+          break;
+        }
+        ++done;
+        error = ItemRowOnTheCase(c, eng, q, reduced, sideSlots);
+        if (error != RunOk) break;
       }
-      ++done;
-      item.Filtered = true;
-      RemoveItems(c, true, q, q, &sideSlots);
-      BuildReducedMap(c, q, reduced);
-      error = ReducedRun(c, eng, reduced);
-      InsertItems(c, q, q, q, sideSlots);
-      item.Filtered = false;
-      if (error != 0) break;
-      RangesOfFullRun(c, eng);
-      RobustnessDistance(c, item.Robust, q, reduced);
-      StoreReducedScores(*NewestDm(c), item.Robust);
     }
   }
-  if (error == 0 && !steps.Start(seeds, {})) error = ErrCancelled;
+  if (error == RunOk && !steps.Start(seeds, {})) error = ErrCancelled;
+  if (error != RunOk && error != ErrCancelled) c.Settings.RunError = error;
   DeleteScratchDm(c);
   HideItemsWithoutRealisation(c);
   return error;

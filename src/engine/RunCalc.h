@@ -64,6 +64,10 @@ struct TEngine {
   // Optimise with OptimiseDecisionMaker, level by level, instead of the
   // incremental search (also with LiteralCombination). Used as a reference.
   bool StepwiseOptimisation = false;
+  // Make the reduced runs of a robustness analysis one by one on the case,
+  // as written, instead of from the full run on several threads. Used as a
+  // reference.
+  bool StepwiseAnalysis = false;
 
   // Progress and cancel of long work: asked between candidate levels of the
   // optimisation and between the reduced runs of a robustness analysis;

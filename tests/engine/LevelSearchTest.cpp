@@ -120,8 +120,8 @@ std::vector<float> LevelScores(TCase& c, TEngine& eng) {
   std::vector<float> scores;
   for (int i = 1; i <= eng.CandidateCount(); ++i) {
     c.Settings.SigLevelInForce = i == 1 ? 0.0f : eng.CandidateLevels[i - 1];
-    const TRunCode code = c.Settings.WeightMethod == WeightGlobal ? GlobalWeights(c, eng)
-                                                                   : ItemWeights(c, eng);
+    const TRunCode code =
+        c.Settings.WeightMethod == WeightGlobal ? GlobalWeights(c, eng) : ItemWeights(c, eng);
     if (code != RunOk) break;
     CombineDecisionMaker(c, eng);
     UpdateMinSeedCount(c);
@@ -133,9 +133,8 @@ std::vector<float> LevelScores(TCase& c, TEngine& eng) {
 std::vector<std::string> WithoutSeedAssessCount(std::vector<std::string> dump) {
   // The DM's recount adds its seed assessments to the count each time; the
   // step-by-step search recounts once per level.
-  std::erase_if(dump, [](const std::string& line) {
-    return line.rfind("Settings.SeedAssessCount", 0) == 0;
-  });
+  std::erase_if(
+      dump, [](const std::string& line) { return line.rfind("Settings.SeedAssessCount", 0) == 0; });
   return dump;
 }
 

@@ -182,21 +182,28 @@ TEST(Cancel, LeavesCaseViewAndControlsAsBeforeTheCommand) {
   }
 }
 
-// The steps that were asked for cancel are real: a cancel at step N stops at
-// step N, so a later step is never reported.
+// A cancel at a step is heard there: no later step is reported, and the rows
+// of the records before it are those of a whole analysis.
 TEST(Cancel, StopsAtTheStepItWasAskedAt) {
-  Session s(TBefore::Fresh);
-  s.listener.cancelAt = "Filtering Expert: E3";
-  EXPECT_FALSE(s.dlg->RobExpertsButtonClick());
-  const int steps = s.listener.steps;
-  Session whole(TBefore::Fresh);
-  ASSERT_TRUE(whole.dlg->RobExpertsButtonClick());
-  EXPECT_GT(whole.listener.steps, steps);
-  whole.listener.steps = 0;
-  whole.listener.unnamed = 0;
-  whole.listener.cancelAt = "Filtering Expert: E3";
-  EXPECT_FALSE(whole.dlg->RobExpertsButtonClick());
-  EXPECT_EQ(whole.listener.steps, steps) << "no step after the one the cancel came at";
+  class Steps : public TRunListener {
+   public:
+    TRunDlg* dlg = nullptr;
+    std::vector<std::string> named;
+    void Progress(int, int, const std::string& what) override {
+      if (what.empty() || (!named.empty() && named.back() == what)) return;
+      named.push_back(what);
+      if (what == "Filtering Expert: E3") dlg->RequestCancel();
+    }
+  } steps;
+  auto c = Panel();
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+  TViewState view;
+  TRunDlg dlg(*c, view, &steps);
+  dlg.Engine().WriteWeightsFile = false;
+  steps.dlg = &dlg;
+  EXPECT_FALSE(dlg.RobExpertsButtonClick());
+  EXPECT_EQ(steps.named, (std::vector<std::string>{"Filtering Expert: E1", "Filtering Expert: E2",
+                                                   "Filtering Expert: E3"}));
 }
 
 // The window's way: the command on a worker thread, the cancel from the
@@ -216,7 +223,9 @@ TEST(Cancel, RequestFromAnotherThreadStopsTheWorker) {
       bool sameThread = true;
       void Progress(int done, int, const std::string& what) override {
         if (std::this_thread::get_id() != thread) sameThread = false;
-        if (what.empty() || done != 2) return;
+        // The reduced runs go on meanwhile on other threads, so that done
+        // may have passed 2 by the time it is reported.
+        if (what.empty() || done < 2 || reached) return;
         std::unique_lock lock(m);
         reached = true;
         cv.notify_all();

@@ -10,6 +10,7 @@
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
+#include "cli/ProgressLine.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
 #include "run/BatchRun.h"
@@ -24,6 +25,8 @@ struct RunArgs {
   RunReportOptions reports;
   std::string csvDir;  // --csv DIR
   bool overwrite = false;
+  bool progress = false;
+  bool quiet = false;
 };
 
 std::vector<std::string> CsvPaths(const RunArgs& args) {
@@ -62,7 +65,9 @@ int RunCommand(const RunArgs& args) {
   RunReports reports(args.reports, args.caseArg, args.options);
   if (!reports.Open()) return ExitRefused;
   TViewState view;
-  const RunOutcome out = RunOnCase(*c, view, args.options);
+  TProgressLine progress(TProgressLine::Wanted(args.progress, args.quiet));
+  const RunOutcome out = RunOnCase(*c, view, args.options, true, &progress);
+  progress.Finish();
   SayRunMessage(out, args.options);
   if (out.exitCode == ExitUsage) return ExitUsage;
   const nlohmann::ordered_json document = BatchRunJson(c->FileData.CaseName, out.result);
@@ -92,6 +97,11 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
       ->type_name("DIR");
   run->add_flag("--overwrite", args->overwrite,
                 "replace an existing --weights-file or the tables of an earlier --csv");
+  run->add_option("--threads", args->options.threads,
+                  "threads for the robustness analysis (default: the machine's cores)")
+      ->check(CLI::NonNegativeNumber);
+  run->add_flag("--progress", args->progress, "show the progress line on stderr");
+  run->add_flag("--quiet", args->quiet, "no progress line");
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });
 }
 

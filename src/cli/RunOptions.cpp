@@ -151,11 +151,14 @@ std::optional<TBatchRunOptions> ToBatchRunOptions(const RunOptions& o, std::stri
   return b;
 }
 
-RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWarnings) {
+RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWarnings,
+                     TWorkCallback* progress) {
   std::string message;
-  const auto converted = ToBatchRunOptions(o, message);
+  auto converted = ToBatchRunOptions(o, message);
   if (!converted) return Usage(std::move(message));
-  const TBatchRunOptions& b = *converted;
+  TBatchRunOptions& b = *converted;
+  b.Threads = o.threads;
+  b.Work = progress;
 
   if (sayWarnings)
     for (const std::string& w : OptionWarnings(o, c)) std::cerr << "Warning: " << w << '\n';

@@ -29,6 +29,7 @@ struct RunOptions {
   bool bayes = false;
   std::string robustness;   // items|experts; "" for a plain RUN
   std::string weightsFile;  // --weights-file: where the global weights go
+  int threads = 0;          // --threads (run): the robustness analyses' threads
 };
 
 // Adds the run options to a subcommand; --robustness only when asked.
@@ -48,7 +49,9 @@ std::optional<TBatchRunOptions> ToBatchRunOptions(const RunOptions& o, std::stri
 // Options that are not well-formed give ExitUsage and a message in
 // result.Message without touching the case. With sayWarnings, an option that
 // has no effect on this run says so on stderr first.
-RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWarnings = true);
+// The progress of the command goes to `progress` (cancelled when it says so).
+RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWarnings = true,
+                     TWorkCallback* progress = nullptr);
 
 // The options that have no effect on a run of this case, one warning each:
 // --alpha while DM optimisation is on or with equal or user weights,

@@ -33,7 +33,7 @@ struct TBase {
   bool OnExperts = false;
   int Experts = 0, Items = 0, N = 0;
   Int16 Method = WeightGlobal;
-  bool Optimise = true, Bayes = false, NudgeOn = true;
+  bool Optimise = true, FixedRanges = false, NudgeOn = true;
   float Typed = 0.0f;  // the significance level typed, without optimisation
 
   TSearchData::TCells Cells;  // [item][expert] of the full run
@@ -71,8 +71,7 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
   const int experts = c.ExpertCount;
   const int scratch = experts + 1;
   const int full = experts + 2;
-  if (experts < 1 || full > MaxExpertSlots || !c.Experts[scratch] || !c.Experts[full])
-    return false;
+  if (experts < 1 || full > MaxExpertSlots || !c.Experts[scratch] || !c.Experts[full]) return false;
   int items = 0;
   while (items < MaxItems && c.Items[items + 1]) ++items;
   if (items < 1) return false;
@@ -83,7 +82,8 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
   b.N = c.Quantiles.Count;
   b.Method = s.WeightMethod;
   b.Optimise = s.DmOptimisation && s.WeightMethod != WeightEqual;
-  b.Bayes = s.BayesianUpdates;
+  // Bayesian updates fix the ranges, and so may the engine's caller.
+  b.FixedRanges = s.BayesianUpdates || eng.KeepIntrinsicRanges;
   b.NudgeOn = eng.NudgeOn();
   b.Typed = s.SignificanceLevel;
   b.Cells.Experts = experts;
@@ -107,8 +107,8 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
       if (a == nullptr || a->Item != item) return false;
       const std::size_t at = b.Cells.At(j, e);
       b.Cells.Record[at] = a;
-      b.Cells.State[at] = static_cast<std::uint8_t>(TSearchData::HasItem |
-                                                    (a->Valid ? TSearchData::IsValid : 0));
+      b.Cells.State[at] =
+          static_cast<std::uint8_t>(TSearchData::HasItem | (a->Valid ? TSearchData::IsValid : 0));
       b.Cells.Info[at] = a->RelInfo;
     }
     TSearchData::TItem& si = it.Search;
@@ -153,8 +153,8 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
       if (a->Item->Realization > MissingThreshold)
         seedInfo = Add(seedInfo, b.Cells.Info[b.Cells.At(j, e)]);
       if (!a->Valid || !(a->Item->Realization > MissingThreshold)) continue;
-      ++ex.Counts[static_cast<std::size_t>(BinOf(a->Item->Realization, a->Values.data(), b.N,
-                                                 b.NudgeOn))];
+      ++ex.Counts[static_cast<std::size_t>(
+          BinOf(a->Item->Realization, a->Values.data(), b.N, b.NudgeOn))];
     }
     ex.MeanInfoRealiz =
         ex.SeedCount != 0 ? ToFloat(static_cast<long double>(seedInfo) / ex.SeedCount) : 0.0f;
@@ -198,12 +198,12 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
 // One reduced run's working state, owned by the thread that makes it.
 struct TScratch {
   TSearchData Data;
-  std::vector<TItemRange> Range;               // [1..Items'] the run's ranges
-  std::vector<std::vector<float>> Column;      // informations of items whose range changed
-  std::vector<float> Values;                   // the DM's quantiles
-  TItemPlan Plan;                              // the last plan made without an expert
+  std::vector<TItemRange> Range;           // [1..Items'] the run's ranges
+  std::vector<std::vector<float>> Column;  // informations of items whose range changed
+  std::vector<float> Values;               // the DM's quantiles
+  TItemPlan Plan;                          // the last plan made without an expert
   TPlanScratch PlanScratch;
-  std::vector<int> Survivors;                  // breakpoint index -> interval index
+  std::vector<int> Survivors;  // breakpoint index -> interval index
   std::vector<int> Makers;
   int LeftOut = 0;
 };
@@ -291,10 +291,12 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
     const std::size_t first = plan.Points.size();
     plan.Points.insert(plan.Points.end(), y, y + n + 2);
     plan.Points[first] = plan.Low[1];
-    plan.Points[first + static_cast<std::size_t>(n) + 1] = plan.High[static_cast<std::size_t>(plan.Count)];
+    plan.Points[first + static_cast<std::size_t>(n) + 1] =
+        plan.High[static_cast<std::size_t>(plan.Count)];
     for (int bi = base.BinsFirst[m]; bi < base.BinsFirst[m + 1]; ++bi) {
       const int k = base.Bins[static_cast<std::size_t>(bi)] - static_cast<int>(m) * (n + 1) + 1;
-      const int end = s.Survivors[static_cast<std::size_t>(base.BinEnd[static_cast<std::size_t>(bi)])];
+      const int end =
+          s.Survivors[static_cast<std::size_t>(base.BinEnd[static_cast<std::size_t>(bi)])];
       const int start = plan.BinStart.size() > static_cast<std::size_t>(plan.BinsFirst.back())
                             ? plan.BinEnd.back() + 1
                             : 1;
@@ -373,10 +375,10 @@ TRobustRec ScoreReducedDm(const TBase& b, const TSearchData& d, const std::vecto
     load(p);
     buffer[0] = 0;
     std::copy(f->Values.begin(), f->Values.begin() + n + 2, full);
-    const float rel = RelInfoBetween(n, std::span<const float>(qs.Mass),
-                                     std::span<const float>(buffer, static_cast<std::size_t>(n) + 2),
-                                     it.Search.IsLog, it.Range.High, it.Range.Low,
-                                     std::span<const float>(full, static_cast<std::size_t>(n) + 2));
+    const float rel = RelInfoBetween(
+        n, std::span<const float>(qs.Mass),
+        std::span<const float>(buffer, static_cast<std::size_t>(n) + 2), it.Search.IsLog,
+        it.Range.High, it.Range.Low, std::span<const float>(full, static_cast<std::size_t>(n) + 2));
     ++compared;
     total += rel;
     if (IsSeedItem(*it.Rec)) {
@@ -443,8 +445,8 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
         --validOnes;
         TBinCounts counts = ex.Counts;
         if (a->Item->Realization > MissingThreshold)
-          --counts[static_cast<std::size_t>(BinOf(a->Item->Realization, a->Values.data(), n,
-                                                   b.NudgeOn))];
+          --counts[static_cast<std::size_t>(
+              BinOf(a->Item->Realization, a->Values.data(), n, b.NudgeOn))];
         empirical = EmpiricalInfoOfCounts(counts, seeds, c.Quantiles);
       } else {
         empirical = EmpiricalInfoOfCounts(ex.Counts, seeds, c.Quantiles);
@@ -467,7 +469,7 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
     const TBase::TItem& it = b.Item[static_cast<std::size_t>(baseItem(j))];
     d.Item[static_cast<std::size_t>(j)] = it.Search;
     TItemRange range = it.Range;
-    if (onExperts && !b.Bayes && b.Cells.Record[b.Cells.At(j, q)]->Valid) {
+    if (onExperts && !b.FixedRanges && b.Cells.Record[b.Cells.At(j, q)]->Valid) {
       valid.clear();
       for (int e = 1; e <= d.Experts; ++e) {
         const TAssessRec* a = d.RecordOf(j, e);
@@ -508,13 +510,15 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
         count != 0 ? ToFloat(static_cast<long double>(seeds) / count) : 0.0f;
   }
   d.Plan = [&b, &s, &d, onExperts, q](int j) -> const TItemPlan& {
-    if (!onExperts) return b.Item[static_cast<std::size_t>(d.ItemAt[static_cast<std::size_t>(j)])].Plan;
+    if (!onExperts)
+      return b.Item[static_cast<std::size_t>(d.ItemAt[static_cast<std::size_t>(j)])].Plan;
     return PlanWithout(b, s, j, q, s.Range[static_cast<std::size_t>(j)]);
   };
   // BuildCandidateLevels.
   std::vector<float> scores;
   for (int e = 1; e <= d.Experts; ++e) {
-    const long double seeds = st.UseMinSeedCount ? checkMin : d.SeedCount[static_cast<std::size_t>(e)];
+    const long double seeds =
+        st.UseMinSeedCount ? checkMin : d.SeedCount[static_cast<std::size_t>(e)];
     scores.push_back(CandidateCalibration(seeds, st.CalibrationPower,
                                           d.EmpiricalInfo[static_cast<std::size_t>(e)],
                                           st.ChiSquareNew, n));
@@ -564,7 +568,8 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
 int ThreadsFor(const TEngine& eng, std::size_t work) {
   int threads = eng.Threads;
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), std::max<std::size_t>(work, 1)));
+  return static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(threads), std::max<std::size_t>(work, 1)));
 }
 
 // Runs job(i, worker) for i = 0 .. count - 1 on `threads` threads. The

@@ -43,7 +43,7 @@ void StoreReducedScores(const TExpertRec& scratch, TRobustRec& r) {
 // After a reduced run the item ranges go back to those of all the experts of
 // the full run. In Bayesian-updates mode the runs never change them.
 void RangesOfFullRun(TCase& c, const TEngine& eng) {
-  if (!c.Settings.BayesianUpdates) ComputeAllIntrinsicRanges(c, eng);
+  if (!c.Settings.BayesianUpdates && !eng.KeepIntrinsicRanges) ComputeAllIntrinsicRanges(c, eng);
 }
 
 // For the length of one analysis the engine keeps the values that the reduced

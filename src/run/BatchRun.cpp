@@ -103,12 +103,25 @@ class TBatchListener : public TRunListener {
     results = ResultsJson(c_);
     if (engine != nullptr) weights = engine->LastGlobalWeights;
   }
+  // The steps go on to the batch program's callback; those before the first
+  // named one (the candidate levels of RUN, also of an analysis's full run)
+  // are named after RUN.
+  void Progress(int done, int total, const std::string& what) override {
+    if (work == nullptr) return;
+    if (!what.empty()) named_ = true;
+    const std::string& shown = what.empty() && !named_ ? kRun : what;
+    if (!work->Step(done, total, shown) && dlg != nullptr) dlg->RequestCancel();
+  }
   Json results;
   std::vector<float> weights;
   const TEngine* engine = nullptr;
+  TWorkCallback* work = nullptr;
+  TRunDlg* dlg = nullptr;
 
  private:
+  inline static const std::string kRun = "RUN";
   const TCase& c_;
+  bool named_ = false;
 };
 
 std::string_view TrimLeadingBlanks(std::string_view s) {
@@ -285,6 +298,11 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
 
   TRunDlg dlg(c, view, &listener);
   listener.engine = &dlg.Engine();
+  listener.work = o.Work;
+  listener.dlg = &dlg;
+  dlg.Engine().Threads = o.Threads;
+  // A cancelled batch run ends the program: the case need not come back.
+  dlg.KeepCaseOnCancel = false;
   if (auto refused = ApplyBatchOptions(dlg, o)) {
     refused->Results = ResultsJson(c);
     return *refused;

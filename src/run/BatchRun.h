@@ -12,6 +12,7 @@
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
+#include "engine/Progress.h"
 
 namespace orvane {
 
@@ -34,6 +35,10 @@ struct TBatchRunOptions {
   bool Discrepancy = false;
   bool BayesianUpdates = false;
   TRobustnessKind Robustness = TRobustnessKind::None;
+  // Threads of the robustness analyses (0: the machine's cores), and where
+  // the progress of the command goes (on this thread; false from it cancels).
+  int Threads = 0;
+  TWorkCallback* Work = nullptr;
 };
 
 struct TBatchRunResult {

@@ -114,7 +114,6 @@ Analysis Analyse(const Setting& s, bool onExperts, int threads, bool stepwise) {
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   TViewState view;
   TRunDlg dlg(*c, view);
-  dlg.Engine().WriteWeightsFile = false;
   dlg.Engine().Threads = threads;
   dlg.Engine().StepwiseAnalysis = stepwise;
   dlg.Engine().StepwiseOptimisation = stepwise;
@@ -136,7 +135,8 @@ Analysis Analyse(const Setting& s, bool onExperts, int threads, bool stepwise) {
 std::vector<std::uint32_t> Bits(const TRobustRec& r) {
   return {std::bit_cast<std::uint32_t>(r.RelInfoToDmTotal),
           std::bit_cast<std::uint32_t>(r.RelInfoToDmRealiz),
-          std::bit_cast<std::uint32_t>(r.RelInfoTotal), std::bit_cast<std::uint32_t>(r.RelInfoRealiz),
+          std::bit_cast<std::uint32_t>(r.RelInfoTotal),
+          std::bit_cast<std::uint32_t>(r.RelInfoRealiz),
           std::bit_cast<std::uint32_t>(r.CombinedScore)};
 }
 
@@ -162,7 +162,8 @@ TEST(ParallelRobustness, EveryRowAndTheCaseAreTheSameForAnyNumberOfThreads) {
 }
 
 double Relative(float a, float b) {
-  const double scale = std::max({std::fabs(static_cast<double>(a)), std::fabs(static_cast<double>(b)), 1e-6});
+  const double scale =
+      std::max({std::fabs(static_cast<double>(a)), std::fabs(static_cast<double>(b)), 1e-6});
   return std::fabs(static_cast<double>(a) - b) / scale;
 }
 

@@ -199,7 +199,6 @@ TEST(Cancel, StopsAtTheStepItWasAskedAt) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   TViewState view;
   TRunDlg dlg(*c, view, &steps);
-  dlg.Engine().WriteWeightsFile = false;
   steps.dlg = &dlg;
   EXPECT_FALSE(dlg.RobExpertsButtonClick());
   EXPECT_EQ(steps.named, (std::vector<std::string>{"Filtering Expert: E1", "Filtering Expert: E2",

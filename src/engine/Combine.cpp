@@ -137,6 +137,8 @@ float BinDensity(float v, float mass, float upper, float lower) {
   return ToFloat(static_cast<long double>(v) * mass / (static_cast<long double>(upper) - lower));
 }
 
+}  // namespace
+
 // The first interval at or after `from` whose upper end equals y (within the
 // tolerance), searching up to `limit`; `limit` when there is none.
 int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y) {
@@ -157,6 +159,8 @@ int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y) {
   }
   return limit;
 }
+
+namespace {
 
 // Literal accumulation: each bin density added to every interval it covers.
 void AddLiteral(const std::vector<float>& high, int count, const float* y, int n,

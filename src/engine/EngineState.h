@@ -72,6 +72,11 @@ struct TItemPlan {
   std::vector<float> Breaks;
 };
 
+// The first interval of a plan, at or after `from`, whose upper end is y
+// (high[from .. limit - 1] ascending), searching up to `limit`; `limit` when
+// none is.
+int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y);
+
 // An expert's assessment record of the item a plan is built for.
 struct TPlanRecord {
   int Expert;

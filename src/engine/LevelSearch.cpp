@@ -408,6 +408,12 @@ class TLevelValues {
       if (d.Item[static_cast<std::size_t>(j)].Read) read_.push_back(j);
     values_.assign(levels.size() * read_.size() * static_cast<std::size_t>(d.Quantiles->Count),
                    0.0f);
+    // The experts in the order in which they leave: by calibration, equal
+    // ones in expert order.
+    for (int e = 1; e <= d.Experts; ++e) leaving_.push_back(e);
+    std::stable_sort(leaving_.begin(), leaving_.end(),
+                     [&w](int x, int y) { return w.Cal()[x] < w.Cal()[y]; });
+    memberOf_.assign(static_cast<std::size_t>(d.Experts) + 1, -1);
   }
 
   const std::vector<int>& Read() const { return read_; }
@@ -423,16 +429,18 @@ class TLevelValues {
     const int n = d_.Quantiles->Count;
     const std::size_t members = plan.Members.size();
     weight_.assign(members, 0.0L);
-    order_.resize(members);
     for (std::size_t m = 0; m < members; ++m) {
       weight_[m] = w_.Member(j, plan.Members[m]);
-      order_[m] = static_cast<int>(m);
+      memberOf_[static_cast<std::size_t>(plan.Members[m])] = static_cast<int>(m);
     }
     // The members leave in the order of their calibrations.
-    std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
-      return w_.Cal()[plan.Members[static_cast<std::size_t>(x)]] <
-             w_.Cal()[plan.Members[static_cast<std::size_t>(y)]];
-    });
+    order_.clear();
+    for (const int e : leaving_) {
+      int& m = memberOf_[static_cast<std::size_t>(e)];
+      if (m < 0) continue;
+      order_.push_back(m);
+      m = -1;
+    }
     const bool incremental = mixture_.Build(plan, *d_.Quantiles, weight_);
     std::size_t gone = 0;
     float y[MaxQuantiles + 2];
@@ -471,6 +479,8 @@ class TLevelValues {
   TItemMixture mixture_;
   std::vector<long double> weight_;
   std::vector<int> order_;
+  std::vector<int> leaving_;   // experts
+  std::vector<int> memberOf_;  // [1..E] the member index of an expert, -1: none
   std::vector<float> exact_;
   std::vector<long double> change_;
 };

@@ -185,14 +185,10 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   }
   // The plan without an expert follows from this one when every breakpoint
   // stays one as long as some record value makes it one: not so when the
-  // largest value (always a breakpoint) is made by no rule but that, or two
-  // interval ends fall together, where the first of them is taken.
+  // largest value (always a breakpoint) is made by no rule but that.
   it.Rebuild = !AboveFloor(largest);
   for (std::size_t t = 0; t < plan.Breaks.size() && !it.Rebuild; ++t)
     if (it.Makers[t] == 0) it.Rebuild = true;
-  if (plan.Low[1] == plan.High[1]) it.Rebuild = true;
-  for (int t = 1; t < plan.Count && !it.Rebuild; ++t)
-    if (plan.High[t] == plan.High[t + 1]) it.Rebuild = true;
 }
 
 // One reduced run's working state, owned by the thread that makes it.
@@ -272,8 +268,8 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
   plan.High[static_cast<std::size_t>(plan.Count)] = working(range.High);
   for (int t = 2; t <= plan.Count; ++t)
     plan.Low[static_cast<std::size_t>(t)] = plan.High[static_cast<std::size_t>(t - 1)];
-  if (plan.Low[1] == plan.High[1]) return rebuild();
-  // The members but q, with their points and bins.
+  // The members but q, with their points, and their bins found among the
+  // intervals that are left as BuildPlanOf finds them.
   plan.Members.clear();
   plan.Records.clear();
   plan.Points.clear();
@@ -287,25 +283,22 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
     const int mine = static_cast<int>(plan.Members.size());
     plan.Members.push_back(member < q ? member : member - 1);
     plan.Records.push_back(base.Records[m]);
-    const float* y = &base.Points[m * static_cast<std::size_t>(n + 2)];
     const std::size_t first = plan.Points.size();
-    plan.Points.insert(plan.Points.end(), y, y + n + 2);
-    plan.Points[first] = plan.Low[1];
-    plan.Points[first + static_cast<std::size_t>(n) + 1] =
-        plan.High[static_cast<std::size_t>(plan.Count)];
-    for (int bi = base.BinsFirst[m]; bi < base.BinsFirst[m + 1]; ++bi) {
-      const int k = base.Bins[static_cast<std::size_t>(bi)] - static_cast<int>(m) * (n + 1) + 1;
-      const int end =
-          s.Survivors[static_cast<std::size_t>(base.BinEnd[static_cast<std::size_t>(bi)])];
-      const int start = plan.BinStart.size() > static_cast<std::size_t>(plan.BinsFirst.back())
-                            ? plan.BinEnd.back() + 1
-                            : 1;
-      // Each point of the member must still be an interval end, found first.
-      if (k <= n && plan.High[static_cast<std::size_t>(end)] != y[k]) return rebuild();
-      if (start > end) return rebuild();
-      plan.Bins.push_back(mine * (n + 1) + k - 1);
-      plan.BinStart.push_back(start);
-      plan.BinEnd.push_back(end);
+    const float* from = &base.Points[m * static_cast<std::size_t>(n + 2)];
+    plan.Points.insert(plan.Points.end(), from, from + n + 2);
+    float* y = &plan.Points[first];
+    y[0] = plan.Low[1];
+    y[n + 1] = plan.High[static_cast<std::size_t>(plan.Count)];
+    int start = 1;
+    for (int k = 1; k <= n + 1; ++k) {
+      const int end = k <= n ? FindUpperEnd(plan.High, start, plan.Count, y[k]) : plan.Count;
+      if (start <= end) {
+        plan.Bins.push_back(mine * (n + 1) + k - 1);
+        plan.BinStart.push_back(start);
+        plan.BinEnd.push_back(end);
+      }
+      if (end >= plan.Count) break;
+      start = end + 1;
     }
     plan.BinsFirst.push_back(static_cast<int>(plan.Bins.size()));
   }

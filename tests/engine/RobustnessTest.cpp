@@ -364,44 +364,92 @@ std::unique_ptr<TCase> GeneratedPanel(const std::set<std::string>& without) {
   return b.build();
 }
 
-// Every row of both analyses on the larger panel equals its plain run, under
+// Six experts on LOG items where some experts' values are neighbouring
+// singles, whose logarithms round to one single: the plans hold intervals of
+// no width there, and an expert's bin ends at the first of two equal ends.
+// Leaving out the expert that alone gave one of a pair moves which end is the
+// first. Values depend only on the expert and item numbers.
+std::unique_ptr<TCase> CollidingPanel(const std::set<std::string>& without) {
+  CaseBuilder b;
+  const int experts = 6, items = 8;
+  auto itemId = [](int i) { return (i % 4 == 0 ? "T" : "S") + std::to_string(i); };
+  for (int i = 1; i <= items; ++i) {
+    if (without.count(itemId(i))) continue;
+    const float truth = 40.0f + 15.0f * i;
+    if (i % 4 == 0)
+      b.item(itemId(i), "LOG");
+    else
+      b.item(itemId(i), i % 3 == 0 ? "UNI" : "LOG", truth);
+  }
+  for (int e = 1; e <= experts; ++e)
+    if (!without.count("X" + std::to_string(e))) b.expert("X" + std::to_string(e));
+  for (int e = 1; e <= experts; ++e) {
+    if (without.count("X" + std::to_string(e))) continue;
+    for (int i = 1; i <= items; ++i) {
+      if (without.count(itemId(i))) continue;
+      const float truth = 40.0f + 15.0f * i;
+      const float shift = 0.06f * static_cast<float>((e * 5 + i * 3) % 7 - 3);
+      const float width = 0.2f + 0.07f * static_cast<float>((e + 2 * i) % 5);
+      std::vector<float> v = {truth * (1 + shift - width), truth * (1 + shift),
+                              truth * (1 + shift + width)};
+      // Experts 2 and 3 and experts 4 and 5 give medians one unit in the last
+      // place apart; expert 6 gives expert 1's 5 % quantile's neighbour.
+      if (e == 3) v[1] = std::nextafter(truth, 1e30f);
+      if (e == 2) v[1] = truth;
+      if (e == 5) v[1] = std::nextafter(truth * 1.1f, 0.0f);
+      if (e == 4) v[1] = truth * 1.1f;
+      if (e == 6)
+        v[0] = std::nextafter(truth * (1 + 0.06f * static_cast<float>((5 + i * 3) % 7 - 3) -
+                                       (0.2f + 0.07f * static_cast<float>((1 + 2 * i) % 5))),
+                              1e30f);
+      if (!(v[1] > v[0])) v[0] = v[1] * 0.8f;
+      if (!(v[2] > v[1])) v[2] = v[1] * 1.2f;
+      b.assess("X" + std::to_string(e), itemId(i), v);
+    }
+  }
+  return b.build();
+}
+
+// Every row of both analyses on the larger panels equals its plain run, under
 // global and item weights with DM optimisation: the values the reduced runs
 // share (informations, combination plans) give exactly a fresh run's results.
 TEST(Robustness, RowsOfALargerPanelEqualPlainRuns) {
-  for (Int16 method : {WeightGlobal, WeightItem}) {
-    for (bool onExperts : {false, true}) {
-      SCOPED_TRACE(std::string(method == WeightGlobal ? "global" : "item") +
-                   (onExperts ? ", experts" : ", items"));
-      FullRun full;
-      StartFullRun(full, {}, GeneratedPanel, method);
-      auto c = GeneratedPanel({});
-      TViewState view;
-      ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
-      TRunDlg dlg(*c, view);
-      if (method != WeightGlobal) dlg.NewWeight(method);
-      ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick())
-          << dlg.LastMessage;
-      int rows = 0;
-      if (onExperts) {
-        for (int e = 1; e <= c->ExpertCount; ++e) {
-          const std::string id = c->Experts[e]->Id;
-          SCOPED_TRACE("without expert " + id);
-          ExpectSameRow(c->Experts[e]->Robust, ExpectedRow(full, {}, id, GeneratedPanel, method));
-          ++rows;
+  for (PanelMaker make : {&GeneratedPanel, &CollidingPanel})
+    for (Int16 method : {WeightGlobal, WeightItem}) {
+      for (bool onExperts : {false, true}) {
+        SCOPED_TRACE(std::string(make == &GeneratedPanel ? "generated, " : "colliding, ") +
+                     (method == WeightGlobal ? "global" : "item") +
+                     (onExperts ? ", experts" : ", items"));
+        FullRun full;
+        StartFullRun(full, {}, make, method);
+        auto c = make({});
+        TViewState view;
+        ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+        TRunDlg dlg(*c, view);
+        if (method != WeightGlobal) dlg.NewWeight(method);
+        ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick())
+            << dlg.LastMessage;
+        int rows = 0;
+        if (onExperts) {
+          for (int e = 1; e <= c->ExpertCount; ++e) {
+            const std::string id = c->Experts[e]->Id;
+            SCOPED_TRACE("without expert " + id);
+            ExpectSameRow(c->Experts[e]->Robust, ExpectedRow(full, {}, id, make, method));
+            ++rows;
+          }
+          EXPECT_EQ(rows, make == &GeneratedPanel ? 8 : 6);
+        } else {
+          for (int i = 1; c->Items[i]; ++i) {
+            const TItemRec& item = *c->Items[i];
+            if (!IsSeedItem(item)) continue;
+            SCOPED_TRACE("without item " + item.Id.str());
+            ExpectSameRow(item.Robust, ExpectedRow(full, {}, item.Id, make, method));
+            ++rows;
+          }
+          EXPECT_EQ(rows, make == &GeneratedPanel ? 9 : 6);
         }
-        EXPECT_EQ(rows, 8);
-      } else {
-        for (int i = 1; c->Items[i]; ++i) {
-          const TItemRec& item = *c->Items[i];
-          if (!IsSeedItem(item)) continue;
-          SCOPED_TRACE("without item " + item.Id.str());
-          ExpectSameRow(item.Robust, ExpectedRow(full, {}, item.Id, GeneratedPanel, method));
-          ++rows;
-        }
-        EXPECT_EQ(rows, 9);
       }
     }
-  }
 }
 
 }  // namespace

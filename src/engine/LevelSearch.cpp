@@ -411,8 +411,11 @@ class TLevelValues {
     // The experts in the order in which they leave: by calibration, equal
     // ones in expert order.
     for (int e = 1; e <= d.Experts; ++e) leaving_.push_back(e);
-    std::stable_sort(leaving_.begin(), leaving_.end(),
-                     [&w](int x, int y) { return w.Cal()[x] < w.Cal()[y]; });
+    std::sort(leaving_.begin(), leaving_.end(), [&w](int x, int y) {
+      const float cx = w.Cal()[static_cast<std::size_t>(x)];
+      const float cy = w.Cal()[static_cast<std::size_t>(y)];
+      return cx < cy || (!(cy < cx) && x < y);
+    });
     memberOf_.assign(static_cast<std::size_t>(d.Experts) + 1, -1);
   }
 

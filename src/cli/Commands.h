@@ -30,5 +30,8 @@ void RegisterDistributionCommands(CLI::App& app, CliContext& ctx);  // distribut
 void RegisterRunCommand(CLI::App& app, CliContext& ctx);            // run
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);    // questionnaire, export, rangegraph
 void RegisterAnalysisCommands(CLI::App& app, CliContext& ctx);  // crossval, compare
+#ifdef ORVANE_PLOTS
+void RegisterPlotCommand(CLI::App& app, CliContext& ctx);  // plot (built with the windows' Qt)
+#endif
 
 }  // namespace orvane::cli

@@ -44,6 +44,9 @@ int Run(int argc, char** argv) {
   RegisterRunCommand(app, ctx);
   RegisterReportCommands(app, ctx);
   RegisterAnalysisCommands(app, ctx);
+#ifdef ORVANE_PLOTS
+  RegisterPlotCommand(app, ctx);
+#endif
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(ExitCodesHelp);
   try {
     app.parse(argc, argv);

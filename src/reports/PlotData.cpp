@@ -57,15 +57,13 @@ bool AfterRobustness(const TCase& c) {
   return dm != nullptr && dm->DmSettings.RobustnessDone;
 }
 
-std::string WithUnit(std::string title, bool log) { return log ? title + " (logarithmic)" : title; }
-
 // The item's axis: its intrinsic range, logarithmic for a LOG item.
 TPlotAxis ItemAxis(const TItemRec& item) {
   TPlotAxis x;
   x.Log = IsLogScale(item.Scale.str());
   x.Low = item.IntrinsicLow;
   x.High = item.IntrinsicHigh;
-  x.Title = WithUnit("Value of " + IdOf(item) + " (intrinsic range)", x.Log);
+  x.Title = IdOf(item) + " over its intrinsic range" + (x.Log ? " (LOG scale)" : "");
   x.Ticks = x.Log ? LogTicks(x.Low, x.High) : LinearTicks(x.Low, x.High);
   return x;
 }
@@ -217,7 +215,7 @@ std::vector<TPlotTick> LogTicks(double low, double high) {
   if (!(low > 0) || !(high > low) || !std::isfinite(high)) return ticks;
   const int first = static_cast<int>(std::floor(std::log10(low)));
   const int last = static_cast<int>(std::ceil(std::log10(high)));
-  const bool fine = std::log10(high) - std::log10(low) < 2;
+  const bool fine = std::log10(high) - std::log10(low) < 3;
   for (int e = first; e <= last; ++e) {
     for (const double m : {1.0, 2.0, 5.0}) {
       if (m != 1.0 && !fine) continue;
@@ -276,7 +274,7 @@ TPlotResult ItemPlot(const TCase& c, int item) {
   p.Y = CategoryAxis(rows, "");
   std::swap(p.Y.Low, p.Y.High);
   AddRealisation(it, p.X, p, plot.Notes);
-  plot.Legend = {{TPlotRole::Expert, "expert: first to last quantile, inner quantiles marked"},
+  plot.Legend = {{TPlotRole::Expert, "expert: first to last quantile, the inner ones marked"},
                  {TPlotRole::DecisionMaker, "decision maker"}};
   if (IsSeedItem(it)) plot.Legend.push_back({TPlotRole::Realisation, "realisation"});
   plot.Panels.push_back(std::move(p));
@@ -344,7 +342,7 @@ TPlotResult ScoresPlot(const TCase& c) {
   plot.Title = "Calibration against mean information over the seed items";
   TPlotPanel p;
   p.X = ValueAxis(mostInfo, "Mean information over the seed items");
-  p.Y = CalibrationAxis(calibrations, "Calibration (logarithmic)");
+  p.Y = CalibrationAxis(calibrations, "Calibration");
   for (int e = 1; e <= c.ExpertCount + dms; ++e) {
     const TExpertRec& x = *c.Experts[e];
     const TPlotRole role = e > c.ExpertCount ? TPlotRole::DecisionMaker : TPlotRole::Expert;
@@ -400,7 +398,7 @@ TPlotResult RobustnessPlot(const TCase& c) {
   TPlotPanel cal;
   cal.Title = "Calibration of the reduced decision maker";
   cal.X = CategoryAxis(names, left);
-  cal.Y = CalibrationAxis(calibrations, "Calibration (logarithmic)");
+  cal.Y = CalibrationAxis(calibrations, "Calibration");
   TPlotPanel info;
   info.Title = "Relative information to the full decision maker";
   info.X = CategoryAxis(names, left);
@@ -436,7 +434,7 @@ TPlotResult CrossValCurvePlot(const TCrossValidation& cv) {
   plot.Title = "Cross-validation: performance over equal weights against the training size";
   plot.Subtitle = std::to_string(cv.SeedIds.size()) + " seed items";
   TPlotPanel p;
-  p.Y.Title = "Ratio performance / equal (logarithmic)";
+  p.Y.Title = "Ratio performance / equal";
   p.Y.Log = true;
   TPlotCurve mean{{}, TPlotRole::DecisionMaker, false, "combined score, mean"};
   TPlotCurve median{{}, TPlotRole::Median, false, "combined score, median"};

@@ -121,8 +121,8 @@ const char* PlotKindWord(TPlotKind kind);
 // Ticks at 1, 2 or 5 times a power of ten, about `count` of them, within
 // low .. high.
 std::vector<TPlotTick> LinearTicks(double low, double high, int count = 5);
-// Ticks at the powers of ten within low .. high (low > 0); with less than two
-// decades, also at 2 and 5 times them.
+// Ticks at the powers of ten within low .. high (low > 0); over less than
+// three decades also at 2 and 5 times them.
 std::vector<TPlotTick> LogTicks(double low, double high);
 // The label of a tick value: at most 4 significant digits, "." decimals.
 std::string TickLabel(double v);

@@ -20,32 +20,7 @@ namespace {
 
 using test::CaseBuilder;
 
-// Three experts on a UNI seed item, a LOG seed item, a second UNI seed item
-// and a LOG target; 5/25/50/75/95 % so that each range has three inner marks.
-// Every quantile is fractional, so no value is nudged.
-CaseBuilder Fixture() {
-  return CaseBuilder()
-      .quantiles({0.05f, 0.25f, 0.5f, 0.75f, 0.95f})
-      .item("S1", "UNI", 15.5f)
-      .item("S2", "LOG", 0.75f)
-      .item("S3", "UNI", 42.5f)
-      .item("T1", "LOG")
-      .expert("A")
-      .expert("B")
-      .expert("C")
-      .assess("A", "S1", {10.5f, 12.5f, 14.5f, 16.5f, 20.5f})
-      .assess("A", "S2", {0.25f, 0.5f, 0.75f, 1.25f, 2.5f})
-      .assess("A", "S3", {30.5f, 35.5f, 40.5f, 45.5f, 50.5f})
-      .assess("A", "T1", {1.5f, 3.5f, 5.5f, 7.5f, 9.5f})
-      .assess("B", "S1", {12.5f, 13.5f, 15.25f, 16.5f, 18.5f})
-      .assess("B", "S2", {0.125f, 0.375f, 0.625f, 0.875f, 1.5f})
-      .assess("B", "S3", {20.5f, 25.5f, 30.5f, 35.5f, 40.5f})
-      .assess("B", "T1", {2.5f, 4.5f, 6.5f, 8.5f, 12.5f})
-      .assess("C", "S1", {5.5f, 8.5f, 11.5f, 13.5f, 15.25f})
-      .assess("C", "S2", {0.5f, 0.625f, 0.875f, 1.125f, 1.375f})
-      .assess("C", "S3", {41.5f, 42.25f, 43.5f, 44.5f, 45.5f})
-      .assess("C", "T1", {0.5f, 1.5f, 2.5f, 3.5f, 4.5f});
-}
+CaseBuilder Fixture() { return test::PlotFixtureBuilder(); }
 
 struct RunOptions {
   Int16 weights = WeightGlobal;

@@ -82,4 +82,9 @@ CaseBuilder TwoExpertsTwoSeedsBuilder();
 // tests/reference/bayes_fixture.py works through by hand.
 CaseBuilder BayesHandFixtureBuilder();
 
+// Experts A, B and C on the seed items S1 (UNI, 15.5), S2 (LOG, 0.75) and S3
+// (UNI, 42.5) and the LOG target T1, quantiles 5/25/50/75/95 %, every value
+// fractional: the fixture of the plots.
+CaseBuilder PlotFixtureBuilder();
+
 }  // namespace orvane::test

@@ -1,0 +1,402 @@
+#include "gui/plots/PlotPainter.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::plots {
+
+namespace {
+
+// Text sizes in pixels and the width a character is given in the layout.
+constexpr int kTitlePixels = 15;
+constexpr int kTextPixels = 11;
+constexpr double kCharWidth = 7.0;
+constexpr double kLegendRow = 18;
+constexpr double kNoteRow = 15;
+constexpr double kPanelGap = 12;
+
+QFont TextFont(int pixels, bool bold = false) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  return f;
+}
+
+QString Q(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+std::size_t LongestLabel(const TPlotAxis& a) {
+  std::size_t n = 0;
+  for (const TPlotTick& t : a.Ticks) n = std::max(n, t.Label.size());
+  return n;
+}
+
+bool RotatedLabels(const TPlotAxis& a, double width) {
+  return a.Categories && static_cast<double>(a.Ticks.size()) *
+                                 static_cast<double>(LongestLabel(a) + 1) * kCharWidth >
+                             width;
+}
+
+// A panel whose x axis is that of the panel below it leaves the tick labels
+// and the title of that axis to the lower one.
+bool SharesXWithNext(const TPlot& plot, std::size_t i) {
+  if (i + 1 >= plot.Panels.size()) return false;
+  const TPlotAxis& a = plot.Panels[i].X;
+  const TPlotAxis& b = plot.Panels[i + 1].X;
+  if (a.Log != b.Log || a.Low != b.Low || a.High != b.High || a.Title != b.Title ||
+      a.Ticks.size() != b.Ticks.size())
+    return false;
+  for (std::size_t k = 0; k < a.Ticks.size(); ++k)
+    if (a.Ticks[k].Value != b.Ticks[k].Value || a.Ticks[k].Label != b.Ticks[k].Label) return false;
+  return true;
+}
+
+// The legend's entries flow from left to right, each as wide as its text,
+// onto as many rows as they need.
+double LegendWidth(const TLegendEntry& e) {
+  return 28 + static_cast<double>(e.Text.size()) * kCharWidth + 24;
+}
+
+std::vector<QPointF> LegendPlaces(const TPlot& plot, const QSizeF& page, double top) {
+  std::vector<QPointF> at;
+  double x = 20, y = top + 10;
+  for (const TLegendEntry& e : plot.Legend) {
+    const double w = LegendWidth(e);
+    if (x > 20 && x + w > page.width() - 20) {
+      x = 20;
+      y += kLegendRow;
+    }
+    at.emplace_back(x, y);
+    x += w;
+  }
+  return at;
+}
+
+double LegendHeight(const TPlot& plot, const QSizeF& page) {
+  if (plot.Legend.empty()) return 0;
+  const std::vector<QPointF> at = LegendPlaces(plot, page, 0);
+  return at.back().y() - 10 + kLegendRow + 8;
+}
+
+struct TPageLayout {
+  double Top = 0;     // where the panels begin
+  double Bottom = 0;  // where they end
+  double LegendTop = 0;
+};
+
+TPageLayout PageLayout(const TPlot& plot, const QSizeF& page) {
+  TPageLayout l;
+  l.Top = plot.Subtitle.empty() ? 36 : 52;
+  const double legend = LegendHeight(plot, page);
+  const double notes = static_cast<double>(plot.Notes.size()) * kNoteRow;
+  l.LegendTop = page.height() - legend - notes - 6;
+  l.Bottom = l.LegendTop - 4;
+  return l;
+}
+
+QRectF DataAreaIn(const TPlotPanel& p, const QRectF& region, bool xLabels) {
+  const double title = p.Title.empty() ? 4 : 20;
+  const double yLabels = std::max<double>(3, static_cast<double>(LongestLabel(p.Y))) * kCharWidth;
+  const double left = (p.Y.Title.empty() ? 6 : 22) + yLabels + 8;
+  const double right = 28;
+  const double width = region.width() - left - right;
+  double bottom = 20 + (p.X.Title.empty() ? 0 : 16);
+  if (RotatedLabels(p.X, width))
+    bottom =
+        12 + static_cast<double>(LongestLabel(p.X)) * kCharWidth + (p.X.Title.empty() ? 0 : 16);
+  if (!xLabels) bottom = 4;
+  return QRectF(region.left() + left, region.top() + title, width,
+                region.height() - title - bottom);
+}
+
+QPen Pen(TPlotRole role, double width, bool faint = false) {
+  QColor colour = RoleColour(role);
+  if (faint) colour.setAlpha(90);
+  QPen pen(colour, width);
+  if (RoleDashed(role)) pen.setStyle(Qt::DashLine);
+  pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
+
+void DrawText(QPainter& g, const QPointF& at, const std::string& text, Qt::Alignment align,
+              double boxWidth = 400) {
+  QRectF box(at.x(), at.y() - 10, boxWidth, 20);
+  if (align & Qt::AlignRight) box.moveRight(at.x());
+  if (align & Qt::AlignHCenter) box.moveLeft(at.x() - boxWidth / 2);
+  g.drawText(box, static_cast<int>(align | Qt::AlignVCenter), Q(text));
+}
+
+void DrawAxes(QPainter& g, const TPlotPanel& p, const QRectF& data, bool xLabels) {
+  g.setFont(TextFont(kTextPixels));
+  // Grid lines and tick labels.
+  for (const TPlotTick& t : p.X.Ticks) {
+    const double x = ToPage(p, data, t.Value, p.Y.Low).x();
+    g.setPen(QPen(QColor(225, 225, 225), 1));
+    g.drawLine(QPointF(x, data.top()), QPointF(x, data.bottom()));
+    g.setPen(QColor(60, 60, 60));
+    if (!xLabels) continue;
+    if (RotatedLabels(p.X, data.width())) {
+      g.save();
+      g.translate(x, data.bottom() + 6);
+      g.rotate(-90);
+      DrawText(g, QPointF(0, 0), t.Label, Qt::AlignRight);
+      g.restore();
+    } else {
+      DrawText(g, QPointF(x, data.bottom() + 11), t.Label, Qt::AlignHCenter, 120);
+    }
+  }
+  for (const TPlotTick& t : p.Y.Ticks) {
+    const double y = ToPage(p, data, p.X.Low, t.Value).y();
+    if (!p.Y.Categories) {
+      g.setPen(QPen(QColor(225, 225, 225), 1));
+      g.drawLine(QPointF(data.left(), y), QPointF(data.right(), y));
+    }
+    g.setPen(QColor(60, 60, 60));
+    DrawText(g, QPointF(data.left() - 6, y), t.Label, Qt::AlignRight);
+  }
+  g.setPen(QPen(QColor(90, 90, 90), 1));
+  g.setBrush(Qt::NoBrush);
+  g.drawRect(data);
+  // Axis titles.
+  g.setPen(Qt::black);
+  if (!p.X.Title.empty() && xLabels) {
+    const double below = RotatedLabels(p.X, data.width())
+                             ? 10 + static_cast<double>(LongestLabel(p.X)) * kCharWidth
+                             : 26;
+    DrawText(g, QPointF(data.center().x(), data.bottom() + below + 4), p.X.Title, Qt::AlignHCenter,
+             data.width());
+  }
+  if (!p.Y.Title.empty()) {
+    g.save();
+    const double left =
+        data.left() - 14 - std::max<double>(3, static_cast<double>(LongestLabel(p.Y))) * kCharWidth;
+    g.translate(left, data.center().y());
+    g.rotate(-90);
+    DrawText(g, QPointF(0, 0), p.Y.Title, Qt::AlignHCenter, std::max(data.height(), 400.0));
+    g.restore();
+  }
+  if (!p.Title.empty()) {
+    g.setFont(TextFont(kTextPixels + 1, true));
+    DrawText(g, QPointF(data.left(), data.top() - 10), p.Title, Qt::AlignLeft, data.width());
+  }
+}
+
+void DrawRanges(QPainter& g, const TPlotPanel& p, const QRectF& data) {
+  for (const TPlotRange& r : p.Ranges) {
+    const bool dm = r.Role == TPlotRole::DecisionMaker;
+    const QPointF from = ToPage(p, data, r.From, r.Row);
+    const QPointF to = ToPage(p, data, r.To, r.Row);
+    g.setPen(Pen(r.Role, dm ? 4 : 2.5));
+    g.drawLine(from, to);
+    g.setPen(Pen(r.Role, 2));
+    for (const QPointF& end : {from, to}) g.drawLine(end + QPointF(0, -5), end + QPointF(0, 5));
+    g.setPen(Pen(r.Role, 2));
+    for (const double m : r.Marks) {
+      const QPointF at = ToPage(p, data, m, r.Row);
+      g.drawLine(at + QPointF(0, -8), at + QPointF(0, 8));
+    }
+  }
+}
+
+void DrawCurves(QPainter& g, const TPlotPanel& p, const QRectF& data) {
+  g.setBrush(Qt::NoBrush);
+  for (const bool faint : {true, false}) {
+    for (const TPlotCurve& c : p.Curves) {
+      if (c.Faint != faint || c.Points.empty()) continue;
+      QPolygonF line;
+      for (const auto& [x, y] : c.Points) line << ToPage(p, data, x, y);
+      g.setPen(Pen(c.Role, faint ? 1.2 : 2.5, faint));
+      g.drawPolyline(line);
+    }
+  }
+}
+
+void DrawPoints(QPainter& g, const TPlotPanel& p, const QRectF& data) {
+  g.setFont(TextFont(kTextPixels));
+  for (const TPlotPoint& pt : p.Points) {
+    const QPointF at = ToPage(p, data, pt.X, pt.Y);
+    const QColor colour = RoleColour(pt.Role);
+    g.setPen(QPen(colour, 1.5));
+    g.setBrush(pt.Clipped ? QBrush(Qt::white) : QBrush(colour));
+    if (pt.Role == TPlotRole::DecisionMaker || pt.Role == TPlotRole::FullDm)
+      g.drawRect(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+    else
+      g.drawEllipse(at, 4, 4);
+    // Columns named on the axis need no label beside their points.
+    // Decision makers are labelled below their point, experts above, so that
+    // a DM on top of the expert it copies leaves both names readable.
+    if (!pt.Label.empty() && !p.X.Categories) {
+      g.setPen(QColor(40, 40, 40));
+      const bool below = pt.Role == TPlotRole::DecisionMaker;
+      DrawText(g, at + QPointF(7, below ? 9 : -7), pt.Label, Qt::AlignLeft, 120);
+    }
+  }
+}
+
+void DrawLines(QPainter& g, const TPlotPanel& p, const QRectF& data) {
+  g.setFont(TextFont(kTextPixels));
+  for (const TPlotLine& l : p.Lines) {
+    g.setPen(Pen(l.Role, 1.8));
+    if (l.Vertical) {
+      const double x = ToPage(p, data, l.At, p.Y.Low).x();
+      g.drawLine(QPointF(x, data.top()), QPointF(x, data.bottom()));
+      g.setPen(RoleColour(l.Role));
+      DrawText(g, QPointF(x + 4, data.top() + 9), l.Label, Qt::AlignLeft, 200);
+    } else {
+      const double y = ToPage(p, data, p.X.Low, l.At).y();
+      g.drawLine(QPointF(data.left(), y), QPointF(data.right(), y));
+      g.setPen(RoleColour(l.Role));
+      DrawText(g, QPointF(data.right() - 4, y - 8), l.Label, Qt::AlignRight, 300);
+    }
+  }
+}
+
+void DrawLegend(QPainter& g, const TPlot& plot, const QSizeF& page, const TPageLayout& l) {
+  g.setFont(TextFont(kTextPixels));
+  const std::vector<QPointF> at = LegendPlaces(plot, page, l.LegendTop);
+  for (std::size_t i = 0; i < plot.Legend.size(); ++i) {
+    const TLegendEntry& e = plot.Legend[i];
+    g.setPen(Pen(e.Role, 3));
+    g.drawLine(at[i], at[i] + QPointF(22, 0));
+    g.setPen(QColor(40, 40, 40));
+    DrawText(g, at[i] + QPointF(28, 0), e.Text, Qt::AlignLeft, LegendWidth(e) - 30);
+  }
+  double y = l.LegendTop + LegendHeight(plot, page) + 6;
+  g.setPen(QColor(110, 110, 110));
+  for (const std::string& note : plot.Notes) {
+    DrawText(g, QPointF(20, y), note, Qt::AlignLeft, page.width() - 40);
+    y += kNoteRow;
+  }
+}
+
+}  // namespace
+
+QColor RoleColour(TPlotRole role) {
+  switch (role) {
+    case TPlotRole::Expert:
+      return QColor(31, 119, 180);
+    case TPlotRole::DecisionMaker:
+      return QColor(214, 39, 40);
+    case TPlotRole::Realisation:
+      return QColor(44, 160, 44);
+    case TPlotRole::SigLevel:
+      return QColor(127, 127, 127);
+    case TPlotRole::FullDm:
+      return QColor(214, 39, 40);
+    case TPlotRole::ReducedDm:
+      return QColor(148, 103, 189);
+    case TPlotRole::SeedInfo:
+      return QColor(255, 127, 14);
+    case TPlotRole::TotalInfo:
+      return QColor(31, 119, 180);
+    case TPlotRole::Median:
+      return QColor(227, 119, 194);
+    case TPlotRole::Reference:
+      return QColor(127, 127, 127);
+  }
+  return Qt::black;
+}
+
+bool RoleDashed(TPlotRole role) {
+  return role == TPlotRole::SigLevel || role == TPlotRole::FullDm || role == TPlotRole::Reference ||
+         role == TPlotRole::Median;
+}
+
+std::vector<QRectF> DataAreas(const TPlot& plot, const QSizeF& page) {
+  const TPageLayout l = PageLayout(plot, page);
+  std::vector<QRectF> areas;
+  const auto n = static_cast<double>(plot.Panels.size());
+  if (n == 0) return areas;
+  const double height = (l.Bottom - l.Top - (n - 1) * kPanelGap) / n;
+  for (std::size_t i = 0; i < plot.Panels.size(); ++i) {
+    const QRectF region(0, l.Top + static_cast<double>(i) * (height + kPanelGap), page.width(),
+                        height);
+    areas.push_back(DataAreaIn(plot.Panels[i], region, !SharesXWithNext(plot, i)));
+  }
+  return areas;
+}
+
+QPointF ToPage(const TPlotPanel& panel, const QRectF& data, double x, double y) {
+  const double fx = panel.X.Fraction(x);
+  const double fy = panel.Y.Fraction(y);
+  return {data.left() + fx * data.width(), data.bottom() - fy * data.height()};
+}
+
+void PaintPlot(QPainter& g, const TPlot& plot, const QSizeF& page) {
+  g.save();
+  g.setRenderHint(QPainter::Antialiasing, true);
+  g.setRenderHint(QPainter::TextAntialiasing, true);
+  g.fillRect(QRectF(QPointF(0, 0), page), Qt::white);
+  g.setPen(Qt::black);
+  g.setFont(TextFont(kTitlePixels, true));
+  DrawText(g, QPointF(20, 20), plot.Title, Qt::AlignLeft, page.width() - 40);
+  if (!plot.Subtitle.empty()) {
+    g.setFont(TextFont(kTextPixels));
+    g.setPen(QColor(80, 80, 80));
+    DrawText(g, QPointF(20, 38), plot.Subtitle, Qt::AlignLeft, page.width() - 40);
+  }
+  const std::vector<QRectF> areas = DataAreas(plot, page);
+  for (std::size_t i = 0; i < plot.Panels.size(); ++i) {
+    const TPlotPanel& p = plot.Panels[i];
+    const QRectF& data = areas[i];
+    DrawAxes(g, p, data, !SharesXWithNext(plot, i));
+    g.save();
+    g.setClipRect(data.adjusted(-6, -6, 6, 6));
+    DrawCurves(g, p, data);
+    DrawRanges(g, p, data);
+    DrawLines(g, p, data);
+    DrawPoints(g, p, data);
+    g.restore();
+  }
+  DrawLegend(g, plot, page, PageLayout(plot, page));
+  g.restore();
+}
+
+QByteArray PlotPng(const TPlot& plot, QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    QPainter g(&image);
+    PaintPlot(g, plot, QSizeF(size));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QByteArray PlotSvg(const TPlot& plot, QSize size) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(Q(plot.Title));
+  svg.setDescription(QStringLiteral("Orvane plot"));
+  {
+    QPainter g(&svg);
+    PaintPlot(g, plot, QSizeF(size));
+  }
+  return bytes;
+}
+
+std::string PlotFormatOf(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == "png" || ext == "svg" ? ext : std::string();
+}
+
+}  // namespace orvane::plots

@@ -164,6 +164,7 @@ TMainForm::TMainForm(QWidget* parent)
   WireRunWindow();
   WireDialogs();
   WireEditCommands();
+  WirePlots();
 }
 
 TMainForm::~TMainForm() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "reports/ItemsBox.h"
+#include "reports/PlotData.h"
 #include "run/RunDlg.h"
 #include "shell/Main.h"
 #include "shell/Prompts.h"
@@ -33,6 +34,7 @@ class TQtClipboard;
 class TRangeGraphs;
 class TRunDlgFrm;
 class TEditCommands;
+class TPlotWindow;
 class TItemsSheet;
 class TExpertsSheet;
 struct TGridKey;
@@ -217,6 +219,19 @@ class TMainForm : public QMainWindow, public TRunListener {
   QAction* PrintButton = nullptr;
   QAction* ExitBtn = nullptr;
 
+  // --- beyond: the Graphics menu and the plot windows --------------------------------
+  QMenu* Graphics1 = nullptr;
+  QAction* ItemPlot1 = nullptr;
+  QAction* DmPlot1 = nullptr;
+  QAction* ScoresPlot1 = nullptr;
+  QAction* RobustnessPlot1 = nullptr;
+  // Opens the plot window of a kind (one per kind), or brings it to the front
+  // and refreshes it.
+  TPlotWindow* OpenPlotWindow(TPlotKind kind);
+  TPlotWindow* PlotWindow(TPlotKind kind) const;
+  // Every plot window shows the case's results again.
+  void RefreshPlots();
+
   // "Run &Tandris": the program's folder, where the companion program is looked for.
   void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
   const QString& ProgramFolder() const { return programFolder_; }
@@ -266,6 +281,7 @@ class TMainForm : public QMainWindow, public TRunListener {
   void WireRunWindow();
   void WireDialogs();
   void WireEditCommands();
+  void WirePlots();
 
   // runwin
   void LockForRun(bool locked);

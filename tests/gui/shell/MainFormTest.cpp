@@ -41,8 +41,9 @@ TEST(MainForm, MenuBarHoldsEveryMenuInOrder) {
   TMainForm main;
   std::vector<std::string> captions;
   for (QAction* a : main.menuBar()->actions()) captions.push_back(Text(a->text()));
-  EXPECT_EQ(captions, (std::vector<std::string>{"&File", "&Items", "E&xperts", "&Assessments",
-                                                "&Edit", "&Calculate", "&Window", "&Help"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"&File", "&Items", "E&xperts", "&Assessments", "&Edit",
+                                      "&Calculate", "&Graphics", "&Window", "&Help"}));
   EXPECT_EQ(Text(main.File1->menuAction()->statusTip()), "File related commands");
   EXPECT_EQ(Text(main.Window1->menuAction()->statusTip()),
             "Window related commands such as Tile and Cascade");
@@ -117,7 +118,9 @@ TEST(MainForm, EveryEntryHasItsCaptionHintAndInitialState) {
   }
   EXPECT_FALSE(main.Exportastext1->menuAction()->isEnabled());
   EXPECT_FALSE(main.ExportAsSpaceDelimited->menuAction()->isEnabled());
-  EXPECT_FALSE(main.GraphicsButton->isVisible());
+  // The Graphics button opens the Graphics menu (tests/gui/graphics); Print
+  // stays hidden.
+  EXPECT_TRUE(main.GraphicsButton->isVisible());
   EXPECT_FALSE(main.PrintButton->isVisible());
 }
 

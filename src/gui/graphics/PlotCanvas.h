@@ -1,0 +1,27 @@
+// The drawing area of a plot window: paints the plot the core made, or the
+// core's message when there is none.
+#pragma once
+
+#include <QWidget>
+
+#include "reports/PlotData.h"
+
+namespace orvane::gui {
+
+class TPlotCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TPlotCanvas(QWidget* parent = nullptr);
+
+  void SetResult(TPlotResult result);
+  const TPlotResult& Result() const { return result_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TPlotResult result_;
+};
+
+}  // namespace orvane::gui

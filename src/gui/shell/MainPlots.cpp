@@ -1,0 +1,129 @@
+// The main window's Graphics menu and tool bar button: the four plot windows
+// of the case's results, refreshed when a run's results come in.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "gui/graphics/PlotWindow.h"
+#include "gui/run/RunDlg.h"
+#include "gui/shell/Main.h"
+
+namespace orvane::gui {
+
+namespace {
+
+// The tool bar's picture of a plot: three bars and a line over them.
+QIcon GraphicsIcon() {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter g(&pixmap);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(Qt::NoPen);
+  g.setBrush(QColor(31, 119, 180));
+  g.drawRect(3, 11, 3, 7);
+  g.drawRect(8, 7, 3, 11);
+  g.drawRect(13, 9, 3, 9);
+  g.setPen(QPen(QColor(214, 39, 40), 1.6));
+  g.drawPolyline(QPolygonF({QPointF(2, 9), QPointF(9, 4), QPointF(17, 6)}));
+  g.setPen(QPen(QColor(60, 60, 60), 1));
+  g.drawLine(1, 18, 19, 18);
+  return QIcon(pixmap);
+}
+
+constexpr TPlotKind kKinds[] = {TPlotKind::Item, TPlotKind::DmDistribution, TPlotKind::Scores,
+                                TPlotKind::Robustness};
+
+}  // namespace
+
+void TMainForm::WirePlots() {
+  ItemPlot1 = new QAction(QStringLiteral("&Item Plot"), this);
+  ItemPlot1->setStatusTip(
+      QStringLiteral("The experts' and the decision makers' ranges of an item"));
+  DmPlot1 = new QAction(QStringLiteral("&DM Distribution"), this);
+  DmPlot1->setStatusTip(QStringLiteral("The decision maker's cumulative distribution of an item"));
+  ScoresPlot1 = new QAction(QStringLiteral("&Calibration and Information"), this);
+  ScoresPlot1->setStatusTip(
+      QStringLiteral("Each expert's calibration against its information on the seed items"));
+  RobustnessPlot1 = new QAction(QStringLiteral("&Robustness"), this);
+  RobustnessPlot1->setStatusTip(
+      QStringLiteral("The reduced decision makers of a robustness analysis"));
+
+  Graphics1 = new QMenu(QStringLiteral("&Graphics"), this);
+  Graphics1->menuAction()->setStatusTip(QStringLiteral("Plots of the results"));
+  QAction* const actions[] = {ItemPlot1, DmPlot1, ScoresPlot1, RobustnessPlot1};
+  for (std::size_t k = 0; k < 4; ++k) {
+    QAction* a = actions[k];
+    Graphics1->addAction(a);
+    const TPlotKind kind = kKinds[k];
+    connect(a, &QAction::triggered, this, [this, kind] { OpenPlotWindow(kind); });
+  }
+  menuBar()->insertMenu(Window1->menuAction(), Graphics1);
+
+  // The tool bar's Graphics button opens the same menu.
+  GraphicsButton->setVisible(true);
+  GraphicsButton->setEnabled(true);
+  GraphicsButton->setIcon(GraphicsIcon());
+  GraphicsButton->setMenu(Graphics1);
+  if (auto* button = qobject_cast<QToolButton*>(SpeedPanel->widgetForAction(GraphicsButton)))
+    button->setPopupMode(QToolButton::InstantPopup);
+
+  // A run's results come into the case when the run window's work is taken
+  // back; the plots follow. A plot window shows the case again when it is
+  // activated.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (!w) return;
+    if (auto* plot = qobject_cast<TPlotWindow*>(w->widget())) {
+      plot->Refresh();
+      return;
+    }
+    if (w != runSub_) return;
+    TRunDlgFrm* frm = RunWindow();
+    if (!frm || frm->property("plotsWired").toBool()) return;
+    frm->setProperty("plotsWired", true);
+    connect(frm, &TRunDlgFrm::WorkFinished, this, [this](bool applied) {
+      if (applied) RefreshPlots();
+    });
+  });
+}
+
+TPlotWindow* TMainForm::PlotWindow(TPlotKind kind) const {
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (auto* plot = qobject_cast<TPlotWindow*>(w->widget()); plot && plot->Kind() == kind)
+      return plot;
+  return nullptr;
+}
+
+TPlotWindow* TMainForm::OpenPlotWindow(TPlotKind kind) {
+  if (TPlotWindow* open = PlotWindow(kind)) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+    open->Refresh();
+    if (sub) {
+      if (sub->isMinimized()) sub->showNormal();
+      mdi_->setActiveSubWindow(sub);
+    }
+    return open;
+  }
+  auto* plot = new TPlotWindow(Case(), kind, Prompts());
+  QMdiSubWindow* sub = mdi_->addSubWindow(plot);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(plot->windowTitle());
+  sub->resize(plot->size() + QSize(16, 36));
+  sub->show();
+  mdi_->setActiveSubWindow(sub);
+  connect(sub, &QObject::destroyed, this, [this] { UpdateMenuItems(); });
+  UpdateMenuItems();
+  return plot;
+}
+
+void TMainForm::RefreshPlots() {
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (auto* plot = qobject_cast<TPlotWindow*>(w->widget())) plot->Refresh();
+}
+
+}  // namespace orvane::gui

@@ -1,5 +1,6 @@
 #include "case/RunView.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "case/Utils.h"
@@ -21,7 +22,10 @@ bool TakesPartInRun(const TCase& c, const TItemRec& item) {
   return ListedByRobustness(c, &item);
 }
 
-std::unique_ptr<TCase> RunViewOf(const TCase& c) {
+std::unique_ptr<TCase> RunViewOf(const TCase& c, const TLeftOut& leftOut) {
+  auto isLeftOut = [](const auto& list, const auto* record) {
+    return std::find(list.begin(), list.end(), record) != list.end();
+  };
   auto view = std::make_unique<TCase>();
   view->FileData = c.FileData;
   view->HeaderLine = c.HeaderLine;
@@ -39,7 +43,7 @@ std::unique_ptr<TCase> RunViewOf(const TCase& c) {
   int slot = 0;
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
     const TItemRec& item = *c.Items[i];
-    if (!TakesPartInRun(c, item)) continue;
+    if (!TakesPartInRun(c, item) || isLeftOut(leftOut.Items, &item)) continue;
     auto copy = std::make_unique<TItemRec>(item);
     copy->Filtered = false;
     itemOf.emplace(&item, copy.get());
@@ -50,7 +54,7 @@ std::unique_ptr<TCase> RunViewOf(const TCase& c) {
   int experts = 0;
   for (int e = 1; e <= limit && c.Experts[e]; ++e) {
     const TExpertRec& x = *c.Experts[e];
-    if (c.ExpertFilterOn && x.Filtered) continue;
+    if ((c.ExpertFilterOn && x.Filtered) || isLeftOut(leftOut.Experts, &x)) continue;
     auto copy = std::make_unique<TExpertRec>();
     static_cast<TExpertFields&>(*copy) = x;
     copy->Filtered = false;

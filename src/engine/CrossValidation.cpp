@@ -54,13 +54,6 @@ class TSplitMix {
   std::uint64_t state_;
 };
 
-long double Binomial(int n, int k) {
-  k = std::min(k, n - k);
-  long double c = 1;
-  for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
-  return std::round(c);
-}
-
 std::vector<std::vector<int>> AllTrainingSets(int n, int k) {
   std::vector<std::vector<int>> sets;
   std::vector<int> s(static_cast<std::size_t>(k));
@@ -337,6 +330,13 @@ TSummary Summarise(const std::vector<float>& values) {
   return s;
 }
 
+long double SubsetCount(int n, int k) {
+  k = std::min(k, n - k);
+  long double c = 1;
+  for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+  return std::round(c);
+}
+
 int TrainSizeOfFraction(double fraction, int seeds) {
   const int k = static_cast<int>(std::floor(static_cast<long double>(fraction) * seeds + 1e-9L));
   return std::clamp(k, 1, std::max(1, seeds - 1));
@@ -352,7 +352,7 @@ int CrossValSeedCount(const TCase& c) {
 std::vector<std::vector<int>> TrainingSets(int seeds, int train, int maxSplits, std::uint64_t seed,
                                            bool* sampled) {
   maxSplits = std::max(1, maxSplits);
-  const long double possible = Binomial(seeds, train);
+  const long double possible = SubsetCount(seeds, train);
   if (possible <= maxSplits) {
     if (sampled) *sampled = false;
     return AllTrainingSets(seeds, train);
@@ -410,7 +410,7 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
       TTrainSizeResult size;
       size.Train = k;
       size.Test = n - k;
-      size.PossibleSplits = Binomial(n, k);
+      size.PossibleSplits = SubsetCount(n, k);
       size.Seed = o.Seed;
       const auto training = TrainingSets(n, k, o.MaxSplits, o.Seed, &size.Sampled);
       for (const auto& t : training) {

@@ -122,6 +122,9 @@ int CrossValSeedCount(const TCase& c);
 // outside 1 .. N - 1.
 TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o);
 
+// C(n, k), rounded when it is beyond 2^64.
+long double SubsetCount(int n, int k);
+
 // The training sets of the splits of one size, each ascending (0-based seed
 // positions): all of them in lexicographic order when there are at most
 // maxSplits, else maxSplits distinct ones drawn with the seed.

@@ -1,5 +1,7 @@
 #include "engine/RunSummary.h"
 
+#include <limits>
+
 namespace orvane {
 
 namespace {
@@ -11,6 +13,13 @@ bool HasItemWeight(const TExpertRec& x) {
 }
 
 }  // namespace
+
+float RobustCalibration(const TRobustRec& r, bool onItems) {
+  if (r.RelInfoRealiz == 0.0f) return std::numeric_limits<float>::quiet_NaN();
+  long double info = r.RelInfoRealiz;
+  if (onItems && info < 1e-9L) info = 1e-9L;
+  return static_cast<float>(r.CombinedScore / info);
+}
 
 int ExpertsWithWeight(const TCase& c) {
   int n = 0;

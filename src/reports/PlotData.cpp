@@ -6,6 +6,7 @@
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
+#include "engine/RunSummary.h"
 
 namespace orvane {
 
@@ -95,14 +96,8 @@ void AddRealisation(const TItemRec& item, const TPlotAxis& x, TPlotPanel& p,
   p.Lines.push_back({true, item.Realization, TPlotRole::Realisation, text});
 }
 
-// The calibration of a reduced DM as the robustness tables show it: its
-// combined score over its seed information, the latter taken as 1e-9 when it
-// is below on items; none when that information is 0.
 double ReducedCalibration(const TRobustRec& r, bool onItems) {
-  if (r.RelInfoRealiz == 0.0f) return NotANumber;
-  long double info = r.RelInfoRealiz;
-  if (onItems && info < 1e-9L) info = 1e-9L;
-  return static_cast<double>(static_cast<float>(r.CombinedScore / info));
+  return RobustCalibration(r, onItems);
 }
 
 // A log axis for calibration-like values in 0 .. 1: from the decade at or

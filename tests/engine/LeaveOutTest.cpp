@@ -1,0 +1,373 @@
+// Leave-k-out robustness against the robustness analysis and plain runs: with
+// K = 1 every row is the analysis's row exactly; with K = 2 every row equals a
+// plain RUN of a copy of the case without the two records, compared with the
+// full run's DM on the full run's ranges. Also the sets (all of them or a
+// sample that repeats with its seed), the totals, the threads and refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "case/Utils.h"
+#include "engine/LeaveOut.h"
+#include "engine/RunCalc.h"
+#include "run/RunDlg.h"
+#include "support/CaseBuilder.h"
+
+namespace orvane {
+namespace {
+
+using test::CaseBuilder;
+
+// Four experts, five seed items and two targets, LOG and UNI.
+struct ItemSpec {
+  const char* id;
+  const char* scale;
+  std::optional<float> realization;
+};
+const ItemSpec kItems[] = {
+    {"S1", "UNI", 15.0f}, {"S2", "LOG", 0.8f},  {"T1", "UNI", std::nullopt},
+    {"S3", "UNI", 4.2f},  {"S4", "LOG", 70.0f}, {"T2", "LOG", std::nullopt},
+    {"S5", "UNI", 33.0f},
+};
+const char* const kExperts[] = {"A", "B", "C", "D"};
+const float kValues[4][7][3] = {
+    {{10, 15.5f, 20},
+     {0.2f, 0.9f, 3},
+     {1, 2, 3},
+     {3, 4, 6},
+     {50, 65, 80},
+     {10, 40, 90},
+     {25, 31, 40}},
+    {{12, 16, 22},
+     {0.5f, 0.7f, 1.1f},
+     {1.5f, 2.5f, 3.5f},
+     {1, 2.5f, 3.5f},
+     {60, 72, 90},
+     {5, 8, 30},
+     {20, 35, 38}},
+    {{5, 9, 30},
+     {0.05f, 1.5f, 9},
+     {0.5f, 2.2f, 5},
+     {2, 4.5f, 9},
+     {40, 75, 100},
+     {2, 20, 200},
+     {10, 30, 60}},
+    {{14, 15.2f, 17},
+     {0.6f, 0.85f, 1.2f},
+     {2, 2.4f, 2.8f},
+     {3.9f, 4.3f, 4.6f},
+     {66, 71, 74},
+     {30, 35, 41},
+     {31, 33.5f, 36}},
+};
+
+std::unique_ptr<TCase> Panel(const std::set<std::string>& without = {},
+                             const std::set<std::string>& filtered = {}) {
+  CaseBuilder b;
+  for (const auto& it : kItems)
+    if (!without.count(it.id)) b.item(it.id, it.scale, it.realization);
+  for (const char* e : kExperts)
+    if (!without.count(e)) b.expert(e);
+  for (int e = 0; e < 4; ++e) {
+    if (without.count(kExperts[e])) continue;
+    for (int i = 0; i < 7; ++i) {
+      if (without.count(kItems[i].id)) continue;
+      b.assess(kExperts[e], kItems[i].id, {kValues[e][i][0], kValues[e][i][1], kValues[e][i][2]});
+    }
+  }
+  for (const std::string& f : filtered) {
+    if (f[0] == 'S' || f[0] == 'T')
+      b.filteredItem(f);
+    else
+      b.filteredExpert(f);
+  }
+  return b.build();
+}
+
+bool Ran(TCase& c, TRunDlg& dlg, Int16 method) {
+  if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
+  if (method != WeightGlobal) dlg.NewWeight(method);
+  return dlg.RunButtonClick();
+}
+
+void ExpectSameRow(const TRobustRec& got, const TRobustRec& want) {
+  EXPECT_EQ(got.RelInfoToDmTotal, want.RelInfoToDmTotal);
+  EXPECT_EQ(got.RelInfoToDmRealiz, want.RelInfoToDmRealiz);
+  EXPECT_EQ(got.RelInfoTotal, want.RelInfoTotal);
+  EXPECT_EQ(got.RelInfoRealiz, want.RelInfoRealiz);
+  EXPECT_EQ(got.CombinedScore, want.CombinedScore);
+}
+
+struct PanelSetup {
+  const char* name;
+  Int16 method;
+  std::set<std::string> filtered;
+};
+const PanelSetup kSetups[] = {
+    {"global weights", WeightGlobal, {}},
+    {"item weights", WeightItem, {}},
+    {"global weights, S3 and B filtered", WeightGlobal, {"S3", "B"}},
+};
+
+TEST(LeaveOut, OneAtATimeGivesTheRobustnessRowsExactly) {
+  for (const PanelSetup& s : kSetups) {
+    for (const bool onExperts : {false, true}) {
+      SCOPED_TRACE(std::string(s.name) + (onExperts ? ", experts" : ", items"));
+      auto c = Panel({}, s.filtered);
+      ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+      TViewState view;
+      TRunDlg dlg(*c, view);
+      if (s.method != WeightGlobal) dlg.NewWeight(s.method);
+      ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick());
+      TLeaveOutOptions o;
+      o.OnExperts = onExperts;
+      o.K = 1;
+      o.Threads = 2;
+      const TLeaveOut l = LeaveOut(*c, dlg.Engine(), o);
+      ASSERT_EQ(l.Code, RunOk) << l.Message;
+      EXPECT_FALSE(l.Sampled);
+      // The rows in the analysis's order: its experts, or its seed items.
+      std::vector<const TRobustRec*> want;
+      std::vector<std::string> ids;
+      if (onExperts) {
+        for (int e = 1; e <= c->ExpertCount; ++e) {
+          want.push_back(&c->Experts[e]->Robust);
+          ids.push_back(c->Experts[e]->Id.str());
+        }
+      } else {
+        for (int i = 1; c->Items[i]; ++i) {
+          if (!IsSeedItem(*c->Items[i])) continue;
+          want.push_back(&c->Items[i]->Robust);
+          ids.push_back(c->Items[i]->Id.str());
+        }
+      }
+      EXPECT_EQ(l.Records, ids);
+      ASSERT_EQ(l.Rows.size(), want.size());
+      for (std::size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE(ids[k]);
+        ASSERT_EQ(l.Rows[k].Code, RunOk);
+        EXPECT_EQ(l.Rows[k].Left, (std::vector<int>{static_cast<int>(k)}));
+        ExpectSameRow(l.Rows[k].Row, *want[k]);
+      }
+    }
+  }
+}
+
+// The row of a set, from a plain run of a copy without its records (and
+// without the filtered ones), against the full run's DM on its ranges.
+TRobustRec ExpectedRow(const TCase& full, const std::set<std::string>& without, Int16 method) {
+  auto reduced = Panel(without);
+  TViewState view;
+  TRunDlg dlg(*reduced, view);
+  EXPECT_TRUE(Ran(*reduced, dlg, method));
+  const TExpertRec& rdm = *reduced->Experts[reduced->ExpertCount + 1];
+  TRobustRec r;
+  r.RelInfoTotal = rdm.MeanInfoTotal;
+  r.RelInfoRealiz = rdm.MeanInfoRealiz;
+  r.CombinedScore = rdm.UnnormWeight;
+  float total = 0, realiz = 0;
+  int all = 0, seeds = 0;
+  for (int i = 1; full.Items[i]; ++i) {
+    const TItemRec& item = *full.Items[i];
+    if (without.count(item.Id.str())) continue;
+    int j = 1;
+    while (reduced->Items[j] && reduced->Items[j]->Id != item.Id) ++j;
+    const TAssessRec* f = AssessmentOf(full, full.ExpertCount + 1, i);
+    const TAssessRec* d = AssessmentOf(*reduced, reduced->ExpertCount + 1, j);
+    if (!f || !d || !f->Valid || !d->Valid) continue;
+    const float rel =
+        RelInfoBetween(full.Quantiles.Count, std::span<const float>(full.Quantiles.Mass),
+                       std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
+                       item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
+    ++all;
+    total += rel;
+    if (IsSeedItem(item)) {
+      ++seeds;
+      realiz += rel;
+    }
+  }
+  r.RelInfoToDmTotal = all ? static_cast<float>(static_cast<long double>(total) / all) : 0.0f;
+  r.RelInfoToDmRealiz = seeds ? static_cast<float>(static_cast<long double>(realiz) / seeds) : 0.0f;
+  return r;
+}
+
+TEST(LeaveOut, TwoAtATimeEqualsPlainRunsWithoutTheTwo) {
+  for (const Int16 method : {WeightGlobal, WeightItem}) {
+    for (const bool onExperts : {false, true}) {
+      SCOPED_TRACE(std::string(method == WeightGlobal ? "global" : "item") +
+                   (onExperts ? ", experts" : ", items"));
+      auto c = Panel();
+      TViewState view;
+      TRunDlg dlg(*c, view);
+      ASSERT_TRUE(Ran(*c, dlg, method));
+      TLeaveOutOptions o;
+      o.OnExperts = onExperts;
+      o.K = 2;
+      const TLeaveOut l = LeaveOut(*c, dlg.Engine(), o);
+      ASSERT_EQ(l.Code, RunOk) << l.Message;
+      const std::size_t n = onExperts ? 4 : 5;
+      EXPECT_EQ(l.Rows.size(), n * (n - 1) / 2);
+      EXPECT_EQ(l.PossibleSets, n * (n - 1) / 2);
+      std::set<std::vector<int>> sets;
+      int compared = 0;
+      for (const TLeaveOutRow& row : l.Rows) {
+        SCOPED_TRACE(LeftOutText(l, row));
+        ASSERT_EQ(row.Left.size(), 2u);
+        sets.insert(row.Left);
+        const std::set<std::string> without = {l.Records[row.Left[0]], l.Records[row.Left[1]]};
+        ASSERT_TRUE(row.Ok()) << row.Code;
+        ExpectSameRow(row.Row, ExpectedRow(*c, without, method));
+        EXPECT_FLOAT_EQ(row.Calibration, row.Row.CombinedScore / row.Row.RelInfoRealiz);
+        ++compared;
+      }
+      EXPECT_EQ(compared, static_cast<int>(l.Rows.size()));  // every reduced run succeeds here
+      EXPECT_EQ(sets.size(), l.Rows.size());
+      // The case is as the full run left it: no DM more, no record moved.
+      EXPECT_EQ(c->ExpertCount, 4);
+      EXPECT_EQ(c->Experts[6], nullptr);
+    }
+  }
+}
+
+TEST(LeaveOut, AReducedRunThatFailsIsARowWithItsCodeAndTheOthersGoOn) {
+  // Only A and B assessed T1: without both, no expert with weight assessed it.
+  auto panel = [](const std::set<std::string>& without) {
+    auto c = Panel(without);
+    for (int e = 1; c->Experts[e]; ++e) {
+      const std::string id = c->Experts[e]->Id.str();
+      if (id != "C" && id != "D") continue;
+      for (int a = 1; c->Experts[e]->Assess[a]; ++a)
+        if (c->Experts[e]->Assess[a]->Item->Id == "T1")
+          c->Experts[e]->Assess[a]->Values.fill(MissingValue);
+    }
+    return c;
+  };
+  auto c = panel({});
+  TViewState view;
+  TRunDlg dlg(*c, view);
+  dlg.SetDmOptimisation(false);  // every expert weighted at level 0
+  ASSERT_TRUE(Ran(*c, dlg, WeightGlobal));
+  TLeaveOutOptions o;
+  o.OnExperts = true;
+  o.K = 2;
+  const TLeaveOut l = LeaveOut(*c, dlg.Engine(), o);
+  ASSERT_EQ(l.Code, RunOk);
+  EXPECT_EQ(l.Failed, 1);
+  for (const TLeaveOutRow& row : l.Rows) {
+    if (LeftOutText(l, row) != "A+B") {
+      EXPECT_TRUE(row.Ok()) << LeftOutText(l, row);
+      continue;
+    }
+    auto reduced = panel({"A", "B"});
+    TViewState v2;
+    TRunDlg d2(*reduced, v2);
+    d2.SetDmOptimisation(false);
+    EXPECT_FALSE(Ran(*reduced, d2, WeightGlobal));
+    EXPECT_EQ(row.Code, d2.LastCode);
+    EXPECT_EQ(row.Code, ItemCode(3));  // T1, the third item
+  }
+  EXPECT_EQ(l.Totals.Count, 5);
+}
+
+TEST(LeaveOut, TotalsAreTheWorstAndTheMedianOfEachColumn) {
+  auto c = Panel();
+  TViewState view;
+  TRunDlg dlg(*c, view);
+  ASSERT_TRUE(Ran(*c, dlg, WeightGlobal));
+  TLeaveOutOptions o;
+  o.K = 2;
+  const TLeaveOut l = LeaveOut(*c, dlg.Engine(), o);
+  ASSERT_EQ(l.Code, RunOk);
+  std::vector<float> toDm, combined;
+  for (const TLeaveOutRow& r : l.Rows) {
+    if (!r.Ok()) continue;
+    toDm.push_back(r.Row.RelInfoToDmTotal);
+    combined.push_back(r.Row.CombinedScore);
+  }
+  ASSERT_EQ(l.Totals.Count, static_cast<int>(toDm.size()));
+  EXPECT_EQ(l.Failed, static_cast<int>(l.Rows.size() - toDm.size()));
+  std::sort(toDm.begin(), toDm.end());
+  std::sort(combined.begin(), combined.end());
+  EXPECT_EQ(l.Totals.Worst.RelInfoToDmTotal, toDm.back());    // the largest is worst
+  EXPECT_EQ(l.Totals.Worst.CombinedScore, combined.front());  // the smallest is worst
+  const std::size_t m = combined.size() / 2;
+  EXPECT_FLOAT_EQ(l.Totals.Median.CombinedScore,
+                  combined.size() % 2 ? combined[m] : (combined[m - 1] + combined[m]) / 2);
+}
+
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+TEST(LeaveOut, SampledSetsRepeatAndThreadsChangeNothing) {
+  auto c = Panel();
+  TViewState view;
+  TRunDlg dlg(*c, view);
+  ASSERT_TRUE(Ran(*c, dlg, WeightGlobal));
+  TLeaveOutOptions o;
+  o.K = 3;
+  o.MaxSets = 6;  // of 10
+  o.Threads = 1;
+  const TLeaveOut one = LeaveOut(*c, dlg.Engine(), o);
+  ASSERT_EQ(one.Code, RunOk);
+  EXPECT_TRUE(one.Sampled);
+  EXPECT_EQ(one.PossibleSets, 10);
+  ASSERT_EQ(one.Rows.size(), 6u);
+  for (const int threads : {2, 4}) {
+    o.Threads = threads;
+    const TLeaveOut many = LeaveOut(*c, dlg.Engine(), o);
+    ASSERT_EQ(many.Rows.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+      EXPECT_EQ(many.Rows[k].Left, one.Rows[k].Left);
+      const TRobustRec& a = many.Rows[k].Row;
+      const TRobustRec& b = one.Rows[k].Row;
+      EXPECT_TRUE(SameBits(a.RelInfoToDmTotal, b.RelInfoToDmTotal) &&
+                  SameBits(a.RelInfoToDmRealiz, b.RelInfoToDmRealiz) &&
+                  SameBits(a.RelInfoTotal, b.RelInfoTotal) &&
+                  SameBits(a.RelInfoRealiz, b.RelInfoRealiz) &&
+                  SameBits(a.CombinedScore, b.CombinedScore));
+    }
+  }
+  o.Seed = 77;
+  bool differs = false;
+  const TLeaveOut other = LeaveOut(*c, dlg.Engine(), o);
+  for (std::size_t k = 0; k < 6; ++k) differs = differs || other.Rows[k].Left != one.Rows[k].Left;
+  EXPECT_TRUE(differs);
+}
+
+TEST(LeaveOut, KMustLeaveARecord) {
+  auto c = Panel();
+  TViewState view;
+  TRunDlg dlg(*c, view);
+  ASSERT_TRUE(Ran(*c, dlg, WeightGlobal));
+  struct Row {
+    bool onExperts;
+    int k;
+    const char* message;
+  };
+  const Row rows[] = {
+      {false, 0, "Leaving out 0 of 5 seed items is not possible: at least 1 and at most 4"},
+      {false, 5, "Leaving out 5 of 5 seed items is not possible: at least 1 and at most 4"},
+      {true, 4, "Leaving out 4 of 4 experts is not possible: at least 1 and at most 3"},
+  };
+  for (const Row& r : rows) {
+    TLeaveOutOptions o;
+    o.OnExperts = r.onExperts;
+    o.K = r.k;
+    const TLeaveOut l = LeaveOut(*c, dlg.Engine(), o);
+    EXPECT_EQ(l.Code, LeaveOutBadSize);
+    EXPECT_EQ(l.Message, r.message);
+    EXPECT_TRUE(l.Rows.empty());
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,5 +1,6 @@
 #include "reports/AnalysisReports.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "case/CLocale.h"
@@ -20,6 +21,13 @@ TTableColumn Column(std::string top, std::string bottom, int chars = 0, int expo
 }
 
 std::string Plain(long n) { return std::to_string(n); }
+
+// Cells that start with a blank are numbers aligned in their field; a text
+// starts with its first letter.
+std::string_view TrimmedText(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
 
 // A count of splits that may be far beyond what a long holds.
 std::string SplitCount(long double n) {
@@ -60,7 +68,7 @@ std::string TestItems(const TSplitResult& r, const std::vector<std::string>& ids
     if (!text.empty()) text += ' ';
     text += ids[static_cast<std::size_t>(t)];
   }
-  return " " + text;
+  return text;
 }
 
 void AddSummaryRows(TResultTable& t, const TTrainSizeResult& s) {
@@ -177,7 +185,7 @@ TResultTable CompareTable(const TComparison& cmp, bool bayesianUpdates, float ca
       Header(std::move(lines)), format);
   for (std::size_t i = 0; i < cmp.Rows.size(); ++i) {
     const TCompareRow& r = cmp.Rows[i];
-    std::vector<V> row = {V::OfCount(static_cast<long>(i + 1)), V::Of(" " + r.Method)};
+    std::vector<V> row = {V::OfCount(static_cast<long>(i + 1)), V::Of(r.Method)};
     if (r.Ok()) {
       row.insert(row.end(),
                  {V::Of(r.Calibration), V::Of(r.InfoTotal), V::Of(r.InfoRealiz), V::Of(r.Combined),
@@ -185,12 +193,82 @@ TResultTable CompareTable(const TComparison& cmp, bool bayesianUpdates, float ca
     } else {
       row.resize(8);
       row.push_back(V::OfCount(r.Experts));
-      row.push_back(V::Of(
-          " " + (r.Message.empty() ? "The run stopped with code " + Plain(r.Code) : r.Message)));
+      const std::string why =
+          r.Message.empty() ? "The run stopped with code " + Plain(r.Code) : r.Message;
+      row.push_back(V::Of(std::string(TrimmedText(why))));
     }
     t.AddRow(std::move(row));
   }
   return t;
+}
+
+TResultTable LeaveOutTable(const TLeaveOut& l, const TFullDmRow& full, const TCrossValHeader& h,
+                           const TNumFormat& format) {
+  std::size_t idWidth = l.OnExperts ? 8 : 14;
+  for (const TLeaveOutRow& r : l.Rows)
+    idWidth = std::max(idWidth, LeftOutText(l, r).size() + (r.Ok() ? 1 : 16));
+  const int id = static_cast<int>(idWidth);
+  const std::string what = l.OnExperts ? "Experts" : "seed Items";
+  const long ran = static_cast<long>(l.Rows.size());
+  const std::string sets = l.Sampled ? Plain(ran) + " of " + SplitCount(l.PossibleSets) +
+                                           " sets, drawn with seed " + std::to_string(l.Seed)
+                                     : "all " + Plain(ran) + " sets";
+  std::vector<std::string> lines = {
+      "Robustness analysis on " + what + ", leaving out " + Plain(l.K) + " at a time",
+      " " + sets + (l.Failed ? "; " + Plain(l.Failed) + " reduced runs failed" : std::string()),
+      OptionsLine(h), LevelsLine(h.SigLevel, h.CalibrationPower, format)};
+  TResultTable t(
+      {Column(l.OnExperts ? "   Nr." : " Nr.", "", l.OnExperts ? kNrWidth : 4,
+              l.OnExperts ? kNrWidth : 4),
+       Column(" Id", l.OnExperts ? "excl.exp" : " of excl. items", id, id),
+       Column("Rel.info/bgr.", l.OnExperts ? " total   " : "   total   "),
+       Column("Rel.info/bgr.", l.OnExperts ? " realization " : " realization"),
+       Column("Calibr.", ""), Column("Rel.info/or.DM", l.OnExperts ? " total   " : "  total  "),
+       Column("Rel.info/or.DM", l.OnExperts ? " realization " : " realization")},
+      Header(std::move(lines)), format);
+  for (std::size_t i = 0; i < l.Rows.size(); ++i) {
+    const TLeaveOutRow& r = l.Rows[i];
+    // A set whose reduced run failed keeps its row, empty but for the code.
+    std::vector<V> row = {
+        V::OfCount(static_cast<long>(i + 1)),
+        V::Of(LeftOutText(l, r) + (r.Ok() ? std::string() : " failed: " + Plain(r.Code)))};
+    if (r.Ok())
+      row.insert(row.end(),
+                 {V::Of(r.Row.RelInfoTotal), V::Of(r.Row.RelInfoRealiz), V::Of(r.Calibration),
+                  V::Of(r.Row.RelInfoToDmTotal), V::Of(r.Row.RelInfoToDmRealiz)});
+    t.AddRow(std::move(row));
+  }
+  const TLeaveOutTotals& tot = l.Totals;
+  if (tot.Count > 0) {
+    t.AddRow({V::Of("Worst"),
+              {},
+              V::Of(tot.Worst.RelInfoTotal),
+              V::Of(tot.Worst.RelInfoRealiz),
+              V::Of(tot.WorstCalibration),
+              V::Of(tot.Worst.RelInfoToDmTotal),
+              V::Of(tot.Worst.RelInfoToDmRealiz)});
+    t.AddRow({V::Of("Median"),
+              {},
+              V::Of(tot.Median.RelInfoTotal),
+              V::Of(tot.Median.RelInfoRealiz),
+              V::Of(tot.MedianCalibration),
+              V::Of(tot.Median.RelInfoToDmTotal),
+              V::Of(tot.Median.RelInfoToDmRealiz)});
+  }
+  // The full run's DM, as the robustness tables end.
+  std::vector<V> none = {V::OfCount(static_cast<long>(l.Rows.size()) + 1), V::Of(full.Id),
+                         V::Of(full.MeanInfoTotal), V::Of(full.MeanInfoRealiz),
+                         V::Of(full.Calibration)};
+  if (l.OnExperts) none.insert(none.end(), {V::Of(0.0f), V::Of(0.0f)});
+  t.AddRow(std::move(none));
+  return t;
+}
+
+void WriteLeaveOutReport(const TLeaveOut& l, const TFullDmRow& full, const TCrossValHeader& h,
+                         TOutputChannel& out, const std::string& caseName, const TNumFormat& format,
+                         const TDateSource& date) {
+  TResultTable t = LeaveOutTable(l, full, h, format);
+  WriteGridReport(t, ExportBoxedFile, out, caseName, format, date);
 }
 
 void WriteCrossValReport(const TCrossValidation& cv, const TCrossValHeader& h, TOutputChannel& out,

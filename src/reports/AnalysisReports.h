@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/CrossValidation.h"
+#include "engine/LeaveOut.h"
 #include "reports/OutputChannel.h"
 #include "reports/ResultTable.h"
 #include "reports/TextReport.h"
@@ -41,10 +42,25 @@ TResultTable CrossValSizesTable(const TCrossValidation& cv, const TCrossValHeade
 TResultTable CompareTable(const TComparison& cmp, bool bayesianUpdates, float calibrationPower,
                           const TNumFormat& format);
 
+// The full run's decision maker, for the last row of a leave-k-out table.
+struct TFullDmRow {
+  std::string Id;
+  float MeanInfoTotal = 0, MeanInfoRealiz = 0, Calibration = 0;
+};
+
+// One row per left-out set with the columns of the robustness tables (the
+// ids of the set in the Id column), then the worst and the median of each
+// column, then the full run's decision maker with its own scores.
+TResultTable LeaveOutTable(const TLeaveOut& l, const TFullDmRow& full, const TCrossValHeader& h,
+                           const TNumFormat& format);
+
 // The reports on an open channel: for cross-validation the table by training
 // size, then the splits of each size.
 void WriteCrossValReport(const TCrossValidation& cv, const TCrossValHeader& h, TOutputChannel& out,
                          const std::string& caseName, const TNumFormat& format,
+                         const TDateSource& date);
+void WriteLeaveOutReport(const TLeaveOut& l, const TFullDmRow& full, const TCrossValHeader& h,
+                         TOutputChannel& out, const std::string& caseName, const TNumFormat& format,
                          const TDateSource& date);
 void WriteCompareReport(const TComparison& cmp, bool bayesianUpdates, float calibrationPower,
                         TOutputChannel& out, const std::string& caseName, const TNumFormat& format,

@@ -359,31 +359,15 @@ TPlotResult ScoresPlot(const TCase& c) {
   return Made(std::move(plot));
 }
 
-TPlotResult RobustnessPlot(const TCase& c) {
-  const TExpertRec* full = NewestDm(c);
-  if (full == nullptr || !full->DmSettings.RobustnessDone)
-    return Refused("The robustness plot shows a robustness analysis: run one first");
-  const bool onExperts = full->DmSettings.RobustnessOnExperts;
-  std::vector<std::string> names;
-  std::vector<const TRobustRec*> rows;
-  if (onExperts) {
-    for (int e = 1; e <= c.ExpertCount; ++e) {
-      names.push_back(IdOf(*c.Experts[e]));
-      rows.push_back(&c.Experts[e]->Robust);
-    }
-  } else {
-    for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
-      if (!IsSeedItem(*c.Items[i])) continue;
-      names.push_back(IdOf(*c.Items[i]));
-      rows.push_back(&c.Items[i]->Robust);
-    }
-  }
-  const std::string left = onExperts ? "Expert left out" : "Seed item left out";
-  TPlot plot;
-  plot.Title = std::string("Robustness on ") + (onExperts ? "experts" : "seed items") +
-               ": the reduced decision makers against the full one (" + IdOf(*full) + ")";
+namespace {
 
-  std::vector<double> calibrations = {full->Calibration};
+// The two panels of a robustness plot: one column per left-out record or set.
+TPlot RobustnessPanels(std::string title, const std::vector<std::string>& names,
+                       const std::vector<const TRobustRec*>& rows, bool onExperts,
+                       double fullCalibration, const std::string& left) {
+  TPlot plot;
+  plot.Title = std::move(title);
+  std::vector<double> calibrations = {fullCalibration};
   double mostInfo = 0;
   for (const TRobustRec* r : rows) {
     calibrations.push_back(ReducedCalibration(*r, !onExperts));
@@ -411,15 +395,72 @@ TPlotResult RobustnessPlot(const TCase& c) {
     info.Points.push_back({x, rows[k]->RelInfoToDmTotal, TPlotRole::TotalInfo, names[k], false});
     info.Points.push_back({x, rows[k]->RelInfoToDmRealiz, TPlotRole::SeedInfo, names[k], false});
   }
-  if (full->Calibration > 0)
+  if (fullCalibration > 0)
     cal.Lines.push_back(
-        {false, full->Calibration, TPlotRole::FullDm, "full DM " + TickLabel(full->Calibration)});
+        {false, fullCalibration, TPlotRole::FullDm, "full DM " + TickLabel(fullCalibration)});
   plot.Legend = {{TPlotRole::ReducedDm, "reduced decision maker"},
                  {TPlotRole::FullDm, "full decision maker"},
                  {TPlotRole::TotalInfo, "over all items"},
                  {TPlotRole::SeedInfo, "over the seed items"}};
   plot.Panels.push_back(std::move(cal));
   plot.Panels.push_back(std::move(info));
+  return plot;
+}
+
+}  // namespace
+
+TPlotResult RobustnessPlot(const TCase& c) {
+  const TExpertRec* full = NewestDm(c);
+  if (full == nullptr || !full->DmSettings.RobustnessDone)
+    return Refused("The robustness plot shows a robustness analysis: run one first");
+  const bool onExperts = full->DmSettings.RobustnessOnExperts;
+  std::vector<std::string> names;
+  std::vector<const TRobustRec*> rows;
+  if (onExperts) {
+    for (int e = 1; e <= c.ExpertCount; ++e) {
+      names.push_back(IdOf(*c.Experts[e]));
+      rows.push_back(&c.Experts[e]->Robust);
+    }
+  } else {
+    for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+      if (!IsSeedItem(*c.Items[i])) continue;
+      names.push_back(IdOf(*c.Items[i]));
+      rows.push_back(&c.Items[i]->Robust);
+    }
+  }
+  return Made(RobustnessPanels(
+      std::string("Robustness on ") + (onExperts ? "experts" : "seed items") +
+          ": the reduced decision makers against the full one (" + IdOf(*full) + ")",
+      names, rows, onExperts, full->Calibration,
+      onExperts ? "Expert left out" : "Seed item left out"));
+}
+
+TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration) {
+  if (l.Code != RunOk) return Refused("No leave-k-out analysis to show");
+  // Many sets are named by their number in the table, as their ids would not
+  // fit under the columns.
+  const bool numbered = l.Rows.size() > 12;
+  std::vector<std::string> names;
+  std::vector<const TRobustRec*> rows;
+  int failed = 0;
+  for (std::size_t k = 0; k < l.Rows.size(); ++k) {
+    const TLeaveOutRow& r = l.Rows[k];
+    if (!r.Ok()) {
+      ++failed;
+      continue;
+    }
+    names.push_back(numbered ? std::to_string(k + 1) : LeftOutText(l, r));
+    rows.push_back(&r.Row);
+  }
+  TPlot plot =
+      RobustnessPanels(std::string("Robustness on ") + (l.OnExperts ? "experts" : "seed items") +
+                           ", " + std::to_string(l.K) +
+                           " left out at a time, against the full decision maker (" + fullId + ")",
+                       names, rows, l.OnExperts, fullCalibration,
+                       std::string(l.OnExperts ? "Experts left out" : "Seed items left out") +
+                           (numbered ? " (the set's number in the table)" : ""));
+  if (failed > 0)
+    plot.Notes.push_back(std::to_string(failed) + " sets whose reduced run failed are not shown");
   return Made(std::move(plot));
 }
 

@@ -10,6 +10,7 @@
 
 #include "case/Globals.h"
 #include "engine/CrossValidation.h"
+#include "engine/LeaveOut.h"
 
 namespace orvane {
 
@@ -147,6 +148,10 @@ TPlotResult ScoresPlot(const TCase& c);
 // reduced DM's calibration (log axis, with the full DM's as a line) and its
 // relative information to the full DM over all items and the seed items.
 TPlotResult RobustnessPlot(const TCase& c);
+
+// The same for a leave-k-out analysis: one column per set left out (its ids
+// joined by "+"), against the full run's DM.
+TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration);
 
 // The item slot whose id is `id` (compared as ids are), 0 when none; with an
 // empty id the first seed item, else the first item.

@@ -291,7 +291,7 @@ TEST(CompareCommand, CsvAndReport) {
             "experts");
   EXPECT_EQ(rows[3].rfind("\"Global, optimised\",global,true,0,,", 0), 0u) << rows[3];
   EXPECT_NE(r.out.find("Comparison of weight methods"), std::string::npos);
-  EXPECT_NE(r.out.find("     3| Global, optimised|"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("     3|Global, optimised |"), std::string::npos) << r.out;
 }
 
 }  // namespace

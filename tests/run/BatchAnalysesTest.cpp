@@ -101,10 +101,10 @@ TEST(CrossValTables, SplitRowsFailedRowsAndTotals) {
   EXPECT_EQ(cell(6, 2), "   0.000");
   EXPECT_EQ(cell(9, 2), "");  // 0.5 over 0
   EXPECT_EQ(cell(10, 2), "   0.500");
-  EXPECT_EQ(cell(12, 2), " S1 S4");
+  EXPECT_EQ(cell(12, 2), "S1 S4");
   // The failed split has no numbers, and says why.
   for (int col = 1; col <= 11; ++col) EXPECT_EQ(cell(col, 3), "") << col;
-  EXPECT_EQ(cell(12, 3), " S2 S3 (training run failed, code -1)");
+  EXPECT_EQ(cell(12, 3), "S2 S3 (training run failed, code -1)");
   // Totals: only where something was summarised.
   EXPECT_EQ(cell(0, 4), "  Mean");
   EXPECT_EQ(cell(3, 4), "   0.500");
@@ -148,7 +148,7 @@ TEST(CompareTable, RowsOfRunsThatRanAndFailed) {
   TNumFormat format;
   TResultTable t = CompareTable(cmp, false, 1.0f, format);
   auto cell = [&](int col, int row) { return t.CellText(col, row, TCellForm::Screen); };
-  EXPECT_EQ(cell(1, 2), " Global, optimised");
+  EXPECT_EQ(cell(1, 2), "Global, optimised");
   EXPECT_EQ(cell(2, 2), "       0.5");
   EXPECT_EQ(cell(5, 2), "         1");
   EXPECT_EQ(cell(7, 2), "   1");
@@ -157,7 +157,7 @@ TEST(CompareTable, RowsOfRunsThatRanAndFailed) {
   EXPECT_EQ(cell(2, 3), "");
   EXPECT_EQ(cell(7, 3), "");
   EXPECT_EQ(cell(8, 3), "   3");
-  EXPECT_EQ(cell(9, 3), " All weights are zero. Calculations cancelled.");
+  EXPECT_EQ(cell(9, 3), "All weights are zero. Calculations cancelled.");
 }
 
 TEST(CsvTable, FieldsQuotedOnlyWhenTheyMustBe) {

@@ -101,19 +101,47 @@ TPageLayout PageLayout(const TPlot& plot, const QSizeF& page) {
   return l;
 }
 
-QRectF DataAreaIn(const TPlotPanel& p, const QRectF& region, bool xLabels) {
+// Where a panel's data area lies in its region, and how its x labels go:
+// upright, or turned when they do not fit side by side; turned labels are
+// cut to what the region's lower part holds, and only every Step-th is
+// written when the columns are narrower than a line of text.
+struct TPanelLayout {
+  QRectF Data;
+  bool XLabels = true;
+  bool Rotated = false;
+  std::size_t LabelChars = 0;
+  std::size_t Step = 1;
+};
+
+TPanelLayout LayoutPanel(const TPlotPanel& p, const QRectF& region, bool xLabels) {
+  TPanelLayout l;
+  l.XLabels = xLabels;
   const double title = p.Title.empty() ? 4 : 20;
   const double yLabels = std::max<double>(3, static_cast<double>(LongestLabel(p.Y))) * kCharWidth;
   const double left = (p.Y.Title.empty() ? 6 : 22) + yLabels + 8;
   const double right = 28;
   const double width = region.width() - left - right;
-  double bottom = 20 + (p.X.Title.empty() ? 0 : 16);
-  if (RotatedLabels(p.X, width))
-    bottom =
-        12 + static_cast<double>(LongestLabel(p.X)) * kCharWidth + (p.X.Title.empty() ? 0 : 16);
+  const double xTitle = p.X.Title.empty() ? 0 : 16;
+  double bottom = 20 + xTitle;
+  l.Rotated = RotatedLabels(p.X, width);
+  l.LabelChars = LongestLabel(p.X);
+  if (l.Rotated) {
+    const auto room = static_cast<std::size_t>(
+        std::max(4.0, std::floor((region.height() * 0.4 - 12 - xTitle) / kCharWidth)));
+    l.LabelChars = std::min(l.LabelChars, room);
+    bottom = 12 + static_cast<double>(l.LabelChars) * kCharWidth + xTitle;
+    const double column = width / std::max<double>(1, static_cast<double>(p.X.Ticks.size()));
+    l.Step = static_cast<std::size_t>(std::max(1.0, std::ceil(12.0 / column)));
+  }
   if (!xLabels) bottom = 4;
-  return QRectF(region.left() + left, region.top() + title, width,
-                region.height() - title - bottom);
+  l.Data =
+      QRectF(region.left() + left, region.top() + title, width, region.height() - title - bottom);
+  return l;
+}
+
+std::string CutLabel(const std::string& label, std::size_t chars) {
+  if (label.size() <= chars) return label;
+  return label.substr(0, chars > 2 ? chars - 2 : chars) + "..";
 }
 
 QPen Pen(TPlotRole role, double width, bool faint = false) {
@@ -133,20 +161,22 @@ void DrawText(QPainter& g, const QPointF& at, const std::string& text, Qt::Align
   g.drawText(box, static_cast<int>(align | Qt::AlignVCenter), Q(text));
 }
 
-void DrawAxes(QPainter& g, const TPlotPanel& p, const QRectF& data, bool xLabels) {
+void DrawAxes(QPainter& g, const TPlotPanel& p, const TPanelLayout& l) {
+  const QRectF& data = l.Data;
   g.setFont(TextFont(kTextPixels));
   // Grid lines and tick labels.
-  for (const TPlotTick& t : p.X.Ticks) {
+  for (std::size_t k = 0; k < p.X.Ticks.size(); ++k) {
+    const TPlotTick& t = p.X.Ticks[k];
     const double x = ToPage(p, data, t.Value, p.Y.Low).x();
     g.setPen(QPen(QColor(225, 225, 225), 1));
     g.drawLine(QPointF(x, data.top()), QPointF(x, data.bottom()));
     g.setPen(QColor(60, 60, 60));
-    if (!xLabels) continue;
-    if (RotatedLabels(p.X, data.width())) {
+    if (!l.XLabels || k % l.Step != 0) continue;
+    if (l.Rotated) {
       g.save();
       g.translate(x, data.bottom() + 6);
       g.rotate(-90);
-      DrawText(g, QPointF(0, 0), t.Label, Qt::AlignRight);
+      DrawText(g, QPointF(0, 0), CutLabel(t.Label, l.LabelChars), Qt::AlignRight);
       g.restore();
     } else {
       DrawText(g, QPointF(x, data.bottom() + 11), t.Label, Qt::AlignHCenter, 120);
@@ -166,10 +196,8 @@ void DrawAxes(QPainter& g, const TPlotPanel& p, const QRectF& data, bool xLabels
   g.drawRect(data);
   // Axis titles.
   g.setPen(Qt::black);
-  if (!p.X.Title.empty() && xLabels) {
-    const double below = RotatedLabels(p.X, data.width())
-                             ? 10 + static_cast<double>(LongestLabel(p.X)) * kCharWidth
-                             : 26;
+  if (!p.X.Title.empty() && l.XLabels) {
+    const double below = l.Rotated ? 10 + static_cast<double>(l.LabelChars) * kCharWidth : 26;
     DrawText(g, QPointF(data.center().x(), data.bottom() + below + 4), p.X.Title, Qt::AlignHCenter,
              data.width());
   }
@@ -309,17 +337,43 @@ bool RoleDashed(TPlotRole role) {
          role == TPlotRole::Median;
 }
 
-std::vector<QRectF> DataAreas(const TPlot& plot, const QSizeF& page) {
+namespace {
+
+// The panels one above the other, each as tall as its own titles and labels
+// need plus an equal share of the rest, so that their data areas are alike.
+std::vector<TPanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   const TPageLayout l = PageLayout(plot, page);
-  std::vector<QRectF> areas;
-  const auto n = static_cast<double>(plot.Panels.size());
-  if (n == 0) return areas;
-  const double height = (l.Bottom - l.Top - (n - 1) * kPanelGap) / n;
-  for (std::size_t i = 0; i < plot.Panels.size(); ++i) {
-    const QRectF region(0, l.Top + static_cast<double>(i) * (height + kPanelGap), page.width(),
-                        height);
-    areas.push_back(DataAreaIn(plot.Panels[i], region, !SharesXWithNext(plot, i)));
+  std::vector<TPanelLayout> layouts;
+  const std::size_t n = plot.Panels.size();
+  if (n == 0) return layouts;
+  const double space = l.Bottom - l.Top - static_cast<double>(n - 1) * kPanelGap;
+  const double share = space / static_cast<double>(n);
+  std::vector<double> margins;
+  double allMargins = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPanelLayout first =
+        LayoutPanel(plot.Panels[i], QRectF(0, 0, page.width(), share), !SharesXWithNext(plot, i));
+    margins.push_back(share - first.Data.height());
+    allMargins += margins.back();
   }
+  const double data = std::max(40.0, (space - allMargins) / static_cast<double>(n));
+  double top = l.Top;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double height = margins[i] + data;
+    TPanelLayout layout =
+        LayoutPanel(plot.Panels[i], QRectF(0, top, page.width(), share), !SharesXWithNext(plot, i));
+    layout.Data.setHeight(data);
+    layouts.push_back(layout);
+    top += height + kPanelGap;
+  }
+  return layouts;
+}
+
+}  // namespace
+
+std::vector<QRectF> DataAreas(const TPlot& plot, const QSizeF& page) {
+  std::vector<QRectF> areas;
+  for (const TPanelLayout& l : PanelLayouts(plot, page)) areas.push_back(l.Data);
   return areas;
 }
 
@@ -342,11 +396,11 @@ void PaintPlot(QPainter& g, const TPlot& plot, const QSizeF& page) {
     g.setPen(QColor(80, 80, 80));
     DrawText(g, QPointF(20, 38), plot.Subtitle, Qt::AlignLeft, page.width() - 40);
   }
-  const std::vector<QRectF> areas = DataAreas(plot, page);
+  const std::vector<TPanelLayout> layouts = PanelLayouts(plot, page);
   for (std::size_t i = 0; i < plot.Panels.size(); ++i) {
     const TPlotPanel& p = plot.Panels[i];
-    const QRectF& data = areas[i];
-    DrawAxes(g, p, data, !SharesXWithNext(plot, i));
+    const QRectF& data = layouts[i].Data;
+    DrawAxes(g, p, layouts[i]);
     g.save();
     g.setClipRect(data.adjusted(-6, -6, 6, 6));
     DrawCurves(g, p, data);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <new>
@@ -189,6 +190,20 @@ void TRunDlgFrm::Build() {
   commands->addWidget(RobExButton, 1, 2);
   commands->addWidget(ResetButton, 2, 1);
   commands->addWidget(CancelButton, 2, 2);
+  RobKBox = new QSpinBox(this);
+  RobKBox->setObjectName(QStringLiteral("RobKBox"));
+  RobKBox->setRange(1, MaxExperts);
+  RobKBox->setValue(1);
+  RobKBox->setToolTip(QStringLiteral("Records the robustness buttons leave out at a time"));
+  auto* leaveOut = new QHBoxLayout;
+  leaveOut->addWidget(MakeLabel("Leave out", this));
+  leaveOut->addWidget(RobKBox);
+  leaveOut->addStretch(1);
+  commands->addLayout(leaveOut, 0, 1, 1, 2);
+  CompareButton = MakeButton("Compare Weights", "CompareButton", this);
+  CrossValButton = MakeButton("Cross-validation", "CrossValButton", this);
+  commands->addWidget(CompareButton, 3, 1);
+  commands->addWidget(CrossValButton, 3, 2);
 
   WorkArea = new QWidget(this);
   WorkArea->setObjectName(QStringLiteral("WorkArea"));
@@ -273,10 +288,26 @@ void TRunDlgFrm::Connect() {
   bindText(DMname, &TRunControls::DmNameText);
 
   connect(RunButton, &QPushButton::clicked, this, [this] { Start(TRunCommand::Run); });
-  connect(RobItButton, &QPushButton::clicked, this,
-          [this] { Start(TRunCommand::RobustnessItems); });
-  connect(RobExButton, &QPushButton::clicked, this,
-          [this] { Start(TRunCommand::RobustnessExperts); });
+  // With more than one record left out at a time the buttons open the
+  // leave-k-out window; with one they run the robustness analysis.
+  connect(RobItButton, &QPushButton::clicked, this, [this] {
+    if (RobKBox->value() > 1 && analyses_.LeaveOut)
+      analyses_.LeaveOut(false, RobKBox->value());
+    else
+      Start(TRunCommand::RobustnessItems);
+  });
+  connect(RobExButton, &QPushButton::clicked, this, [this] {
+    if (RobKBox->value() > 1 && analyses_.LeaveOut)
+      analyses_.LeaveOut(true, RobKBox->value());
+    else
+      Start(TRunCommand::RobustnessExperts);
+  });
+  connect(CompareButton, &QPushButton::clicked, this, [this] {
+    if (analyses_.Compare && !Working()) analyses_.Compare();
+  });
+  connect(CrossValButton, &QPushButton::clicked, this, [this] {
+    if (analyses_.CrossValidate && !Working()) analyses_.CrossValidate();
+  });
   connect(ResetButton, &QPushButton::clicked, this, [this] {
     dlg_.ResetRunDialog();
     Sync();

@@ -20,6 +20,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTimer;
 
 namespace orvane::gui {
@@ -43,6 +44,14 @@ class TRunDlgFrm : public QWidget {
   // The main window locks its menus and tool bar while a command works
   // (true) and frees them afterwards (false).
   void SetLockHandler(std::function<void(bool)> handler) { lock_ = std::move(handler); }
+  // The analyses beyond RUN: the comparison of weight methods, cross-validation,
+  // and the robustness buttons with more than one record left out (K > 1).
+  struct TAnalysisHandlers {
+    std::function<void()> Compare;
+    std::function<void()> CrossValidate;
+    std::function<void(bool onExperts, int k)> LeaveOut;
+  };
+  void SetAnalysisHandlers(TAnalysisHandlers handlers) { analyses_ = std::move(handlers); }
   // Called on the worker thread at each progress report (tests hold the
   // command at a chosen step with it).
   void SetProgressHook(std::function<void(const TWorkProgress&)> hook) { hook_ = std::move(hook); }
@@ -76,6 +85,11 @@ class TRunDlgFrm : public QWidget {
   QPushButton* RobExButton = nullptr;
   QPushButton* ResetButton = nullptr;
   QPushButton* CancelButton = nullptr;
+  // How many records the robustness buttons leave out at a time (1: the
+  // robustness analysis), and the analyses beyond RUN.
+  QSpinBox* RobKBox = nullptr;
+  QPushButton* CompareButton = nullptr;
+  QPushButton* CrossValButton = nullptr;
   QWidget* ResultArea = nullptr;
   QLabel* DisplayLabel = nullptr;
   QPushButton* DSolutionButton = nullptr;
@@ -116,6 +130,7 @@ class TRunDlgFrm : public QWidget {
   TRunDlg dlg_;
   std::unique_ptr<TRunWorker> worker_;
   std::function<void(bool)> lock_;
+  TAnalysisHandlers analyses_;
   std::function<void(const TWorkProgress&)> hook_;
   QTimer* progressTimer_ = nullptr;
   bool syncing_ = false;

@@ -625,6 +625,7 @@ void TMainForm::ShowRunWindow() {
   if (!runSub_) {
     auto* frm = new TRunDlgFrm(Case(), View(), *this);
     frm->SetLockHandler([this](bool locked) { LockForRun(locked); });
+    WireRunAnalyses(frm);
     runSub_ =
         mdi_->addSubWindow(frm, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

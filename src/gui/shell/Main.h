@@ -231,6 +231,11 @@ class TMainForm : public QMainWindow, public TRunListener {
   TPlotWindow* PlotWindow(TPlotKind kind) const;
   // Every plot window shows the case's results again.
   void RefreshPlots();
+  // The analysis windows the run window opens: the comparison of weight
+  // methods, cross-validation, leave-k-out robustness (K > 1).
+  QWidget* OpenCompareWindow();
+  QWidget* OpenCrossValWindow();
+  QWidget* OpenLeaveOutWindow(bool onExperts, int k);
 
   // "Run &Tandris": the program's folder, where the companion program is looked for.
   void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
@@ -282,6 +287,7 @@ class TMainForm : public QMainWindow, public TRunListener {
   void WireDialogs();
   void WireEditCommands();
   void WirePlots();
+  void WireRunAnalyses(TRunDlgFrm* frm);
 
   // runwin
   void LockForRun(bool locked);

@@ -1,5 +1,6 @@
 // The main window's Graphics menu and tool bar button: the four plot windows
-// of the case's results, refreshed when a run's results come in.
+// of the case's results, refreshed when a run's results come in; and the
+// analysis windows the run window opens.
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "gui/analyses/CompareWindow.h"
+#include "gui/analyses/CrossValWindow.h"
+#include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
 #include "gui/run/RunDlg.h"
 #include "gui/shell/Main.h"
@@ -124,6 +128,53 @@ TPlotWindow* TMainForm::OpenPlotWindow(TPlotKind kind) {
 void TMainForm::RefreshPlots() {
   for (QMdiSubWindow* w : mdi_->subWindowList())
     if (auto* plot = qobject_cast<TPlotWindow*>(w->widget())) plot->Refresh();
+}
+
+namespace {
+
+// Puts an analysis window into the work space as a child window of its own.
+QWidget* AddAnalysisWindow(QMdiArea& mdi, QWidget* window) {
+  QMdiSubWindow* sub = mdi.addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(window->windowTitle());
+  sub->resize(window->size() + QSize(16, 36));
+  sub->show();
+  mdi.setActiveSubWindow(sub);
+  return window;
+}
+
+// What an analysis window reads of the program: the run window's controls
+// at the moment it starts its work.
+TAnalysisContext AnalysisContextOf(TMainForm& main) {
+  TAnalysisContext context;
+  context.Case = &main.Case();
+  context.Controls = [&main] {
+    TRunDlgFrm* frm = main.RunWindow();
+    return frm ? static_cast<const TRunControls&>(frm->Dlg()) : TRunControls();
+  };
+  context.Format = &main.Format();
+  context.Prompts = &main.Prompts();
+  context.Output = &main.Output();
+  return context;
+}
+
+}  // namespace
+
+void TMainForm::WireRunAnalyses(TRunDlgFrm* frm) {
+  frm->SetAnalysisHandlers({[this] { OpenCompareWindow(); }, [this] { OpenCrossValWindow(); },
+                            [this](bool onExperts, int k) { OpenLeaveOutWindow(onExperts, k); }});
+}
+
+QWidget* TMainForm::OpenCompareWindow() {
+  return AddAnalysisWindow(*mdi_, new TCompareWindow(AnalysisContextOf(*this)));
+}
+
+QWidget* TMainForm::OpenCrossValWindow() {
+  return AddAnalysisWindow(*mdi_, new TCrossValWindow(AnalysisContextOf(*this)));
+}
+
+QWidget* TMainForm::OpenLeaveOutWindow(bool onExperts, int k) {
+  return AddAnalysisWindow(*mdi_, new TLeaveOutWindow(AnalysisContextOf(*this), onExperts, k));
 }
 
 }  // namespace orvane::gui

@@ -1,11 +1,17 @@
 // Stops of the Graphics menu: the four plot windows on the example case after
-// a RUN (and, for the robustness plot, after robustness on items).
+// a RUN (and, for the robustness plot, after robustness on items); then the
+// analysis windows of the run window.
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <memory>
 
+#include "gui/analyses/CompareWindow.h"
+#include "gui/analyses/CrossValWindow.h"
+#include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
 #include "gui/run/RunDlg.h"
 #include "gui/shell/Main.h"
@@ -66,4 +72,53 @@ ORVANE_TOUR_STOP(710, RobustnessPlotWindow) {
   auto main = RanExample(&TRunDlgFrm::RobItButton);
   Show(*main, TPlotKind::Robustness);
   tour.Snap(QStringLiteral("plot-robustness"));
+}
+
+namespace {
+
+// The run window's analysis windows wait for their work; the picture shows
+// the results.
+template <typename Window>
+void WaitFor(Window* w) {
+  if (w) WaitUntil([&] { return !w->Working(); });
+  QApplication::processEvents();
+}
+
+void Place(TMainForm& main) {
+  if (QMdiSubWindow* w = main.MdiArea()->activeSubWindow()) {
+    w->move(20, 10);
+    w->resize(1150, 820);
+  }
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
+  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto* w = qobject_cast<orvane::gui::TCompareWindow*>(main->OpenCompareWindow());
+  WaitFor(w);
+  Place(*main);
+  if (QMdiSubWindow* sub = main->MdiArea()->activeSubWindow()) sub->resize(1150, 330);
+  tour.Snap(QStringLiteral("compare-weights"));
+}
+
+ORVANE_TOUR_STOP(730, CrossValidationWindow) {
+  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto* w = qobject_cast<orvane::gui::TCrossValWindow*>(main->OpenCrossValWindow());
+  if (!w) return;
+  w->SizesEdit->setText(QStringLiteral("2..N-1"));
+  w->MaxSplitsBox->setValue(200);
+  w->Run();
+  WaitFor(w);
+  Place(*main);
+  tour.Snap(QStringLiteral("cross-validation"));
+}
+
+ORVANE_TOUR_STOP(740, LeaveOutWindow) {
+  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto* w = qobject_cast<orvane::gui::TLeaveOutWindow*>(main->OpenLeaveOutWindow(false, 2));
+  WaitFor(w);
+  Place(*main);
+  tour.Snap(QStringLiteral("leave-two-out"));
 }

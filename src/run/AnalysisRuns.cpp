@@ -1,0 +1,64 @@
+#include "run/AnalysisRuns.h"
+
+namespace orvane {
+
+TControlsRun RunWithControls(TCase& view, const TRunControls& controls) {
+  TControlsRun r;
+  TViewState viewState;
+  TRunDlg dlg(view, viewState);
+  dlg.KeepCaseOnCancel = false;
+  static_cast<TRunControls&>(dlg) = controls;
+  dlg.SideFilePath.clear();
+  // The controls came with the case's settings; the boxes and choices say the same.
+  dlg.NewWeight(controls.WeightChoice);
+  dlg.SetDmOptimisation(controls.DmOptBox);
+  dlg.SetChi2New(controls.Chi2New);
+  dlg.SetInfNew(controls.InfNew);
+  dlg.DMnameExit();
+  if (!dlg.RunButtonClick()) {
+    r.Code = dlg.LastCode != RunOk ? dlg.LastCode : ErrEngineException;
+    r.Message = dlg.LastMessage;
+    return r;
+  }
+  const TExpertRec& dm = *view.Experts[view.ExpertCount + 1];
+  r.SigLevel = view.Settings.SigLevelInForce;
+  r.FullDm = {dm.Calibration, dm.MeanInfoRealiz, dm.UnnormWeight};
+  r.Engine.DmName = dlg.Engine().DmName;
+  return r;
+}
+
+TCrossValRun CrossValidateWithControls(TCase& view, const TRunControls& controls,
+                                       const TCrossValOptions& o) {
+  TCrossValRun r;
+  r.Run = RunWithControls(view, controls);
+  if (r.Run.Ok()) r.CrossVal = CrossValidate(view, r.Run.Engine, o);
+  return r;
+}
+
+TLeaveOutRun LeaveOutWithControls(TCase& view, const TRunControls& controls,
+                                  const TLeaveOutOptions& o) {
+  TLeaveOutRun r;
+  const Int16 method = controls.WeightChoice;
+  const char* refusal = nullptr;
+  TRunCode code = RunOk;
+  if (!o.OnExperts && method == WeightEqual) {
+    refusal = "Can`t run robustness/items with equal weights";
+    code = RobRefusedItemsEqual;
+  } else if (!o.OnExperts && method == WeightUser) {
+    refusal = "Can`t run robustness/items with user weights";
+    code = RobRefusedItemsUser;
+  } else if (o.OnExperts && method == WeightUser) {
+    refusal = "Can`t run robustness/experts with user weights";
+    code = RobRefusedExpertsUser;
+  }
+  if (refusal) {
+    r.Run.Code = code;
+    r.Run.Message = refusal;
+    return r;
+  }
+  r.Run = RunWithControls(view, controls);
+  if (r.Run.Ok()) r.LeaveOut = LeaveOut(view, r.Run.Engine, o);
+  return r;
+}
+
+}  // namespace orvane

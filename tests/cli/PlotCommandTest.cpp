@@ -95,7 +95,7 @@ TEST(PlotCommand, RefusalsAndUsageErrors) {
        1,
        "After a robustness analysis the experts' records hold"},
       {"the run refused",
-       {"scores", Example(), "--weights", "equal", "--out", "x.png"},
+       {"scores", Example(), "--weights", "equal", "--optimisation", "--out", "x.png"},
        1,
        "DM optimization can be performed with the Global and Item Weights only"},
       {"robustness with equal weights",

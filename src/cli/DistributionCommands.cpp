@@ -174,7 +174,7 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, const ch
                      const char* valuesHelp, CommandArgs& args) {
   auto* cmd = app.add_subcommand(name, help);
   cmd->add_option("KIND", args.kind,
-                  "family name as the dialog shows it, or its code: " + FamilyList())
+                  "the family's name (in quotes when it has a blank) or its code: " + FamilyList())
       ->required();
   cmd->add_option(valuesName, args.values, valuesHelp)->required();
   cmd->add_option("--levels", args.levels, LevelsHelp)->capture_default_str();
@@ -187,7 +187,7 @@ void RegisterDistributionCommands(CLI::App& app, CliContext& ctx) {
   auto dist = std::make_shared<CommandArgs>();
   auto* distribution = AddCommand(
       app, "distribution", "Print a family's quantiles at the levels, one a line", "PARAMS",
-      "the parameters in the dialog's order (Weibull: Shape, Scale, Location)", *dist);
+      "the family's parameters in their order (Weibull: Shape, Scale, Location)", *dist);
   distribution->callback(
       [&ctx, dist] { ctx.exitCode = RunDistribution(dist->kind, dist->values, dist->levels); });
 

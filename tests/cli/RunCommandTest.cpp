@@ -473,5 +473,28 @@ TEST(RunCommand, OptionsSayWhatTheyDo) {
   EXPECT_EQ(twice["experts"][0]["normalized_weight_without_dm"].get<float>(), 0.2f);
 }
 
+TEST(BatchProgram, VersionAndHelpSayWhatTheProgramDoes) {
+  const CliRun version = test::RunCli({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("orvane-cli ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.back(), '\n');
+  // Every command's help lists the exit codes and names no window; numeric
+  // options show as numbers.
+  for (const char* command : {"check", "convert", "import", "export-csv", "run", "distribution",
+                              "fit", "questionnaire", "export", "rangegraph"}) {
+    SCOPED_TRACE(command);
+    const CliRun help = test::RunCli({command, "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Exit codes: 0 success"), std::string::npos);
+    EXPECT_NE(help.out.find("4 an existing file was not replaced"), std::string::npos);
+    for (const char* word : {"window", "dialog"})
+      EXPECT_EQ(help.out.find(word), std::string::npos) << word;
+  }
+  const CliRun run = test::RunCli({"run", "--help"});
+  for (const char* option : {"--alpha NUMBER", "--power NUMBER", "--overshoot NUMBER",
+                             "--width INT", "--decimals INT", "--weights-file FILE", "--csv DIR"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
 }  // namespace
 }  // namespace orvane

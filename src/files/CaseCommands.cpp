@@ -198,6 +198,23 @@ bool TCaseCommands::WriteCase(bool kinds[3], const std::string& restoreTitle) {
   windows_.KillUndos();
 
   bool ok = true;
+  if (kinds[FileAssessments] && kinds[FileRealisations]) {
+    // Both files together or neither: a new assessments file beside the old
+    // realisations file would be a case that never existed.
+    SetTitle(FileActionTitle("Saving", files[FileAssessments].Title.str()));
+    prompts_.RepaintMainWindow();
+    prompts_.BusyCursor(true);
+    const TWriteResult w = WriteCaseFiles(c, names);
+    prompts_.BusyCursor(false);
+    if (w.Ok) {
+      files[FileAssessments].Modified = false;
+      files[FileRealisations].Modified = false;
+    } else {
+      prompts_.ShowMessage(w.Message, TBoxKind::Error);
+      ok = false;
+    }
+    kinds[FileAssessments] = kinds[FileRealisations] = false;
+  }
   for (int kind = FileAssessments; kind <= FileRealisations && ok; ++kind) {
     if (!kinds[kind]) continue;
     SetTitle(FileActionTitle("Saving", files[kind].Title.str()));

@@ -447,6 +447,31 @@ TEST_F(CaseCommandsFixture, AFailedWriteKeepsTheWindowOpenAndTheMarkSet) {
   EXPECT_EQ(app.Title, "Orvane v1.0: case1");
 }
 
+TEST_F(CaseCommandsFixture, SavingBothFilesReplacesBothOrNeither) {
+  // The realisations file cannot be replaced (a folder has its name): the
+  // assessments file, which would be written first, keeps its old bytes.
+  WriteCase1();
+  Open("case1.dtt");
+  const std::string oldDtt = test::ReadFileBytes(dir / "case1.dtt");
+  std::filesystem::remove(dir / "case1.rls");
+  std::filesystem::create_directory(dir / "case1.rls");
+  app.Case.FileData.Files[FileAssessments].Modified = true;
+  app.Case.FileData.Files[FileRealisations].Modified = true;
+  app.Case.Experts[1]->FullName = "a change";
+  EXPECT_FALSE(commands.FileSave(false));
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0], "Cannot replace " + Path("case1.rls") + ": Is a directory");
+  EXPECT_EQ(test::ReadFileBytes(dir / "case1.dtt"), oldDtt);
+  EXPECT_TRUE(app.Case.FileData.Files[FileAssessments].Modified);
+  EXPECT_TRUE(app.Case.FileData.Files[FileRealisations].Modified);
+  // Once it can be replaced, both files are written.
+  std::filesystem::remove(dir / "case1.rls");
+  EXPECT_TRUE(commands.FileSave(false));
+  EXPECT_NE(test::ReadFileBytes(dir / "case1.dtt").find("a change"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "case1.rls"));
+  EXPECT_FALSE(app.Case.FileData.Files[FileAssessments].Modified);
+}
+
 // --- Merging ----------------------------------------------------------------------
 
 struct MergeFixture : CaseCommandsFixture {

@@ -16,7 +16,8 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 }  // namespace
 
-TCheckedOutput::TCheckedOutput() : buffer_(kBufferSize) {
+TCheckedOutput::TCheckedOutput()
+    : buffer_(kBufferSize), lineBuffered_(::isatty(STDOUT_FILENO) == 1) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -45,6 +46,8 @@ TCheckedOutput::int_type TCheckedOutput::overflow(int_type ch) {
   if (!traits_type::eq_int_type(ch, traits_type::eof())) {
     *pptr() = traits_type::to_char_type(ch);
     pbump(1);
+    if (lineBuffered_ && traits_type::to_char_type(ch) == '\n' && !Drain())
+      return traits_type::eof();
   }
   return traits_type::not_eof(ch);
 }
@@ -65,6 +68,8 @@ std::streamsize TCheckedOutput::xsputn(const char* s, std::streamsize n) {
     pbump(static_cast<int>(piece));
     done += piece;
   }
+  // On a terminal each line shows when it is written, in step with stderr.
+  if (lineBuffered_ && std::memchr(s, '\n', static_cast<std::size_t>(n)) != nullptr) Drain();
   return done;
 }
 

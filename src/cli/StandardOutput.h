@@ -31,6 +31,7 @@ class TCheckedOutput final : public std::streambuf {
   bool Drain();
 
   std::vector<char> buffer_;
+  bool lineBuffered_;  // a terminal: written at each line end
   std::string error_;
 };
 

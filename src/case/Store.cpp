@@ -251,6 +251,20 @@ const TExpertRec* ListReference(const TCase& c, int at) {
   return nullptr;
 }
 
+// The first expert of a case whose items partly wait outside the array (set
+// aside by filtering, or deleted into the undo record) gets an empty
+// assessment of each of them after the others, so that it has one when they
+// come back; the experts made after it follow its list.
+template <class Slots>
+void GiveWaitingItems(TExpertRec& x, Slots& waiting) {
+  for (auto& item : waiting) {
+    if (!item) continue;
+    const int s = slot_ops::FirstEmpty(AssessSlotsOf(x), 1, MaxAssessments);
+    if (s == 0) return;
+    if (TAssessRec* a = NewAssessmentAt(x, s)) a->Item = item.get();
+  }
+}
+
 // Steps 1 to 3 of InsertExpert: the record in slot `at`, later ones moved up,
 // a positive ExpertCount increased. None when no slot is free.
 TExpertRec* PlaceExpertRecord(TCase& c, std::string_view id, std::string_view fullName, int at) {
@@ -284,8 +298,12 @@ int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int a
   // the assessment map requires. Without another expert in the array, it
   // follows one that comes back later: set aside by filtering or waiting in
   // the undo record.
-  if (const TExpertRec* reference = create ? ListReference(c, at) : nullptr)
+  if (const TExpertRec* reference = create ? ListReference(c, at) : nullptr) {
     AlignToExpert(c, *expert, *reference);
+  } else if (create) {
+    GiveWaitingItems(*expert, c.ItemsSetAside);
+    GiveWaitingItems(*expert, c.ItemsUndo.Buffer);
+  }
   return at;
 }
 

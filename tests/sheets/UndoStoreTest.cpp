@@ -132,6 +132,33 @@ TEST(UndoStore, AnExpertCreatedWhileEveryItemIsAsideFollowsTheOthers) {
   test::ExpectMapReadsEveryItem(*f.c);
 }
 
+// No expert left (the empty rows dropped when the sheet was left) while a
+// deleted item waits: the first new expert gets an assessment of it too, so
+// that the item comes back with an assessment for every expert.
+TEST(UndoStore, TheFirstExpertOfAnEmptyPanelCoversTheWaitingItems) {
+  RowFixture f;
+  DeleteItemRow(f, 3);
+  f.SelectExperts(1, 3);
+  f.prompts.answer(TButton::Yes);
+  ASSERT_TRUE(f.rows->DeleteExpertRows(*f.experts, TSheetKey::Delete, kNone, {1, 1}).RowsChanged);
+  f.view.ExpertsSwallowNextKey = false;
+  f.experts->CellMode = false;
+  f.rows->InsertExpertRow(*f.experts, TSheetKey::Insert, kNone, {1, 1});  // the deletion is final
+  f.experts->FormDeactivate(TScreenMetrics{});                            // the two empty rows go
+  ASSERT_EQ(f.c->Experts[1], nullptr);
+  f.experts->CellMode = false;
+  f.rows->InsertExpertRow(*f.experts, TSheetKey::Insert, kNone, {0, 1});
+  ASSERT_TRUE(f.rows->UndoItems(f.Items(), {3, 1}).Result);  // I3 is back
+  f.experts->CellMode = false;
+  f.rows->InsertExpertRow(*f.experts, TSheetKey::Insert, kNone, {1, 1});
+  EXPECT_EQ(ItemIds(*f.c), NumberedIds("I", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  for (int e = 1; e <= 2; ++e) {
+    for (int i = 1; i <= test::kItems; ++i)
+      EXPECT_NE(FindAssessment(f.c->Experts[e].get(), f.c->Items[i].get()), nullptr);
+  }
+  test::ExpectConsistent(*f.c);
+}
+
 // Every expert cut while a deletion of items waits: the new empty expert
 // that keeps the sheet's one row follows the waiting experts' lists.
 TEST(UndoStore, TheRowThatReplacesEveryCutExpertFollowsTheWaitingLists) {

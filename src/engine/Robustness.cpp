@@ -1,5 +1,6 @@
 #include "engine/Robustness.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -374,8 +375,16 @@ void ClearRobustnessMarks(TCase& c) {
     // A listed item that a results view set aside comes back to the slot it
     // left; one that is in the item list (wherever it is now) stays there.
     if (!SlotIn(c.Items, item)) {
-      if (const int j = SlotIn(c.ItemsSetAside, item))
-        InsertItems(c, j, j, j, TItemSlots(c.ItemsSetAside));
+      if (const int j = SlotIn(c.ItemsSetAside, item)) {
+        // The items still aside before it hold no place in the array: its
+        // slot there is j less those, so that no gap opens and the order
+        // comes back whole when the others are restored.
+        int before = 0;
+        for (int k = 1; k < j; ++k) before += c.ItemsSetAside[k] != nullptr;
+        int count = 0;
+        while (count < MaxItems && c.Items[count + 1]) ++count;
+        InsertItems(c, std::min(j - before, count + 1), j, j, TItemSlots(c.ItemsSetAside));
+      }
     }
     item->Filtered = false;
   }

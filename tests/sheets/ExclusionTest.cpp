@@ -162,6 +162,34 @@ TEST(Exclusion, ExpertFilteringOffInTheScoresViewPutsTheMarkedExpertsBack) {
   EXPECT_EQ(f.experts->ExpertsCell(1, 2, false).Colour, TCellColour::Grey);
 }
 
+// After a robustness analysis on items its sheet sets aside the items it
+// marked (those without realisation) and the user's own marks. Closing it
+// undoes the analysis's marks: its items come back, behind the user's marked
+// item that is still aside, without a gap, and the order is whole once that
+// one is back too.
+TEST(Exclusion, ClosingTheRobustnessSheetPutsItsItemsBackWithoutAGap) {
+  RowFixture f;
+  f.SelectItems(2, 2);
+  f.rows->ItemsKeyUp(f.Items(), TSheetKey::F4, kNone, {2, 1});
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*f.c, nullptr)));
+  TRunDlg dlg(*f.c, f.view, nullptr);
+  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RobItemsButtonClick()) << dlg.LastMessage;
+  TExpertRec* dm = f.c->Experts[f.c->ExpertCount + 1].get();
+  ASSERT_TRUE(dm->DmSettings.RobustnessDone);
+  f.sheets[FirstDmSheetSlot] = std::make_unique<TItemsSheetModel>(*f.c, f.view, f.format, dm);
+  f.Items().FormActivate(TScreenMetrics{});  // a look at the items, then back
+  f.sheets[FirstDmSheetSlot]->FormActivate(TScreenMetrics{});
+  ASSERT_EQ(ItemIds(*f.c), NumberedIds("I", {1, 3, 4, 5, 6}));  // the seed items
+
+  CloseItemsSheet(*f.c, f.view, f.sheets, FirstDmSheetSlot);
+  EXPECT_EQ(ItemIds(*f.c), NumberedIds("I", {1, 3, 4, 5, 6, 7, 8, 9, 10}));
+  f.Items().FormActivate(TScreenMetrics{});
+  EXPECT_EQ(ItemIds(*f.c), NumberedIds("I", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_TRUE(f.c->Items[2]->Filtered);  // the user's mark stays
+  for (int i = 7; i <= 10; ++i) EXPECT_FALSE(f.c->Items[i]->Filtered);
+}
+
 TEST(Exclusion, RowModeSwitchesInTheDataViewsOnly) {
   RowFixture f;
   ASSERT_TRUE(f.Items().CellMode);

@@ -141,6 +141,18 @@ float BinDensity(float v, float mass, float upper, float lower) {
 
 // The first interval at or after `from` whose upper end equals y (within the
 // tolerance), searching up to `limit`; `limit` when there is none.
+namespace {
+
+// IsNearlyEqual(x, y) of two singles: a nonzero single's tolerance is below
+// the spacing of singles, so only equal finite ones are nearly equal, and 0
+// is nearly equal to anything below 1e-16 in size.
+bool NearlyEqualSingles(float x, float y) {
+  if (x == 0) return std::fabs(static_cast<long double>(y)) < 1e-16f;
+  return x == y && std::isfinite(x);
+}
+
+}  // namespace
+
 int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y) {
   // The interval ends before the last are ascending: search them by bisection.
   const int sortedEnd = limit - 1;  // high[from .. limit-1] are breakpoints
@@ -150,12 +162,12 @@ int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y) {
     auto it = std::lower_bound(first, last, y);
     if (it != last && *it == y) {
       int pos = static_cast<int>(it - high.begin());
-      while (pos - 1 >= from && IsNearlyEqual(high[pos - 1], y)) --pos;
+      while (pos - 1 >= from && NearlyEqualSingles(high[pos - 1], y)) --pos;
       return pos;
     }
   }
   for (int pos = from; pos <= limit; ++pos) {
-    if (IsNearlyEqual(high[pos], y)) return pos;
+    if (NearlyEqualSingles(high[pos], y)) return pos;
   }
   return limit;
 }

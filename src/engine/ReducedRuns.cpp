@@ -48,6 +48,10 @@ struct TBase {
     // order), and whether a plan without an expert must be built anew.
     std::vector<int> Makers;
     bool Rebuild = false;
+    // On experts: per member and quantile k (at member * n + k - 1), the
+    // interval whose upper end is the member's point there when that end is
+    // one of a kind (no other interval ends at the same point), else 0.
+    std::vector<int> PointEnd;
     std::string Caption;
   };
   std::vector<TItem> Item;  // [1..Items]
@@ -189,6 +193,25 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   it.Rebuild = !AboveFloor(largest);
   for (std::size_t t = 0; t < plan.Breaks.size() && !it.Rebuild; ++t)
     if (it.Makers[t] == 0) it.Rebuild = true;
+  // Where each member's points end intervals, found as BuildPlanOf finds them.
+  const int n = b.N;
+  it.PointEnd.assign(plan.Members.size() * static_cast<std::size_t>(n), 0);
+  auto alone = [&plan](int t) {
+    const float h = plan.High[static_cast<std::size_t>(t)];
+    const float before = t == 1 ? plan.Low[1] : plan.High[static_cast<std::size_t>(t - 1)];
+    return h != before && (t == plan.Count || h != plan.High[static_cast<std::size_t>(t + 1)]);
+  };
+  for (std::size_t m = 0; m < plan.Members.size(); ++m) {
+    const float* y = &plan.Points[m * static_cast<std::size_t>(n + 2)];
+    int start = 1;
+    for (int k = 1; k <= n; ++k) {
+      const int end = FindUpperEnd(plan.High, start, plan.Count, y[k]);
+      if (end < plan.Count && plan.High[static_cast<std::size_t>(end)] == y[k] && alone(end))
+        it.PointEnd[m * static_cast<std::size_t>(n) + static_cast<std::size_t>(k - 1)] = end;
+      if (end >= plan.Count) break;
+      start = end + 1;
+    }
+  }
 }
 
 // One reduced run's working state, owned by the thread that makes it.
@@ -289,9 +312,17 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
     float* y = &plan.Points[first];
     y[0] = plan.Low[1];
     y[n + 1] = plan.High[static_cast<std::size_t>(plan.Count)];
+    const int* ends = &it.PointEnd[m * static_cast<std::size_t>(n)];
     int start = 1;
     for (int k = 1; k <= n + 1; ++k) {
-      const int end = k <= n ? FindUpperEnd(plan.High, start, plan.Count, y[k]) : plan.Count;
+      int end = plan.Count;
+      if (k <= n) {
+        // A point that alone ended an interval ends the interval that
+        // interval became; any other is looked for.
+        const int was = ends[k - 1];
+        end = was > 0 ? s.Survivors[static_cast<std::size_t>(was)] : 0;
+        if (end < start) end = FindUpperEnd(plan.High, start, plan.Count, y[k]);
+      }
       if (start <= end) {
         plan.Bins.push_back(mine * (n + 1) + k - 1);
         plan.BinStart.push_back(start);

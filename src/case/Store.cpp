@@ -167,12 +167,6 @@ void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target) {
   target[MaxItems] = 0;
 }
 
-TAssessRec* AssessmentOf(const TCase& c, int e, int i) {
-  if (!InRange(e, MaxExpertSlots) || !InRange(i, MaxItems) || !c.Experts[e]) return nullptr;
-  const int slot = (*c.ActiveMap)[i];
-  if (!InRange(slot, MaxAssessments)) return nullptr;
-  return c.Experts[e]->Assess[slot].get();
-}
 
 // --- Inserting -----------------------------------------------------------------
 

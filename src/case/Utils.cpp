@@ -22,13 +22,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Tolerance of the comparisons: relative 1e-9 of x (absolute value or signed),
-// 1e-16 at zero, rounded to single.
-float ToleranceOf(long double x, bool absolute) {
-  if (x == 0) return 1e-16f;
-  return static_cast<float>(1e-9L * (absolute ? std::fabs(x) : x));
-}
-
 }  // namespace
 
 bool SameId(std::string_view a, std::string_view b) {
@@ -46,13 +39,6 @@ std::string NormaliseScale(std::string_view word) {
   return ScaleWords[DefaultScale];
 }
 
-bool IsPresent(float value) { return value > MissingThreshold; }
-
-bool IsNotMarker(float value) {
-  return std::fabs(static_cast<long double>(value) - MissingThreshold) > MissingTolerance;
-}
-
-bool IsSeedItem(const TItemRec& item) { return item.HasRealization && IsPresent(item.Realization); }
 
 void UpdateMasses(TQuantileSet& q) {
   q.Mass.fill(0.0f);
@@ -110,12 +96,5 @@ void ResetRunState(TCase& c) {
   c.ValueSnapshot.shrink_to_fit();
 }
 
-bool IsNearlyEqual(long double x, long double y) {
-  return std::fabs(x - y) < static_cast<long double>(ToleranceOf(x, true));
-}
-
-bool IsClearlyGreater(long double x, long double y) {
-  return x > y + static_cast<long double>(ToleranceOf(x, false));
-}
 
 }  // namespace orvane

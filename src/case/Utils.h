@@ -5,6 +5,7 @@
 // and the tolerant comparisons of reals.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,17 +23,31 @@ using TExpertSlots = std::span<std::unique_ptr<TExpertRec>>;
 bool SameId(std::string_view a, std::string_view b);
 bool IsLogScale(std::string_view word);
 std::string NormaliseScale(std::string_view word);
-bool IsPresent(float value);    // value > -999.5
-bool IsNotMarker(float value);  // |value + 999.5| > 0.1
-bool IsSeedItem(const TItemRec& item);
+inline bool IsPresent(float value) { return value > MissingThreshold; }  // value > -999.5
+// |value + 999.5| > 0.1
+inline bool IsNotMarker(float value) {
+  return std::fabs(static_cast<long double>(value) - MissingThreshold) > MissingTolerance;
+}
+inline bool IsSeedItem(const TItemRec& item) {
+  return item.HasRealization && IsPresent(item.Realization);
+}
 void UpdateMasses(TQuantileSet& q);
 void SetAllScales(TCase& c, int index);
 void ClearUserWeights(TCase& c);
 void ResetRunState(TCase& c);
 
-// Tolerant comparisons of reals (relative tolerance 1e-9, 1e-16 at zero).
-bool IsNearlyEqual(long double x, long double y);
-bool IsClearlyGreater(long double x, long double y);
+// Tolerant comparisons of reals (relative tolerance 1e-9 of x, absolute value
+// or signed, 1e-16 at zero, rounded to single).
+inline float ToleranceOf(long double x, bool absolute) {
+  if (x == 0) return 1e-16f;
+  return static_cast<float>(1e-9L * (absolute ? std::fabs(x) : x));
+}
+inline bool IsNearlyEqual(long double x, long double y) {
+  return std::fabs(x - y) < static_cast<long double>(ToleranceOf(x, true));
+}
+inline bool IsClearlyGreater(long double x, long double y) {
+  return x > y + static_cast<long double>(ToleranceOf(x, false));
+}
 
 // --- Creating a record in a free slot ----------------------------------------
 TItemRec* NewItemAt(TCase& c, std::string_view id, std::string_view fullName, int slot);
@@ -44,7 +59,13 @@ TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item);
 int SlotOfItem(const TCase& c, const TItemRec* item);
 void BuildAssessMap(TCase& c);
 void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target);
-TAssessRec* AssessmentOf(const TCase& c, int e, int i);
+// The record of expert or DM slot e for item position i, through ActiveMap.
+inline TAssessRec* AssessmentOf(const TCase& c, int e, int i) {
+  if (e < 1 || e > MaxExpertSlots || i < 1 || i > MaxItems || !c.Experts[e]) return nullptr;
+  const int slot = (*c.ActiveMap)[i];
+  if (slot < 1 || slot > MaxAssessments) return nullptr;
+  return c.Experts[e]->Assess[slot].get();
+}
 
 // --- Inserting -------------------------------------------------------------------
 void InsertAssessmentSlot(TCase& c, TExpertRec& expert, int at, int itemSlot, bool create);

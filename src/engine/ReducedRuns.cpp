@@ -177,11 +177,9 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   if (!b.OnExperts) return;
   const TItemPlan& plan = it.Plan;
   it.Makers.assign(plan.Breaks.size(), 0);
-  float largest = -std::numeric_limits<float>::infinity();
   for (const TPlanRecord& r : records) {
     for (int k = 1; k <= b.N; ++k) {
       const float v = NudgeInteger(r.Record->Values[k], b.NudgeOn);
-      largest = std::max(largest, v);
       if (!AboveFloor(v) && !r.Record->Valid) continue;
       const auto at = std::lower_bound(plan.Breaks.begin(), plan.Breaks.end(), v);
       if (at != plan.Breaks.end() && *at == v) ++it.Makers[at - plan.Breaks.begin()];
@@ -190,7 +188,7 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   // The plan without an expert follows from this one when every breakpoint
   // stays one as long as some record value makes it one: not so when the
   // largest value (always a breakpoint) is made by no rule but that.
-  it.Rebuild = !AboveFloor(largest);
+  it.Rebuild = false;
   for (std::size_t t = 0; t < plan.Breaks.size() && !it.Rebuild; ++t)
     if (it.Makers[t] == 0) it.Rebuild = true;
   // Where each member's points end intervals, found as BuildPlanOf finds them.
@@ -255,12 +253,18 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
     const TAssessRec* a = b.Cells.Record[b.Cells.At(j, e)];
     for (int k = 1; k <= n; ++k) largest = std::max(largest, NudgeInteger(a->Values[k], b.NudgeOn));
   }
-  if (!AboveFloor(largest)) return rebuild();
   for (int k = 1; k <= n; ++k) {
     const float v = NudgeInteger(gone->Values[k], b.NudgeOn);
     if (!AboveFloor(v) && !gone->Valid) continue;
     const auto at = std::lower_bound(base.Breaks.begin(), base.Breaks.end(), v);
     if (at != base.Breaks.end() && *at == v) --s.Makers[at - base.Breaks.begin()];
+  }
+  // The largest value left is a breakpoint by that rule alone unless a value
+  // still makes it one.
+  {
+    const auto at = std::lower_bound(base.Breaks.begin(), base.Breaks.end(), largest);
+    if (at == base.Breaks.end() || *at != largest || s.Makers[at - base.Breaks.begin()] == 0)
+      return rebuild();
   }
   // Interval t of the plan (ending at breakpoint t - 1, or at U for the last)
   // becomes interval Survivors[t].

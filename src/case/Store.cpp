@@ -167,7 +167,6 @@ void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target) {
   target[MaxItems] = 0;
 }
 
-
 // --- Inserting -----------------------------------------------------------------
 
 void InsertAssessmentSlot(TCase& c, TExpertRec& expert, int at, int itemSlot, bool create) {

@@ -39,7 +39,6 @@ std::string NormaliseScale(std::string_view word) {
   return ScaleWords[DefaultScale];
 }
 
-
 void UpdateMasses(TQuantileSet& q) {
   q.Mass.fill(0.0f);
   const int n = q.Count;
@@ -95,6 +94,5 @@ void ResetRunState(TCase& c) {
   c.ValueSnapshot.clear();
   c.ValueSnapshot.shrink_to_fit();
 }
-
 
 }  // namespace orvane

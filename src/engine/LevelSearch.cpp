@@ -151,7 +151,25 @@ class TLevelTable {
     anyScore_ = kNever;
     for (int e = 1; e <= d_.Experts; ++e)
       if (w_.Score(e) > 0) anyScore_ = std::max(anyScore_, w_.Cal()[e]);
+    // The best calibrated expert that can give weight (a score under global
+    // weights, a calibration under item weights): on an item where it does,
+    // no other gives weight at a higher level.
+    int best = 0;
+    for (int e = 1; e <= d_.Experts; ++e) {
+      const bool can = d_.Method == WeightItem ? w_.Cal()[e] > 0 : w_.Score(e) > 0;
+      if (can && (best == 0 || w_.Cal()[e] > w_.Cal()[best])) best = e;
+    }
     for (int j = 1; j <= d_.Items; ++j) {
+      if (best != 0) {
+        const std::uint8_t st = d_.StateOf(j, best);
+        const bool weighted = d_.Method == WeightItem
+                                  ? (st & TSearchData::HasItem) && w_.ItemWeight(j, best) > 0
+                                  : (st & TSearchData::HasItem) && (st & TSearchData::IsValid);
+        if (weighted) {
+          last_[static_cast<std::size_t>(j)] = w_.Cal()[best];
+          continue;
+        }
+      }
       float last = kNever;
       for (int e = 1; e <= d_.Experts; ++e) {
         const std::uint8_t st = d_.StateOf(j, e);

@@ -1,6 +1,7 @@
 #include "engine/ReducedRuns.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -52,6 +53,14 @@ struct TBase {
     // interval whose upper end is the member's point there when that end is
     // one of a kind (no other interval ends at the same point), else 0.
     std::vector<int> PointEnd;
+    // On experts: the least first and the largest last quantile of the valid
+    // assessments, as read (nudged) and as given, each with how many give it:
+    // an expert at none of them alone leaves the range as it is.
+    struct TExtreme {
+      float Value = 0;
+      int Count = 0;
+    };
+    std::array<TExtreme, 4> Extremes{};
     std::string Caption;
   };
   std::vector<TItem> Item;  // [1..Items]
@@ -166,6 +175,24 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
   return true;
 }
 
+// The first and the last quantile of an assessment as read and as given.
+std::array<float, 4> ExtremeValues(const TAssessRec& a, int n, bool nudgeOn) {
+  return {NudgeInteger(a.Values[1], nudgeOn), a.Values[1], NudgeInteger(a.Values[n], nudgeOn),
+          a.Values[static_cast<std::size_t>(n)]};
+}
+
+// Whether leaving out the valid assessment a leaves an extreme of its item.
+bool AtAnExtreme(const TBase::TItem& it, const TAssessRec& a, int n, bool nudgeOn) {
+  const std::array<float, 4> v = ExtremeValues(a, n, nudgeOn);
+  for (int x = 0; x < 4; ++x) {
+    const TBase::TItem::TExtreme& ext = it.Extremes[static_cast<std::size_t>(x)];
+    if (!(v[x] == ext.Value && ext.Count == 1) && !(x < 2 ? v[x] < ext.Value : v[x] > ext.Value))
+      continue;
+    return true;
+  }
+  return false;
+}
+
 // The plan of item j with all experts, and on experts what a plan without one
 // of them needs: how many record values make each breakpoint one.
 void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
@@ -191,6 +218,20 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   it.Rebuild = false;
   for (std::size_t t = 0; t < plan.Breaks.size() && !it.Rebuild; ++t)
     if (it.Makers[t] == 0) it.Rebuild = true;
+  for (int e = 1; e <= b.Experts; ++e) {
+    const TAssessRec* a = b.Cells.Record[b.Cells.At(j, e)];
+    if (!a->Valid) continue;
+    const std::array<float, 4> v = ExtremeValues(*a, b.N, b.NudgeOn);
+    for (int x = 0; x < 4; ++x) {
+      TBase::TItem::TExtreme& ext = it.Extremes[static_cast<std::size_t>(x)];
+      const bool further = x < 2 ? v[x] < ext.Value : v[x] > ext.Value;
+      if (ext.Count == 0 || further) {
+        ext = {v[x], 1};
+      } else if (v[x] == ext.Value) {
+        ++ext.Count;
+      }
+    }
+  }
   // Where each member's points end intervals, found as BuildPlanOf finds them.
   const int n = b.N;
   it.PointEnd.assign(plan.Members.size() * static_cast<std::size_t>(n), 0);
@@ -497,7 +538,8 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
     const TBase::TItem& it = b.Item[static_cast<std::size_t>(baseItem(j))];
     d.Item[static_cast<std::size_t>(j)] = it.Search;
     TItemRange range = it.Range;
-    if (onExperts && !b.FixedRanges && b.Cells.Record[b.Cells.At(j, q)]->Valid) {
+    const TAssessRec* gone = onExperts ? b.Cells.Record[b.Cells.At(j, q)] : nullptr;
+    if (onExperts && !b.FixedRanges && gone->Valid && AtAnExtreme(it, *gone, n, b.NudgeOn)) {
       valid.clear();
       for (int e = 1; e <= d.Experts; ++e) {
         const TAssessRec* a = d.RecordOf(j, e);

@@ -39,6 +39,9 @@ TInformationEnds InformationEnds(float intrinsicLow, float intrinsicHigh, bool i
 // ItemInformation of the quantiles values[1..n] on an item with these ends.
 float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
                           bool nudgeOn);
+// The same from points working[1..n] already on the working scale.
+float InformationOfWorking(const float* working, const TQuantileSet& q,
+                           const TInformationEnds& ends);
 
 // Bin counts of realisations, [1..n+1].
 using TBinCounts = std::array<int, MaxQuantiles + 2>;

@@ -158,6 +158,32 @@ TInformationEnds InformationEnds(float intrinsicLow, float intrinsicHigh, bool i
   return ends;
 }
 
+namespace {
+
+// The information of the points w[0..n+1] on the working scale.
+float InformationOfPoints(const long double* w, const TQuantileSet& q,
+                          const TInformationEnds& ends) {
+  const int n = q.Count;
+  float info = ends.First;
+  for (int k = 1; k <= n + 1; ++k) {
+    const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1]));
+    info = ToFloat(static_cast<long double>(info) + term);
+  }
+  return info;
+}
+
+}  // namespace
+
+float InformationOfWorking(const float* working, const TQuantileSet& q,
+                           const TInformationEnds& ends) {
+  const int n = q.Count;
+  long double w[MaxQuantiles + 2];
+  w[0] = ends.Lower;
+  for (int k = 1; k <= n; ++k) w[k] = working[k];
+  w[n + 1] = ends.Upper;
+  return InformationOfPoints(w, q, ends);
+}
+
 float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
                           bool nudgeOn) {
   const int n = q.Count;
@@ -165,12 +191,7 @@ float InformationOfValues(const float* values, const TQuantileSet& q, const TInf
   w[0] = ends.Lower;
   for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(values[k], ends.IsLog, nudgeOn);
   w[n + 1] = ends.Upper;
-  float info = ends.First;
-  for (int k = 1; k <= n + 1; ++k) {
-    const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1]));
-    info = ToFloat(static_cast<long double>(info) + term);
-  }
-  return info;
+  return InformationOfPoints(w, q, ends);
 }
 
 float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {

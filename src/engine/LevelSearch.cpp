@@ -399,13 +399,12 @@ class TItemMixture {
   void Point(int t, long double da, long double db) {
     a_[static_cast<std::size_t>(t)] += da;
     b_[static_cast<std::size_t>(t)] += db;
-    const int n = qs_->Count;
-    for (int j = 1; j <= n; ++j) {
+    // The quantiles' intervals ascend with their levels.
+    for (int j = qs_->Count; j >= 1; --j) {
       TPlace& p = at_[static_cast<std::size_t>(j)];
-      if (t < p.T) {
-        p.A += da;
-        p.B += db;
-      }
+      if (!(t < p.T)) break;
+      p.A += da;
+      p.B += db;
     }
   }
 
@@ -426,6 +425,8 @@ class TLevelValues {
       if (d.Item[static_cast<std::size_t>(j)].Read) read_.push_back(j);
     values_.assign(levels.size() * read_.size() * static_cast<std::size_t>(d.Quantiles->Count),
                    0.0f);
+    valid_.assign(levels.size() * read_.size(), 0);
+    info_.assign(levels.size() * read_.size(), 0.0f);
     // The experts in the order in which they leave: by calibration, equal
     // ones in expert order.
     for (int e = 1; e <= d.Experts; ++e) leaving_.push_back(e);
@@ -441,6 +442,10 @@ class TLevelValues {
   const float* At(std::size_t level, std::size_t r) const {
     return &values_[(level * read_.size() + r) * static_cast<std::size_t>(d_.Quantiles->Count)];
   }
+  // Whether the DM's record of read item r is valid at the level, and its
+  // information there (0 when not valid).
+  bool Valid(std::size_t level, std::size_t r) const { return valid_[level * read_.size() + r]; }
+  float Info(std::size_t level, std::size_t r) const { return info_[level * read_.size() + r]; }
 
   // Fills the values of read item r for every level.
   void Fill(std::size_t r) {
@@ -475,9 +480,13 @@ class TLevelValues {
         ++gone;
       }
       if (level.Code != RunOk) continue;
+      const std::size_t cell = i * read_.size() + r;
       if (level.Sole != 0) {
         const TAssessRec* a = d_.RecordOf(j, level.Sole);
         for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[static_cast<std::size_t>(k)];
+        valid_[cell] = DecisionMakerValuesValid(a->Values.data(), n, item.IsLog) ? 1 : 0;
+        if (valid_[cell])
+          info_[cell] = InformationOfValues(a->Values.data(), *d_.Quantiles, item.Ends, d_.NudgeOn);
         continue;
       }
       if (incremental) {
@@ -486,8 +495,15 @@ class TLevelValues {
         w_.Normalised(j, plan, level.Alpha, exact_);
         SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
       }
+      std::copy(y, y + n + 1, working_);
       ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn);
       std::copy(y + 1, y + n + 1, out);
+      valid_[cell] = DecisionMakerValuesValid(y, n, item.IsLog) ? 1 : 0;
+      // On the LOG scale the information is taken from the quantiles before
+      // they go back to the item's scale (the logarithm of their exponential).
+      if (valid_[cell])
+        info_[cell] = item.IsLog ? InformationOfWorking(working_, *d_.Quantiles, item.Ends)
+                                 : InformationOfValues(y, *d_.Quantiles, item.Ends, d_.NudgeOn);
     }
   }
 
@@ -497,6 +513,9 @@ class TLevelValues {
   const std::vector<TLevel>& levels_;
   std::vector<int> read_;
   std::vector<float> values_;
+  std::vector<char> valid_;
+  std::vector<float> info_;
+  float working_[MaxQuantiles + 2] = {};
   TItemMixture mixture_;
   std::vector<long double> weight_;
   std::vector<int> order_;
@@ -519,25 +538,19 @@ TDmScore ScoreLevel(const TSearchData& d, const TLevelValues& values, std::size_
   const std::vector<int>& read = values.Read();
   // The DM's own seed count: its valid assessments of seed items.
   int seeds = 0;
-  std::vector<char> valid(read.size(), 0);
-  for (std::size_t r = 0; r < read.size(); ++r) {
-    const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(read[r])];
-    float v[MaxQuantiles + 2];
-    std::copy(values.At(level, r), values.At(level, r) + n, v + 1);
-    valid[r] = DecisionMakerValuesValid(v, n, item.IsLog) ? 1 : 0;
-    if (valid[r] && item.Seed) ++seeds;
-  }
+  for (std::size_t r = 0; r < read.size(); ++r)
+    if (values.Valid(level, r) && d.Item[static_cast<std::size_t>(read[r])].Seed) ++seeds;
   TDmScore out;
   out.MinSeedCount = std::min<Int32>(expertsMinSeedCount, seeds);
   TBinCounts counts{};
   float information = 0.0f;
   for (std::size_t r = 0; r < read.size(); ++r) {
-    if (!valid[r]) continue;
+    if (!values.Valid(level, r)) continue;
     const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(read[r])];
     float v[MaxQuantiles + 2];
     std::copy(values.At(level, r), values.At(level, r) + n, v + 1);
     ++counts[static_cast<std::size_t>(BinOf(item.Realization, v, n, d.NudgeOn))];
-    information = Add(information, InformationOfValues(v, *d.Quantiles, item.Ends, d.NudgeOn));
+    information = Add(information, values.Info(level, r));
   }
   const float info = EmpiricalInfoOfCounts(counts, seeds, *d.Quantiles);
   const long double n2 = d.UseMinSeedCount ? out.MinSeedCount : seeds;

@@ -82,31 +82,42 @@ bool AboveFloor(float v) { return v > 2e-13f || (v > kFloor && IsClearlyGreater(
 
 // The breakpoints of an item: every distinct quantile value above 1e-13 of
 // every assessment record, every distinct value of the valid assessments, and
-// the largest value. Ascending, in value units (nudged).
+// the largest value. Ascending, in value units (nudged). scratch.Rank gets,
+// for value k of record r (at r * n + k - 1), the index of its breakpoint, or
+// -1 when it is none.
 void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPlanScratch& scratch,
                  std::vector<float>& out) {
-  std::vector<float>& points = scratch.Points;
+  std::vector<std::pair<float, int>>& points = scratch.Points;
   std::vector<float>& lowValid = scratch.LowValid;
   points.clear();
   lowValid.clear();
   out.clear();
+  int slot = 0;
   for (const TPlanRecord& r : records) {
     const TAssessRec* a = r.Record;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n; ++k, ++slot) {
       const float v = NudgeInteger(a->Values[k], nudgeOn);
-      points.push_back(v);
+      points.emplace_back(v, slot);
       if (a->Valid && !AboveFloor(v)) lowValid.push_back(v);
     }
   }
   std::sort(points.begin(), points.end());
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (points[i] < points[i + 1] && AboveFloor(points[i])) out.push_back(points[i]);
+    const float v = points[i].first;
+    if (v < points[i + 1].first && AboveFloor(v)) out.push_back(v);
   }
-  if (!points.empty()) out.push_back(points.back());
+  if (!points.empty()) out.push_back(points.back().first);
   if (!lowValid.empty()) {
     out.insert(out.end(), lowValid.begin(), lowValid.end());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  std::vector<int>& rank = scratch.Rank;
+  rank.assign(points.size(), -1);
+  std::size_t b = 0;
+  for (const auto& [v, at] : points) {
+    while (b < out.size() && out[b] < v) ++b;
+    if (b < out.size() && out[b] == v) rank[static_cast<std::size_t>(at)] = static_cast<int>(b);
   }
 }
 
@@ -195,9 +206,10 @@ void AddLiteral(const std::vector<float>& high, int count, const float* y, int n
 }
 
 // OwnPoints for a plan: the valid assessment's values are breakpoints, so
-// their working-scale points are interval ends already formed.
-void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn,
-                const std::vector<float>& breaks, const TItemPlan& plan, float* y) {
+// their working-scale points are interval ends already formed. rank[k - 1]
+// is the breakpoint of value k (-1: none).
+void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn, const int* rank,
+                const TItemPlan& plan, float* y) {
   y[0] = plan.Low[1];
   for (int k = 1; k <= n; ++k) {
     const float v = NudgeInteger(a.Values[k], nudgeOn);
@@ -205,9 +217,8 @@ void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn,
       y[k] = v;
       continue;
     }
-    const auto it = std::lower_bound(breaks.begin(), breaks.end(), v);
-    y[k] =
-        (it != breaks.end() && *it == v) ? plan.High[(it - breaks.begin()) + 1] : Working(v, true);
+    const int b = rank[k - 1];
+    y[k] = b >= 0 ? plan.High[static_cast<std::size_t>(b) + 1] : Working(v, true);
   }
   y[n + 1] = plan.High[plan.Count];
 }
@@ -417,12 +428,14 @@ void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrins
   plan.BinEnd.clear();
   plan.BinsFirst.assign(1, 0);
   float y[MaxQuantiles + 2];
-  for (const TPlanRecord& r : records) {
-    const TAssessRec* a = r.Record;
+  const std::vector<int>& rank = scratch.Rank;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const TAssessRec* a = records[r].Record;
     if (!a->Valid) continue;
     const int m = static_cast<int>(plan.Members.size());
-    PlanPoints(*a, n, isLog, nudgeOn, breaks, plan, y);
-    plan.Members.push_back(r.Expert);
+    const int* ranks = &rank[r * static_cast<std::size_t>(n)];
+    PlanPoints(*a, n, isLog, nudgeOn, ranks, plan, y);
+    plan.Members.push_back(records[r].Expert);
     plan.Records.push_back(a);
     plan.Points.insert(plan.Points.end(), y, y + n + 2);
     // Bin k covers the intervals after bin k-1's last up to the one ending at
@@ -430,7 +443,15 @@ void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrins
     // the later bins add nothing.
     int start = 1;
     for (int k = 1; k <= n + 1; ++k) {
-      const int end = k <= n ? FindUpperEnd(plan.High, start, plan.Count, y[k]) : plan.Count;
+      int end = plan.Count;
+      if (k <= n) {
+        // The interval that ends at the point's own breakpoint, when no
+        // interval from `start` on ends there before it; else searched.
+        const int t = ranks[k - 1] + 1;
+        const bool first = t >= start && t < plan.Count && plan.High[t] == y[k] &&
+                           (t == start || !NearlyEqualSingles(plan.High[t - 1], y[k]));
+        end = first ? t : FindUpperEnd(plan.High, start, plan.Count, y[k]);
+      }
       if (start <= end) {
         const int bin = m * (n + 1) + k - 1;
         plan.Bins.push_back(bin);

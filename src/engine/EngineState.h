@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/RunCalc.h"
@@ -88,7 +89,9 @@ struct TPlanRecord {
 // What building a plan needs besides the plan.
 struct TPlanScratch {
   std::vector<TPlanRecord> Records;
-  std::vector<float> Points, LowValid;
+  std::vector<std::pair<float, int>> Points;  // every value with its place
+  std::vector<float> LowValid;
+  std::vector<int> Rank;  // the breakpoint of each value, -1: none
 };
 // The plan of an item from its experts' records (every record the experts
 // have of it, in expert order; the valid ones become the members), its

@@ -95,6 +95,10 @@ int PlotCommand(PlotArgs a) {
       return ExitUsage;
     }
     plot = kind == TPlotKind::Item ? ItemPlot(*c, slot) : DmDistributionPlot(*c, slot);
+  } else if (kind == TPlotKind::Robustness && run.result.LeaveOut) {
+    // Leave-k-out keeps its rows apart from the records; the full DM is the run's.
+    const TExpertRec& dm = *c->Experts[c->ExpertCount + 1];
+    plot = LeaveOutPlot(*run.result.LeaveOut, dm.Id.str(), dm.Calibration);
   } else {
     plot = kind == TPlotKind::Scores ? ScoresPlot(*c) : RobustnessPlot(*c);
   }

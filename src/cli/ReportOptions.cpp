@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "files/CaseLoad.h"
+#include "reports/AnalysisReports.h"
 #include "reports/BatchReports.h"
 
 namespace orvane::cli {
@@ -62,6 +63,17 @@ int RunReports::Write(TCase& c, TViewState& view) {
   TBatchReportSettings s{FormatOf(options_.number), options_.bilinear, c.FileData.CaseName, {}};
   if (run_.robustness.empty()) {
     WriteRunReports(c, view, out_, s);
+  } else if (leaveOut_) {
+    // Leave-k-out keeps the records of its RUN: the scores and solution are
+    // those of that run, then the table of the sets.
+    WriteRunReports(c, view, out_, s);
+    const TRunSettings& st = c.Settings;
+    const TExpertRec* dm = c.ExpertCount > 0 ? c.Experts[c.ExpertCount + 1].get() : nullptr;
+    TFullDmRow full;
+    if (dm) full = {dm->Id.str(), dm->MeanInfoTotal, dm->MeanInfoRealiz, dm->Calibration};
+    const TCrossValHeader h{st.BayesianUpdates, st.WeightMethod, st.DmOptimisation,
+                            st.SigLevelInForce, st.CalibrationPower};
+    WriteLeaveOutReport(*leaveOut_, full, h, out_, c.FileData.CaseName, s.Format, {});
   } else {
     auto plainCase = std::make_unique<TCase>();
     TViewState plainView;

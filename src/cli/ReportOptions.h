@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "case/ViewState.h"
@@ -52,6 +53,8 @@ class RunReports {
   bool Open();
   // The exit code: ExitOk, or ExitRefused when the report could not be written.
   int Write(TCase& c, TViewState& view);
+  // A leave-k-out analysis whose table the report writes after the run's.
+  void SetLeaveOut(std::shared_ptr<const TLeaveOut> l) { leaveOut_ = std::move(l); }
 
  private:
   RunReportOptions options_;
@@ -63,6 +66,7 @@ class RunReports {
   std::FILE* memory_ = nullptr;
   char* memoryText_ = nullptr;
   std::size_t memorySize_ = 0;
+  std::shared_ptr<const TLeaveOut> leaveOut_;
 };
 
 }  // namespace orvane::cli

@@ -78,6 +78,7 @@ int RunCommand(const RunArgs& args) {
   if (const int rc = WriteWeightsFileIfAsked(args.options, out.result, args.overwrite);
       rc != ExitOk)
     return rc;
+  reports.SetLeaveOut(out.result.LeaveOut);
   return reports.Write(*c, view);
 }
 

@@ -68,11 +68,25 @@ void AddRunOptions(CLI::App* cmd, RunOptions& o, bool withRobustness) {
                   "write the experts' unnormalised global weights to FILE (the weightsw.dat "
                   "side file); global weights only")
       ->type_name("FILE");
-  if (withRobustness)
+  if (withRobustness) {
     cmd->add_option("--robustness", o.robustness,
                     "a robustness analysis, leaving out one seed item or one expert at a time, "
                     "instead of a plain run")
         ->check(CLI::IsMember({"items", "experts"}));
+    cmd->add_option("--leave-out", o.leaveOut,
+                    "--robustness: seed items or experts left out together (default 1); above 1 "
+                    "one row per set of them")
+        ->type_name("K")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--max-splits", o.maxSets,
+                    "--leave-out: at most this many sets, beyond it a random sample (default "
+                    "2000)")
+        ->type_name("NUMBER")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--seed", o.seed,
+                    "--leave-out: seed of the random sample of sets (default 20181)")
+        ->type_name("NUMBER");
+  }
 }
 
 std::vector<std::string> OptionWarnings(const RunOptions& o, const TCase& c) {
@@ -86,6 +100,8 @@ std::vector<std::string> OptionWarnings(const RunOptions& o, const TCase& c) {
     w.push_back(
         "--alpha has no effect while DM optimisation is on (the optimisation chooses "
         "the level); add --no-optimisation to run at it");
+  if (o.leaveOut > 1 && o.robustness.empty())
+    w.push_back("--leave-out has no effect without --robustness items or experts");
   if (!o.userWeights.empty() && o.weights != "user")
     w.push_back("--user-weight has no effect without --weights user");
   std::vector<std::string> seen;
@@ -148,6 +164,9 @@ std::optional<TBatchRunOptions> ToBatchRunOptions(const RunOptions& o, std::stri
   b.BayesianUpdates = o.bayes;
   if (o.robustness == "items") b.Robustness = TRobustnessKind::Items;
   if (o.robustness == "experts") b.Robustness = TRobustnessKind::Experts;
+  b.LeaveOut = o.leaveOut;
+  b.MaxSets = o.maxSets;
+  b.Seed = o.seed;
   return b;
 }
 

@@ -10,6 +10,7 @@
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
+#include "engine/CrossValidation.h"
 #include "run/BatchRun.h"
 
 namespace orvane::cli {
@@ -30,6 +31,11 @@ struct RunOptions {
   std::string robustness;   // items|experts; "" for a plain RUN
   std::string weightsFile;  // --weights-file: where the global weights go
   int threads = 0;          // --threads (run): the robustness analyses' threads
+  // --leave-out K: the robustness analysis leaves out K records at a time;
+  // with more sets than --max-splits, a sample drawn with --seed.
+  int leaveOut = 1;
+  int maxSets = DefaultMaxSplits;
+  std::uint64_t seed = DefaultSplitSeed;
 };
 
 // Adds the run options to a subcommand; --robustness only when asked.

@@ -218,8 +218,7 @@ TResultTable LeaveOutTable(const TLeaveOut& l, const TFullDmRow& full, const TCr
       " " + sets + (l.Failed ? "; " + Plain(l.Failed) + " reduced runs failed" : std::string()),
       OptionsLine(h), LevelsLine(h.SigLevel, h.CalibrationPower, format)};
   TResultTable t(
-      {Column(l.OnExperts ? "   Nr." : " Nr.", "", l.OnExperts ? kNrWidth : 4,
-              l.OnExperts ? kNrWidth : 4),
+      {Column("   Nr.", "", kNrWidth, kNrWidth),  // wide enough for the totals' labels
        Column(" Id", l.OnExperts ? "excl.exp" : " of excl. items", id, id),
        Column("Rel.info/bgr.", l.OnExperts ? " total   " : "   total   "),
        Column("Rel.info/bgr.", l.OnExperts ? " realization " : " realization"),

@@ -285,6 +285,107 @@ std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOp
   return std::nullopt;
 }
 
+namespace {
+
+Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r) {
+  Json j;
+  j["id"] = Text(LeftOutText(l, r));
+  Json ids = Json::array();
+  for (const int k : r.Left) ids.push_back(Text(l.Records[static_cast<std::size_t>(k)]));
+  j["left_out"] = std::move(ids);
+  j["error"] = r.Code;
+  const bool ok = r.Ok();
+  j["rel_info_total"] = ok ? JsonFloat(r.Row.RelInfoTotal) : Json(nullptr);
+  j["rel_info_realization"] = ok ? JsonFloat(r.Row.RelInfoRealiz) : Json(nullptr);
+  j["combined_score"] = ok ? JsonFloat(r.Row.CombinedScore) : Json(nullptr);
+  j["calibration"] = ok ? JsonFloat(r.Calibration) : Json(nullptr);
+  j["rel_info_to_dm_total"] = ok ? JsonFloat(r.Row.RelInfoToDmTotal) : Json(nullptr);
+  j["rel_info_to_dm_realization"] = ok ? JsonFloat(r.Row.RelInfoToDmRealiz) : Json(nullptr);
+  return j;
+}
+
+Json TotalsRowJson(const TRobustRec& r, float calibration) {
+  Json j;
+  j["rel_info_total"] = JsonFloat(r.RelInfoTotal);
+  j["rel_info_realization"] = JsonFloat(r.RelInfoRealiz);
+  j["combined_score"] = JsonFloat(r.CombinedScore);
+  j["calibration"] = JsonFloat(calibration);
+  j["rel_info_to_dm_total"] = JsonFloat(r.RelInfoToDmTotal);
+  j["rel_info_to_dm_realization"] = JsonFloat(r.RelInfoToDmRealiz);
+  return j;
+}
+
+// Leave-k-out after a RUN with the options: the robustness buttons' refusals
+// first, then the run, then one reduced run per set.
+TBatchRunResult LeaveOutRun(TCase& c, TRunDlg& dlg, const TBatchListener& listener,
+                            const TBatchRunOptions& o) {
+  const bool onExperts = o.Robustness == TRobustnessKind::Experts;
+  const Int16 method = c.Settings.WeightMethod;
+  TBatchRunResult r;
+  if (!onExperts && method == WeightEqual)
+    r = Refused(RobRefusedItemsEqual, "Can`t run robustness/items with equal weights");
+  else if (!onExperts && method == WeightUser)
+    r = Refused(RobRefusedItemsUser, "Can`t run robustness/items with user weights");
+  else if (onExperts && method == WeightUser)
+    r = Refused(RobRefusedExpertsUser, "Can`t run robustness/experts with user weights");
+  if (r.Code != RunOk) {
+    r.Results = ResultsJson(c);
+    return r;
+  }
+  const bool ran = dlg.RunButtonClick();
+  r.Results = listener.results.is_null() ? ResultsJson(c) : listener.results;
+  if (!ran) {
+    r.Code = dlg.LastCode;
+    r.Message = std::string(TrimLeadingBlanks(dlg.LastMessage));
+    return r;
+  }
+  r.GlobalWeights = listener.weights;
+  TLeaveOutOptions lo;
+  lo.OnExperts = onExperts;
+  lo.K = o.LeaveOut;
+  lo.MaxSets = o.MaxSets;
+  lo.Seed = o.Seed;
+  lo.Threads = o.Threads;
+  lo.Work = o.Work;
+  auto l = std::make_shared<TLeaveOut>(LeaveOut(c, dlg.Engine(), lo));
+  if (l->Code != RunOk) {
+    r.Code = l->Code;
+    r.Message = l->Message;
+    return r;
+  }
+  r.Ok = true;
+  r.Results["robustness"] = LeaveOutJson(*l);
+  if (r.Results.contains("settings")) {
+    r.Results["settings"]["robustness"] = onExperts ? "experts" : "items";
+    r.Results["settings"]["leave_out"] = o.LeaveOut;
+  }
+  r.LeaveOut = std::move(l);
+  return r;
+}
+
+}  // namespace
+
+Json LeaveOutJson(const TLeaveOut& l) {
+  Json j;
+  j["on"] = l.OnExperts ? "experts" : "items";
+  j["leave_out"] = l.K;
+  j["possible_sets"] = static_cast<double>(l.PossibleSets);
+  j["sampled"] = l.Sampled;
+  j["seed"] = l.Sampled ? Json(l.Seed) : Json(nullptr);
+  j["failed"] = l.Failed;
+  Json rows = Json::array();
+  for (const TLeaveOutRow& r : l.Rows) rows.push_back(LeaveOutRowJson(l, r));
+  j["rows"] = std::move(rows);
+  Json totals;
+  totals["count"] = l.Totals.Count;
+  totals["worst"] =
+      l.Totals.Count ? TotalsRowJson(l.Totals.Worst, l.Totals.WorstCalibration) : Json(nullptr);
+  totals["median"] =
+      l.Totals.Count ? TotalsRowJson(l.Totals.Median, l.Totals.MedianCalibration) : Json(nullptr);
+  j["totals"] = std::move(totals);
+  return j;
+}
+
 TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptions& o) {
   TBatchListener listener(c);
   std::string checkMessage;
@@ -307,6 +408,9 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
     refused->Results = ResultsJson(c);
     return *refused;
   }
+
+  if (o.Robustness != TRobustnessKind::None && o.LeaveOut > 1)
+    return LeaveOutRun(c, dlg, listener, o);
 
   bool ok = false;
   switch (o.Robustness) {

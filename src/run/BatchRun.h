@@ -4,6 +4,7 @@
 // show them (a value a table shows empty or "N/A" is null).
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "case/Globals.h"
 #include "case/ViewState.h"
+#include "engine/CrossValidation.h"
+#include "engine/LeaveOut.h"
 #include "engine/Progress.h"
 
 namespace orvane {
@@ -39,6 +42,11 @@ struct TBatchRunOptions {
   // the progress of the command goes (on this thread; false from it cancels).
   int Threads = 0;
   TWorkCallback* Work = nullptr;
+  // With the robustness analysis: records left out together. Above 1 the
+  // analysis is leave-k-out, after a RUN (every set, or MaxSets drawn with Seed).
+  int LeaveOut = 1;
+  int MaxSets = DefaultMaxSplits;
+  std::uint64_t Seed = DefaultSplitSeed;
 };
 
 struct TBatchRunResult {
@@ -53,6 +61,9 @@ struct TBatchRunResult {
   // the contents of the side file "weightsw.dat"; empty when the run computed
   // no global weights.
   std::vector<float> GlobalWeights;
+  // A leave-k-out analysis (K above 1), which keeps its rows here rather
+  // than in the records.
+  std::shared_ptr<const TLeaveOut> LeaveOut;
 };
 
 // The whole JSON document of a batch run: case, error, message, then the
@@ -104,5 +115,9 @@ std::vector<TResultsTable> ResultsCsv(const nlohmann::ordered_json& document);
 std::vector<std::string> ResultsCsvNames(bool robustness);
 // {"on": "items"|"experts", "rows": [...]} of the last robustness analysis.
 nlohmann::ordered_json RobustnessJson(const TCase& c);
+// The same for a leave-k-out analysis: {"on", "leave_out", "possible_sets",
+// "sampled", "seed", "failed", "rows" (each with its "id", the records joined
+// by "+", and "left_out", their ids), "totals": {"worst", "median"}}.
+nlohmann::ordered_json LeaveOutJson(const TLeaveOut& l);
 
 }  // namespace orvane

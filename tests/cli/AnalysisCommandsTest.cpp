@@ -296,3 +296,88 @@ TEST(CompareCommand, CsvAndReport) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+Json RunJson(const std::vector<std::string>& options, int* exitCode = nullptr,
+             std::string* err = nullptr) {
+  std::vector<std::string> args = {"run", Example(), "--quiet"};
+  args.insert(args.end(), options.begin(), options.end());
+  const CliRun r = test::RunCli(args);
+  if (exitCode) *exitCode = r.exitCode;
+  if (err) *err = r.err;
+  return JsonOf(r);
+}
+
+TEST(RunLeaveOut, OneAtATimeIsTheRobustnessAnalysis) {
+  for (const char* on : {"items", "experts"}) {
+    SCOPED_TRACE(on);
+    const Json plain = RunJson({"--robustness", on});
+    const Json one = RunJson({"--robustness", on, "--leave-out", "1"});
+    EXPECT_EQ(one["robustness"], plain["robustness"]);
+    EXPECT_EQ(one["decision_maker"], plain["decision_maker"]);
+  }
+}
+
+TEST(RunLeaveOut, TwoAtATimeGivesARowPerPairAndTheTotals) {
+  int rc = -1;
+  const Json j = RunJson({"--robustness", "experts", "--leave-out", "2"}, &rc);
+  ASSERT_EQ(rc, 0);
+  const Json& r = j["robustness"];
+  EXPECT_EQ(r["on"], "experts");
+  EXPECT_EQ(r["leave_out"], 2);
+  EXPECT_EQ(r["possible_sets"], 15.0);
+  EXPECT_EQ(r["sampled"], false);
+  ASSERT_EQ(r["rows"].size(), 15u);
+  EXPECT_EQ(r["rows"][0]["id"], "AHansen+BOkafor");
+  EXPECT_EQ(r["rows"][0]["left_out"], (Json::array({"AHansen", "BOkafor"})));
+  EXPECT_EQ(j["settings"]["leave_out"], 2);
+  // The worst combined score is the smallest of the rows'.
+  double least = 1e30;
+  for (const Json& row : r["rows"]) least = std::min(least, row["combined_score"].get<double>());
+  EXPECT_EQ(r["totals"]["worst"]["combined_score"].get<double>(), least);
+  EXPECT_EQ(r["totals"]["count"], 15);
+  // The decision maker is that of a plain run with the same options.
+  EXPECT_EQ(j["decision_maker"]["calibration"], RunJson({})["decision_maker"]["calibration"]);
+
+  const Json sampled =
+      RunJson({"--robustness", "items", "--leave-out", "3", "--max-splits", "7", "--seed", "4"});
+  EXPECT_EQ(sampled["robustness"]["sampled"], true);
+  EXPECT_EQ(sampled["robustness"]["seed"], 4);
+  EXPECT_EQ(sampled["robustness"]["possible_sets"], 120.0);
+  EXPECT_EQ(sampled["robustness"]["rows"].size(), 7u);
+  EXPECT_EQ(RunJson({"--robustness", "items", "--leave-out", "3", "--max-splits", "7", "--seed",
+                     "4"})["robustness"],
+            sampled["robustness"]);
+}
+
+TEST(RunLeaveOut, RefusalsWarningsAndTheReport) {
+  int rc = -1;
+  std::string err;
+  RunJson({"--robustness", "experts", "--leave-out", "6"}, &rc, &err);
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(err.rfind("Leaving out 6 of 6 experts is not possible: at least 1 and at most 5", 0),
+            0u)
+      << err;
+  RunJson({"--robustness", "items", "--leave-out", "2", "--weights", "equal"}, &rc, &err);
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(err.find("Can`t run robustness/items with equal weights"), std::string::npos) << err;
+  RunJson({"--leave-out", "2"}, &rc, &err);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(err.find("--leave-out has no effect without --robustness items or experts"),
+            std::string::npos)
+      << err;
+
+  const CliRun report = test::RunCli(
+      {"run", Example(), "--robustness", "items", "--leave-out", "2", "--report", "-", "--quiet"});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  EXPECT_NE(report.out.find("Robustness analysis on seed Items, leaving out 2 at a time"),
+            std::string::npos);
+  EXPECT_NE(report.out.find("Results of scoring experts"), std::string::npos);
+  EXPECT_NE(report.out.find("|PumpFailRate+ReliefLeak"), std::string::npos);
+  EXPECT_NE(report.out.find("Worst |"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -39,6 +39,7 @@ TEST(PlotCommand, EveryKindDrawsItsPicture) {
       {{"scores", Example(), "--weights", "item"}, "scores.png"},
       {{"robustness", Example()}, "robustness.svg"},
       {{"robustness", Example(), "--robustness", "experts", "--size", "1200x800"}, "rx.png"},
+      {{"robustness", Example(), "--robustness", "items", "--leave-out", "2"}, "leave2.svg"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file);

@@ -13,6 +13,7 @@
 
 #include "case/RunView.h"
 #include "case/Utils.h"
+#include "engine/EngineState.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
 
@@ -129,6 +130,12 @@ class TSplitWorker {
     // The ranges of the whole case, with every realisation, for every split.
     ComputeAllIntrinsicRanges(v, eng_);
     eng_.KeepIntrinsicRanges = true;
+    // The splits change realisations only: the experts' item informations and
+    // the items' combination plans, which do not read them, are kept from one
+    // split to the next (each used again only while its inputs are unchanged
+    // bit for bit, so every split equals a fresh run).
+    eng_.State().Analysis.Clear();
+    eng_.State().Analysis.Active = true;
     MakeEqualDm();
   }
 
@@ -190,13 +197,16 @@ class TSplitWorker {
     TCase& v = *view_;
     DropDm();
     TRunSettings& s = v.Settings;
-    s.InfoCacheValid = false;
+    // The experts' item informations read the assessments and the ranges,
+    // which no split changes: after the first run they stay valid.
+    s.InfoCacheValid = informed_;
     s.RunError = RunOk;
     s.BestDmScore = 0;
     CheckAll(v);
     BuildAssessMap(v);
     if (!CreateDecisionMaker(v, "")) return ErrEngineException;
     s.RunError = RunEngineAbsorbing(v, eng_);
+    informed_ = s.InfoCacheValid;
     return s.RunError;
   }
 
@@ -233,6 +243,7 @@ class TSplitWorker {
   TSeeds seeds_;
   std::unique_ptr<TExpertRec> equalDm_;
   TRunCode equalCode_ = RunOk;
+  bool informed_ = false;
 };
 
 void Total(TTrainSizeResult& size) {

@@ -10,6 +10,7 @@
 
 #include "case/RunView.h"
 #include "case/Utils.h"
+#include "engine/EngineState.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
 
@@ -32,10 +33,10 @@ TLeaveOut Refusal(TRunCode code, std::string message) {
   return r;
 }
 
-// The relative information of the reduced DM (newest record of `view`) to the
-// full DM (newest record of `c`) item by item, over the items of the full run
-// that the view kept, on the full run's ranges: as RobustnessDistance compares
-// a reduced run without one item.
+// The relative information of the reduced DM (newest record of `view`, read
+// through the view's active map) to the full DM (newest record of `c`) item by
+// item, over the items of the full run the set keeps, on the full run's
+// ranges: as RobustnessDistance compares a reduced run without one item.
 void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLeft, TRobustRec& r) {
   r.RelInfoToDmTotal = 0;
   r.RelInfoToDmRealiz = 0;
@@ -43,9 +44,11 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
   const std::span<const float> mass(c.Quantiles.Mass);
   int all = 0, seeds = 0;
   float total = 0, realiz = 0;
-  int p = 0;
+  // itemLeft is by the view's slots: the items of c that take part, in order.
+  int at = 0, p = 0;
   for (int k = 1; k <= MaxItems && c.Items[k]; ++k) {
-    if (itemLeft[static_cast<std::size_t>(k)]) continue;
+    if (!TakesPartInRun(c, *c.Items[k])) continue;
+    if (itemLeft[static_cast<std::size_t>(++at)]) continue;
     ++p;
     const TAssessRec* f = AssessmentOf(c, c.ExpertCount + 1, k);
     if (f == nullptr || f->Item == nullptr) break;
@@ -68,52 +71,89 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
   r.RelInfoToDmRealiz = realiz;
 }
 
-// The records a set leaves out and the reduced run without them.
+// One thread's view of the case (the records of the full run, the scratch DM
+// at ExpertCount + 1) and its engine. A set's records leave the view for a
+// side array while its reduced run runs and come back to their slots after,
+// as the robustness analysis moves its left-out record; the records keep
+// their identity, so the engine keeps the informations and combination plans
+// that do not depend on the set from one reduced run to the next (each used
+// again only while its inputs are unchanged bit for bit).
 class TReducedRun {
  public:
-  TReducedRun(const TCase& c, const TEngine& eng, bool onExperts,
-              const std::vector<const TExpertRec*>& experts,
-              const std::vector<const TItemRec*>& items, const std::atomic<bool>& stop)
-      : c_(c), onExperts_(onExperts), experts_(experts), items_(items), stop_(stop) {
+  TReducedRun(const TCase& c, const TEngine& eng, bool onExperts, const std::atomic<bool>& stop)
+      : c_(c), view_(RunViewOf(c)), onExperts_(onExperts), stop_(stop) {
     eng_.DmName = eng.DmName;
     eng_.Work = &stop_;
-  }
-
-  TLeaveOutRow Run(const std::vector<int>& left) {
-    TLeaveOutRow row;
-    row.Left = left;
-    TLeftOut out;
-    std::vector<char> itemLeft(MaxItems + 1, 0);
-    for (const int k : left) {
-      if (onExperts_) {
-        out.Experts.push_back(experts_[static_cast<std::size_t>(k)]);
-      } else {
-        const TItemRec* item = items_[static_cast<std::size_t>(k)];
-        out.Items.push_back(item);
-        itemLeft[static_cast<std::size_t>(SlotOfItem(c_, item))] = 1;
-      }
-    }
-    auto view = RunViewOf(c_, out);
-    TCase& v = *view;
+    TCase& v = *view_;
     TRunSettings& s = v.Settings;
     s.RobustnessDone = true;  // a reduced run makes no discrepancies
+    // Exactly the left-out items count as filtered while they are out.
+    v.ItemFilterOn = true;
+    CheckAll(v);
+    BuildAssessMap(v);
+    made_ = CreateDecisionMaker(v, "");
+    v.DmCounter = 0;
+    eng_.State().Analysis.Clear();
+    eng_.State().Analysis.Active = true;
+    sideItems_.resize(MaxItems + 1);
+    sideExperts_.resize(MaxExpertSlots + 1);
+  }
+
+  TLeaveOutRow Run(const std::vector<int>& left, const std::vector<int>& slots) {
+    TLeaveOutRow row;
+    row.Left = left;
+    if (!made_) {
+      row.Code = ErrEngineException;
+      return row;
+    }
+    TCase& v = *view_;
+    std::vector<int> out;  // the view's slots of the set, ascending
+    for (const int k : left) out.push_back(slots[static_cast<std::size_t>(k)]);
+    std::sort(out.begin(), out.end());
+    std::vector<char> itemLeft(MaxItems + 1, 0);
+    TAssessMap reduced = v.AssessMap;
+    if (onExperts_) {
+      for (auto it = out.rbegin(); it != out.rend(); ++it) {
+        TExpertSlots side(sideExperts_);
+        RemoveExperts(v, *it, *it, TExpertSlots(v.Experts), &side);
+      }
+    } else {
+      for (const int q : out) itemLeft[static_cast<std::size_t>(q)] = 1;
+      int p = 0;
+      for (int i = 1; i <= MaxItems; ++i)
+        if (!itemLeft[static_cast<std::size_t>(i)])
+          reduced[static_cast<std::size_t>(++p)] = v.AssessMap[static_cast<std::size_t>(i)];
+      for (int i = p + 1; i <= MaxItems; ++i) reduced[static_cast<std::size_t>(i)] = 0;
+      for (auto it = out.rbegin(); it != out.rend(); ++it) {
+        v.Items[*it]->Filtered = true;
+        TItemSlots side(sideItems_);
+        RemoveItems(v, true, *it, *it, &side);
+      }
+    }
+    TRunSettings& s = v.Settings;
     s.InfoCacheValid = false;
     s.RunError = RunOk;
     s.BestDmScore = 0;
     CheckAll(v);
-    BuildAssessMap(v);
-    if (!CreateDecisionMaker(v, "")) {
-      row.Code = ErrEngineException;
-      return row;
-    }
+    v.ActiveMap = &reduced;
     row.Code = RunEngineAbsorbing(v, eng_);
-    if (row.Code != RunOk) return row;
-    Distance(c_, v, itemLeft, row.Row);
-    const TExpertRec& dm = *v.Experts[v.ExpertCount + 1];
-    row.Row.RelInfoTotal = dm.MeanInfoTotal;
-    row.Row.RelInfoRealiz = dm.MeanInfoRealiz;
-    row.Row.CombinedScore = dm.UnnormWeight;
-    row.Calibration = RobustCalibration(row.Row, !onExperts_);
+    if (row.Code == RunOk) {
+      Distance(c_, v, itemLeft, row.Row);
+      const TExpertRec& dm = *v.Experts[v.ExpertCount + 1];
+      row.Row.RelInfoTotal = dm.MeanInfoTotal;
+      row.Row.RelInfoRealiz = dm.MeanInfoRealiz;
+      row.Row.CombinedScore = dm.UnnormWeight;
+      row.Calibration = RobustCalibration(row.Row, !onExperts_);
+    }
+    v.ActiveMap = &v.AssessMap;
+    for (const int q : out) {
+      if (onExperts_) {
+        InsertExperts(v, q, q, q, TExpertSlots(sideExperts_));
+      } else {
+        InsertItems(v, q, q, q, TItemSlots(sideItems_));
+        v.Items[q]->Filtered = false;
+      }
+    }
     return row;
   }
 
@@ -130,11 +170,13 @@ class TReducedRun {
   };
 
   const TCase& c_;
+  std::unique_ptr<TCase> view_;
   bool onExperts_;
-  const std::vector<const TExpertRec*>& experts_;
-  const std::vector<const TItemRec*>& items_;
   TEngine eng_;
   TStop stop_;
+  bool made_ = false;
+  std::vector<std::unique_ptr<TItemRec>> sideItems_;
+  std::vector<std::unique_ptr<TExpertRec>> sideExperts_;
 };
 
 float Median(std::vector<float> v) {
@@ -191,20 +233,26 @@ std::string LeftOutText(const TLeaveOut& l, const TLeaveOutRow& row) {
 }
 
 TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
-  std::vector<const TExpertRec*> experts;
-  std::vector<const TItemRec*> items;
+  // The records that can be left out, and their slots in a view of the case
+  // (which holds the case's records of the full run in the same order).
+  std::vector<int> slots;
   TLeaveOut result;
   result.OnExperts = o.OnExperts;
   result.K = o.K;
   if (o.OnExperts) {
+    int at = 0;
     for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
-      experts.push_back(c.Experts[e].get());
+      if (c.ExpertFilterOn && c.Experts[e]->Filtered) continue;
+      slots.push_back(++at);
       result.Records.push_back(Trimmed(c.Experts[e]->Id.str()));
     }
   } else {
+    int at = 0;
     for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+      if (!TakesPartInRun(c, *c.Items[i])) continue;
+      ++at;
       if (!IsSeedItem(*c.Items[i])) continue;
-      items.push_back(c.Items[i].get());
+      slots.push_back(at);
       result.Records.push_back(Trimmed(c.Items[i]->Id.str()));
     }
   }
@@ -244,12 +292,12 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
   report(false);
   auto work = [&] {
     try {
-      TReducedRun run(c, eng, o.OnExperts, experts, items, stop);
+      TReducedRun run(c, eng, o.OnExperts, stop);
       for (;;) {
         if (stop.load(std::memory_order_relaxed)) return;
         const std::size_t j = next.fetch_add(1);
         if (j >= sets.size()) return;
-        result.Rows[j] = run.Run(sets[j]);
+        result.Rows[j] = run.Run(sets[j], slots);
         report(true);
       }
     } catch (...) {

@@ -309,6 +309,7 @@ class TItemMixture {
     // Every quantile starts at the first interval and finds its place when
     // first asked.
     for (TPlace& p : at_) p = TPlace{};
+    placed_ = false;
     total_ = 0.0L;
     for (std::size_t m = 0; m < plan.Members.size(); ++m) {
       if (!(weight[m] > 0)) continue;
@@ -331,6 +332,10 @@ class TItemMixture {
     for (int j = 1; j <= n; ++j) {
       const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
       TPlace& p = at_[static_cast<std::size_t>(j)];
+      // Until the quantiles are first placed no change reaches their sums, so
+      // a quantile's walk from the first interval passes where the one below
+      // it stopped, with the same sums: it starts there.
+      if (!placed_ && j > 1) p = at_[static_cast<std::size_t>(j - 1)];
       Walk(p, target);
       if (p.T > count) {
         const float previous = j == 1 ? plan_->Low[1] : values[j - 1];
@@ -345,6 +350,7 @@ class TItemMixture {
       x = std::clamp<long double>(x, plan_->Low[p.T], plan_->High[p.T]);
       values[j] = ToFloat(x);
     }
+    placed_ = true;
   }
 
  private:
@@ -381,6 +387,10 @@ class TItemMixture {
     const int n = qs_->Count;
     const float* y =
         &plan.Points[static_cast<std::size_t>(member) * static_cast<std::size_t>(n + 2)];
+    // A bin's density ends where the next bin's begins: the two changes at
+    // that interval are made as one.
+    int pending = 0;  // the interval of the change not yet made (0: none)
+    long double da = 0, db = 0;
     for (int b = plan.BinsFirst[static_cast<std::size_t>(member)];
          b < plan.BinsFirst[static_cast<std::size_t>(member) + 1]; ++b) {
       const int k = plan.Bins[static_cast<std::size_t>(b)] - member * (n + 1) + 1;
@@ -389,9 +399,25 @@ class TItemMixture {
       if (!(width > 0) || !Finite(d)) return false;
       const int start = plan.BinStart[static_cast<std::size_t>(b)];
       const int end = plan.BinEnd[static_cast<std::size_t>(b)];
-      Point(start, d, d * w_[static_cast<std::size_t>(start - 1)]);
-      if (end + 1 <= plan.Count) Point(end + 1, -d, -d * w_[static_cast<std::size_t>(end)]);
+      const long double startB = d * w_[static_cast<std::size_t>(start - 1)];
+      if (pending == start) {
+        da += d;
+        db += startB;
+      } else {
+        if (pending != 0) Point(pending, da, db);
+        pending = start;
+        da = d;
+        db = startB;
+      }
+      Point(pending, da, db);
+      pending = 0;
+      if (end + 1 <= plan.Count) {
+        pending = end + 1;
+        da = -d;
+        db = -d * w_[static_cast<std::size_t>(end)];
+      }
     }
+    if (pending != 0) Point(pending, da, db);
     return true;
   }
 
@@ -412,6 +438,7 @@ class TItemMixture {
   const TQuantileSet* qs_ = nullptr;
   std::vector<long double> a_, b_, w_;  // [1..Count] the changes, [0..Count] W
   std::array<TPlace, MaxQuantiles + 1> at_{};
+  bool placed_ = false;  // the quantiles have been placed since Build
   long double total_ = 0;
 };
 

@@ -1,9 +1,8 @@
-// Results as CSV tables for spreadsheets and scripts: a header row, then one
-// row per record, fields separated by commas, a field quoted ("...", with
-// inner quotes doubled) when it holds a comma, a quote, a line break or a
-// blank at either end; numbers with "." as decimal separator whatever the
-// locale, 9 significant digits (a stored single reads back exactly), an empty
-// field for a missing value; CR LF line ends.
+// The results of the analyses as CSV tables for spreadsheets and scripts, in
+// the form of the batch program's other CSV tables (files/CsvFormat.h): a
+// header row, then one row per record; numbers in their shortest text that
+// reads back as the same single, "." decimals whatever the locale, an empty
+// cell for a missing value; CR LF line ends.
 #pragma once
 
 #include <string>
@@ -20,9 +19,7 @@ struct TCsvTable {
   std::string Text() const;
 };
 
-// A field as the table writes it.
-std::string CsvField(const std::string& text);
-// A stored real: 9 significant digits; "" when missing or not finite.
+// A stored real as a cell; "" when missing or not finite.
 std::string CsvNumber(float value);
 std::string CsvCount(long long value);
 

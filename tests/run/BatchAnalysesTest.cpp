@@ -160,28 +160,17 @@ TEST(CompareTable, RowsOfRunsThatRanAndFailed) {
   EXPECT_EQ(cell(9, 3), "All weights are zero. Calculations cancelled.");
 }
 
-TEST(CsvTable, FieldsQuotedOnlyWhenTheyMustBe) {
+TEST(CsvTable, RowsAsTheBatchProgramsTablesWriteThem) {
   struct Row {
-    const char* text;
-    const char* field;
+    float value;
+    const char* cell;
   };
   const Row rows[] = {
-      {"plain", "plain"},
-      {"", ""},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {" lead", "\" lead\""},
-      {"trail ", "\"trail \""},
-      {"two\r\nlines", "\"two\r\nlines\""},
-      {"S1 S4", "S1 S4"},
-  };
-  for (const Row& r : rows) EXPECT_EQ(CsvField(r.text), r.field) << r.text;
-  EXPECT_EQ(CsvNumber(0.1f), "0.100000001");
-  EXPECT_EQ(CsvNumber(-999.6f), "");
-  EXPECT_EQ(CsvNumber(std::nanf("")), "");
-  EXPECT_EQ(CsvNumber(1e-20f), "9.99999968e-21");
-  const TCsvTable t{"x.csv", {"a", "b"}, {{"1", "x,y"}, {"2", ""}}};
-  EXPECT_EQ(t.Text(), "a,b\r\n1,\"x,y\"\r\n2,\r\n");
+      {0.1f, "0.1"}, {0.0004f, "0.0004"}, {12.5f, "12.5"}, {1e-20f, "1e-20"},
+      {-999.6f, ""}, {std::nanf(""), ""}, {-0.0f, "0"},    {0.550455332f, "0.55045533"}};
+  for (const Row& r : rows) EXPECT_EQ(CsvNumber(r.value), r.cell) << r.value;
+  const TCsvTable t{"x.csv", {"a", "b"}, {{"1", "x,y"}, {"2", ""}, {"3", " lead"}}};
+  EXPECT_EQ(t.Text(), "a,b\r\n1,\"x,y\"\r\n2,\r\n3,\" lead\"\r\n");
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ class TAnalysisWindow : public QWidget {
   bool StartJob(TViewJob job);
   // The job has ended: the window shows what it left.
   virtual void ShowResults() = 0;
+  // Every window's destructor stops its job first, since the job writes
+  // into the window's own results.
+  void StopJob() { worker_->Stop(); }
   // The boxed text report of the window's results on an open channel.
   virtual void WriteReport(TOutputChannel& out) = 0;
 

@@ -23,9 +23,12 @@ class TAnalysisWorker::TSteps final : public TWorkCallback {
 
 TAnalysisWorker::TAnalysisWorker(QObject* parent) : QObject(parent) {}
 
-TAnalysisWorker::~TAnalysisWorker() {
+TAnalysisWorker::~TAnalysisWorker() { Stop(); }
+
+void TAnalysisWorker::Stop() {
   cancel_.store(true);
   if (thread_.joinable()) thread_.join();
+  running_ = false;
 }
 
 bool TAnalysisWorker::Start(TJob job) {

@@ -29,6 +29,9 @@ class TAnalysisWorker : public QObject {
   // Starts the job; false while one is running.
   bool Start(TJob job);
   void RequestCancel() { cancel_.store(true); }
+  // Asks the job to stop and waits for its thread, without telling the
+  // window: for a window that goes while its job works.
+  void Stop();
   bool Running() const { return running_; }
   bool CancelRequested() const { return cancel_.load(); }
   // The last progress the job reported (done of total, and what it does).

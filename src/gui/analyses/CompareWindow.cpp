@@ -52,4 +52,6 @@ void TCompareWindow::WriteReport(TOutputChannel& out) {
                      *Context().Format, UserShortDate);
 }
 
+TCompareWindow::~TCompareWindow() { StopJob(); }
+
 }  // namespace orvane::gui

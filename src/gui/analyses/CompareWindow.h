@@ -15,6 +15,7 @@ class TCompareWindow : public TAnalysisWindow {
 
  public:
   TCompareWindow(TAnalysisContext context, QWidget* parent = nullptr);
+  ~TCompareWindow() override;
 
   // Runs the five methods again with the run window's settings.
   void Run();

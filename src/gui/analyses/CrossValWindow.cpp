@@ -163,4 +163,6 @@ void TCrossValWindow::WriteReport(TOutputChannel& out) {
                       *Context().Format, UserShortDate);
 }
 
+TCrossValWindow::~TCrossValWindow() { StopJob(); }
+
 }  // namespace orvane::gui

@@ -23,6 +23,7 @@ class TCrossValWindow : public TAnalysisWindow {
 
  public:
   TCrossValWindow(TAnalysisContext context, QWidget* parent = nullptr);
+  ~TCrossValWindow() override;
 
   // Starts the cross-validation with the sizes typed; false (with a message)
   // when they are not understood.

@@ -111,4 +111,6 @@ void TLeaveOutWindow::WriteReport(TOutputChannel& out) {
                       *Context().Format, UserShortDate);
 }
 
+TLeaveOutWindow::~TLeaveOutWindow() { StopJob(); }
+
 }  // namespace orvane::gui

@@ -22,6 +22,7 @@ class TLeaveOutWindow : public TAnalysisWindow {
 
  public:
   TLeaveOutWindow(TAnalysisContext context, bool onExperts, int k, QWidget* parent = nullptr);
+  ~TLeaveOutWindow() override;
 
   bool Run();
   const TLeaveOutRun& Result() const { return result_; }

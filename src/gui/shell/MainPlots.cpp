@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 #include "gui/analyses/CompareWindow.h"
 #include "gui/analyses/CrossValWindow.h"
@@ -148,9 +149,13 @@ QWidget* AddAnalysisWindow(QMdiArea& mdi, QWidget* window) {
 TAnalysisContext AnalysisContextOf(TMainForm& main) {
   TAnalysisContext context;
   context.Case = &main.Case();
-  context.Controls = [&main] {
-    TRunDlgFrm* frm = main.RunWindow();
-    return frm ? static_cast<const TRunControls&>(frm->Dlg()) : TRunControls();
+  // A window kept open after the run window closed runs again with the
+  // settings it last had.
+  auto last = std::make_shared<TRunControls>();
+  if (TRunDlgFrm* frm = main.RunWindow()) *last = frm->Dlg();
+  context.Controls = [&main, last] {
+    if (TRunDlgFrm* frm = main.RunWindow()) *last = frm->Dlg();
+    return *last;
   };
   context.Format = &main.Format();
   context.Prompts = &main.Prompts();

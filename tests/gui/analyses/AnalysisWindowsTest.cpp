@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -129,6 +130,28 @@ TEST_F(AnalysesInMain, ACancelledCrossValidationChangesNothing) {
   EXPECT_TRUE(w->Result().CrossVal.Sizes.empty());
   EXPECT_EQ(DmCount(), 0);
   EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(AnalysesInMain, AWindowClosedWhileItWorksStopsItsWork) {
+  QTest::mouseClick(Frm()->CrossValButton, Qt::LeftButton);
+  auto* w = Active<TCrossValWindow>();
+  ASSERT_NE(w, nullptr);
+  w->SizesEdit->setText("2..N-1");
+  w->MaxSplitsBox->setValue(100000);
+  ASSERT_TRUE(w->Run());
+  ASSERT_TRUE(w->Working());
+  QPointer<TCrossValWindow> gone(w);
+  main.MdiArea()->activeSubWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Settle();
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(DmCount(), 0);
+  // The program goes on: another window works to its end.
+  QTest::mouseClick(Frm()->CompareButton, Qt::LeftButton);
+  auto* compare = Active<TCompareWindow>();
+  ASSERT_NE(compare, nullptr);
+  Wait(*compare);
+  EXPECT_EQ(compare->Result().Rows.size(), 5u);
 }
 
 TEST_F(AnalysesInMain, TheRobustnessButtonsLeaveOutKAtATimeInAWindowOfTheirOwn) {

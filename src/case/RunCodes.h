@@ -23,6 +23,10 @@ enum TRunCode : Int16 {
   ErrEngineException = -20,
   // The work was stopped by its progress-and-cancel callback (TEngine::Work).
   ErrCancelled = -21,
+  // Values that single precision cannot score under the rules, and results
+  // that came out as no valid numbers; TEngine::Problem() says which.
+  ErrNotComputable = -22,
+  ErrInvalidResult = -23,
 
   // --- The run control: RUN refused at step s of its check gives -(100 + s) ------
   RunRefusedNoActiveExperts = -100,
@@ -31,6 +35,7 @@ enum TRunCode : Int16 {
   RunRefusedNoRealisations = -103,
   RunRefusedExpert = -104,
   RunRefusedOptimisation = -105,
+  RunRefusedCheck = -111,
   RunRefusedNoMemory = -113,
 
   // --- The Calculate check in the batch program: its code c that stops a run

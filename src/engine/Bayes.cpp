@@ -1,6 +1,7 @@
 // Bayesian updates: every expert's bin probabilities are revised with its hit
 // counts on the seed items and its distribution is re-quantiled at the case's
 // levels; the mode keeps a snapshot of the original quantiles to restore.
+#include <algorithm>
 #include <array>
 
 #include "case/Utils.h"
@@ -22,8 +23,10 @@ Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
     if (a == nullptr || a->Item == nullptr) break;
     const TItemRec& item = *a->Item;
     if (!item.HasRealization || !(item.Realization > MissingThreshold) || !a->Valid) continue;
+    float y[MaxQuantiles + 2];
+    NudgedQuantiles(*a, n, nudgeOn, y);
     int k = 1;
-    while (k <= n && !(item.Realization <= NudgeInteger(a->Values[k], nudgeOn))) ++k;
+    while (k <= n && !(item.Realization <= y[k])) ++k;
     ++counts[k];
   }
   const int seeds = c.Experts[e]->SeedCount;
@@ -41,7 +44,7 @@ void Requantile(const TCase& c, TAssessRec& a, const Bins& p, bool nudgeOn) {
   const int n = c.Quantiles.Count;
   std::array<float, MaxQuantiles + 2> x{};
   x[0] = a.Item->IntrinsicLow;
-  for (int k = 1; k <= n; ++k) x[k] = NudgeInteger(a.Values[k], nudgeOn);
+  NudgedQuantiles(a, n, nudgeOn, x.data());
   x[n + 1] = a.Item->IntrinsicHigh;
   float cum = 0.0f;
   int i = 0;
@@ -56,7 +59,11 @@ void Requantile(const TCase& c, TAssessRec& a, const Bins& p, bool nudgeOn) {
       cum = ToFloat(static_cast<long double>(cum) + p[i]);
     } while (!(cum > level) && i < n + 1);
     const long double density = p[i] / (static_cast<long double>(x[i]) - x[i - 1]);
-    a.Values[m] = ToFloat(x[i] - (static_cast<long double>(cum) - level) / density);
+    // The level is reached in bin i, so its quantile lies there; the single
+    // sum `cum` can overshoot by a unit in its last place, which the
+    // interpolation would carry out of the bin, even out of the range.
+    a.Values[m] = std::clamp(ToFloat(x[i] - (static_cast<long double>(cum) - level) / density),
+                             std::min(x[i - 1], x[i]), std::max(x[i - 1], x[i]));
     cum = keptCum;
     i = keptI;
   }

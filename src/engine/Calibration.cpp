@@ -137,8 +137,11 @@ float Statistic(const TCase& c, int e, float info) {
 }  // namespace
 
 int BinOf(float r, const float* values, int n, bool nudgeOn) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float y[MaxQuantiles + 2];
+  NudgedSequence(values, n, nudgeOn, -kInf, kInf, y);
   int k = 1;
-  while (k <= n && IsClearlyGreater(r, NudgeInteger(values[k], nudgeOn))) ++k;
+  while (k <= n && IsClearlyGreater(r, y[k])) ++k;
   return k;
 }
 
@@ -152,7 +155,8 @@ float EmpiricalInfoOfCounts(const TBinCounts& counts, int seeds, const TQuantile
     const long double mass = q.Mass[k];
     info = ToFloat(info + freq * std::log(counts[k] / (seeds * mass)));
   }
-  return info;
+  // Never negative: frequencies equal to the masses can sum to just below 0.
+  return std::max(info, 0.0f);
 }
 
 float CalibrationStatistic(float power, long double seeds, float info) {
@@ -166,6 +170,24 @@ float CalibrationStatistic(float power, long double seeds, float info) {
 bool TEngine::NudgeOn() const { return DmName.find(NudgeOffMark) == std::string::npos; }
 
 float NudgeInteger(const TEngine& eng, float x) { return NudgeInteger(x, eng.NudgeOn()); }
+
+void NudgedSequence(const float* x, int n, bool nudgeOn, float lower, float upper, float* y) {
+  for (int k = 1; k <= n; ++k) {
+    const float v = NudgeInteger(x[k], nudgeOn);
+    const bool kept = v > x[k] ? v < (k == n ? upper : x[k + 1]) : v > (k == 1 ? lower : x[k - 1]);
+    y[k] = kept ? v : x[k];
+  }
+}
+
+void NudgedQuantiles(const TAssessRec& a, int n, bool nudgeOn, float* y) {
+  if (a.Item == nullptr) return NudgedQuantilesUnbounded(a, n, nudgeOn, y);
+  NudgedSequence(a.Values.data(), n, nudgeOn, a.Item->IntrinsicLow, a.Item->IntrinsicHigh, y);
+}
+
+void NudgedQuantilesUnbounded(const TAssessRec& a, int n, bool nudgeOn, float* y) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  NudgedSequence(a.Values.data(), n, nudgeOn, -kInf, kInf, y);
+}
 
 float EmpiricalRelInfoValue(const TCase& c, const TEngine& eng, int e) {
   if (!RecordExists(c, e)) return 0.0f;

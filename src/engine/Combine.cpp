@@ -18,6 +18,9 @@ namespace {
 
 constexpr float kFloor = 1e-13f;
 
+constexpr const char* kTooClose =
+    "the quantiles are too close together to be told apart in single precision";
+
 float ToFloat(long double x) { return static_cast<float>(x); }
 
 // A point on the item's working scale; a LOG value at or below 1e-13 is taken
@@ -93,10 +96,12 @@ void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPla
   lowValid.clear();
   out.clear();
   int slot = 0;
+  float y[MaxQuantiles + 2];
   for (const TPlanRecord& r : records) {
     const TAssessRec* a = r.Record;
+    NudgedQuantiles(*a, n, nudgeOn, y);
     for (int k = 1; k <= n; ++k, ++slot) {
-      const float v = NudgeInteger(a->Values[k], nudgeOn);
+      const float v = y[k];
       points.emplace_back(v, slot);
       if (a->Valid && !AboveFloor(v)) lowValid.push_back(v);
     }
@@ -121,15 +126,21 @@ void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPla
   }
 }
 
+// The intervals between the breakpoints, on the working scale. Points of
+// invalid records can lie outside the intrinsic range; their ends are taken
+// at the range's end, so that no interval runs backwards.
 void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
                     const std::vector<float>& breaks, std::vector<float>& low,
                     std::vector<float>& high) {
   const int count = static_cast<int>(breaks.size()) + 1;
   low.assign(count + 1, 0.0f);
   high.assign(count + 1, 0.0f);
-  float previous = Working(intrinsicLow, isLog);
+  const float first = Working(intrinsicLow, isLog);
+  const float last = Working(intrinsicHigh, isLog);
+  float previous = first;
   for (int t = 1; t <= count; ++t) {
-    const float end = t < count ? Working(breaks[t - 1], isLog) : Working(intrinsicHigh, isLog);
+    const float end =
+        t < count ? std::clamp(Working(breaks[t - 1], isLog), first, std::max(first, last)) : last;
     low[t] = previous;
     high[t] = end;
     previous = end;
@@ -140,8 +151,17 @@ void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
 void OwnPoints(const TItemRec& item, const TAssessRec& a, int n, bool isLog, bool nudgeOn,
                float* y) {
   y[0] = Working(item.IntrinsicLow, isLog);
-  for (int k = 1; k <= n; ++k) y[k] = Working(NudgeInteger(a.Values[k], nudgeOn), isLog);
+  NudgedQuantiles(a, n, nudgeOn, y);
+  for (int k = 1; k <= n; ++k) y[k] = Working(y[k], isLog);
   y[n + 1] = Working(item.IntrinsicHigh, isLog);
+}
+
+// The level is reached inside interval i, so its quantile lies there; the
+// single-precision sum `cum` can overshoot the level by a unit in its last
+// place, which the interpolation, over an interval of little mass, would
+// carry below the interval's start.
+float WithinInterval(float value, float low, float high) {
+  return std::clamp(value, low, std::max(low, high));
 }
 
 float BinDensity(float v, float mass, float upper, float lower) {
@@ -210,9 +230,10 @@ void AddLiteral(const std::vector<float>& high, int count, const float* y, int n
 // is the breakpoint of value k (-1: none).
 void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn, const int* rank,
                 const TItemPlan& plan, float* y) {
+  NudgedQuantiles(a, n, nudgeOn, y);
   y[0] = plan.Low[1];
   for (int k = 1; k <= n; ++k) {
-    const float v = NudgeInteger(a.Values[k], nudgeOn);
+    const float v = y[k];
     if (!isLog) {
       y[k] = v;
       continue;
@@ -254,7 +275,9 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan,
                     (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
     }
     if (cum > level) {
-      values[j] = ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density);
+      values[j] =
+          WithinInterval(ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density),
+                         plan.Low[i], plan.High[i]);
     } else {
       const float previous = j == 1 ? plan.Low[1] : values[j - 1];
       values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
@@ -262,19 +285,25 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan,
   }
 }
 
+float TotalWeight(const std::vector<float>& weights, int members) {
+  float total = 0.0f;
+  for (int m = 0; m < members; ++m) total = ToFloat(static_cast<long double>(total) + weights[m]);
+  return total;
+}
+
 // The change of the density at each interval, [1..Count]: every bin adds its
 // density at its first interval and takes it off after its last, the changes
 // at one interval summed in the order of the members and their bins. A bin's
 // density is single precision at the members' normalised weights; a member
 // without weight adds nothing.
-void BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-                std::vector<long double>& change) {
+int BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
+               std::vector<long double>& change) {
   const int n = qs.Count;
   const int members = static_cast<int>(plan.Members.size());
-  float total = 0.0f;
-  for (int m = 0; m < members; ++m) total = ToFloat(static_cast<long double>(total) + weights[m]);
+  int infinite = -1;
+  const float total = TotalWeight(weights, members);
   change.assign(static_cast<std::size_t>(plan.Count) + 2, 0.0L);
-  if (total == 0) return;
+  if (total == 0) return infinite;
   for (int m = 0; m < members; ++m) {
     if (weights[m] == 0) continue;
     const float v = ToFloat(static_cast<long double>(weights[m]) / total);
@@ -282,10 +311,12 @@ void BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector
     for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
       const int k = plan.Bins[b] - m * (n + 1) + 1;
       const float dk = BinDensity(v, qs.Mass[k], y[k], y[k - 1]);
+      if (infinite < 0 && !std::isfinite(dk)) infinite = m;
       change[static_cast<std::size_t>(plan.BinStart[b])] += dk;
       change[static_cast<std::size_t>(plan.BinEnd[b]) + 1] += -dk;
     }
   }
+  return infinite;
 }
 
 // True when the kept plan was built from exactly the item's present range and
@@ -373,7 +404,14 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   st.Work.resize(plan->Members.size());
   for (std::size_t m = 0; m < plan->Members.size(); ++m)
     st.Work[m] = WeightOf(c, plan->Members[m], *plan->Records[m]);
-  SweepPlan(c.Quantiles, *plan, st.Work, st.Signed, d->Values.data());
+  const int infinite = SweepPlan(c.Quantiles, *plan, st.Work, st.Signed, d->Values.data());
+  // A bin whose two points are one point on the working scale (LOG values
+  // that differ by less than single precision resolves in their logarithms,
+  // values next to the smallest single) has an infinite density: the DM
+  // cannot be formed. (At a level the optimisation only tries, the DM's
+  // quantiles there are no numbers and its score leaves the item out.)
+  if (infinite >= 0 && !st.ScoreItemsOnly)
+    NoteProblem(c, eng, plan->Members[static_cast<std::size_t>(infinite)], q, kTooClose);
 }
 
 void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
@@ -404,10 +442,24 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
     if (a == nullptr || !a->Valid) continue;
     const float v =
         total == 0 ? 0.0f : ToFloat(static_cast<long double>(WeightOf(c, s, *a)) / total);
+    // An expert without weight adds nothing (0 * p / 0 would be a NaN where
+    // two of its points are one on the working scale).
+    if (v == 0) continue;
     OwnPoints(item, *a, n, isLog, nudgeOn, y);
     AddLiteral(table.High, table.Count, y, n, c.Quantiles, v, table.Density);
+    for (int k = 1; k <= n + 1 && !st.ScoreItemsOnly; ++k) {
+      if (!std::isfinite(BinDensity(v, c.Quantiles.Mass[k], y[k], y[k - 1]))) {
+        NoteProblem(c, eng, s, q, kTooClose);
+        break;
+      }
+    }
   }
-  if (d != nullptr) DmQuantiles(c, table, *d);
+  if (d == nullptr) return;
+  if (total == 0) {
+    for (int j = 1; j <= n; ++j) d->Values[j] = MissingValue;
+    return;
+  }
+  DmQuantiles(c, table, *d);
 }
 
 }  // namespace
@@ -465,16 +517,31 @@ void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrins
   }
 }
 
-void SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-               std::vector<long double>& change, float* values) {
-  BinChanges(qs, plan, weights, change);
+int SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
+              std::vector<long double>& change, float* values) {
+  const int infinite = BinChanges(qs, plan, weights, change);
+  // Without weight on the item (no valid assessment of it, or user weights of
+  // 0 on all who gave one) nothing is mixed, and the DM has no assessment of
+  // the item: its quantiles are missing, not numbers made up from the range.
+  if (TotalWeight(weights, static_cast<int>(plan.Members.size())) == 0) {
+    for (int j = 1; j <= qs.Count; ++j) values[j] = MissingValue;
+    return infinite;
+  }
   InvertPlan(qs, plan, change, values);
+  return infinite;
 }
 
-void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn) {
-  if (!isLog) return;
-  for (int j = 1; j <= n; ++j)
-    values[j] = ToFloat(std::exp(static_cast<long double>(NudgeInteger(values[j], nudgeOn))));
+void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn, float low, float high) {
+  if (!isLog || !IsNotMarker(values[1])) return;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float y[MaxQuantiles + 2];
+  NudgedSequence(values, n, nudgeOn, -kInf, kInf, y);
+  // Back from the logarithms, rounded to float twice, a value at an end of
+  // the range can land a unit in the last place beyond it.
+  for (int j = 1; j <= n; ++j) {
+    values[j] =
+        std::clamp(ToFloat(std::exp(static_cast<long double>(y[j]))), low, std::max(low, high));
+  }
 }
 
 const TItemPlan& RunPlanOf(TCase& c, TEngine& eng, int q) { return PlanFor(c, eng, q); }
@@ -503,7 +570,8 @@ void CombineDecisionMaker(TCase& c, TEngine& eng) {
       CombineBySweep(c, eng, q, d);
     }
     if (d != nullptr)
-      ValuesOnItemScale(d->Values.data(), n, IsLogScale(c.Items[q]->Scale.str()), eng.NudgeOn());
+      ValuesOnItemScale(d->Values.data(), n, IsLogScale(c.Items[q]->Scale.str()), eng.NudgeOn(),
+                        c.Items[q]->IntrinsicLow, c.Items[q]->IntrinsicHigh);
   }
 }
 
@@ -521,8 +589,9 @@ void DmQuantiles(const TCase& c, const TIntervalTable& table, TAssessRec& d) {
                     (static_cast<long double>(table.High[i]) - table.Low[i]) * table.Density[i]);
     }
     if (cum > level) {
-      d.Values[j] =
-          ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]);
+      d.Values[j] = WithinInterval(
+          ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]),
+          table.Low[i], table.High[i]);
     } else {
       const float previous = j == 1 ? table.Low[1] : d.Values[j - 1];
       d.Values[j] = ToFloat((static_cast<long double>(previous) + table.High[i]) / 2);

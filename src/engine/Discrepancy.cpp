@@ -1,6 +1,8 @@
 // Discrepancy: the relative information of each expert's minimal-information
 // distribution of an item to the decision maker's, and its means per record.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "case/Utils.h"
 #include "engine/RunCalc.h"
@@ -11,25 +13,47 @@ namespace {
 float ToFloat(long double x) { return static_cast<float>(x); }
 
 // Breakpoints L, q1 .. qn, U of one distribution, on the logarithmic scale for
-// a LOG item (no floor and no nudge here).
+// a LOG item (no floor and no nudge here), in units of `unit`.
 void Breakpoints(int n, std::span<const float> values, bool isLog, float upper, float lower,
-                 float* out) {
+                 long double unit, float* out) {
   out[0] = lower;
   for (int k = 1; k <= n; ++k) out[k] = values[k];
   out[n + 1] = upper;
-  if (!isLog) return;
-  for (int k = 0; k <= n + 1; ++k) out[k] = ToFloat(std::log(static_cast<long double>(out[k])));
+  for (int k = 0; k <= n + 1; ++k) {
+    const long double x = isLog ? std::log(static_cast<long double>(out[k])) : out[k];
+    out[k] = ToFloat(x * unit);
+  }
 }
 
-float Density(float mass, float upper, float lower) {
-  return ToFloat(static_cast<long double>(mass) / ToFloat(static_cast<long double>(upper) - lower));
+// The relative information does not depend on the unit of the working scale:
+// a range wider than the largest single (values near +-3.4e38), whose widths
+// would overflow, is measured in the power of two that brings it just below
+// (2^126 to 2^127), so that small widths keep their digits. Every other
+// range keeps unit 1, and so the very same numbers.
+long double UnitOf(bool isLog, float upper, float lower) {
+  const long double range =
+      isLog ? std::log(static_cast<long double>(upper)) - std::log(static_cast<long double>(lower))
+            : static_cast<long double>(upper) - lower;
+  if (!(range > std::numeric_limits<float>::max())) return 1.0L;
+  return std::ldexp(1.0L, 126 - std::ilogb(range));
 }
 
-float AddSegment(float sum, float upper, float lower, float fa, float fb) {
+// In single precision, as the rule has it; a bin so narrow (next to the
+// smallest single) that its density overflows a single keeps the density in
+// 80 bits, since the term length * f * ln(f / g) it enters stays finite.
+long double Density(float mass, float upper, float lower) {
+  const long double f =
+      static_cast<long double>(mass) / ToFloat(static_cast<long double>(upper) - lower);
+  const float rounded = ToFloat(f);
+  return std::isinf(rounded) ? f : rounded;
+}
+
+// A segment of no length adds nothing, whatever the densities on it (the bin
+// of no width that has one has an infinite density).
+float AddSegment(float sum, float upper, float lower, long double fa, long double fb) {
   const float length = ToFloat(static_cast<long double>(upper) - lower);
-  if (fa == 0) return sum;  // a bin without mass contributes nothing
-  const long double term =
-      static_cast<long double>(length) * fa * std::log(static_cast<long double>(fa) / fb);
+  if (fa == 0 || !(length > 0)) return sum;  // a bin without mass contributes nothing
+  const long double term = static_cast<long double>(length) * fa * std::log(fa / fb);
   return ToFloat(sum + term);
 }
 
@@ -49,25 +73,28 @@ float RelInfoBetween(int n, std::span<const float> mass, std::span<const float> 
                      float upper, float lower, std::span<const float> b) {
   float x[MaxQuantiles + 2];
   float y[MaxQuantiles + 2];
-  Breakpoints(n, a, isLog, upper, lower, x);
-  Breakpoints(n, b, isLog, upper, lower, y);
+  const long double unit = UnitOf(isLog, upper, lower);
+  Breakpoints(n, a, isLog, upper, lower, unit, x);
+  Breakpoints(n, b, isLog, upper, lower, unit, y);
   float sum = 0.0f;
   int j = 1;
   bool fromA = true;
   for (int k = 1; k <= n + 1; ++k) {
-    const float fa = Density(mass[k], x[k], x[k - 1]);
+    const long double fa = Density(mass[k], x[k], x[k - 1]);
     while (j <= n + 1 && y[j] < x[k]) {
-      const float fb = Density(mass[j], y[j], y[j - 1]);
+      const long double fb = Density(mass[j], y[j], y[j - 1]);
       sum = AddSegment(sum, y[j], fromA ? x[k - 1] : y[j - 1], fa, fb);
       ++j;
       fromA = false;
     }
     const int jj = j <= n + 1 ? j : n + 1;
-    const float fb = Density(mass[jj], y[jj], y[jj - 1]);
+    const long double fb = Density(mass[jj], y[jj], y[jj - 1]);
     sum = AddSegment(sum, x[k], fromA ? x[k - 1] : y[jj - 1], fa, fb);
     fromA = true;
   }
-  return sum;
+  // Never negative: for two distributions close to each other the rounded
+  // terms of both signs can sum to just below 0.
+  return std::max(sum, 0.0f);
 }
 
 void ClearDiscrepancies(TCase& c) {

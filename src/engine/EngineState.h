@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -21,7 +23,9 @@ namespace orvane {
 // and the first term ln(U' - L').
 struct TInformationEnds {
   bool IsLog = false;
-  long double Lower = 0, Upper = 0;
+  long double Lower = 0, Upper = 0;                // nudged
+  long double LowerAsGiven = 0, UpperAsGiven = 0;  // not nudged
+  long double Unit = 1;                            // the unit of the widths
   float First = 0;
 };
 
@@ -103,11 +107,15 @@ void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrins
 // DmQuantiles over the plan's intervals with the members' weights (in the
 // order of plan.Members): values[1..n] on the working scale. `change` is
 // scratch.
-void SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-               std::vector<long double>& change, float* values);
+// Returns the member index of a bin of infinite density (points that are one
+// on the working scale), or -1.
+int SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
+              std::vector<long double>& change, float* values);
 // The DM's quantiles values[1..n] from the working scale to the item's: for a
 // LOG item each becomes exp of its nudged value.
-void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn);
+// Missing values (an item without weight) stay as they are; the others end
+// up in [low, high], the item's intrinsic range.
+void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn, float low, float high);
 
 // The plan of item position q within a run (built on first use).
 const TItemPlan& RunPlanOf(TCase& c, TEngine& eng, int q);
@@ -193,6 +201,10 @@ struct TAnalysisCache {
 
 struct TEngineState {
   TRunCache Run;
+  // The first problem the run met (TEngine::Problem), and its lock: the
+  // items may be worked on side by side.
+  std::optional<TPrecisionProblem> Problem;
+  std::mutex ProblemLock;
   TAnalysisCache Analysis;
   // The weights of the side file: while Defer is set, global weights keep the
   // last UnnormWeight values here and RunEngine hands them on once at its end.
@@ -222,5 +234,17 @@ struct TEngineState {
 // realisation alone (RelInfo of those is stored; MeanInfoTotal is not
 // touched). The same value as MeanInformation gives.
 float MeanSeedInformation(TCase& c, const TEngine& eng, int e);
+
+// Notes a value of item j that the floor of 1e-13 (LOG items, and every item
+// under "Old") would leave out of the intrinsic range; true when there is one.
+bool NoteFloorProblems(const TCase& c, const TEngine& eng, int j);
+
+// Why a relative information to a decision maker can be infinite.
+inline constexpr const char* kInfiniteRelInfo =
+    "the relative information to the decision maker is infinite, as a bin of the quantile set "
+    "has no mass";
+
+// Notes the run's first problem: record e (0: none) and item slot j (0: none).
+void NoteProblem(const TCase& c, const TEngine& eng, int e, int j, const char* what);
 
 }  // namespace orvane

@@ -25,19 +25,99 @@ TItemRec* ItemAt(const TCase& c, int j) {
   return j >= 1 && j <= MaxItems ? c.Items[j].get() : nullptr;
 }
 
-// A point of an assessment on the item's working scale, before the widths
-// between points are rounded to float.
-long double WorkingPoint(float x, bool isLog, bool nudgeOn) {
-  const float v = NudgeInteger(x, nudgeOn);
-  if (isLog) return std::log(static_cast<long double>(std::max(kFloor, v)));
-  return v;
+// A point on the item's working scale (x as the engine reads it, nudged or
+// not), before the widths between points are rounded to float.
+long double WorkingPoint(float x, bool isLog) {
+  if (isLog) return std::log(static_cast<long double>(std::max(kFloor, x)));
+  return x;
 }
 
-// A width beyond the largest single (a range from near -3.4e38 to near
-// +3.4e38) is kept at the largest single: an infinite width would make the
-// information inf - inf.
-float Width(long double upper, long double lower) {
-  return ToFloat(std::min<long double>(upper - lower, std::numeric_limits<float>::max()));
+// A point as the combination and the checks of the range see it: on the
+// working scale, rounded to float.
+float WorkingFloat(float x, bool isLog) { return ToFloat(WorkingPoint(x, isLog)); }
+
+// A width on the working scale in units of `unit` (a power of two), rounded
+// to float; kept at the largest single, since an infinite width would make
+// the information inf - inf.
+float Width(long double upper, long double lower, long double unit) {
+  return ToFloat(std::min<long double>((upper - lower) * unit, std::numeric_limits<float>::max()));
+}
+
+// The information does not depend on the unit of the working scale, so an
+// item whose range is wider than the largest single (values near +-3.4e38) is
+// scored in the power of two that brings its range just below (2^126 to
+// 2^127; small widths keep their digits), and one so narrow that the floor of
+// 1e-13, meant for bins of zero width, would take every width (values near
+// 1e-20), in the power of two that brings its range to between 1 and 2.
+// Every other item keeps unit 1, and so the very same numbers.
+long double UnitScale(long double range) {
+  constexpr long double kNarrow = 0x1p-20L;
+  if (!(range > 0)) return 1.0L;
+  if (range > std::numeric_limits<float>::max()) return std::ldexp(1.0L, 126 - std::ilogb(range));
+  if (range < kNarrow) return std::ldexp(1.0L, -std::ilogb(range));
+  return 1.0L;
+}
+
+// The nearest end below `least` (the smallest value the range holds) that is
+// also below `leastRead` (the smallest quantile as read) on the working
+// scale; on the LOG scale a few units in the last place of the logarithm.
+float JustBelow(float least, float leastRead, bool isLog) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float below = std::nextafter(least, -kInf);
+  if (!isLog) return below;
+  const float target = WorkingFloat(leastRead, true);
+  float t = target;
+  float low = below;
+  for (int i = 0; i < 64 && !(low <= least && WorkingFloat(low, true) < target); ++i) {
+    t = std::nextafter(t, -kInf);
+    low = std::min(ToFloat(std::exp(static_cast<long double>(t))), below);
+  }
+  return low;
+}
+
+float JustAbove(float most, float mostRead, bool isLog) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float above = std::nextafter(most, kInf);
+  if (!isLog) return above;
+  const float target = WorkingFloat(mostRead, true);
+  float t = target;
+  float high = above;
+  for (int i = 0; i < 64 && !(high >= most && WorkingFloat(high, true) > target); ++i) {
+    t = std::nextafter(t, kInf);
+    high = std::max(ToFloat(std::exp(static_cast<long double>(t))), above);
+  }
+  return high;
+}
+
+// ln of the range's width (in the item's unit), the first term of every
+// information of the item. A range of zero width (one quantile, every expert
+// giving the same value) is floored like a bin of zero width, so the
+// logarithm stays finite.
+float FirstTerm(long double upper, long double lower, long double unit) {
+  const float range = std::max(kFloor, Width(upper, lower, unit));
+  return ToFloat(std::log(static_cast<long double>(range)));
+}
+
+// Whether the rules' floor at 1e-13 (LOG items, and every item under "Old")
+// leaves a value of the item out of its range; the first assessment that has
+// one, or nullptr and `realisation` set when it is the realisation.
+const TAssessRec* FloorCut(const TItemRec& item, bool infoNew, bool nudgeOn, int n,
+                           std::span<const TAssessRec* const> valid, bool& realisation) {
+  realisation = false;
+  const bool isLog = IsLogScale(item.Scale.str());
+  if (!isLog && infoNew) return nullptr;
+  for (const TAssessRec* a : valid) {
+    // The nudge moves a positive value up, so a value well above the floor
+    // stays above it; only values next to it are read through the logarithm.
+    const float v = a->Values[1];
+    const bool below =
+        isLog ? v < 1.001f * kFloor &&
+                    WorkingFloat(NudgedFirst(*a, n, nudgeOn), true) <= WorkingFloat(kFloor, true)
+              : v <= kFloor;
+    if (below) return a;
+  }
+  realisation = !valid.empty() && IsSeedItem(item) && item.Realization <= kFloor;
+  return nullptr;
 }
 
 // p * ln(p / d), taking the limit 0 for a bin without mass.
@@ -60,16 +140,28 @@ TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float o
   float lo = item.RangeMin;
   float hi = item.RangeMax;
   bool first = true;
+  // What the range must hold: the quantiles as given and as read, and the
+  // realisation.
+  float least = std::numeric_limits<float>::infinity();
+  float most = -least;
+  float leastRead = least;
+  float mostRead = most;
   for (const TAssessRec* a : valid) {
-    const float low = NudgeInteger(a->Values[1], nudgeOn);
-    const float high = NudgeInteger(a->Values[n], nudgeOn);
+    const float low = NudgedFirst(*a, n, nudgeOn);
+    const float high = NudgedLast(*a, n, nudgeOn);
     if (first || low < lo) lo = floorLowest ? std::max(kFloor, low) : low;
     if (first || high > hi) hi = high;
     first = false;
+    least = std::min({least, low, a->Values[1]});
+    most = std::max({most, high, a->Values[n]});
+    leastRead = std::min(leastRead, low);
+    mostRead = std::max(mostRead, high);
   }
   if (item.HasRealization && item.Realization > MissingThreshold) {
     lo = std::min(lo, item.Realization);
     hi = std::max(hi, item.Realization);
+    least = std::min(least, item.Realization);
+    most = std::max(most, item.Realization);
   }
   const bool logRange = infoNew && isLog;
   if (logRange) {
@@ -93,7 +185,48 @@ TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float o
   high = std::clamp(high, -kLargest, kLargest);
   low = std::clamp(low, -kLargest, kLargest);
   if (logRange && low <= 0.0f) low = std::numeric_limits<float>::denorm_min();
+  bool realisationCut = false;
+  const bool floorCuts =
+      FloorCut(item, infoNew, nudgeOn, n, valid, realisationCut) != nullptr || realisationCut;
+  if (!first && overshoot > 0 && !floorCuts) {
+    // An overshoot below half a unit in the last place vanishes in the
+    // rounding (quantiles a few units apart), and a whole lowest quantile is
+    // read nudged above the value given: the range then ends just beyond
+    // what it holds, so that the outer bins keep a width. (Without overshoot,
+    // as the range graphs draw them, the range ends at the values; where the
+    // floor leaves a value out, the run is refused.)
+    if (!(low <= least && WorkingFloat(low, isLog) < WorkingFloat(leastRead, isLog)))
+      low = std::clamp(JustBelow(least, leastRead, isLog), -kLargest, kLargest);
+    if (!(high >= most && WorkingFloat(high, isLog) > WorkingFloat(mostRead, isLog)))
+      high = std::clamp(JustAbove(most, mostRead, isLog), -kLargest, kLargest);
+  }
   return {low, high, lo, hi};
+}
+
+bool NoteFloorProblems(const TCase& c, const TEngine& eng, int j) {
+  const TItemRec* item = ItemAt(c, j);
+  if (item == nullptr) return false;
+  std::vector<const TAssessRec*> valid;
+  for (int e = 1; e <= c.ExpertCount; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a != nullptr && a->Valid) valid.push_back(a);
+  }
+  bool realisation = false;
+  const bool isLog = IsLogScale(item->Scale.str());
+  if (const TAssessRec* a = FloorCut(*item, c.Settings.InfoNew, eng.NudgeOn(), c.Quantiles.Count,
+                                     valid, realisation)) {
+    int e = 1;
+    while (e < c.ExpertCount && AssessmentOf(c, e, j) != a) ++e;
+    NoteProblem(c, eng, e, j,
+                isLog ? "quantiles at or below 1E-13 can`t be scored on the LOG scale"
+                      : "values at or below 1E-13 can`t be scored with Inf Old");
+    return true;
+  }
+  if (!realisation) return false;
+  NoteProblem(c, eng, 0, j,
+              isLog ? "a realisation at or below 1E-13 can`t be scored on the LOG scale"
+                    : "a realisation at or below 1E-13 can`t be scored with Inf Old");
+  return true;
 }
 
 void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot) {
@@ -105,6 +238,7 @@ void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot)
     const TAssessRec* a = AssessmentOf(c, e, j);
     if (a != nullptr && a->Valid) valid.push_back(a);
   }
+  NoteFloorProblems(c, eng, j);
   const TItemRange r =
       IntrinsicRangeOf(*item, c.Settings, overshoot, eng.NudgeOn(), c.Quantiles.Count, valid);
   item->IntrinsicLow = r.Low;
@@ -149,27 +283,34 @@ TInformationEnds InformationEnds(float intrinsicLow, float intrinsicHigh, bool i
                                  bool nudgeOn) {
   TInformationEnds ends;
   ends.IsLog = isLog;
-  ends.Lower = WorkingPoint(intrinsicLow, ends.IsLog, nudgeOn);
-  ends.Upper = WorkingPoint(intrinsicHigh, ends.IsLog, nudgeOn);
-  // A range of zero width (one quantile, every expert giving the same value)
-  // is floored like a bin of zero width, so the logarithm stays finite.
-  const float range = std::max(kFloor, Width(ends.Upper, ends.Lower));
-  ends.First = ToFloat(std::log(static_cast<long double>(range)));
+  ends.Lower = WorkingPoint(NudgeInteger(intrinsicLow, nudgeOn), isLog);
+  ends.Upper = WorkingPoint(NudgeInteger(intrinsicHigh, nudgeOn), isLog);
+  ends.LowerAsGiven = WorkingPoint(intrinsicLow, isLog);
+  ends.UpperAsGiven = WorkingPoint(intrinsicHigh, isLog);
+  ends.Unit = UnitScale(ends.Upper - ends.Lower);
+  ends.First = FirstTerm(ends.Upper, ends.Lower, ends.Unit);
   return ends;
 }
 
 namespace {
 
 // The information of the points w[0..n+1] on the working scale.
-float InformationOfPoints(const long double* w, const TQuantileSet& q,
-                          const TInformationEnds& ends) {
+float InformationOfPoints(long double* w, const TQuantileSet& q, const TInformationEnds& ends) {
   const int n = q.Count;
-  float info = ends.First;
+  // The nudge of a whole end of the range keeps the order of the points too:
+  // an end it would carry to or past the nearest quantile is read as it is.
+  w[0] = ends.Lower < w[1] ? ends.Lower : ends.LowerAsGiven;
+  w[n + 1] = ends.Upper > w[n] ? ends.Upper : ends.UpperAsGiven;
+  float info = w[0] == ends.Lower && w[n + 1] == ends.Upper ? ends.First
+                                                            : FirstTerm(w[n + 1], w[0], ends.Unit);
   for (int k = 1; k <= n + 1; ++k) {
-    const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1]));
+    const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1], ends.Unit));
     info = ToFloat(static_cast<long double>(info) + term);
   }
-  return info;
+  // A relative information is never negative; a sum of rounded terms of
+  // both signs can come out just below 0 for a distribution close to the
+  // background.
+  return std::max(info, 0.0f);
 }
 
 }  // namespace
@@ -178,19 +319,18 @@ float InformationOfWorking(const float* working, const TQuantileSet& q,
                            const TInformationEnds& ends) {
   const int n = q.Count;
   long double w[MaxQuantiles + 2];
-  w[0] = ends.Lower;
   for (int k = 1; k <= n; ++k) w[k] = working[k];
-  w[n + 1] = ends.Upper;
   return InformationOfPoints(w, q, ends);
 }
 
 float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
                           bool nudgeOn) {
   const int n = q.Count;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float y[MaxQuantiles + 2];
+  NudgedSequence(values, n, nudgeOn, -kInf, kInf, y);
   long double w[MaxQuantiles + 2];
-  w[0] = ends.Lower;
-  for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(values[k], ends.IsLog, nudgeOn);
-  w[n + 1] = ends.Upper;
+  for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(y[k], ends.IsLog);
   return InformationOfPoints(w, q, ends);
 }
 

@@ -329,6 +329,11 @@ class TItemMixture {
   void Quantiles(float* values) {
     const int n = qs_->Count;
     const int count = plan_->Count;
+    // Without weight left nothing is mixed: the DM has no assessment there.
+    if (!(total_ > 0)) {
+      for (int j = 1; j <= n; ++j) values[j] = MissingValue;
+      return;
+    }
     for (int j = 1; j <= n; ++j) {
       const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
       TPlace& p = at_[static_cast<std::size_t>(j)];
@@ -523,7 +528,7 @@ class TLevelValues {
         SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
       }
       std::copy(y, y + n + 1, working_);
-      ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn);
+      ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn, item.Low, item.High);
       std::copy(y + 1, y + n + 1, out);
       valid_[cell] = DecisionMakerValuesValid(y, n, item.IsLog) ? 1 : 0;
       // On the LOG scale the information is taken from the quantiles before
@@ -617,8 +622,12 @@ TLevelCombination CombineAtLevel(const TSearchData& d, float alpha, Int32 minSee
     }
     const TItemPlan& plan = d.Plan(j);
     weights.Normalised(j, plan, alpha, exact);
-    SweepPlan(*d.Quantiles, plan, exact, change, y);
-    ValuesOnItemScale(y, n, item.IsLog, d.NudgeOn);
+    if (SweepPlan(*d.Quantiles, plan, exact, change, y) >= 0) {
+      // A bin of infinite density: the run on the case names it.
+      out.Declined = true;
+      return out;
+    }
+    ValuesOnItemScale(y, n, item.IsLog, d.NudgeOn, item.Low, item.High);
     std::copy(y + 1, y + n + 1, to);
   }
   return out;

@@ -41,7 +41,8 @@ struct TSearchData {
     bool DmRecord = false;  // the DM has a record of it
     bool IsLog = false;
     float Realization = 0;
-    TInformationEnds Ends;  // for the DM's information there
+    TInformationEnds Ends;    // for the DM's information there
+    float Low = 0, High = 0;  // the intrinsic range, which holds the DM's quantiles
   };
   int Items = 0;
   std::vector<TItem> Item;  // [1..Items]

@@ -110,6 +110,8 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
     it.Seed = IsSeedItem(*item);
     it.Realization = item->Realization;
     it.Ends = InformationEnds(*item, d.NudgeOn);
+    it.Low = item->IntrinsicLow;
+    it.High = item->IntrinsicHigh;
   }
   // The DM's seed count is counted over its slots: exactly its records of the
   // run's items may count there.

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -129,6 +130,8 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
     si.IsLog = IsLogScale(item->Scale.str());
     si.Realization = item->Realization;
     si.Ends = InformationEnds(*item, b.NudgeOn);
+    si.Low = item->IntrinsicLow;
+    si.High = item->IntrinsicHigh;
     const int slot = c.AssessMap[j];
     const TAssessRec* d = slot >= 1 && slot <= MaxAssessments ? dm.Assess[slot].get() : nullptr;
     if (d != nullptr) {
@@ -177,7 +180,7 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
 
 // The first and the last quantile of an assessment as read and as given.
 std::array<float, 4> ExtremeValues(const TAssessRec& a, int n, bool nudgeOn) {
-  return {NudgeInteger(a.Values[1], nudgeOn), a.Values[1], NudgeInteger(a.Values[n], nudgeOn),
+  return {NudgedFirst(a, n, nudgeOn), a.Values[1], NudgedLast(a, n, nudgeOn),
           a.Values[static_cast<std::size_t>(n)]};
 }
 
@@ -204,9 +207,12 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   if (!b.OnExperts) return;
   const TItemPlan& plan = it.Plan;
   it.Makers.assign(plan.Breaks.size(), 0);
+  float read[MaxQuantiles + 2];
   for (const TPlanRecord& r : records) {
+    // The values as the breakpoints were made from them.
+    NudgedQuantiles(*r.Record, b.N, b.NudgeOn, read);
     for (int k = 1; k <= b.N; ++k) {
-      const float v = NudgeInteger(r.Record->Values[k], b.NudgeOn);
+      const float v = read[k];
       if (!AboveFloor(v) && !r.Record->Valid) continue;
       const auto at = std::lower_bound(plan.Breaks.begin(), plan.Breaks.end(), v);
       if (at != plan.Breaks.end() && *at == v) ++it.Makers[at - plan.Breaks.begin()];
@@ -289,13 +295,15 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
   s.Makers = it.Makers;
   const TAssessRec* gone = b.Cells.Record[b.Cells.At(j, q)];
   float largest = -std::numeric_limits<float>::infinity();
+  float read[MaxQuantiles + 2];
   for (int e = 1; e <= b.Experts; ++e) {
     if (e == q) continue;
-    const TAssessRec* a = b.Cells.Record[b.Cells.At(j, e)];
-    for (int k = 1; k <= n; ++k) largest = std::max(largest, NudgeInteger(a->Values[k], b.NudgeOn));
+    NudgedQuantiles(*b.Cells.Record[b.Cells.At(j, e)], n, b.NudgeOn, read);
+    for (int k = 1; k <= n; ++k) largest = std::max(largest, read[k]);
   }
+  NudgedQuantiles(*gone, n, b.NudgeOn, read);
   for (int k = 1; k <= n; ++k) {
-    const float v = NudgeInteger(gone->Values[k], b.NudgeOn);
+    const float v = read[k];
     if (!AboveFloor(v) && !gone->Valid) continue;
     const auto at = std::lower_bound(base.Breaks.begin(), base.Breaks.end(), v);
     if (at != base.Breaks.end() && *at == v) --s.Makers[at - base.Breaks.begin()];
@@ -552,6 +560,8 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
     anyChanged = true;
     TSearchData::TItem& si = d.Item[static_cast<std::size_t>(j)];
     si.Ends = InformationEnds(range.Low, range.High, si.IsLog, b.NudgeOn);
+    si.Low = range.Low;
+    si.High = range.High;
     std::vector<float>& column = s.Column[static_cast<std::size_t>(j)];
     column.assign(static_cast<std::size_t>(d.Experts) + 1, 0.0f);
     for (int e = 1; e <= d.Experts; ++e) {
@@ -632,6 +642,10 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
   for (int e = 1; e <= d.Experts; ++e)
     expertsMin = std::min(expertsMin, d.SeedCount[static_cast<std::size_t>(e)]);
   out.Row = ScoreReducedDm(b, d, s.Values, expertsMin, onExperts ? 0 : q);
+  // A relative information that came out infinite (a bin of the quantile set
+  // without mass): the run on the case names it.
+  if (!std::isfinite(out.Row.RelInfoToDmTotal) || !std::isfinite(out.Row.RelInfoToDmRealiz))
+    out.Deferred = true;
   return out;
 }
 

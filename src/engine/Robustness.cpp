@@ -1,6 +1,7 @@
 #include "engine/Robustness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -188,12 +189,13 @@ TRunCode RunEngineAbsorbing(TCase& c, TEngine& eng) {
   }
 }
 
-void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& reduced) {
+int RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& reduced) {
   r.RelInfoToDmTotal = 0;
   r.RelInfoToDmRealiz = 0;
   const TExpertRec* scratch = c.Experts[c.ExpertCount + 1].get();
   const TExpertRec* full = c.Experts[c.ExpertCount + 2].get();
-  if (!scratch || !full) return;
+  if (!scratch || !full) return 0;
+  int infinite = 0;
   const int n = c.Quantiles.Count;
   const std::span<const float> mass(c.Quantiles.Mass);
   int all = 0;
@@ -212,6 +214,7 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
     const float rel =
         RelInfoBetween(n, mass, std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
                        item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
+    if (infinite == 0 && !std::isfinite(rel)) infinite = k;
     ++all;
     total += rel;
     if (IsSeedItem(item)) {
@@ -223,6 +226,7 @@ void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& 
   if (seeds > 0) realiz = static_cast<float>(static_cast<long double>(realiz) / seeds);
   r.RelInfoToDmTotal = total;
   r.RelInfoToDmRealiz = realiz;
+  return infinite;
 }
 
 namespace {
@@ -244,7 +248,10 @@ TRunCode ExpertRowOnTheCase(TCase& c, TEngine& eng, int q, const TAssessMap& red
   if (error != RunOk) return error;
   RangesOfFullRun(c, eng);
   TRobustRec& r = c.Experts[q]->Robust;
-  RobustnessDistance(c, r, 0, reduced);
+  if (const int j = RobustnessDistance(c, r, 0, reduced)) {
+    NoteProblem(c, eng, q, j, kInfiniteRelInfo);
+    return ErrNotComputable;
+  }
   StoreReducedScores(*NewestDm(c), r);
   return RunOk;
 }
@@ -262,7 +269,10 @@ TRunCode ItemRowOnTheCase(TCase& c, TEngine& eng, int q, TAssessMap& reduced,
   item.Filtered = false;
   if (error != RunOk) return error;
   RangesOfFullRun(c, eng);
-  RobustnessDistance(c, item.Robust, q, reduced);
+  if (const int j = RobustnessDistance(c, item.Robust, q, reduced)) {
+    NoteProblem(c, eng, 0, j, kInfiniteRelInfo);
+    return ErrNotComputable;
+  }
   StoreReducedScores(*NewestDm(c), item.Robust);
   return RunOk;
 }

@@ -31,7 +31,9 @@ void FillMakerSettings(TCase& c, int dmIndex);
 // through `reduced`) to the full DM (slot ExpertCount + 2, reached through
 // AssessMap), over all items and over the seed items, skipping item slot s
 // (0: none). Fills RelInfoToDmTotal and RelInfoToDmRealiz of r.
-void RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& reduced);
+// Returns the slot of the first item whose relative information is infinite
+// (a bin of the quantile set without mass, where the other DM has mass), or 0.
+int RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& reduced);
 
 // The reduced runs of the analysis. Call right after a successful full run,
 // with the full DM as the newest DM (slot ExpertCount + 1) and the assessment

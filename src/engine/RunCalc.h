@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ struct TIntervalTable {
 };
 
 struct TEngineState;  // scratch space and per-run caches, engine-internal
+
+// Why a run was refused with ErrNotComputable or ErrInvalidResult: the expert
+// (or decision maker) and the item concerned, by id as they were when it was
+// found ("" when it is not about one), and what single precision could not
+// give.
+struct TPrecisionProblem {
+  std::string ExpertId;
+  bool IsDecisionMaker = false;
+  std::string ItemId;
+  std::string What;
+};
 
 // Run-scoped engine state, owned by the caller (the run control) and passed to
 // every engine routine that needs more than the case.
@@ -90,6 +102,8 @@ struct TEngine {
   Int16 CandidateCount() const { return static_cast<Int16>(CandidateLevels.size()); }
   // The engine-internal state; a moved-from engine gets a fresh one.
   TEngineState& State() const;
+  // What refused the last run with ErrNotComputable or ErrInvalidResult.
+  const std::optional<TPrecisionProblem>& Problem() const;
 
  private:
   mutable std::unique_ptr<TEngineState> state_;
@@ -108,6 +122,31 @@ inline float NudgeInteger(float x, bool nudgeOn) {
   return nudged;
 }
 float NudgeInteger(const TEngine& eng, float x);
+
+// The values x[1..n] of one assessment, ascending, as the engine reads them:
+// each through NudgeInteger, except that a whole number keeps its value where
+// the nudge would carry it to or past the next value (the previous one for a
+// negative number, which moves down), or past `upper` (`lower`) beyond the
+// last (first) value. Every float from 2^24 up is whole, and quantiles a few
+// units in the last place apart would otherwise come out in the wrong order.
+// Writes y[1..n].
+void NudgedSequence(const float* x, int n, bool nudgeOn, float lower, float upper, float* y);
+// An assessment's quantiles as read within its item's intrinsic range (which
+// the range's own computation, unbounded, leaves them inside anyway; Bayesian
+// updates can move them next to its ends).
+void NudgedQuantiles(const TAssessRec& a, int n, bool nudgeOn, float* y);
+void NudgedQuantilesUnbounded(const TAssessRec& a, int n, bool nudgeOn, float* y);
+// y[1] and y[n] of NudgedQuantilesUnbounded alone.
+inline float NudgedFirst(const TAssessRec& a, int n, bool nudgeOn) {
+  const float x = a.Values[1];
+  const float v = NudgeInteger(x, nudgeOn);
+  return v > x && n > 1 && !(v < a.Values[2]) ? x : v;
+}
+inline float NudgedLast(const TAssessRec& a, int n, bool nudgeOn) {
+  const float x = a.Values[n];
+  const float v = NudgeInteger(x, nudgeOn);
+  return v < x && n > 1 && !(v > a.Values[n - 1]) ? x : v;
+}
 
 // The empirical relative information of record e's bin counts on the seed
 // items; stored in EmpiricalInfo and returned.

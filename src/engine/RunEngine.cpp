@@ -1,8 +1,11 @@
 // The run sequence: one complete computation of scores, weights and the
 // decision maker into the DM record at ExpertCount + 1, reported by an error
 // code. Also the engine's run-scoped state and its caches.
+#include <cmath>
+
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/ResultChecks.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
@@ -39,6 +42,21 @@ class RunScope {
 };
 
 bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
+
+// An expert's relative information to the DM is infinite where the DM gives
+// no mass (a bin of the quantile set without mass) and the expert does.
+bool NoteInfiniteDiscrepancy(const TCase& c, const TEngine& eng) {
+  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) {
+    for (int j = 1; j <= MaxItems && c.Items[j]; ++j) {
+      const TAssessRec* a = AssessmentOf(c, e, j);
+      if (a == nullptr || a->Item == nullptr || !a->Valid || std::isfinite(a->RelInfoToDm))
+        continue;
+      NoteProblem(c, eng, e, j, kInfiniteRelInfo);
+      return true;
+    }
+  }
+  return false;
+}
 
 TRunCode WeightsWithoutOptimisation(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
@@ -115,6 +133,14 @@ TEngineState& TEngine::State() const {
   if (state_ == nullptr) state_ = std::make_unique<TEngineState>();
   return *state_;
 }
+const std::optional<TPrecisionProblem>& TEngine::Problem() const { return State().Problem; }
+
+void NoteProblem(const TCase& c, const TEngine& eng, int e, int j, const char* what) {
+  TEngineState& st = eng.State();
+  const std::lock_guard<std::mutex> hold(st.ProblemLock);
+  if (!st.Problem) st.Problem = ProblemOf(c, TInvalidResult{e, j, what});
+}
+
 TEngine::~TEngine() = default;
 TEngine::TEngine(TEngine&&) noexcept = default;
 TEngine& TEngine::operator=(TEngine&&) noexcept = default;
@@ -122,9 +148,27 @@ TEngine& TEngine::operator=(TEngine&&) noexcept = default;
 TRunCode RunEngine(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
   TRunCode code = RunOk;
+  eng.State().Problem.reset();
   if (s.WeightMethod == WeightUser && !CheckUserWeights(c, code)) return code;
   RunScope scope(c, eng);
-  if (!s.BayesianUpdates && !eng.KeepIntrinsicRanges) ComputeAllIntrinsicRanges(c, eng);
+  if (!s.BayesianUpdates && !eng.KeepIntrinsicRanges) {
+    ComputeAllIntrinsicRanges(c, eng);
+  } else {
+    // The ranges stay those of the update (or of the whole case); the values
+    // they cannot hold are found all the same.
+    for (int j = 1; j <= MaxItems && c.Items[j]; ++j) NoteFloorProblems(c, eng, j);
+    if (const auto bad = FindRangeProblem(c, eng); bad && !eng.State().Problem) {
+      NoteProblem(c, eng, bad->Expert, bad->Item,
+                  s.BayesianUpdates
+                      ? "the intrinsic range fixed when Bayesian updates were switched "
+                        "on can`t hold the quantiles"
+                      : "the intrinsic range of the whole case can`t hold the "
+                        "quantiles");
+    }
+  }
+  // Values that single precision cannot score under the rules are refused
+  // here, before anything is computed on them.
+  if (eng.State().Problem) return ErrNotComputable;
   if (!s.InfoCacheValid) {
     ComputeItemInformations(c, eng);
     s.InfoCacheValid = true;
@@ -140,10 +184,20 @@ TRunCode RunEngine(TCase& c, TEngine& eng) {
     CombineDecisionMaker(c, eng);
   }
   if (code != RunOk) return code;
+  if (eng.State().Problem) return ErrNotComputable;
   FinishWeights(c, eng);
-  if (s.RobustnessDone || !s.Discrepancy) return RunOk;
-  Discrepancies(c);
-  MeanDiscrepancies(c);
+  if (!s.RobustnessDone && s.Discrepancy) {
+    Discrepancies(c);
+    MeanDiscrepancies(c);
+    if (NoteInfiniteDiscrepancy(c, eng)) return ErrNotComputable;
+  }
+  // The last guard: whatever slipped through, results that are no valid
+  // numbers are never shown. While Bayesian updates fix the ranges, they are
+  // checked against every assessment too.
+  if (const auto bad = FindInvalidResult(c, eng, s.BayesianUpdates)) {
+    eng.State().Problem = ProblemOf(c, *bad);
+    return ErrInvalidResult;
+  }
   return RunOk;
 }
 

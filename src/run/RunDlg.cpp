@@ -11,6 +11,7 @@
 #include "case/CLocale.h"
 #include "case/CaseBackup.h"
 #include "case/Utils.h"
+#include "run/CheckMessages.h"
 #include "run/RunFields.h"
 
 namespace orvane {
@@ -30,9 +31,19 @@ bool AnyActiveExpert(const TCase& c) {
   return false;
 }
 
+// "Expert `A`, item `S1`", "Decision maker `DMaker 1`", "Item `S1`".
+std::string Subject(const TPrecisionProblem& p) {
+  std::string s;
+  if (!p.ExpertId.empty())
+    s = (p.IsDecisionMaker ? "Decision maker `" : "Expert `") + p.ExpertId + "`";
+  if (!p.ItemId.empty()) s += (s.empty() ? "Item `" : ", item `") + p.ItemId + "`";
+  return s.empty() ? "The run" : s;
+}
+
 }  // namespace
 
-std::string EngineErrorMessage(TRunCode code, float low, float high) {
+std::string EngineErrorMessage(TRunCode code, float low, float high,
+                               const TPrecisionProblem* problem) {
   switch (code) {
     case ErrUserWeightSum:
       return "Sum of the User Weights can`t exceed 1.0";
@@ -49,6 +60,13 @@ std::string EngineErrorMessage(TRunCode code, float low, float high) {
       return "All weights are zero. Calculations cancelled.";
     case ErrEngineException:
       return "Not enough memory to complete the calculations. Calculations cancelled.";
+    case ErrNotComputable:
+      if (problem == nullptr) break;
+      return Subject(*problem) + ": " + problem->What + ". Calculations cancelled.";
+    case ErrInvalidResult:
+      if (problem == nullptr) break;
+      return Subject(*problem) + ": the results are no valid numbers in single precision (" +
+             problem->What + "). Calculations cancelled.";
     default:
       break;
   }
@@ -295,10 +313,17 @@ bool TRunDlg::RunCheck() {
     s.RunError = RunOk;
     SetAsideFilteredItems(c_);
     SetAsideFilteredExperts(c_);
-    CheckAll(c_);
+    const int check = CheckAll(c_);
     BuildAssessMap(c_);
     c_.DmCounter = std::min<Int16>(c_.DmCounter, MaxDmCounter);
-    if (!CreateDm()) {
+    if (check < 0 && check != -5) {
+      // The check can fail here where it passed before (equal levels give a
+      // Bayesian update equal quantiles); it then leaves the experts
+      // uncounted, and a DM made now would take the place of expert 1.
+      Message(RunRefusedCheck, CalculateCheckMessage(c_, check));
+      RestoreExperts(c_);
+      RestoreItems(c_);
+    } else if (!CreateDm()) {
       Message(RunRefusedNoMemory, "No memory to create Decision Maker");
     } else {
       CurrentDmName = DmNameText.substr(0, ExpertIdLen);
@@ -326,8 +351,9 @@ bool TRunDlg::RunCheck() {
 
 void TRunDlg::DisplayError(TRunCode code) {
   if (code == ErrSigLevelOutOfRange) SignLevelValid = false;
-  const std::string text =
-      EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh);
+  const auto& problem = engine_.Problem();
+  const std::string text = EngineErrorMessage(
+      code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh, problem ? &*problem : nullptr);
   if (!text.empty()) {
     Message(code, text);
   } else {
@@ -505,7 +531,12 @@ bool TRunDlg::CalcRobCommand() {
     s.BestDmScore = 0;
     if (s.RobustnessOnExperts) {
       error = RobustnessOnExperts(c_, engine_);
-      if (error != 0) LastCode = error;  // ends silently
+      // A failed reduced run ends silently, but values that single precision
+      // cannot score are named.
+      if (error == ErrNotComputable || error == ErrInvalidResult)
+        DisplayError(error);
+      else if (error != 0)
+        LastCode = error;
     } else {
       error = RobustnessOnItems(c_, engine_);
       if (error != 0) DisplayError(error);

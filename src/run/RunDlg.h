@@ -262,7 +262,9 @@ Int16 CalculateCheck(TCase& c, TRunListener* listener, std::string* message = nu
 bool CalculateCheckPassed(Int16 code);
 
 // The message of an engine error code ("" for codes without one); low and
-// high are the significance-level bounds for -7.
-std::string EngineErrorMessage(TRunCode code, float low, float high);
+// high are the significance-level bounds for -7, problem the engine's
+// TEngine::Problem() for ErrNotComputable and ErrInvalidResult.
+std::string EngineErrorMessage(TRunCode code, float low, float high,
+                               const TPrecisionProblem* problem = nullptr);
 
 }  // namespace orvane

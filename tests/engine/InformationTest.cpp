@@ -251,9 +251,12 @@ TEST(ItemInformation, BinWithoutMassContributesNothing) {
 namespace orvane {
 namespace {
 
-TEST(ItemInformation, RangeOfZeroWidthStaysFinite) {
-  // One quantile, every expert at 5.5: L = U = 5.5. Range and bins are
-  // floored at 1e-13: ln 1e-13 + 2 * 0.5 ln(0.5 / 1e-13) = ln 0.5.
+TEST(ItemInformation, RangeOfOneValueKeepsAWidthAndNoInformation) {
+  // One quantile, every expert at 5.5: without overshoot the range would
+  // have no width. It ends one unit in the last place on either side, so the
+  // two bins are as wide as each other and carry half the mass each: the
+  // expert's distribution is the background, information 0 (the floors of
+  // 1e-13 gave ln 0.5, below 0).
   auto c = test::CaseBuilder()
                .quantiles({0.5f})
                .expert("A")
@@ -265,8 +268,11 @@ TEST(ItemInformation, RangeOfZeroWidthStaysFinite) {
   test::PrepareRun(*c);
   const TEngine eng = test::QuietEngine();
   ComputeAllIntrinsicRanges(*c, eng);
-  ASSERT_EQ(c->Items[1]->IntrinsicLow, c->Items[1]->IntrinsicHigh);
-  EXPECT_NEAR(ItemInformation(*c, eng, 1, 1), std::log(0.5), 1e-5);
+  EXPECT_EQ(c->Items[1]->IntrinsicLow, std::nextafter(5.5f, 0.0f));
+  EXPECT_EQ(c->Items[1]->IntrinsicHigh, std::nextafter(5.5f, 10.0f));
+  const float info = ItemInformation(*c, eng, 1, 1);
+  EXPECT_GE(info, 0.0f);
+  EXPECT_LT(info, 1e-6f);
 }
 
 }  // namespace

@@ -193,5 +193,28 @@ TEST(BayesianRun, UpdateAndRunGiveTheValuesWorkedByHand) {
   }
 }
 
+TEST(BayesianRun, RunRefusesQuantilesTheUpdateMadeEqual) {
+  // Two equal levels: the update gives both the same quantile, which the
+  // check before the run refuses. The experts stay where they are (the DM
+  // took expert 1's slot, the experts uncounted).
+  auto c = test::TwoExpertsTwoSeedsBuilder().quantiles({0.05f, 0.05f, 0.95f}).build();
+  TViewState view;
+  RecordingListener listener;
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, &listener)));
+  TRunDlg dlg(*c, view, &listener);
+  dlg.Activate();
+  dlg.NewWeight(WeightEqual);
+  dlg.SetDmOptimisation(false);
+  ASSERT_TRUE(dlg.SetBayesianUpdates(true));
+  listener.messages.clear();
+  EXPECT_FALSE(dlg.RunButtonClick());
+  EXPECT_EQ(listener.messages, std::vector<std::string>{"Non-increasing or empty quantiles found, "
+                                                        "expert `A`, item `S1`"});
+  EXPECT_EQ(dlg.LastCode, RunRefusedCheck);
+  EXPECT_EQ(c->Experts[1]->Id, "A");
+  EXPECT_EQ(c->Experts[2]->Id, "B");
+  EXPECT_EQ(c->Experts[3], nullptr);
+}
+
 }  // namespace
 }  // namespace orvane

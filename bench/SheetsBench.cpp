@@ -24,7 +24,7 @@ std::unique_ptr<TCase> MakeLargeCase(int experts, int items, int quantiles) {
   auto c = std::make_unique<TCase>();
   c->Quantiles.Count = static_cast<Int16>(quantiles);
   for (int k = 1; k <= quantiles; ++k)
-    c->Quantiles.Levels[k] = static_cast<float>(k) / (quantiles + 1);
+    c->Quantiles.Levels[k] = static_cast<float>(k) / static_cast<float>(quantiles + 1);
   UpdateMasses(c->Quantiles);
   for (int i = 1; i <= items; ++i) {
     TItemRec* item = NewItemAt(*c, Numbered("I", i), Numbered("Item number ", i), i);
@@ -35,7 +35,7 @@ std::unique_ptr<TCase> MakeLargeCase(int experts, int items, int quantiles) {
   }
   for (int e = 1; e <= experts; ++e) {
     TExpertRec* x = NewExpertAt(*c, Numbered("E", e), "", e);
-    x->Calibration = 0.5f / e;
+    x->Calibration = 0.5f / static_cast<float>(e);
     for (int i = 1; i <= items; ++i) {
       TAssessRec* a = NewAssessmentAt(*x, i);
       a->Item = c->Items[i].get();

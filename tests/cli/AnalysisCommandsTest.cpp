@@ -206,7 +206,9 @@ TEST(CrossValCommand, RefusalsAndUsageErrors) {
     args.insert(args.end(), row.options.begin(), row.options.end());
     const CliRun r = test::RunCli(args);
     EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
-    if (row.message) EXPECT_EQ(r.err.rfind(row.message, 0), 0u) << r.err;
+    if (row.message) {
+      EXPECT_EQ(r.err.rfind(row.message, 0), 0u) << r.err;
+    }
     if (row.exitCode == 1) {
       EXPECT_NE(JsonOf(r)["error"], 0);
     }

@@ -106,7 +106,9 @@ TEST(CheckCommand, ExitCodesFollowTheOutcome) {
     const CliRun run = RunCli(row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
     EXPECT_NE(("\n" + run.err).find("\n" + row.err), std::string::npos) << run.err;
-    if (row.exitCode != 0) EXPECT_EQ(run.out, "");
+    if (row.exitCode != 0) {
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 

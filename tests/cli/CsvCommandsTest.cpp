@@ -105,7 +105,9 @@ TEST_F(CsvCommands, RefusalsSayWhereAndWhy) {
     SCOPED_TRACE(row.name);
     const CliRun r = Run(row.args);
     EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
-    if (!row.err.empty()) EXPECT_EQ(r.err, row.err);
+    if (!row.err.empty()) {
+      EXPECT_EQ(r.err, row.err);
+    }
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(dir / "out.dtt"));

@@ -105,7 +105,9 @@ TEST(DistributionCommands, RefusalsGiveTheFamilysMessageOrTheUsage) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.err.empty());
-    if (!c.message.empty()) EXPECT_NE(run.err.find(c.message + "\n"), std::string::npos) << run.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(run.err.find(c.message + "\n"), std::string::npos) << run.err;
+    }
   }
   // The parameters' check shows the dialog's heading line first.
   EXPECT_EQ(RunCli({"distribution", "Gamma", "10", "0", "0"}).err,

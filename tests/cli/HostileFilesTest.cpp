@@ -312,11 +312,13 @@ TEST(HostileFiles, AnInterruptWhileACaseIsWrittenLeavesNoTemporaryFile) {
   // stopped once its temporary file is there, then interrupted.
   ScratchDir dir;
   test::CaseBuilder b;
-  for (int i = 1; i <= 400; ++i) b.item(test::NumberedId("I", i), "UNI", 1.0f * i);
+  for (int i = 1; i <= 400; ++i) b.item(test::NumberedId("I", i), "UNI", static_cast<float>(i));
   for (int e = 1; e <= 150; ++e) {
     b.expert(test::NumberedId("E", e));
-    for (int i = 1; i <= 400; ++i)
-      b.assess(test::NumberedId("E", e), test::NumberedId("I", i), {1.0f * i, 2.0f * i, 3.0f * i});
+    for (int i = 1; i <= 400; ++i) {
+      const float x = static_cast<float>(i);
+      b.assess(test::NumberedId("E", e), test::NumberedId("I", i), {x, 2.0f * x, 3.0f * x});
+    }
   }
   auto c = b.build();
   ASSERT_TRUE(WriteCaseFiles(*c, DeriveCaseFileNames((dir / "big").string())).Ok);
@@ -354,7 +356,9 @@ TEST(HostileFiles, AnInterruptWhileACaseIsWrittenLeavesNoTemporaryFile) {
       EXPECT_EQ(fs::exists(dir / "copy.dtt"), fs::exists(dir / "copy.rls"));
       for (const char* name : {"copy.dtt", "copy.rls"}) {
         const auto it = before.find("big" + std::string(name).substr(4));
-        if (fs::exists(dir / name)) EXPECT_EQ(ReadFileBytes(dir / name), it->second);
+        if (fs::exists(dir / name)) {
+          EXPECT_EQ(ReadFileBytes(dir / name), it->second);
+        }
       }
       fs::remove(dir / "copy.dtt");
       fs::remove(dir / "copy.rls");

@@ -27,8 +27,8 @@ const char* const kCommands[] = {
     "run reactor",
     "run reactor.rls --alpha 0.0005 --no-optimisation --power 0.75 --overshoot 0.25",
     "run reactor --alpha 0.95 --no-optimisation",
-    "run reactor --weights user --no-optimisation --user-weight AHansen=0.25 "
-    "--user-weight BOkafor=1.5",
+    ("run reactor --weights user --no-optimisation --user-weight AHansen=0.25 "
+     "--user-weight BOkafor=1.5"),
     "run reactor --weights item --discrepancy --report report.txt",
     "run reactor --robustness items --report report.txt --format f --width 12 --decimals 6",
     "run reactor --robustness experts --report - --format e --decimals 8",

@@ -90,11 +90,9 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   const CliRun r = RunCli(dir, {"run", "panel.dtt"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
-  std::vector<std::string> top;
-  for (auto it = j.begin(); it != j.end(); ++it) top.push_back(it.key());
-  EXPECT_EQ(top, (std::vector<std::string>{"case", "error", "message", "levels", "settings",
-                                           "significance_level", "experts", "decision_maker",
-                                           "items", "robustness"}));
+  EXPECT_EQ(KeysOf(j), (std::vector<std::string>{"case", "error", "message", "levels", "settings",
+                                                 "significance_level", "experts", "decision_maker",
+                                                 "items", "robustness"}));
   // The levels as the case holds them (singles), and the settings of the run.
   EXPECT_EQ(j["levels"].size(), 3u);
   EXPECT_EQ(j["levels"][0].get<float>(), 0.05f);
@@ -116,19 +114,13 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   EXPECT_TRUE(j["robustness"].is_null());
   ASSERT_EQ(j["experts"].size(), 3u);
   std::vector<std::string> recordKeys(std::begin(kRecordKeys), std::end(kRecordKeys));
-  for (const auto& e : j["experts"]) {
-    std::vector<std::string> keys;
-    for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, recordKeys);
-  }
+  for (const auto& e : j["experts"]) EXPECT_EQ(KeysOf(e), recordKeys);
   EXPECT_EQ(j["experts"][1]["slot"], 2);
   EXPECT_EQ(j["experts"][1]["id"], "B");
   EXPECT_EQ(j["experts"][1]["seed_count"], 4);
   const auto& dm = j["decision_maker"];
   recordKeys.push_back("quantiles");
-  std::vector<std::string> dmKeys;
-  for (auto it = dm.begin(); it != dm.end(); ++it) dmKeys.push_back(it.key());
-  EXPECT_EQ(dmKeys, recordKeys);
+  EXPECT_EQ(KeysOf(dm), recordKeys);
   EXPECT_EQ(dm["id"], "DMaker 1");
   EXPECT_EQ(dm["slot"], 4);
   EXPECT_TRUE(dm["normalized_weight_without_dm"].is_null());
@@ -215,7 +207,9 @@ TEST(RunCommand, ExitCodesMessagesAndErrorCodes) {
     SCOPED_TRACE(ec.name);
     const CliRun r = RunCli(dir, ec.args);
     EXPECT_EQ(r.exitCode, ec.exit) << r.err;
-    if (ec.message) EXPECT_EQ(r.err, std::string(ec.message) + "\n");
+    if (ec.message) {
+      EXPECT_EQ(r.err, std::string(ec.message) + "\n");
+    }
     if (ec.exit == 1) {
       const auto j = JsonOf(r);
       EXPECT_EQ(j["error"], ec.code);
@@ -458,8 +452,12 @@ TEST(RunCommand, OptionsSayWhatTheyDo) {
     SCOPED_TRACE(row.name);
     const CliRun r = RunCli(dir, row.args);
     EXPECT_EQ(r.exitCode, row.exit) << r.err;
-    if (!row.err.empty() || row.exit == 0) EXPECT_EQ(r.err, row.err);
-    if (row.exit != 2) EXPECT_FALSE(JsonOf(r).is_null());
+    if (!row.err.empty() || row.exit == 0) {
+      EXPECT_EQ(r.err, row.err);
+    }
+    if (row.exit != 2) {
+      EXPECT_FALSE(JsonOf(r).is_null());
+    }
   }
   const CliRun level = RunCli(dir, {"run", "panel", "--no-optimisation", "--alpha", "0.99"});
   EXPECT_EQ(level.err.rfind("Check the Significance Level field value (must be non-empty and "

@@ -230,7 +230,8 @@ TEST(DistribForm, ResetsToTheDefaultsWhenTheQuantilesCannotBeUsed) {
     s.Assessment(1, 1).Distrib.Kind = DistGamma;
     s.Assessment(1, 1).Distrib.Param = {0, 7, 7, 7, 7};
     s.Open(1, 1, r.kind);
-    for (std::size_t k = 0; k < r.shown.size(); ++k) EXPECT_EQ(s.Edit(k + 1), r.shown[k]);
+    for (std::size_t k = 0; k < r.shown.size(); ++k)
+      EXPECT_EQ(s.Edit(static_cast<int>(k) + 1), r.shown[k]);
     EXPECT_EQ(s.dlg.OutOfBoundsLabel().Visible, r.notice);
     EXPECT_EQ(s.dlg.ErrStringLabel().Visible, r.notice);
     if (r.notice) {

@@ -92,8 +92,9 @@ TEST(CalibrationScore, WorkedValuesForTenSeedItems) {
     EXPECT_EQ(c->Experts[1]->Calibration, cNew);
     c->Settings.ChiSquareNew = false;
     EXPECT_EQ(CalibrationScore(*c, eng, 1), r.tailOld);
-    if (r.statistic > 0)
+    if (r.statistic > 0) {
       EXPECT_EQ(CalibrationTail(*c, 3, static_cast<float>(r.statistic)), r.tailOld);
+    }
   }
 }
 

@@ -150,7 +150,7 @@ Expected ScoreOnTest(const std::set<std::string>& train, const std::set<std::str
 
 // The panel as the run window leaves it before a run: checked, with the
 // settings of the method.
-std::unique_ptr<TCase> CheckedPanel(const Method& m, TEngine& eng) {
+std::unique_ptr<TCase> CheckedPanel(const Method& m, TEngine& /*eng*/) {
   auto c = Panel(kAllSeeds);
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   c->Settings.WeightMethod = m.weights;
@@ -218,8 +218,9 @@ TEST(CrossValidation, EverySplitEqualsPlainRunsOnItsTrainingAndTestSeeds) {
                              static_cast<float>(static_cast<long double>(xr.Calibration) *
                                                 xr.MeanInfoRealiz)});
 
-      if (r.Equal.Combined > 0)
+      if (r.Equal.Combined > 0) {
         EXPECT_FLOAT_EQ(r.CombinedRatio, r.Performance.Combined / r.Equal.Combined);
+      }
       EXPECT_EQ(r.PerformanceHigher(), r.Performance.Combined > r.Equal.Combined);
     }
   }
@@ -296,7 +297,8 @@ TEST(CrossValidation, TotalsSummariseTheSplits) {
   double sum = 0;
   for (double x : ratios) sum += x;
   ASSERT_EQ(size.CombinedRatio.Count, static_cast<int>(ratios.size()));
-  EXPECT_FLOAT_EQ(size.CombinedRatio.Mean, static_cast<float>(sum / ratios.size()));
+  EXPECT_FLOAT_EQ(size.CombinedRatio.Mean,
+                  static_cast<float>(sum / static_cast<double>(ratios.size())));
   EXPECT_EQ(size.CombinedRatio.Min, ratios.front());
   EXPECT_EQ(size.CombinedRatio.Max, ratios.back());
   EXPECT_EQ(size.PerformanceHigher, higher);
@@ -397,17 +399,20 @@ std::unique_ptr<TCase> SixExperts() {
                                {-2.5f, -1.5f, -0.5f}};
   CaseBuilder b;
   for (int e = 1; e <= 6; ++e) b.expert("E" + std::to_string(e));
-  for (int i = 1; i <= 12; ++i) b.item("S" + std::to_string(i), "UNI", 10.0f * i + 0.25f);
+  for (int i = 1; i <= 12; ++i)
+    b.item("S" + std::to_string(i), "UNI", 10.0f * static_cast<float>(i) + 0.25f);
   b.item("T1", "UNI");
   for (int e = 0; e < 6; ++e) {
     for (int i = 1; i <= 12; ++i) {
-      const float r = 10.0f * i + 0.25f;
+      const float r = 10.0f * static_cast<float>(i) + 0.25f;
       const float* o = offsets[hits[e][i - 1]];
-      b.assess("E" + std::to_string(e + 1), "S" + std::to_string(i),
-               {r + o[0] * (1 + 0.1f * e) + 0.125f, r + o[1] * (1 + 0.1f * e) + 0.125f,
-                r + o[2] * (1 + 0.1f * e) + 0.125f});
+      const float spread = 1 + 0.1f * static_cast<float>(e);
+      b.assess(
+          "E" + std::to_string(e + 1), "S" + std::to_string(i),
+          {r + o[0] * spread + 0.125f, r + o[1] * spread + 0.125f, r + o[2] * spread + 0.125f});
     }
-    b.assess("E" + std::to_string(e + 1), "T1", {1.0f + e * 0.1f, 2.5f, 4.0f + e * 0.3f});
+    const float x = static_cast<float>(e);
+    b.assess("E" + std::to_string(e + 1), "T1", {1.0f + x * 0.1f, 2.5f, 4.0f + x * 0.3f});
   }
   auto c = b.build();
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
@@ -541,7 +546,9 @@ TEST(CrossValidation, RefusesWhatItCannotValidate) {
     o.TrainSizes = r.sizes;
     const TCrossValidation cv = CrossValidate(*c, eng, o);
     EXPECT_EQ(cv.Code, r.code);
-    if (r.message) EXPECT_EQ(cv.Message, r.message);
+    if (r.message) {
+      EXPECT_EQ(cv.Message, r.message);
+    }
     EXPECT_TRUE(cv.Sizes.empty());
   }
 }

@@ -49,18 +49,19 @@ inline CaseBuilder PanelBuilder(const std::vector<std::vector<int>>& hits, int t
   CaseBuilder b;
   const int seeds = hits.empty() ? 0 : static_cast<int>(hits[0].size());
   for (std::size_t e = 0; e < hits.size(); ++e) b.expert("E" + std::to_string(e + 1));
-  for (int i = 1; i <= seeds; ++i) b.item("S" + std::to_string(i), "UNI", 10.0f * i);
+  for (int i = 1; i <= seeds; ++i)
+    b.item("S" + std::to_string(i), "UNI", 10.0f * static_cast<float>(i));
   for (int t = 1; t <= targets; ++t) b.item("T" + std::to_string(t), "UNI");
   for (std::size_t e = 0; e < hits.size(); ++e) {
     const std::string id = "E" + std::to_string(e + 1);
     for (int i = 1; i <= seeds; ++i) {
-      const float r = 10.0f * i;
+      const float r = 10.0f * static_cast<float>(i);
       const float* o = kOffsets[hits[e][i - 1]];
       b.assess(id, "S" + std::to_string(i),
                {r + o[0] + 0.125f, r + o[1] + 0.125f, r + o[2] + 0.125f});
     }
     for (int t = 1; t <= targets; ++t) {
-      const float centre = 20.0f + static_cast<float>(e) + t + 0.375f;
+      const float centre = 20.0f + static_cast<float>(e) + static_cast<float>(t) + 0.375f;
       const float spread = static_cast<float>(e) + 2.0f;
       b.assess(id, "T" + std::to_string(t),
                {centre - 0.25f * spread, centre + 0.5f * spread, centre + 1.25f * spread});

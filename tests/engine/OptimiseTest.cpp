@@ -142,10 +142,11 @@ std::unique_ptr<TCase> MixedPanel(Int16 method) {
   b.item("L1", "LOG", 7.5f).item("L2", "LOG").item("R", "UNI", 3.25f);
   for (int e = 1; e <= 5; ++e) {
     const std::string id = "E" + std::to_string(e);
-    const float f = 0.5f + 0.375f * e;
+    const float x = static_cast<float>(e);
+    const float f = 0.5f + 0.375f * x;
     b.assess(id, "L1", {2.0f * f, 6.5f * f, 30.0f * f});
     b.assess(id, "L2", {0.25f / f, 1.5f * f, 12.0f * f * f});
-    b.assess(id, "R", {1.0f + 0.25f * e, 2.5f + 0.5f * e, 4.0f + 1.25f * e});
+    b.assess(id, "R", {1.0f + 0.25f * x, 2.5f + 0.5f * x, 4.0f + 1.25f * x});
   }
   auto c = b.build();
   for (int i = 1; c->Items[i]; ++i)

@@ -38,7 +38,8 @@ std::unique_ptr<TCase> Panel() {
   auto itemId = [](int i) { return (i % 4 == 3 ? "T" : "S") + std::to_string(i); };
   for (int i = 1; i <= items; ++i) {
     const bool log = i % 2 == 0;
-    const float truth = log ? 2.0f + 1.5f * i : -30.0f + 5.5f * i;
+    const float at = static_cast<float>(i);
+    const float truth = log ? 2.0f + 1.5f * at : -30.0f + 5.5f * at;
     if (i % 4 == 3)
       b.item(itemId(i), log ? "LOG" : "UNI");
     else
@@ -49,7 +50,8 @@ std::unique_ptr<TCase> Panel() {
     for (int i = 1; i <= items; ++i) {
       const bool log = i % 2 == 0;
       const bool seed = i % 4 != 3;
-      const float truth = log ? 2.0f + 1.5f * i : -30.0f + 5.5f * i;
+      const float at = static_cast<float>(i);
+      const float truth = log ? 2.0f + 1.5f * at : -30.0f + 5.5f * at;
       const int like = (seed && (e == 3 || e == 4)) ? 2 : e;
       float bias = 0.15f * static_cast<float>((like * 7 + i * 3) % 11 - 5);
       float spread = 0.2f + 0.1f * static_cast<float>((like * 5 + i) % 9);

@@ -331,7 +331,8 @@ std::unique_ptr<TCase> GeneratedPanel(const std::set<std::string>& without) {
   for (int i = 1; i <= items; ++i) {
     if (without.count(itemId(i))) continue;
     const bool log = i % 2 == 0;
-    const float truth = log ? 3.0f + 1.75f * i : -20.0f + 6.5f * i;
+    const float truth =
+        log ? 3.0f + 1.75f * static_cast<float>(i) : -20.0f + 6.5f * static_cast<float>(i);
     if (i % 3 == 2)
       b.item(itemId(i), log ? "LOG" : "UNI");
     else
@@ -344,7 +345,8 @@ std::unique_ptr<TCase> GeneratedPanel(const std::set<std::string>& without) {
     for (int i = 1; i <= items; ++i) {
       if (without.count(itemId(i))) continue;
       const bool log = i % 2 == 0;
-      const float truth = log ? 3.0f + 1.75f * i : -20.0f + 6.5f * i;
+      const float truth =
+          log ? 3.0f + 1.75f * static_cast<float>(i) : -20.0f + 6.5f * static_cast<float>(i);
       // Expert 3 gives expert 2's values; the others are biased and spread
       // after their number, some on whole numbers.
       const int like = e == 3 ? 2 : e;
@@ -375,7 +377,7 @@ std::unique_ptr<TCase> CollidingPanel(const std::set<std::string>& without) {
   auto itemId = [](int i) { return (i % 4 == 0 ? "T" : "S") + std::to_string(i); };
   for (int i = 1; i <= items; ++i) {
     if (without.count(itemId(i))) continue;
-    const float truth = 40.0f + 15.0f * i;
+    const float truth = 40.0f + 15.0f * static_cast<float>(i);
     if (i % 4 == 0)
       b.item(itemId(i), "LOG");
     else
@@ -387,7 +389,7 @@ std::unique_ptr<TCase> CollidingPanel(const std::set<std::string>& without) {
     if (without.count("X" + std::to_string(e))) continue;
     for (int i = 1; i <= items; ++i) {
       if (without.count(itemId(i))) continue;
-      const float truth = 40.0f + 15.0f * i;
+      const float truth = 40.0f + 15.0f * static_cast<float>(i);
       const float shift = 0.06f * static_cast<float>((e * 5 + i * 3) % 7 - 3);
       const float width = 0.2f + 0.07f * static_cast<float>((e + 2 * i) % 5);
       std::vector<float> v = {truth * (1 + shift - width), truth * (1 + shift),

@@ -227,7 +227,7 @@ std::vector<float> Fields(const TCase& c) {
                     x.UserWeight, x.NormWeightDm, x.MeanInfoRealiz, x.MeanInfoTotal}) {
       out.push_back(v);
     }
-    out.push_back(x.SeedCount);
+    out.push_back(static_cast<float>(x.SeedCount));
     for (int j = 1; c.Items[j] != nullptr; ++j) {
       const TAssessRec& a = *AssessmentOf(c, e, j);
       out.insert(out.end(), a.Values.begin(), a.Values.begin() + c.Quantiles.Count + 2);

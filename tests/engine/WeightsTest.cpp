@@ -182,8 +182,12 @@ TEST(FinishWeights, RestatesTheWeightsWithTheDm) {
     auto c = ThreeExperts(eng);
     c->Settings.WeightMethod = method;
     c->Settings.SigLevelInForce = 0.0f;
-    if (method == WeightGlobal) ASSERT_EQ(GlobalWeights(*c, eng), RunOk);
-    if (method == WeightItem) ASSERT_EQ(ItemWeights(*c, eng), RunOk);
+    if (method == WeightGlobal) {
+      ASSERT_EQ(GlobalWeights(*c, eng), RunOk);
+    }
+    if (method == WeightItem) {
+      ASSERT_EQ(ItemWeights(*c, eng), RunOk);
+    }
     if (method == WeightEqual) EqualWeights(*c);
     const float globalOfFirst = c->Experts[1]->UnnormWeight;
     CombineDecisionMaker(*c, eng);
@@ -194,8 +198,12 @@ TEST(FinishWeights, RestatesTheWeightsWithTheDm) {
     EXPECT_NEAR(norm, 1.0f, 1e-6);
     EXPECT_EQ(c->Experts[dm]->UserWeight, MissingValue);
     EXPECT_GT(c->Experts[dm]->UnnormWeight, 0.0f);
-    if (method == WeightGlobal) EXPECT_EQ(c->Experts[1]->UnnormWeight, globalOfFirst);
-    if (method == WeightEqual) EXPECT_EQ(c->Experts[1]->UserWeight, 1.0f / 3.0f);
+    if (method == WeightGlobal) {
+      EXPECT_EQ(c->Experts[1]->UnnormWeight, globalOfFirst);
+    }
+    if (method == WeightEqual) {
+      EXPECT_EQ(c->Experts[1]->UserWeight, 1.0f / 3.0f);
+    }
     if (method == WeightItem) {
       EXPECT_EQ(c->Experts[1]->UserWeight, MissingValue);
       for (int i = 1; i <= 12; ++i) {

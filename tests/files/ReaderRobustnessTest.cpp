@@ -17,7 +17,8 @@ namespace {
 std::string RandomText(std::mt19937& rng) {
   static constexpr char kChars[] = "  0123456789.eE+-*FfxUNILOG\t\r\0\xff";
   static const std::string kAlphabet(kChars, sizeof kChars - 1);
-  std::uniform_int_distribution<int> lines(0, 40), length(0, 320), pick(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<int> lines(0, 40), length(0, 320),
+      pick(0, static_cast<int>(kAlphabet.size()) - 1);
   std::string text = rng() % 2 ? test::kDefaultHeader + "\r\n" : "";
   for (int l = lines(rng); l > 0; --l) {
     for (int n = length(rng); n > 0; --n) text += kAlphabet[pick(rng)];

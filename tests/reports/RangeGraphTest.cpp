@@ -154,7 +154,8 @@ TEST_F(RangeGraphFixture, DecisionMakerIdIsWrittenOverTheLineStart) {
     SCOPED_TRACE(cs.id);
     c->Experts[4]->Id = cs.id;
     // Flow from 37 to 39: columns 38 to 40, so the start is blank.
-    for (int k = 1; k <= 3; ++k) c->Experts[4]->Assess[1]->Values[k] = 36.0f + k;
+    for (int k = 1; k <= 3; ++k)
+      c->Experts[4]->Assess[1]->Values[k] = 36.0f + static_cast<float>(k);
     const auto lines = RangeGraphLines(*c, format, RangeItemwise);
     EXPECT_EQ(lines[6].substr(0, 6), cs.start);
     EXPECT_EQ(RightTrimmed(lines[6].substr(6)),

@@ -201,7 +201,9 @@ TEST(BatchRun, RefusalsKeepTheirCodesAndMessages) {
     const TBatchRunResult r = PerformBatchRun(*c, view, o);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Code, rc.code);
-    if (rc.message) EXPECT_EQ(r.Message, rc.message);
+    if (rc.message) {
+      EXPECT_EQ(r.Message, rc.message);
+    }
     const auto j = BatchRunJson("x", r);
     EXPECT_EQ(j["error"], rc.code);
     EXPECT_EQ(j["message"], r.Message);

@@ -16,6 +16,11 @@ namespace {
 bool gFailAllocations = false;
 }  // namespace
 
+// The replacements pair malloc with free; GCC, seeing the library's new
+// inlined next to this delete, takes the pair for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   if (gFailAllocations) throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;

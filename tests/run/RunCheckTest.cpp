@@ -533,7 +533,9 @@ TEST(RunWindow, ResultCommandsSetTheViews) {
     EXPECT_EQ(f.view.ResultMode, rc.resultMode);
     EXPECT_EQ(f.view.ExpertsView, rc.expertsViewAfter);
     EXPECT_EQ(f.listener.effects, rc.effects);
-    if (rc.cmd == TResultCommand::BilinearLoss) EXPECT_EQ(f.view.LayoutResultMode, ResultData);
+    if (rc.cmd == TResultCommand::BilinearLoss) {
+      EXPECT_EQ(f.view.LayoutResultMode, ResultData);
+    }
   }
 }
 
@@ -620,7 +622,9 @@ TEST(SideFile, WrittenWhereTheRunControlIsToldAndNowhereElse) {
     if (row.asked) f.dlg->SideFilePath = path;
     ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
     ASSERT_EQ(std::filesystem::exists(path), row.written);
-    if (row.written) EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*f.c));
+    if (row.written) {
+      EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*f.c));
+    }
   }
 }
 

@@ -129,7 +129,9 @@ TEST(ExpertRows, CreatingARowAfterARunDropsTheDecisionMakers) {
     EXPECT_EQ(f.c->DmCounter, 0);
     EXPECT_EQ(f.c->Settings.WeightMethod, WeightGlobal);  // the new-case settings
     EXPECT_EQ(listener.Resets, windowOpen ? 1 : 0);
-    if (!windowOpen) EXPECT_EQ(listener.ClosedDmSheets.size(), 2u);
+    if (!windowOpen) {
+      EXPECT_EQ(listener.ClosedDmSheets.size(), 2u);
+    }
     const std::string dtt = AssessmentsText(*f.c);
     EXPECT_EQ(dtt.find("DMaker"), std::string::npos);
     test::ExpectConsistent(*f.c);

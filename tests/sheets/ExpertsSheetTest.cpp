@@ -60,7 +60,7 @@ struct ExpertsSheet : ::testing::Test {
     Score(4, 0.0f, 1.0f, 1.0f, 10, 0.0f, 0.0f, 0.0f);
     Score(5, 0.7f, 0.9f, 0.8f, 10, 0.56f, 0.5f, 0.5f);
     for (int s = 1; s <= 5; ++s) {
-      c->Experts[s]->RelInfoToDmTotal = 0.1f * s;
+      c->Experts[s]->RelInfoToDmTotal = 0.1f * static_cast<float>(s);
       c->Experts[s]->RelInfoToDmRealiz = MissingThreshold;
     }
   }

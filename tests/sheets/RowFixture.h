@@ -100,10 +100,14 @@ inline void ExpectConsistent(const TCase& c) {
       if (a == nullptr || a->Item == nullptr) continue;
       ASSERT_TRUE(IsLiveItem(c, a->Item))
           << x.Id.str() << " slot " << s << " refers to a freed item";
-      if (!dm) EXPECT_EQ(a->Item, first->Assess[s]->Item) << x.Id.str() << " slot " << s;
+      if (!dm) {
+        EXPECT_EQ(a->Item, first->Assess[s]->Item) << x.Id.str() << " slot " << s;
+      }
       const int n = ItemNumber(a->Item->Id);
       const int e = x.Id.str() == "A" ? 1 : x.Id.str() == "B" ? 2 : x.Id.str() == "C" ? 3 : 0;
-      if (n > 0 && e > 0 && !dm) EXPECT_EQ(a->Values[2], Quantile(e, n, 2)) << x.Id.str();
+      if (n > 0 && e > 0 && !dm) {
+        EXPECT_EQ(a->Values[2], Quantile(e, n, 2)) << x.Id.str();
+      }
     }
   };
   for (int e = 1; e <= MaxExpertSlots; ++e) {
@@ -130,7 +134,9 @@ inline void ExpectMapReadsEveryItem(TCase& c) {
       const TAssessRec* a = AssessmentOf(c, e, i);
       ASSERT_NE(a, nullptr) << id << " item slot " << i;
       EXPECT_EQ(a->Item, c.Items[i].get());
-      if (n > 0 && expert > 0) EXPECT_EQ(a->Values[1], Quantile(expert, n, 1)) << id << " " << i;
+      if (n > 0 && expert > 0) {
+        EXPECT_EQ(a->Values[1], Quantile(expert, n, 1)) << id << " " << i;
+      }
     }
   }
 }

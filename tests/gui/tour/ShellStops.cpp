@@ -90,7 +90,8 @@ ORVANE_TOUR_STOP(150, ExpertScoresAfterRun) {
   orvane::gui::TRunDlgFrm* run = main.RunWindow();
   if (!run) return;
   run->RunButton->click();
-  QTest::qWaitFor([run] { return !run->Working(); }, 20000);
+  // A run still working after 20 s is snapped as it stands.
+  (void)QTest::qWaitFor([run] { return !run->Working(); }, 20000);
   QApplication::processEvents();
   tour.Snap(QStringLiteral("expert-scores"));
   run->DSolutionButton->click();

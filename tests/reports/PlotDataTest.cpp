@@ -184,8 +184,12 @@ TEST(DmDistributionPlot, PiecewiseLinearFromTheLowEndToTheHighEnd) {
     const TAssessRec* d = AssessmentOf(*c, 4, slot);
     for (int k = 0; k < 7; ++k) {
       EXPECT_EQ(dm.Points[static_cast<std::size_t>(k)].second, levels[static_cast<std::size_t>(k)]);
-      if (k >= 1 && k <= 5) EXPECT_EQ(dm.Points[static_cast<std::size_t>(k)].first, d->Values[k]);
-      if (k > 0) EXPECT_GT(dm.Points[k].first, dm.Points[k - 1].first);
+      if (k >= 1 && k <= 5) {
+        EXPECT_EQ(dm.Points[static_cast<std::size_t>(k)].first, d->Values[k]);
+      }
+      if (k > 0) {
+        EXPECT_GT(dm.Points[k].first, dm.Points[k - 1].first);
+      }
     }
     EXPECT_EQ(p.Lines.size(), IsSeedItem(item) ? 1u : 0u);
   }
@@ -377,7 +381,7 @@ TEST(CrossValCurvePlot, RatiosAgainstTheTrainingSize) {
     TTrainSizeResult s;
     s.Train = k;
     s.Test = 5 - k;
-    s.CombinedRatio = Summarise({0.5f * k, 1.0f * k});
+    s.CombinedRatio = Summarise({0.5f * static_cast<float>(k), static_cast<float>(k)});
     s.CalibrationRatio = Summarise({1.0f});
     s.InformationRatio = Summarise({2.0f});
     cv.Sizes.push_back(s);

@@ -58,7 +58,7 @@ class TCaseBackup {
   TAssessMap assessMap_{};
   bool activeIsOwnMap_ = true;
   const TAssessMap* activeMap_ = nullptr;
-  std::vector<float> valueSnapshot_;
+  TValueSnapshot valueSnapshot_;
   TRunSettings settings_;
   std::array<TItemRec*, MaxItems + 1> robustHiddenItems_{};
   Int16 checkedExpert_ = 0;

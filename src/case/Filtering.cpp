@@ -1,10 +1,7 @@
 // Setting filtered items and experts aside and putting them back in their old
-// slots, naming or dropping unnamed rows, and the snapshot of all quantile
-// values taken around Bayesian updates.
+// slots, and naming or dropping unnamed rows.
 #include <algorithm>
 #include <cstdio>
-#include <new>
-#include <stdexcept>
 
 #include "case/Utils.h"
 
@@ -35,23 +32,6 @@ int LastOccupiedExpert(const TCase& c, int last) {
     if (c.Experts[i]) return i;
   }
   return 0;
-}
-
-// Visits every quantile value of the experts in the snapshot order; the
-// visitor returns false to stop.
-template <typename Visit>
-void ForEachValue(TCase& c, Visit&& visit) {
-  const int nq = std::clamp<int>(c.Quantiles.Count, 0, MaxQuantiles);
-  const int experts = std::min<int>(c.ExpertCount, MaxExpertSlots);
-  for (int e = 1; e <= experts && c.Experts[e]; ++e) {
-    for (int i = 1; i <= MaxItems; ++i) {
-      TAssessRec* a = AssessmentOf(c, e, i);
-      if (!a) break;
-      for (int k = 1; k <= nq; ++k) {
-        if (!visit(a->Values[k])) return;
-      }
-    }
-  }
 }
 
 // One pass of NameOrDropEmptyItems; true when it dropped an item.
@@ -155,40 +135,6 @@ bool NameOrDropEmptyExperts(TCase& c) {
   bool dropped = false;
   while (NameOrDropExpertsPass(c)) dropped = true;
   return dropped;
-}
-
-// --- Snapshot ----------------------------------------------------------------------
-
-bool TakeSnapshot(TCase& c) {
-  std::size_t count = 0;
-  ForEachValue(c, [&](float&) {
-    ++count;
-    return true;
-  });
-  try {
-    c.ValueSnapshot.resize(count);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  std::size_t k = 0;
-  ForEachValue(c, [&](float& v) {
-    c.ValueSnapshot[k++] = v;
-    return true;
-  });
-  return true;
-}
-
-void RestoreSnapshot(TCase& c) {
-  if (c.ValueSnapshot.empty()) return;
-  std::size_t k = 0;
-  ForEachValue(c, [&](float& v) {
-    if (k >= c.ValueSnapshot.size()) return false;
-    v = c.ValueSnapshot[k++];
-    return true;
-  });
-  c.ValueSnapshot.clear();
 }
 
 }  // namespace orvane

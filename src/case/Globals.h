@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ struct TAssessRec {
   float ItemWeightNorm = 0;
   float RelInfoToDm = 0;
   bool Valid = false;
+  // While Bayesian updates replace the quantiles: the entry of the case's
+  // ValueSnapshot that holds this assessment's own quantiles (1-based), 0
+  // when the update did not rewrite them. The number goes wherever the record
+  // goes, so switching the mode off finds every record's own answers however
+  // the slots moved meanwhile.
+  Int32 OwnValues = 0;
 
   TAssessRec() {
     Values.fill(MissingValue);
@@ -163,6 +170,28 @@ using TExpertsUndo = TUndoRecord<TExpertRec, MaxExpertSlots>;
 
 using TAssessMap = std::array<Int16, MaxItems + 1>;  // [1..1000], 0 = no assessment
 
+// The experts' own quantiles while Bayesian updates replace them: entry k
+// (1-based) holds the Count values of the assessment whose OwnValues is k.
+struct TValueSnapshot {
+  Int16 Count = 0;  // quantiles per entry: the case's count when the mode began
+  std::vector<float> Values;
+
+  bool empty() const { return Values.empty(); }
+  std::size_t Entries() const {
+    return Count > 0 ? Values.size() / static_cast<std::size_t>(Count) : 0;
+  }
+  // The entry's values; nullptr for a number that names no entry.
+  const float* Entry(Int32 k) const {
+    if (k < 1 || static_cast<std::size_t>(k) > Entries()) return nullptr;
+    return Values.data() + (static_cast<std::size_t>(k) - 1) * static_cast<std::size_t>(Count);
+  }
+  // Empties the snapshot and gives its memory back.
+  void clear() {
+    Count = 0;
+    std::vector<float>().swap(Values);
+  }
+};
+
 // The one case in memory. Slot arrays are 1-based; slot 0 stays empty. A case
 // is neither copied nor moved: ActiveMap may point into it.
 struct TCase {
@@ -183,7 +212,7 @@ struct TCase {
   TExpertsUndo ExpertsUndo;
   TAssessMap AssessMap{};
   const TAssessMap* ActiveMap = &AssessMap;
-  std::vector<float> ValueSnapshot;
+  TValueSnapshot ValueSnapshot;
   TRunSettings Settings;
 
   // Items without realisation that the robustness analysis on items marked

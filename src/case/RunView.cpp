@@ -66,6 +66,7 @@ std::unique_ptr<TCase> RunViewOf(const TCase& c, const TLeftOut& leftOut) {
       if (it == itemOf.end()) continue;
       auto assessment = std::make_unique<TAssessRec>(from);
       assessment->Item = it->second;
+      assessment->OwnValues = 0;  // the view has no snapshot
       copy->Assess[++to] = std::move(assessment);
     }
     view->Experts[++experts] = std::move(copy);

@@ -91,8 +91,8 @@ void ResetRunState(TCase& c) {
   c.DmCounter = 0;
   c.ItemFilterOn = true;
   c.ExpertFilterOn = true;
-  c.ValueSnapshot.clear();
-  c.ValueSnapshot.shrink_to_fit();
+  // The mode ends with the reset: the experts get their own answers back.
+  RestoreSnapshot(c);
 }
 
 }  // namespace orvane

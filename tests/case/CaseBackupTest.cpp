@@ -35,7 +35,9 @@ std::unique_ptr<TCase> Sample() {
   EXPECT_TRUE(CreateDecisionMaker(*c, "Old"));
   c->Experts[1]->Assess[1]->Distrib.Kind = 3;
   c->Experts[1]->Assess[1]->Distrib.Param[2] = 0.25;
-  c->ValueSnapshot = {1.5f, 2.5f};
+  c->ValueSnapshot.Count = 1;
+  c->ValueSnapshot.Values = {1.5f, 2.5f};
+  c->Experts[1]->Assess[2]->OwnValues = 2;
   SetAsideFilteredItems(*c);  // T1 goes aside, C stays: a mix of places
   c->RobustHiddenItems[3] = c->Items[3].get();
   c->Items[3]->Filtered = true;
@@ -56,6 +58,7 @@ TEST(CaseBackup, PutsBackEveryFieldAndKeepsTheSurvivingRecords) {
   a->Calibration = 0.5f;
   a1->Values[2] = 99;
   a1->Valid = !a1->Valid;
+  a1->OwnValues = 7;
   s1->IntrinsicHigh = 123;
   c->Settings.SigLevelInForce = 0.25f;
   c->ValueSnapshot.clear();

@@ -70,7 +70,9 @@ TEST(CaseCopy, EqualsTheCaseFieldByFieldAndSharesNoRecord) {
   ASSERT_TRUE(c->ItemsSetAside[2]) << "the filtered item is set aside";
   ASSERT_TRUE(c->ExpertsSetAside[5]) << "the filtered expert is set aside";
   ASSERT_NE(c->RobustHiddenItems[11], nullptr) << "an item without realisation is hidden";
-  c->ValueSnapshot = {1.5f, -999.6f, 3.25f};
+  c->ValueSnapshot.Count = 3;
+  c->ValueSnapshot.Values = {1.5f, -999.6f, 3.25f};
+  c->Experts[2]->Assess[3]->OwnValues = 1;
   // An assessment whose item is held outside the case (a cut row waiting to
   // be pasted) keeps pointing at it.
   TItemRec outside;

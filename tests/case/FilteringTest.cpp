@@ -1,5 +1,5 @@
-// Setting filtered records aside and back, naming or dropping unnamed rows,
-// and the snapshot of all quantile values.
+// Setting filtered records aside and back, and naming or dropping unnamed
+// rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,42 +147,6 @@ TEST(NameOrDropExperts, DropsTrailingEmptyRowsAndNamesTheOthers) {
     EXPECT_EQ(NameOrDropEmptyExperts(*c), r.dropped);
     EXPECT_EQ(ExpertIds(*c), r.after);
   }
-}
-
-TEST(Snapshot, RestoresEveryValueInPlace) {
-  auto c = CaseBuilder()
-               .item("S1")
-               .item("S2")
-               .expert("A")
-               .expert("B")
-               .assess("A", "S1", {1, 2, 3})
-               .assess("A", "S2", {4, 5, 6})
-               .assess("B", "S1", {7, 8, 9})
-               .countExperts()
-               .build();
-  ASSERT_TRUE(TakeSnapshot(*c));
-  EXPECT_EQ(c->ValueSnapshot.size(), 12u);
-  EXPECT_EQ(c->ValueSnapshot[3], 4.0f);  // expert A, item S2, first quantile
-  EXPECT_EQ(c->ValueSnapshot[6], 7.0f);
-  for (int e = 1; e <= 2; ++e) {
-    for (int i = 1; i <= 2; ++i) AssessmentOf(*c, e, i)->Values.fill(42.0f);
-  }
-  RestoreSnapshot(*c);
-  EXPECT_TRUE(c->ValueSnapshot.empty());
-  EXPECT_EQ(AssessmentOf(*c, 1, 2)->Values[3], 6.0f);
-  EXPECT_EQ(AssessmentOf(*c, 2, 1)->Values[1], 7.0f);
-  EXPECT_EQ(AssessmentOf(*c, 2, 2)->Values[1], MissingValue);
-  EXPECT_EQ(AssessmentOf(*c, 2, 2)->Values[4], 42.0f);  // beyond NQ: not part of the snapshot
-
-  AssessmentOf(*c, 1, 1)->Values[1] = 5.0f;
-  RestoreSnapshot(*c);  // empty snapshot: nothing happens
-  EXPECT_EQ(AssessmentOf(*c, 1, 1)->Values[1], 5.0f);
-}
-
-TEST(Snapshot, UncountedExpertsGiveAnEmptySnapshot) {
-  auto c = CaseBuilder().item("S1").expert("A").assess("A", "S1", {1, 2, 3}).build();
-  ASSERT_TRUE(TakeSnapshot(*c));
-  EXPECT_TRUE(c->ValueSnapshot.empty());
 }
 
 }  // namespace

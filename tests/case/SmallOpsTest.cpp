@@ -154,7 +154,13 @@ TEST(RunState, ResetRestoresNewCaseValuesOnly) {
   c->ExpertCount = 1;
   c->DmCounter = 5;
   c->ItemFilterOn = c->ExpertFilterOn = false;
-  c->ValueSnapshot = {1.0f, 2.0f};
+  // The mode ends with the reset: an assessment the update rewrote gets its
+  // own answers back.
+  TAssessRec& a = *c->Experts[1]->Assess[1];
+  a.Values[1] = a.Values[2] = a.Values[3] = 42.0f;
+  a.OwnValues = 1;
+  c->ValueSnapshot.Count = 3;
+  c->ValueSnapshot.Values = {1.0f, 2.0f, 3.0f};
 
   ResetRunState(*c);
 
@@ -173,7 +179,10 @@ TEST(RunState, ResetRestoresNewCaseValuesOnly) {
   EXPECT_EQ(c->DmCounter, 0);
   EXPECT_TRUE(c->ItemFilterOn && c->ExpertFilterOn);
   EXPECT_TRUE(c->ValueSnapshot.empty());
-  EXPECT_NE(c->Experts[1], nullptr);  // records are not touched
+  EXPECT_EQ(a.Values[1], 1.0f);
+  EXPECT_EQ(a.Values[3], 3.0f);
+  EXPECT_EQ(a.OwnValues, 0);
+  EXPECT_NE(c->Experts[1], nullptr);  // records are not moved
   EXPECT_NE(c->Items[1], nullptr);
 }
 

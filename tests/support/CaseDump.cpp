@@ -84,6 +84,7 @@ class Dumper {
     Real(p + ".ItemWeightNorm", a.ItemWeightNorm);
     Real(p + ".RelInfoToDm", a.RelInfoToDm);
     Put(p + ".Valid", a.Valid);
+    Put(p + ".OwnValues", a.OwnValues);
   }
 
   void Expert(const std::string& p, const TExpertRec& x) {
@@ -176,9 +177,10 @@ class Dumper {
     for (int i = 0; i <= MaxItems; ++i)
       if (c_.AssessMap[i] != 0) Put("AssessMap[" + std::to_string(i) + "]", c_.AssessMap[i]);
     Put("ActiveMap", c_.ActiveMap == &c_.AssessMap ? "AssessMap" : "other");
-    Put("ValueSnapshot.size", c_.ValueSnapshot.size());
-    for (std::size_t k = 0; k < c_.ValueSnapshot.size(); ++k)
-      Real("ValueSnapshot[" + std::to_string(k) + "]", c_.ValueSnapshot[k]);
+    Put("ValueSnapshot.Count", c_.ValueSnapshot.Count);
+    Put("ValueSnapshot.size", c_.ValueSnapshot.Values.size());
+    for (std::size_t k = 0; k < c_.ValueSnapshot.Values.size(); ++k)
+      Real("ValueSnapshot[" + std::to_string(k) + "]", c_.ValueSnapshot.Values[k]);
     Settings(c_.Settings);
     for (int i = 0; i <= MaxItems; ++i)
       if (c_.RobustHiddenItems[i])

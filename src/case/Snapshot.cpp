@@ -1,0 +1,90 @@
+// The snapshot of the experts' own quantiles taken when Bayesian updates
+// replace them, and putting them back. Every assessment the update rewrites
+// keeps the number of its entry, so each answer goes back to the record it
+// came from, however runs, views, row commands or merges moved the records
+// between the slots meanwhile.
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "case/Utils.h"
+
+namespace orvane {
+
+namespace {
+
+// Every assessment of every expert and decision-maker record the case holds,
+// in the slots or set aside by filtering.
+template <typename Visit>
+void ForEachHeldAssessment(TCase& c, Visit&& visit) {
+  const auto visitRecord = [&visit](TExpertRec* x) {
+    if (x == nullptr) return;
+    for (auto& a : x->Assess) {
+      if (a) visit(*a);
+    }
+  };
+  for (auto& x : c.Experts) visitRecord(x.get());
+  for (auto& x : c.ExpertsSetAside) visitRecord(x.get());
+}
+
+// The assessments the update rewrites, in its order: experts 1..ExpertCount
+// (stopping at an empty slot), each through the assessment map.
+template <typename Visit>
+void ForEachUpdated(TCase& c, Visit&& visit) {
+  const int experts = std::min<int>(c.ExpertCount, MaxExpertSlots);
+  for (int e = 1; e <= experts && c.Experts[e]; ++e) {
+    for (int i = 1; i <= MaxItems; ++i) {
+      TAssessRec* a = AssessmentOf(c, e, i);
+      if (a == nullptr) break;
+      visit(*a);
+    }
+  }
+}
+
+}  // namespace
+
+bool TakeSnapshot(TCase& c) {
+  // Numbers left from an earlier snapshot name nothing any more.
+  ForEachHeldAssessment(c, [](TAssessRec& a) { a.OwnValues = 0; });
+  c.ValueSnapshot.clear();
+  const int nq = std::clamp<int>(c.Quantiles.Count, 0, MaxQuantiles);
+  std::size_t count = 0;
+  ForEachUpdated(c, [&count](TAssessRec&) { ++count; });
+  if (count == 0 || nq == 0) return true;
+  std::vector<float>& values = c.ValueSnapshot.Values;
+  try {
+    values.resize(count * static_cast<std::size_t>(nq));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  c.ValueSnapshot.Count = static_cast<Int16>(nq);
+  Int32 entries = 0;
+  ForEachUpdated(c, [&](TAssessRec& a) {
+    if (a.OwnValues != 0) return;  // an assessment reached twice keeps its first entry
+    a.OwnValues = ++entries;
+    const auto at = static_cast<std::size_t>(entries - 1) * static_cast<std::size_t>(nq);
+    std::copy_n(a.Values.begin() + 1, nq, values.begin() + static_cast<std::ptrdiff_t>(at));
+  });
+  values.resize(static_cast<std::size_t>(entries) * static_cast<std::size_t>(nq));
+  return true;
+}
+
+void RestoreSnapshot(TCase& c) {
+  const TValueSnapshot& snapshot = c.ValueSnapshot;
+  ForEachHeldAssessment(c, [&snapshot](TAssessRec& a) {
+    if (const float* own = snapshot.Entry(a.OwnValues))
+      std::copy_n(own, snapshot.Count, a.Values.begin() + 1);
+    a.OwnValues = 0;
+  });
+  c.ValueSnapshot.clear();
+}
+
+float OwnValue(const TCase& c, const TAssessRec& a, int k) {
+  const float* own = c.ValueSnapshot.Entry(a.OwnValues);
+  if (own != nullptr && k >= 1 && k <= c.ValueSnapshot.Count) return own[k - 1];
+  return a.Values[static_cast<std::size_t>(k)];
+}
+
+}  // namespace orvane

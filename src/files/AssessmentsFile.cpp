@@ -423,7 +423,9 @@ void EmitAssessments(TCase& c, Sink& sink) {
       AppendRight(line, item->Scale, ScaleLen);
       line.push_back(' ');
       for (int k = 1; k <= nq; ++k) {
-        AppendScientific14(line, byItem[i]->Values[k]);
+        // While Bayesian updates replace the quantiles in memory, the file
+        // keeps the experts' own answers.
+        AppendScientific14(line, OwnValue(c, *byItem[i], k));
         line.push_back(' ');
       }
       if (first || !item->FullNameWritten) AppendTail(line, *item, *expert, first);

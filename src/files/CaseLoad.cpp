@@ -46,7 +46,9 @@ void FreeCaseRecords(TCase& c) {
   c.ActiveMap = &c.AssessMap;
   c.ExpertCount = 0;
   c.DmCounter = 0;
+  // The answers the snapshot kept went with their records: the mode ends.
   c.ValueSnapshot.clear();
+  c.Settings.BayesianUpdates = false;
 }
 
 LoadResult LoadCasePair(TCase& c, const std::string& caseArg) {

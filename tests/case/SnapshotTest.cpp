@@ -107,9 +107,8 @@ TEST(Snapshot, RestoreGivesEveryRecordItsOwnQuantilesWhereverItMoved) {
          RemoveItems(c, false, 1, 1, nullptr);
          BuildAssessMap(c);
        }},
-      {"the first expert freed", [](TCase& c) {
-         RemoveExperts(c, 1, 1, TExpertSlots(c.Experts), nullptr);
-       }},
+      {"the first expert freed",
+       [](TCase& c) { RemoveExperts(c, 1, 1, TExpertSlots(c.Experts), nullptr); }},
       {"a new expert in front, which keeps what it holds",
        [](TCase& c) {
          ASSERT_EQ(InsertExpert(c, "N", "", 1), 1);

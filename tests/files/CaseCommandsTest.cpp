@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "case/Utils.h"
 #include "files/CaseCommands.h"
 #include "files/CaseLoad.h"
+#include "files/RFiles.h"
+#include "run/RunDlg.h"
 #include "sheets/Undo.h"
 #include "support/CaseBuilder.h"
 #include "support/CaseFileText.h"
@@ -470,6 +473,114 @@ TEST_F(CaseCommandsFixture, SavingBothFilesReplacesBothOrNeither) {
   EXPECT_NE(test::ReadFileBytes(dir / "case1.dtt").find("a change"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir / "case1.rls"));
   EXPECT_FALSE(app.Case.FileData.Files[FileAssessments].Modified);
+}
+
+// The quantiles of every expert, wherever its record is kept.
+std::vector<float> AllQuantiles(const TCase& c) {
+  std::vector<float> out;
+  const auto add = [&](const TExpertRec& x) {
+    for (const auto& a : x.Assess)
+      if (a)
+        for (int k = 1; k <= c.Quantiles.Count; ++k) out.push_back(a->Values[k]);
+  };
+  for (const auto& x : c.Experts)
+    if (x) add(*x);
+  for (const auto& x : c.ExpertsSetAside)
+    if (x) add(*x);
+  return out;
+}
+
+TEST_F(CaseCommandsFixture, SavingWhileBayesianUpdatesAreOnWritesTheExpertsOwnAnswers) {
+  const struct {
+    const char* name;
+    std::function<bool(CaseCommandsFixture&, const std::string&)> save;
+  } ways[] = {
+      {"Save Case",
+       [](CaseCommandsFixture& f, const std::string&) { return f.commands.FileSave(false); }},
+      {"Save As over the case itself",
+       [](CaseCommandsFixture& f, const std::string& base) {
+         f.prompts.file(f.Path(base + ".dtt")).answer(TButton::Ok);
+         return f.commands.FileSave(true);
+       }},
+      {"Yes to the experts window's save question",
+       [](CaseCommandsFixture& f, const std::string&) {
+         f.prompts.answer(TButton::Yes);
+         return f.commands.AskSaveOnClose(FileAssessments);
+       }},
+  };
+  int n = 0;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string base = "bayes" + std::to_string(++n);
+    // Expert B is filtered, so that RUN sets it aside and saving puts it back.
+    auto built = test::TwoExpertsTwoSeedsBuilder()
+                     .expert("C")
+                     .assess("C", "S1", {14, 17, 19})
+                     .assess("C", "S2", {21, 23, 29})
+                     .assess("C", "T1", {2, 4, 6})
+                     .filteredExpert("B")
+                     .build();
+    ASSERT_TRUE(WriteAssessmentsFile(*built, Path(base + ".dtt")).Ok);
+    ASSERT_TRUE(WriteRealisationsFile(*built, Path(base + ".rls")).Ok);
+    Open(base + ".dtt");
+    TCase& c = app.Case;
+    const std::string own = test::ReadFileBytes(dir / (base + ".dtt"));
+
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
+    TRunDlg dlg(c, app.View);
+    ASSERT_TRUE(dlg.SetBayesianUpdates(true));
+    ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+    ASSERT_NE(c.ExpertsSetAside[2], nullptr);
+    const std::vector<float> updated = AllQuantiles(c);
+    c.FileData.Files[FileAssessments].Modified = true;
+    ASSERT_TRUE(way.save(*this, base));
+
+    EXPECT_EQ(test::ReadFileBytes(dir / (base + ".dtt")), own);
+    EXPECT_FALSE(c.FileData.Files[FileAssessments].Modified);
+    // Memory keeps the mode, the updated quantiles and the records set aside.
+    EXPECT_TRUE(c.Settings.BayesianUpdates);
+    EXPECT_TRUE(dlg.BayUpdBox);
+    EXPECT_EQ(AllQuantiles(c), updated);
+    EXPECT_NE(c.ExpertsSetAside[2], nullptr);
+    // The own answers still come back when the mode goes off.
+    ASSERT_TRUE(dlg.SetBayesianUpdates(false));
+    c.FileData.Files[FileAssessments].Modified = true;
+    ASSERT_TRUE(commands.FileSave(false));
+    EXPECT_EQ(test::ReadFileBytes(dir / (base + ".dtt")), own);
+    windows.experts = windows.items = false;
+    FreeCase(c);
+  }
+}
+
+TEST_F(CaseCommandsFixture, OpeningAnotherCaseEndsBayesianUpdates) {
+  // The other case is opened by its realisations file, so that only its items
+  // window opens and nothing resets the run state on the way.
+  for (const char* base : {"first", "second"}) {
+    auto built = test::TwoExpertsTwoSeedsBuilder().build();
+    ASSERT_TRUE(WriteAssessmentsFile(*built, Path(std::string(base) + ".dtt")).Ok);
+    ASSERT_TRUE(WriteRealisationsFile(*built, Path(std::string(base) + ".rls")).Ok);
+  }
+  Open("first.dtt");
+  TCase& c = app.Case;
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
+  {
+    TRunDlg dlg(c, app.View);
+    ASSERT_TRUE(dlg.SetBayesianUpdates(true));
+  }
+  prompts.answer(TButton::Yes);  // "Close the current case?"
+  Open("second.rls");
+  ASSERT_EQ(windows.opened.back(), "items");
+  EXPECT_FALSE(c.Settings.BayesianUpdates);
+  EXPECT_TRUE(c.ValueSnapshot.empty());
+
+  // A run of the new case computes its own intrinsic ranges: S1's holds
+  // every quantile given for it (10 to 22).
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
+  TRunDlg dlg(c, app.View);
+  EXPECT_FALSE(dlg.BayUpdBox);
+  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  EXPECT_LT(c.Items[1]->IntrinsicLow, 10.0f);
+  EXPECT_GT(c.Items[1]->IntrinsicHigh, 22.0f);
 }
 
 // --- Merging ----------------------------------------------------------------------

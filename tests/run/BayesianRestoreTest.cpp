@@ -42,7 +42,8 @@ void AddAnswers(const TCase& c, const TExpertRec& x, TAnswers& out) {
     const TAssessRec* a = x.Assess[j].get();
     if (a == nullptr || a->Item == nullptr) continue;
     std::vector<std::uint32_t>& v = out[{x.Id.str(), a->Item->Id.str()}];
-    for (int k = 1; k <= c.Quantiles.Count; ++k) v.push_back(std::bit_cast<std::uint32_t>(a->Values[k]));
+    for (int k = 1; k <= c.Quantiles.Count; ++k)
+      v.push_back(std::bit_cast<std::uint32_t>(a->Values[k]));
   }
 }
 
@@ -68,7 +69,9 @@ CaseBuilder Panel() {
   b.assess("B", "T1", {4, 5, 6}).assess("B", "T2", {2, 20, 200});
   b.assess("C", "S1", {0, 6, 7}).assess("C", "S2", {5, 13, 14}).assess("C", "S3", {1, 2, 3});
   b.assess("C", "T1", {7, 8, 9}).assess("C", "T2", {3, 30, 300});
-  b.assess("D", "S1", {3, 5.5f, 8}).assess("D", "S2", {10, 12.5f, 16}).assess("D", "S3", {25, 31, 35});
+  b.assess("D", "S1", {3, 5.5f, 8})
+      .assess("D", "S2", {10, 12.5f, 16})
+      .assess("D", "S3", {25, 31, 35});
   b.assess("D", "T1", {2, 6, 9}).assess("D", "T2", {5, 50, 500});
   return b;
 }
@@ -184,7 +187,8 @@ const TRestoreCase kRestoreCases[] = {
        s.Run();
      },
      [](Session& s) { s.DataView(); }},
-    {"RUN sets filtered items aside", [](CaseBuilder& b) { b.filteredItem("S2").filteredItem("T1"); },
+    {"RUN sets filtered items aside",
+     [](CaseBuilder& b) { b.filteredItem("S2").filteredItem("T1"); },
      [](Session& s) { s.Calculate(); }, [](Session& s) { s.Run(); }},
     {"switched on while a RUN keeps a filtered item aside, which the data view puts back",
      [](CaseBuilder& b) { b.filteredItem("S1"); },
@@ -194,8 +198,7 @@ const TRestoreCase kRestoreCases[] = {
      },
      [](Session& s) { s.DataView(); }},
     {"the views set the records aside and put them back with other marks",
-     [](CaseBuilder& b) { b.filteredExpert("A"); },
-     [](Session& s) { s.Calculate(); },
+     [](CaseBuilder& b) { b.filteredExpert("A"); }, [](Session& s) { s.Calculate(); },
      [](Session& s) {
        s.Run();
        s.DataView();
@@ -256,8 +259,7 @@ const TRestoreCase kRestoreCases[] = {
        RemoveExperts(s.c, 1, 1, TExpertSlots(s.c.Experts), &target);
        InsertExperts(s.c, 4, 1, 1, target);
      }},
-    {"an empty item row made before switching on, dropped when the items sheet is left",
-     nullptr,
+    {"an empty item row made before switching on, dropped when the items sheet is left", nullptr,
      [](Session& s) {
        s.Calculate();
        ASSERT_EQ(InsertItem(s.c, "", "", 2), 2);
@@ -296,33 +298,33 @@ const TRestoreCase kRestoreCases[] = {
 };
 
 void SwitchOnAndOff(const TRestoreCase& rc) {
-    CaseBuilder b = Panel();
-    if (rc.marks) rc.marks(b);
-    Session s(b);
-    rc.before(s);
-    ASSERT_TRUE(s.dlg);
-    const TAnswers own = Answers(s.c);
-    s.On();
-    ASSERT_NE(Answers(s.c), own) << "the update changed nothing";
-    TAnswers held;
-    if (rc.switchesOff) {
-      rc.during(s);
-      ASSERT_FALSE(s.c.Settings.BayesianUpdates);
-    } else {
-      rc.during(s);
-      held = Answers(s.c);
-      s.Off();
-    }
-    const TAnswers after = Answers(s.c);
-    for (const auto& [key, values] : after) {
-      SCOPED_TRACE(key.first + " " + key.second);
-      const auto it = own.find(key);
-      if (it != own.end())
-        EXPECT_EQ(values, it->second) << "not the expert's own answers";
-      else
-        EXPECT_EQ(values, held[key]) << "a record made during the mode changed";
-    }
-    EXPECT_TRUE(s.c.ValueSnapshot.empty());
+  CaseBuilder b = Panel();
+  if (rc.marks) rc.marks(b);
+  Session s(b);
+  rc.before(s);
+  ASSERT_TRUE(s.dlg);
+  const TAnswers own = Answers(s.c);
+  s.On();
+  ASSERT_NE(Answers(s.c), own) << "the update changed nothing";
+  TAnswers held;
+  if (rc.switchesOff) {
+    rc.during(s);
+    ASSERT_FALSE(s.c.Settings.BayesianUpdates);
+  } else {
+    rc.during(s);
+    held = Answers(s.c);
+    s.Off();
+  }
+  const TAnswers after = Answers(s.c);
+  for (const auto& [key, values] : after) {
+    SCOPED_TRACE(key.first + " " + key.second);
+    const auto it = own.find(key);
+    if (it != own.end())
+      EXPECT_EQ(values, it->second) << "not the expert's own answers";
+    else
+      EXPECT_EQ(values, held[key]) << "a record made during the mode changed";
+  }
+  EXPECT_TRUE(s.c.ValueSnapshot.empty());
 }
 
 TEST(BayesianRestore, SwitchingOffGivesEveryExpertItsOwnAnswersWhateverMovedMeanwhile) {

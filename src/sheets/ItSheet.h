@@ -43,6 +43,12 @@ struct TCursorPos {
   friend bool operator==(const TCursorPos&, const TCursorPos&) = default;
 };
 
+// Shown when the user types into a quantile of an expert's assessments, or
+// picks a distribution for one, while Bayesian updates are on.
+inline constexpr const char* BayesianReadOnlyMessage =
+    "Bayesian Updates are on: the assessments show the updated quantiles and can`t be "
+    "changed. Untick Bayesian Updates in the run window to change the expert`s own answers.";
+
 // True for a decision maker: a record after the experts. With no expert
 // counted no record is one.
 bool IsDecisionMakerRecord(const TCase& c, const TExpertRec* record);
@@ -68,6 +74,11 @@ class TItemsSheetModel : public TGridSource {
   TItemsView View() const;
   bool IsLossView() const { return view_.ResultMode == ResultBilinearLoss; }
   bool BayesianMode() const { return case_.Settings.BayesianUpdates; }
+  // An expert's assessments in Bayesian updates mode: they show the updated
+  // quantiles, so neither a typed value nor a distribution may change them
+  // (switching the mode off puts the expert's own answers back, which would
+  // silently undo such a change; saving writes the own answers).
+  bool QuantilesReadOnly() const;
   int QuantileCount() const { return case_.Quantiles.Count; }
 
   int ItemsNumCols() const;
@@ -116,8 +127,8 @@ class TItemsSheetModel : public TGridSource {
   bool SetEditText(int col, int row, std::string_view text);
 
   // The assessment a right-click in `row` attaches a distribution to: only in
-  // the assessments and losses views of an expert; none elsewhere or when the
-  // expert has not assessed the row's item.
+  // the assessments and losses views of an expert outside Bayesian updates
+  // mode; none elsewhere or when the expert has not assessed the row's item.
   TAssessRec* DistributionTarget(int row) const;
 
   std::string UpdateCaption() const;

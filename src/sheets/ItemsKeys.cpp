@@ -33,11 +33,18 @@ int TItemsSheetModel::EndColumn() const {
   return BoundRecord == nullptr ? ItemsNumCols() - 1 : ConstrainCursor(QuantileCount() + 3);
 }
 
+bool TItemsSheetModel::QuantilesReadOnly() const {
+  const TItemsView v = View();
+  return BayesianMode() && BoundRecord != nullptr && !IsDMSheet &&
+         (v == TItemsView::Assessments || v == TItemsView::BilinearLosses);
+}
+
 TAssessRec* TItemsSheetModel::DistributionTarget(int row) const {
   const TItemsView v = View();
   if (IsDMSheet || (v != TItemsView::Assessments && v != TItemsView::BilinearLosses)) {
     return nullptr;
   }
+  if (QuantilesReadOnly()) return nullptr;
   const int slot = ItemOfRow(row);
   if (slot == 0) return nullptr;
   return FindAssessment(BoundRecord, case_.Items[slot].get());

@@ -59,7 +59,7 @@ bool TItemsSheetModel::SetEditText(int col, int row, std::string_view text) {
   } else if (data && col == 5) {
     if (BayesianMode()) CommitUpperBound(item, text);
   } else if (v == TItemsView::Assessments && col >= 3 && col <= nq + 2) {
-    if (BayesianMode()) return true;
+    if (QuantilesReadOnly()) return false;
     if (TAssessRec* a = FindAssessment(BoundRecord, &item))
       CommitQuantile(case_, *a, col - 2, text, mark);
   }

@@ -69,6 +69,11 @@ TEST_F(ItemsKeys, DistributionMenuOnlyForAnExpertsOwnAssessments) {
   view.ResultMode = ResultBilinearLoss;  // row 3 is the third seed item, S3
   EXPECT_EQ(expert.DistributionTarget(3), Expert(1).Assess[4].get());
   EXPECT_EQ(solution.DistributionTarget(3), nullptr);
+  // Bayesian updates mode: the quantiles on show are the updated ones, which
+  // a distribution may not replace.
+  c->Settings.BayesianUpdates = true;
+  EXPECT_EQ(expert.DistributionTarget(3), nullptr);
+  c->Settings.BayesianUpdates = false;
   Expert(1).Assess[4].reset();
   EXPECT_EQ(expert.DistributionTarget(3), nullptr);
 }

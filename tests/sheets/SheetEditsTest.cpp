@@ -141,9 +141,17 @@ TEST_F(SheetEdits, InBayesianModeOnlyTheBoundsAreTyped) {
   data.SetEditText(5, 1, "4");
   EXPECT_EQ(c->Items[1]->IntrinsicLow, 0.5f);
   EXPECT_EQ(c->Items[1]->IntrinsicHigh, 4.0f);
-  assessments.SetEditText(3, 1, "0");
+  // The assessments show the updated quantiles: typing is refused (the sheet
+  // says so), since switching the mode off would bring the own answers back.
+  EXPECT_TRUE(assessments.QuantilesReadOnly());
+  EXPECT_FALSE(data.QuantilesReadOnly());
+  EXPECT_FALSE(assessments.SetEditText(3, 1, "0"));
   EXPECT_EQ(c->Experts[1]->Assess[1]->Values[1], 1.0f);
   EXPECT_FALSE(Modified(*c, FileAssessments));
+  c->Settings.BayesianUpdates = false;
+  EXPECT_FALSE(assessments.QuantilesReadOnly());
+  assessments.SetEditText(3, 1, "0");
+  EXPECT_EQ(c->Experts[1]->Assess[1]->Values[1], 0.0f);
 }
 
 TEST_F(SheetEdits, TheNextEditAfterALayoutChangeIsIgnored) {

@@ -40,6 +40,7 @@ TItemsSheet::TItemsSheet(TMainForm& main, TItemsSheetModel& model)
   rules.CanEdit = [this](int col, int row) {
     if (!model_ || col == 0 || row < model_->FixedRows()) return false;
     const TItemsView v = model_->View();
+    if (v == TItemsView::Assessments && model_->QuantilesReadOnly()) return false;
     return (v == TItemsView::ItemsData || v == TItemsView::Assessments) &&
            model_->CanSelectCell(col, row) && model_->ItemOfRow(row) != 0;
   };
@@ -65,6 +66,11 @@ TItemsSheet::TItemsSheet(TMainForm& main, TItemsSheetModel& model)
   h.DoubleClicked = [this](const TGridMouse& m) { DoubleClicked(m); };
   h.SelectionChanged = [this](TRowRange r) {
     if (model_) model_->Selected = r;
+  };
+  h.TypedIntoReadOnlyCell = [this](TCursorPos at) {
+    if (!model_ || !model_->QuantilesReadOnly() || model_->ItemOfRow(at.Row) == 0) return false;
+    main_.Prompts().ShowMessage(BayesianReadOnlyMessage);
+    return true;
   };
   grid_->SetHandlers(std::move(h));
 
@@ -302,6 +308,10 @@ void TItemsSheet::DoubleClicked(const TGridMouse& m) {
 
 void TItemsSheet::ShowDistributionMenu(const TGridMouse& m) {
   if (m.Row < model_->FixedRows()) return;
+  if (model_->QuantilesReadOnly() && model_->ItemOfRow(m.Row) != 0) {
+    main_.Prompts().ShowMessage(BayesianReadOnlyMessage);
+    return;
+  }
   TAssessRec* a = model_->DistributionTarget(m.Row);
   if (a == nullptr) return;
   const TDistributionMenuState state = DistributionMenuFor(*a);

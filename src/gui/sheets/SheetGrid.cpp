@@ -328,6 +328,14 @@ void TSheetGrid::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const bool typed = event->text().size() == 1 && event->text()[0].isPrint() &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (cellMode_ && typed && !EditorOpen() && handlers_.TypedIntoReadOnlyCell &&
+      currentIndex().isValid() && !(currentIndex().flags() & Qt::ItemIsEditable) &&
+      handlers_.TypedIntoReadOnlyCell(Cursor())) {
+    event->accept();
+    return;
+  }
   QTableView::keyPressEvent(event);
 }
 

@@ -46,6 +46,9 @@ struct TGridHandlers {
   std::function<void(const TGridMouse&)> DoubleClicked;
   // The selected rows changed (grid rows; 0 when nothing is selected).
   std::function<void(TRowRange)> SelectionChanged;
+  // Cell mode: a character was typed on the current cell, which takes no
+  // editor; true when the sheet told the user why (the key goes no further).
+  std::function<bool(TCursorPos)> TypedIntoReadOnlyCell;
 };
 
 // The cell editor: a line edit whose every change goes to the records at

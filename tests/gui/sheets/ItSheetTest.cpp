@@ -246,6 +246,43 @@ TEST_F(ItemsSheetWindow, RightClickOffersTheDistributionsOfTheExpertsAssessment)
   EXPECT_FALSE(Data()->DistributionMenu()->isVisible());
 }
 
+TEST_F(ItemsSheetWindow, InBayesianModeTheAssessmentsTakeNoEditAndSayWhy) {
+  TItemsSheet* sheet = OpenAssessmentsOf(1);
+  ASSERT_NE(sheet, nullptr);
+  TSheetGrid* grid = sheet->ItemsGrid();
+  TCase& c = main.Case();
+  ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
+  TRunDlg dlg(c, main.View());
+  ASSERT_TRUE(dlg.SetBayesianUpdates(true));
+  main.BringToFront(sheet);
+  main.RepaintSheets();
+  Settle();
+  EXPECT_TRUE(sheet->windowTitle().contains("(Bayesian mode: READ-ONLY)"));
+  const float updated = c.Experts[1]->Assess[1]->Values[1];
+  const std::string message = BayesianReadOnlyMessage;
+
+  // No editor opens on a quantile; a typed character is refused with the reason.
+  TypeInto(grid, 1, 3, "5", 0);
+  EXPECT_FALSE(grid->EditorOpen());
+  EXPECT_EQ(c.Experts[1]->Assess[1]->Values[1], updated);
+  EXPECT_FALSE(c.FileData.Files[FileAssessments].Modified);
+  EXPECT_EQ(prompts.Messages, (std::vector<std::string>{message}));
+  // Neither may a distribution replace the updated quantiles.
+  const QRect cell = grid->visualRect(grid->GridModel()->index(1, 3));
+  QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
+  Settle();
+  EXPECT_FALSE(sheet->DistributionMenu()->isVisible());
+  EXPECT_EQ(prompts.Messages, (std::vector<std::string>{message, message}));
+
+  // With the mode off the own answers are back and take edits again.
+  ASSERT_TRUE(dlg.SetBayesianUpdates(false));
+  main.RepaintSheets();
+  Settle();
+  TypeInto(grid, 1, 3, "0.0005");
+  EXPECT_EQ(c.Experts[1]->Assess[1]->Values[1], 0.0005f);
+  EXPECT_EQ(prompts.Messages.size(), 2u);
+}
+
 // --- After a run ----------------------------------------------------------------------------
 
 struct AfterRun : ItemsSheetWindow {

@@ -13,8 +13,9 @@ namespace orvane {
 
 namespace {
 
-// Every assessment of every expert and decision-maker record the case holds,
-// in the slots or set aside by filtering.
+// Every assessment of every expert and decision-maker record the case holds:
+// in the slots, set aside by filtering, or deleted or cut and waiting in the
+// experts undo record.
 template <typename Visit>
 void ForEachHeldAssessment(TCase& c, Visit&& visit) {
   const auto visitRecord = [&visit](TExpertRec* x) {
@@ -25,6 +26,7 @@ void ForEachHeldAssessment(TCase& c, Visit&& visit) {
   };
   for (auto& x : c.Experts) visitRecord(x.get());
   for (auto& x : c.ExpertsSetAside) visitRecord(x.get());
+  for (auto& x : c.ExpertsUndo.Buffer) visitRecord(x.get());
 }
 
 // The assessments the update rewrites, in its order: experts 1..ExpertCount

@@ -457,7 +457,8 @@ TCaseTables CaseTablesText(const TCase& c) {
       const auto it = byItem.find(item);
       if (it == byItem.end()) continue;
       std::vector<std::string> row = {x->Id.str(), item->Id.str()};
-      for (int k = 1; k <= nq; ++k) row.push_back(ValueCell(it->second->Values[k]));
+      // The experts' own answers, also while Bayesian updates replace them.
+      for (int k = 1; k <= nq; ++k) row.push_back(ValueCell(OwnValue(c, *it->second, k)));
       row.push_back(x->FullName.str());
       row.push_back(x->Filtered ? "F" : "");
       t.Assessments += CsvRow(row);

@@ -64,10 +64,10 @@ void ClearMarksAfterRobustness(TCase& c) {
 }
 
 // After a delete or cut the experts are uncounted again when no record
-// follows them. Not while Bayesian updates hold the quantiles as they were
-// before: restoring them visits the counted experts only.
+// follows them. Bayesian updates find every record's own quantiles whether the
+// experts are counted or not.
 void UncountWithoutDecisionMakers(TCase& c) {
-  if (c.Experts[std::max<int>(c.ExpertCount, 0) + 1] || !c.ValueSnapshot.empty()) return;
+  if (c.Experts[std::max<int>(c.ExpertCount, 0) + 1]) return;
   c.ExpertCount = 0;
   c.DmCounter = 0;
 }

@@ -66,7 +66,7 @@ void DropItemsUndo(TCase& c);
 // window's RESET through `listener`, or ResetRunResults when that window is
 // not open. Create refuses when 1000 experts exist. After a delete or cut
 // that leaves no record after the experts, ExpertCount and DmCounter become
-// 0, unless Bayesian updates hold a snapshot of the experts' quantiles.
+// 0.
 int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoKind kind, int index,
                       int count, bool dataView);
 // Undo of a delete or cut also brings back ExpertCount and DmCounter; the

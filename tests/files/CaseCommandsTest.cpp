@@ -10,6 +10,7 @@
 #include "case/Utils.h"
 #include "files/CaseCommands.h"
 #include "files/CaseLoad.h"
+#include "files/CaseTables.h"
 #include "files/RFiles.h"
 #include "run/RunDlg.h"
 #include "sheets/Undo.h"
@@ -525,6 +526,7 @@ TEST_F(CaseCommandsFixture, SavingWhileBayesianUpdatesAreOnWritesTheExpertsOwnAn
     Open(base + ".dtt");
     TCase& c = app.Case;
     const std::string own = test::ReadFileBytes(dir / (base + ".dtt"));
+    const std::string ownTable = CaseTablesText(c).Assessments;
 
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
     TRunDlg dlg(c, app.View);
@@ -542,6 +544,9 @@ TEST_F(CaseCommandsFixture, SavingWhileBayesianUpdatesAreOnWritesTheExpertsOwnAn
     EXPECT_TRUE(dlg.BayUpdBox);
     EXPECT_EQ(AllQuantiles(c), updated);
     EXPECT_NE(c.ExpertsSetAside[2], nullptr);
+    // The case as CSV tables holds the own answers too.
+    RestoreExperts(c);
+    EXPECT_EQ(CaseTablesText(c).Assessments, ownTable);
     // The own answers still come back when the mode goes off.
     ASSERT_TRUE(dlg.SetBayesianUpdates(false));
     c.FileData.Files[FileAssessments].Modified = true;

@@ -1,9 +1,10 @@
 // Switching Bayesian updates off gives every expert back its own answers,
 // whatever moved the records while the mode was on: runs and views that set
 // filtered experts and items aside and put them back, RESET, the robustness
-// analyses, row changes, a merged file, the Calculate check, saving, and
-// commands done on a working copy or cancelled. Records that were freed
-// meanwhile need nothing; records made during the mode keep what they hold.
+// analyses, row changes and the row commands with their undo, a merged file,
+// the Calculate check, saving, and commands done on a working copy or
+// cancelled. Records that were freed meanwhile need nothing; records made
+// during the mode, or kept out of it, keep what they hold.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -23,6 +24,7 @@
 #include "files/RFiles.h"
 #include "run/RunDlg.h"
 #include "run/RunWork.h"
+#include "sheets/Undo.h"
 #include "support/CaseBuilder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
@@ -32,8 +34,9 @@ namespace {
 
 using test::CaseBuilder;
 
-// Every quantile of every expert record the case holds, wherever it is kept,
-// by expert and item id, as bits. Decision makers are left out.
+// Every quantile of every expert record the case holds, wherever it is kept
+// (also waiting in the undo record of the row commands), by expert and item
+// id, as bits. Decision makers are left out.
 using TAnswers = std::map<std::pair<std::string, std::string>, std::vector<std::uint32_t>>;
 
 void AddAnswers(const TCase& c, const TExpertRec& x, TAnswers& out) {
@@ -52,6 +55,8 @@ TAnswers Answers(const TCase& c) {
   for (const auto& x : c.Experts)
     if (x) AddAnswers(c, *x, out);
   for (const auto& x : c.ExpertsSetAside)
+    if (x) AddAnswers(c, *x, out);
+  for (const auto& x : c.ExpertsUndo.Buffer)
     if (x) AddAnswers(c, *x, out);
   return out;
 }
@@ -79,6 +84,7 @@ CaseBuilder Panel() {
 // The case windows as the case commands see them: both sheets open, and the
 // undo records of the sheets dropped when asked.
 struct Windows : ICaseWindows {
+  TApp* app = nullptr;
   void CloseChildWindows() override {}
   bool CaseWindowsOpen() const override { return true; }
   void OpenExpertsWindow() override {}
@@ -86,8 +92,17 @@ struct Windows : ICaseWindows {
   bool ItemsWindowActive() const override { return false; }
   bool ExpertsWindowExists() const override { return true; }
   void RebuildExpertsWindow() override {}
-  void KillUndos() override {}
+  void KillUndos() override { orvane::KillUndos(app->Case, &app->View); }
   void SaveFinished() override {}
+};
+
+// The row commands' way to the run window: its RESET.
+struct Rows : TRowListener {
+  TRunDlg* dlg = nullptr;
+  bool ResetRunWindow() override {
+    if (dlg) dlg->ResetRunDialog();
+    return dlg != nullptr;
+  }
 };
 
 // A run listener that can ask for a cancel at a given progress step.
@@ -110,10 +125,12 @@ struct Session {
   Windows windows;
   TCaseCommands commands{app, prompts, windows};
   Listener listener;
+  Rows rows;
   std::unique_ptr<TRunDlg> dlg;
   TCase& c = app.Case;
 
   explicit Session(const CaseBuilder& b) {
+    windows.app = &app;
     auto built = b.build();
     const std::string base = Path("case");
     EXPECT_TRUE(WriteAssessmentsFile(*built, base + ".dtt").Ok);
@@ -130,6 +147,7 @@ struct Session {
   void OpenRunWindow() {
     dlg = std::make_unique<TRunDlg>(c, app.View, &listener);
     listener.dlg = dlg.get();
+    rows.dlg = dlg.get();
     dlg->Activate();
   }
   void Run() { ASSERT_TRUE(dlg->RunButtonClick()) << dlg->LastMessage; }
@@ -150,6 +168,10 @@ struct Session {
     ASSERT_TRUE(WriteAssessmentsFile(*b.build(), path).Ok);
     prompts.file(path);
     commands.MergeAssessmentsFile();
+  }
+  // A row command of the experts data view.
+  int ExpertRows(TUndoKind kind, int index, int count = 1) {
+    return RecordExpertsUndo(c, app.View, &rows, kind, index, count, true);
   }
   void Save() {
     c.FileData.Files[FileAssessments].Modified = true;
@@ -259,6 +281,49 @@ const TRestoreCase kRestoreCases[] = {
        RemoveExperts(s.c, 1, 1, TExpertSlots(s.c.Experts), &target);
        InsertExperts(s.c, 4, 1, 1, target);
      }},
+    {"an expert row cut before switching on, pasted in front while the mode is on", nullptr,
+     [](Session& s) {
+       s.Calculate();
+       ASSERT_EQ(s.ExpertRows(TUndoKind::Cut, 3), 1);
+     },
+     [](Session& s) { ASSERT_EQ(s.ExpertRows(TUndoKind::Paste, 1), 1); }},
+    {"expert rows deleted before switching on, the deletion undone while the mode is on",
+     [](CaseBuilder& b) { b.filteredExpert("D"); },
+     [](Session& s) {
+       s.Calculate();
+       ASSERT_EQ(s.ExpertRows(TUndoKind::Delete, 1, 2), 2);
+     },
+     [](Session& s) {
+       s.Calculate();
+       s.Run();
+       EXPECT_EQ(ApplyExpertsUndo(s.c, &s.app.View).Kind, TUndoKind::Delete);
+     }},
+    {"a paste undone while the mode is on: the cut row waits when it goes off", nullptr,
+     [](Session& s) {
+       s.Calculate();
+       ASSERT_EQ(s.ExpertRows(TUndoKind::Cut, 1), 1);
+     },
+     [](Session& s) {
+       ASSERT_EQ(s.ExpertRows(TUndoKind::Paste, 3), 1);
+       EXPECT_EQ(ApplyExpertsUndo(s.c, &s.app.View).Kind, TUndoKind::Paste);
+     }},
+    {"the decision maker's row deleted in the scores view, which uncounts the experts",
+     [](CaseBuilder& b) { b.filteredExpert("B"); }, [](Session& s) { s.Calculate(); },
+     [](Session& s) {
+       s.Run();
+       const int dm = s.c.ExpertCount + 1;
+       ASSERT_EQ(RecordExpertsUndo(s.c, s.app.View, &s.rows, TUndoKind::Delete, dm, 1, false), 1);
+       EXPECT_EQ(s.c.ExpertCount, 0);
+       s.DataView();
+     }},
+    {"an expert row cut while the mode is on: the run window's RESET comes first", nullptr,
+     [](Session& s) { s.Calculate(); },
+     [](Session& s) {
+       s.Run();
+       ASSERT_EQ(s.ExpertRows(TUndoKind::Cut, 2), 1);
+       EXPECT_FALSE(s.dlg->BayUpdBox);
+     },
+     true},
     {"an empty item row made before switching on, dropped when the items sheet is left", nullptr,
      [](Session& s) {
        s.Calculate();

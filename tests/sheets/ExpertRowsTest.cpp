@@ -210,10 +210,8 @@ TEST(ExpertRows, DecisionMakersAreDeletedInTheScoresView) {
   EXPECT_FALSE(rows.CanUndoExperts(*f.experts));
 }
 
-// Bayesian updates keep the quantiles as they were in a snapshot that is
-// restored expert by expert up to ExpertCount. Deleting the only decision
-// maker leaves the experts counted, so that switching the mode off restores
-// every quantile.
+// Deleting the only decision maker uncounts the experts; Bayesian updates
+// still give every expert its own quantiles back when the mode goes off.
 TEST(ExpertRows, DeletingTheDecisionMakerKeepsTheBayesianSnapshotRestorable) {
   RowFixture f;
   TRunDlg dlg(*f.c, f.view, nullptr);
@@ -226,9 +224,9 @@ TEST(ExpertRows, DeletingTheDecisionMakerKeepsTheBayesianSnapshotRestorable) {
   f.SelectExperts(5, 5);
   f.prompts.answer(TButton::Yes);
   ASSERT_TRUE(f.rows->DeleteExpertRows(*f.experts, TSheetKey::Delete, kNone, {5, 1}).Result);
-  EXPECT_EQ(f.c->ExpertCount, 3);
+  EXPECT_EQ(f.c->ExpertCount, 0);
+  EXPECT_EQ(f.c->DmCounter, 0);
   KillUndos(*f.c, &f.view);
-  EXPECT_EQ(f.c->ExpertCount, 3);
   ASSERT_TRUE(dlg.SetBayesianUpdates(false));
   test::ExpectConsistent(*f.c);  // every quantile is the expert's own again
   for (int e = 1; e <= 3; ++e) {

@@ -12,7 +12,7 @@ namespace orvane {
 // The undo records of the row commands are not copied: a run drops them
 // before it starts, and the way back leaves the case's own as they are. The
 // swallowed-key flags of the view state belong to the windows and stay.
-static_assert(sizeof(TCase) == 75520, "a new field of TCase: copy it in CopyCaseFields");
+static_assert(sizeof(TCase) == 75512, "a new field of TCase: copy it in CopyCaseFields");
 static_assert(sizeof(TViewState) == 32, "a new field of TViewState: decide in TakeBackView");
 
 namespace {

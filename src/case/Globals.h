@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case/Defs.h"
@@ -172,23 +173,28 @@ using TAssessMap = std::array<Int16, MaxItems + 1>;  // [1..1000], 0 = no assess
 
 // The experts' own quantiles while Bayesian updates replace them: entry k
 // (1-based) holds the Count values of the assessment whose OwnValues is k.
+// Taken once and never changed, the values are shared by the working copy
+// of a case and by the backup kept for a cancel rather than copied.
 struct TValueSnapshot {
   Int16 Count = 0;  // quantiles per entry: the case's count when the mode began
-  std::vector<float> Values;
+  std::shared_ptr<const std::vector<float>> Values;
 
-  bool empty() const { return Values.empty(); }
-  std::size_t Entries() const {
-    return Count > 0 ? Values.size() / static_cast<std::size_t>(Count) : 0;
+  // Throws std::bad_alloc.
+  static TValueSnapshot Of(Int16 count, std::vector<float> values) {
+    return {count, std::make_shared<const std::vector<float>>(std::move(values))};
   }
+  bool empty() const { return !Values || Values->empty(); }
+  std::size_t Size() const { return Values ? Values->size() : 0; }
+  std::size_t Entries() const { return Count > 0 ? Size() / static_cast<std::size_t>(Count) : 0; }
   // The entry's values; nullptr for a number that names no entry.
   const float* Entry(Int32 k) const {
     if (k < 1 || static_cast<std::size_t>(k) > Entries()) return nullptr;
-    return Values.data() + (static_cast<std::size_t>(k) - 1) * static_cast<std::size_t>(Count);
+    return Values->data() + (static_cast<std::size_t>(k) - 1) * static_cast<std::size_t>(Count);
   }
-  // Empties the snapshot and gives its memory back.
+  // Empties the snapshot; its memory goes with the last case that shares it.
   void clear() {
     Count = 0;
-    std::vector<float>().swap(Values);
+    Values.reset();
   }
 };
 

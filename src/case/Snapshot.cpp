@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "case/Utils.h"
 
@@ -53,23 +54,29 @@ bool TakeSnapshot(TCase& c) {
   std::size_t count = 0;
   ForEachUpdated(c, [&count](TAssessRec&) { ++count; });
   if (count == 0 || nq == 0) return true;
-  std::vector<float>& values = c.ValueSnapshot.Values;
+  std::vector<float> values;
   try {
-    values.resize(count * static_cast<std::size_t>(nq));
+    values.reserve(count * static_cast<std::size_t>(nq));
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
   }
-  c.ValueSnapshot.Count = static_cast<Int16>(nq);
-  Int32 entries = 0;
-  ForEachUpdated(c, [&](TAssessRec& a) {
-    if (a.OwnValues != 0) return;  // an assessment reached twice keeps its first entry
-    a.OwnValues = ++entries;
-    const auto at = static_cast<std::size_t>(entries - 1) * static_cast<std::size_t>(nq);
-    std::copy_n(a.Values.begin() + 1, nq, values.begin() + static_cast<std::ptrdiff_t>(at));
-  });
-  values.resize(static_cast<std::size_t>(entries) * static_cast<std::size_t>(nq));
+  std::vector<TAssessRec*> numbered;
+  try {
+    numbered.reserve(count);
+    ForEachUpdated(c, [&](TAssessRec& a) {
+      if (a.OwnValues != 0) return;  // an assessment reached twice keeps its first entry
+      numbered.push_back(&a);
+      a.OwnValues = static_cast<Int32>(numbered.size());
+      values.insert(values.end(), a.Values.begin() + 1, a.Values.begin() + 1 + nq);
+    });
+    c.ValueSnapshot = TValueSnapshot::Of(static_cast<Int16>(nq), std::move(values));
+  } catch (const std::bad_alloc&) {
+    for (TAssessRec* a : numbered) a->OwnValues = 0;
+    c.ValueSnapshot.clear();
+    return false;
+  }
   return true;
 }
 

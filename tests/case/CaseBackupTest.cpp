@@ -35,8 +35,7 @@ std::unique_ptr<TCase> Sample() {
   EXPECT_TRUE(CreateDecisionMaker(*c, "Old"));
   c->Experts[1]->Assess[1]->Distrib.Kind = 3;
   c->Experts[1]->Assess[1]->Distrib.Param[2] = 0.25;
-  c->ValueSnapshot.Count = 1;
-  c->ValueSnapshot.Values = {1.5f, 2.5f};
+  c->ValueSnapshot = TValueSnapshot::Of(1, {1.5f, 2.5f});
   c->Experts[1]->Assess[2]->OwnValues = 2;
   SetAsideFilteredItems(*c);  // T1 goes aside, C stays: a mix of places
   c->RobustHiddenItems[3] = c->Items[3].get();

@@ -70,8 +70,7 @@ TEST(CaseCopy, EqualsTheCaseFieldByFieldAndSharesNoRecord) {
   ASSERT_TRUE(c->ItemsSetAside[2]) << "the filtered item is set aside";
   ASSERT_TRUE(c->ExpertsSetAside[5]) << "the filtered expert is set aside";
   ASSERT_NE(c->RobustHiddenItems[11], nullptr) << "an item without realisation is hidden";
-  c->ValueSnapshot.Count = 3;
-  c->ValueSnapshot.Values = {1.5f, -999.6f, 3.25f};
+  c->ValueSnapshot = TValueSnapshot::Of(3, {1.5f, -999.6f, 3.25f});
   c->Experts[2]->Assess[3]->OwnValues = 1;
   // An assessment whose item is held outside the case (a cut row waiting to
   // be pasted) keeps pointing at it.
@@ -86,6 +85,9 @@ TEST(CaseCopy, EqualsTheCaseFieldByFieldAndSharesNoRecord) {
   const std::set<const void*> own = Records(*c);
   for (const void* p : Records(*copy.Copy)) EXPECT_EQ(own.count(p), 0u) << "a shared record";
   EXPECT_EQ(copy.Copy->ActiveMap, &copy.Copy->AssessMap);
+  // The snapshot of the experts' own quantiles, which nothing changes, is
+  // shared: at full size it is as large as all the quantiles together.
+  EXPECT_EQ(copy.Copy->ValueSnapshot.Values, c->ValueSnapshot.Values);
   EXPECT_EQ(copy.Copy->Experts[1]->Assess[20]->Item, &outside);
   EXPECT_EQ(copy.Copy->RobustHiddenItems[11], copy.Items.at(c->RobustHiddenItems[11]));
   EXPECT_EQ(copy.Copy->ExpertsSetAside[5]->Assess[1]->Item, copy.Copy->Items[1].get());

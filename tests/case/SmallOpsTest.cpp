@@ -159,8 +159,7 @@ TEST(RunState, ResetRestoresNewCaseValuesOnly) {
   TAssessRec& a = *c->Experts[1]->Assess[1];
   a.Values[1] = a.Values[2] = a.Values[3] = 42.0f;
   a.OwnValues = 1;
-  c->ValueSnapshot.Count = 3;
-  c->ValueSnapshot.Values = {1.0f, 2.0f, 3.0f};
+  c->ValueSnapshot = TValueSnapshot::Of(3, {1.0f, 2.0f, 3.0f});
 
   ResetRunState(*c);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "case/Utils.h"
 #include "case/ViewState.h"
@@ -250,6 +251,68 @@ void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, boo
       bytes += RangeGraphText(BuildRangeGraph(c, eng, format, mode)).size();
   }
   Require(bytes > 0, "the batch program's output was made");
+}
+
+// --- Bayesian updates -------------------------------------------------------------
+
+BayesWatch::Held BayesWatch::HeldValues(const TCase& c) {
+  Held out;
+  const int nq = std::clamp<int>(c.Quantiles.Count, 0, MaxQuantiles);
+  const auto add = [&](const TExpertRec* x) {
+    if (x == nullptr) return;
+    for (const auto& a : x->Assess)
+      if (a) out[a.get()] = Values(a->Values.begin() + 1, a->Values.begin() + 1 + nq);
+  };
+  for (const auto& x : c.Experts) add(x.get());
+  for (const auto& x : c.ExpertsSetAside) add(x.get());
+  for (const auto& x : c.ExpertsUndo.Buffer) add(x.get());
+  return out;
+}
+
+void BayesWatch::SwitchOn(TCase& c) {
+  if (c.Settings.BayesianUpdates || !TakeSnapshot(c)) return;
+  c.Settings.BayesianUpdates = true;
+  own_.clear();
+  for (const auto& [a, values] : HeldValues(c)) {
+    if (a->OwnValues == 0) continue;
+    own_[a] = values;
+    auto* updated = const_cast<TAssessRec*>(a);
+    for (std::size_t k = 0; k < values.size(); ++k) updated->Values[k + 1] = Updated(values[k]);
+  }
+}
+
+void BayesWatch::Before(const TCase& c) {
+  on_ = c.Settings.BayesianUpdates;
+  if (on_) held_ = HeldValues(c);
+}
+
+void BayesWatch::After(const TCase& c) {
+  std::unordered_set<Int32> seen;
+  const Held now = HeldValues(c);
+  for (const auto& [a, values] : now) {
+    if (a->OwnValues == 0) continue;
+    Require(c.ValueSnapshot.Entry(a->OwnValues) != nullptr, "a number names an entry");
+    Require(seen.insert(a->OwnValues).second, "an entry belongs to one record");
+  }
+  if (!on_ || c.Settings.BayesianUpdates) return;
+  // The mode ended in this step.
+  for (const auto& [a, values] : now) {
+    const auto before = held_.find(a);
+    if (before == held_.end()) continue;  // made in this step
+    Values expected = before->second;
+    const auto own = own_.find(a);
+    if (own != own_.end() && own->second.size() <= expected.size()) {
+      Values updated = own->second;
+      for (float& v : updated) v = Updated(v);
+      if (std::equal(updated.begin(), updated.end(), expected.begin()))
+        std::copy(own->second.begin(), own->second.end(), expected.begin());
+    }
+    Require(values == expected, "switching the mode off gives every record its own answers");
+    Require(a->OwnValues == 0, "no number is left after the mode");
+  }
+  Require(c.ValueSnapshot.empty(), "the snapshot is released with the mode");
+  own_.clear();
+  held_.clear();
 }
 
 }  // namespace orvane::fuzz

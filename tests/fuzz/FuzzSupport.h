@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "case/Globals.h"
@@ -68,5 +69,32 @@ void ProduceBatchOutput(TCase& c, const std::vector<TCaseWarning>& warnings, boo
 // The case's CSV tables made into a case again: either refused with a message,
 // or a case with its slot invariants whose tables are the same text.
 void CheckTablesRoundTrip(const TCase& c);
+
+// Bayesian updates as the store sees them, for targets that switch the mode
+// on and off among their operations: the snapshot and the mode's flag, and in
+// place of the update a shift of every value it took, so that a value that
+// lands in the wrong record shows. Whatever ends the mode (the box, RESET, a
+// row command's reset), every record that held the update of the answers
+// taken at its address gets them back; every other record (made meanwhile,
+// perhaps where a freed one was, or kept out of the mode) keeps what it
+// held. Every number of an assessment names its own entry of the snapshot.
+// Records are told apart by address: AddressSanitizer's quarantine keeps a
+// freed record's memory from being handed out again within a step.
+class BayesWatch {
+ public:
+  void SwitchOn(TCase& c);
+  // Around every step of the target.
+  void Before(const TCase& c);
+  void After(const TCase& c);
+
+ private:
+  using Values = std::vector<float>;
+  using Held = std::unordered_map<const TAssessRec*, Values>;
+  static Held HeldValues(const TCase& c);
+  static float Updated(float v) { return v + 1000.0f; }
+  bool on_ = false;
+  Held own_;   // the answers of the numbered records when the mode began
+  Held held_;  // what every record held before the step
+};
 
 }  // namespace orvane::fuzz

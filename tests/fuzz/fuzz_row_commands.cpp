@@ -2,8 +2,11 @@
 // reach them: selecting rows, creating, deleting, cutting, pasting and
 // undoing item and expert rows (answering the confirmation yes or no),
 // exclusion marks, filtering switches, leaving a sheet, runs' record keeping,
-// the results views setting records aside, saving, RESET, robustness marks
-// and assessments sheets bound to experts. After every step: the slot arrays
+// the results views setting records aside, saving, RESET, robustness marks,
+// assessments sheets bound to experts and Bayesian updates switched on and
+// off (also by the resets before expert rows change, with records waiting in
+// the undo record: every record gets its own answers back when the mode
+// ends). After every step: the slot arrays
 // have no gaps; every record is kept in exactly one place; every assessment,
 // wherever its record waits, refers to a living item; the experts' lists are
 // aligned with expert 1's and decision makers' lists follow its slots; no
@@ -26,6 +29,7 @@
 #include "FuzzSupport.h"
 #include "case/Utils.h"
 #include "engine/Robustness.h"
+#include "engine/RunCalc.h"
 #include "sheets/EditMenu.h"
 #include "sheets/RowCommands.h"
 #include "sheets/Undo.h"
@@ -79,6 +83,7 @@ class SheetCloser : public TRowListener, public TResultsListener {
 
 struct World {
   std::unique_ptr<TCase> c = fuzz::ExampleCase();
+  fuzz::BayesWatch bayes;
   TViewState view;
   TNumFormat format;
   TSheetTable sheets;
@@ -385,7 +390,15 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
         w.rows.EditCommand(cmd, items, itemCursor);
       break;
     }
-    case 20:  // the swallowed key after a confirmation
+    case 20:  // the swallowed key after a confirmation, or the run window's Bayesian box
+      if (arg & 4) {
+        if (c.Settings.BayesianUpdates) {
+          SwitchBayesianOff(c);
+        } else if (c.ExpertCount > 0) {
+          w.bayes.SwitchOn(c);
+        }
+        break;
+      }
       w.view.ItemsSwallowNextKey = w.view.ExpertsSwallowNextKey = false;
       break;
     case 21:
@@ -409,6 +422,7 @@ void Trace(const World& w, std::uint8_t op, std::uint8_t arg) {
   line += " | experts";
   for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) line += " " + c.Experts[e]->Id.str();
   line += " | E " + std::to_string(c.ExpertCount) + " view " + std::to_string(w.view.ExpertsView);
+  if (c.Settings.BayesianUpdates) line += " bayes";
   line += " undo " + std::to_string(static_cast<int>(c.ItemsUndo.Kind)) + "/" +
           std::to_string(static_cast<int>(c.ExpertsUndo.Kind));
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -422,8 +436,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(w);
   for (std::size_t k = 0; k + 1 < size; k += 2) {
     const Census before = Take(*w.c);
+    w.bayes.Before(*w.c);
     Step(w, data[k], data[k + 1]);
     Trace(w, data[k], data[k + 1]);
+    w.bayes.After(*w.c);
     Check(w);
     RequireNothingLost(before, Take(*w.c));
     (void)fuzz::Fingerprint(*w.c);

@@ -14,12 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "FuzzSupport.h"
 #include "case/Utils.h"
+#include "engine/RunCalc.h"
 
 using namespace orvane;
 
@@ -78,80 +76,6 @@ struct Buffers {
   std::array<std::unique_ptr<TItemRec>, MaxItems + 1> items;
 };
 
-using TValues = std::vector<float>;
-
-// The quantiles of every assessment the case holds, in the slots or set aside.
-std::unordered_map<const TAssessRec*, TValues> HeldValues(const TCase& c) {
-  std::unordered_map<const TAssessRec*, TValues> out;
-  const int nq = std::clamp<int>(c.Quantiles.Count, 0, MaxQuantiles);
-  const auto add = [&](const TExpertRec& x) {
-    for (const auto& a : x.Assess)
-      if (a) out[a.get()] = TValues(a->Values.begin() + 1, a->Values.begin() + 1 + nq);
-  };
-  for (const auto& x : c.Experts)
-    if (x) add(*x);
-  for (const auto& x : c.ExpertsSetAside)
-    if (x) add(*x);
-  return out;
-}
-
-// Bayesian updates at the level of the store: the snapshot, and in place of
-// the update a shift of every value it took, so that a value in the wrong
-// record shows.
-struct BayesMode {
-  bool on = false;
-  std::unordered_map<const TAssessRec*, TValues> own;  // the answers of the numbered records
-
-  static float Updated(float v) { return v + 1000.0f; }
-
-  void SwitchOn(TCase& c) {
-    if (!TakeSnapshot(c)) return;
-    on = true;
-    own.clear();
-    for (const auto& [a, values] : HeldValues(c)) {
-      if (a->OwnValues == 0) continue;
-      own[a] = values;
-      auto* rewritten = const_cast<TAssessRec*>(a);
-      for (std::size_t k = 0; k < values.size(); ++k) rewritten->Values[k + 1] = Updated(values[k]);
-    }
-  }
-
-  // A record that holds the update of answers taken at its address gets them
-  // back; any other (made meanwhile, perhaps at a freed record's address)
-  // keeps what it holds.
-  void SwitchOff(TCase& c) {
-    if (!on) return;
-    const auto held = HeldValues(c);
-    RestoreSnapshot(c);
-    on = false;
-    for (const auto& [a, now] : HeldValues(c)) {
-      const TValues& before = held.at(a);
-      TValues expected = before;
-      const auto it = own.find(a);
-      if (it != own.end()) {
-        TValues updated = it->second;
-        for (float& v : updated) v = Updated(v);
-        if (updated.size() <= before.size() &&
-            std::equal(updated.begin(), updated.end(), before.begin()))
-          std::copy(it->second.begin(), it->second.end(), expected.begin());
-      }
-      fuzz::Require(now == expected, "switching the mode off gives every record its own answers");
-      fuzz::Require(a->OwnValues == 0, "no number is left after the mode");
-    }
-    fuzz::Require(c.ValueSnapshot.empty(), "the snapshot is released");
-  }
-};
-
-// Every number names an entry of the snapshot, and no two records share one.
-void CheckNumbers(const TCase& c) {
-  std::unordered_set<Int32> seen;
-  for (const auto& [a, values] : HeldValues(c)) {
-    if (a->OwnValues == 0) continue;
-    fuzz::Require(c.ValueSnapshot.Entry(a->OwnValues) != nullptr, "a number names an entry");
-    fuzz::Require(seen.insert(a->OwnValues).second, "an entry belongs to one record");
-  }
-}
-
 // Items a paste could not place stay in the buffer; they go back at the end
 // so that no record the experts refer to is lost.
 void RestoreItemsBuffer(TCase& c, Buffers& buf) {
@@ -160,7 +84,7 @@ void RestoreItemsBuffer(TCase& c, Buffers& buf) {
   }
 }
 
-void Step(TCase& c, Buffers& buf, BayesMode& mode, std::uint8_t op, std::uint8_t arg) {
+void Step(TCase& c, Buffers& buf, fuzz::BayesWatch& bayes, std::uint8_t op, std::uint8_t arg) {
   const int items = CountItems(c);
   const int records = CountRecords(c);
   const int at = 1 + arg % (items + 1);
@@ -226,10 +150,10 @@ void Step(TCase& c, Buffers& buf, BayesMode& mode, std::uint8_t op, std::uint8_t
       break;
     case 12:  // the run window's box, while the results view keeps records aside or not
       if (arg & 1) SetAside(c);
-      if (mode.on)
-        mode.SwitchOff(c);
+      if (c.Settings.BayesianUpdates)
+        SwitchBayesianOff(c);
       else
-        mode.SwitchOn(c);
+        bayes.SwitchOn(c);
       break;
     case 13:
       CheckAll(c);
@@ -244,17 +168,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 400) return 0;
   auto c = fuzz::ExampleCase();
   Buffers buf;
-  BayesMode mode;
+  fuzz::BayesWatch bayes;
   for (std::size_t k = 0; k + 1 < size; k += 2) {
-    Step(*c, buf, mode, data[k], data[k + 1]);
+    bayes.Before(*c);
+    Step(*c, buf, bayes, data[k], data[k + 1]);
+    bayes.After(*c);
     fuzz::CheckInvariants(*c, true);
-    CheckNumbers(*c);
     DataView(*c);
     fuzz::CheckInvariants(*c, true);
     // Every record an assessment refers to is alive: reading its id is
     // where AddressSanitizer would see a freed item.
     (void)fuzz::Fingerprint(*c);
   }
-  mode.SwitchOff(*c);
+  bayes.Before(*c);
+  SwitchBayesianOff(*c);
+  bayes.After(*c);
   return 0;
 }

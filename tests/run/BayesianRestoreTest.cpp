@@ -316,6 +316,17 @@ const TRestoreCase kRestoreCases[] = {
        EXPECT_EQ(s.c.ExpertCount, 0);
        s.DataView();
      }},
+    {"uncounted by deleting the decision maker, an expert row deleted in the data view waits "
+     "in the undo record when the mode goes off",
+     nullptr, [](Session& s) { s.Calculate(); },
+     [](Session& s) {
+       s.Run();
+       const int dm = s.c.ExpertCount + 1;
+       ASSERT_EQ(RecordExpertsUndo(s.c, s.app.View, &s.rows, TUndoKind::Delete, dm, 1, false), 1);
+       ASSERT_EQ(s.ExpertRows(TUndoKind::Delete, 2), 1);  // no RESET: no expert is counted
+       EXPECT_TRUE(s.c.Settings.BayesianUpdates);
+       EXPECT_NE(s.c.ExpertsUndo.Buffer[2], nullptr);
+     }},
     {"an expert row cut while the mode is on: the run window's RESET comes first", nullptr,
      [](Session& s) { s.Calculate(); },
      [](Session& s) {

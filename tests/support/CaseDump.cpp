@@ -178,9 +178,9 @@ class Dumper {
       if (c_.AssessMap[i] != 0) Put("AssessMap[" + std::to_string(i) + "]", c_.AssessMap[i]);
     Put("ActiveMap", c_.ActiveMap == &c_.AssessMap ? "AssessMap" : "other");
     Put("ValueSnapshot.Count", c_.ValueSnapshot.Count);
-    Put("ValueSnapshot.size", c_.ValueSnapshot.Values.size());
-    for (std::size_t k = 0; k < c_.ValueSnapshot.Values.size(); ++k)
-      Real("ValueSnapshot[" + std::to_string(k) + "]", c_.ValueSnapshot.Values[k]);
+    Put("ValueSnapshot.size", c_.ValueSnapshot.Size());
+    for (std::size_t k = 0; k < c_.ValueSnapshot.Size(); ++k)
+      Real("ValueSnapshot[" + std::to_string(k) + "]", (*c_.ValueSnapshot.Values)[k]);
     Settings(c_.Settings);
     for (int i = 0; i <= MaxItems; ++i)
       if (c_.RobustHiddenItems[i])

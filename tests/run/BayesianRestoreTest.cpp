@@ -354,7 +354,12 @@ const TRestoreCase kRestoreCases[] = {
        more.assess("N", "S1", {3, 4, 5}).assess("N", "X", {4, 5, 6});
        s.Merge(more);
        s.Calculate();
-       s.Run();
+       // The update fixed no range for the new item, so RUN refuses it; the
+       // answers must come back all the same.
+       EXPECT_FALSE(s.dlg->RunButtonClick());
+       EXPECT_NE(s.dlg->LastMessage.find("fixed when Bayesian updates were switched on"),
+                 std::string::npos)
+           << s.dlg->LastMessage;
      }},
     {"Save puts the set-aside records back and sets them aside again",
      [](CaseBuilder& b) { b.filteredExpert("A").filteredItem("S2"); },

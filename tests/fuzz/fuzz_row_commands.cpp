@@ -313,10 +313,12 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       w.rows.ExpertsKeyUp(w.experts, (arg & 8) ? TSheetKey::F5 : TSheetKey::F4, shift,
                           expertCursor);
       break;
-    case 10:  // the items data sheet is left
+    case 10:  // the items data sheet is left (it was the active one)
+      ActivateItems(w);
       items.FormDeactivate();
       break;
     case 11:  // the experts sheet is left
+      ActivateExperts(w);
       w.experts.FormDeactivate(TScreenMetrics{});
       break;
     case 12: {  // a run's record keeping, without the engine
@@ -341,6 +343,7 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       break;
     case 14:  // a decision maker's sheet or the items data sheet is activated
       if (arg & 8) {
+        items.FormDeactivate();  // the sheet that was active first
         SetAsideFilteredItems(c);
       } else {
         RestoreItems(c);

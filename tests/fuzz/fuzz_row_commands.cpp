@@ -81,6 +81,8 @@ class SheetCloser : public TRowListener, public TResultsListener {
   TSheetTable& sheets_;
 };
 
+enum class TActive { Items, Experts, Other };
+
 struct World {
   std::unique_ptr<TCase> c = fuzz::ExampleCase();
   fuzz::BayesWatch bayes;
@@ -92,6 +94,7 @@ struct World {
   TRowCommands rows{*c, view, sheets, prompts, &closer};
   TExpertsSheetModel experts{*c, view, format};
   TEditMenu menu;
+  TActive active = TActive::Other;
 
   World() {
     // Six items and four experts, every assessment increasing.
@@ -247,14 +250,44 @@ bool EveryExpertFiltered(const TCase& c) {
   return true;
 }
 
-// The keys and the Edit menu reach a sheet only while it is active: the
-// items data sheet has put back what a decision maker's sheet set aside, and
-// the experts sheet has entered its view (dropping its undo record when the
-// view changed).
-void ActivateItems(World& w) { w.Items().FormActivate(TScreenMetrics{}); }
+// One window is active at a time, and the sheets do their part when it
+// changes: the items data sheet drops its empty rows when it is left and puts
+// back what a decision maker's sheet set aside when it is activated; the
+// experts sheet drops its empty rows when left and enters its view (dropping
+// its undo record when the view changed) when activated. The keys and the
+// Edit menu reach only the active sheet.
+void Leave(World& w) {
+  switch (w.active) {
+    case TActive::Items:
+      w.Items().FormDeactivate();
+      break;
+    case TActive::Experts:
+      w.experts.FormDeactivate(TScreenMetrics{});
+      break;
+    case TActive::Other:
+      break;
+  }
+  w.active = TActive::Other;
+}
+
+void ActivateItems(World& w) {
+  if (w.active == TActive::Items) return;
+  Leave(w);
+  w.Items().FormActivate(TScreenMetrics{});
+  w.active = TActive::Items;
+}
 
 void ActivateExperts(World& w) {
+  if (w.active == TActive::Experts) return;
+  Leave(w);
   if (w.experts.FormActivate(TScreenMetrics{}).DropUndo) w.rows.DropExpertsUndo();
+  w.active = TActive::Experts;
+}
+
+// A decision maker's sheet (which sets the marked items aside) or the run window.
+void ActivateOther(World& w, bool dmSheet) {
+  Leave(w);
+  if (dmSheet) SetAsideFilteredItems(*w.c);
 }
 
 TRowRange Range(int rows, std::uint8_t arg) {
@@ -313,15 +346,13 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       w.rows.ExpertsKeyUp(w.experts, (arg & 8) ? TSheetKey::F5 : TSheetKey::F4, shift,
                           expertCursor);
       break;
-    case 10:  // the items data sheet is left (it was the active one)
-      ActivateItems(w);
-      items.FormDeactivate();
+    case 10:  // an assessments sheet comes to the front
+    case 11:
+      ActivateOther(w, false);
       break;
-    case 11:  // the experts sheet is left
-      ActivateExperts(w);
-      w.experts.FormDeactivate(TScreenMetrics{});
-      break;
-    case 12: {  // a run's record keeping, without the engine
+    case 12: {  // the Calculate check and a run's record keeping, without the engine
+      ActivateOther(w, false);
+      items.FixEmptyRows();
       KillUndos(c, &w.view);
       if (!c.Experts[std::max<int>(c.ExpertCount, 0) + 1]) c.ExpertCount = c.DmCounter = 0;
       CheckAll(c);
@@ -333,29 +364,27 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       w.view.ExpertsView = ExpertsScoresView;
       break;
     }
-    case 13:  // the run window switches the experts sheet's view
+    case 13:  // the run window switches the experts sheet's view; the sheet repaints
       if ((arg & 8) && c.ExpertCount > 0 && !EveryExpertFiltered(c)) {
         w.view.ExpertsView = ExpertsScoresView;
       } else {
         w.view.ExpertsView = ExpertsDataView;
       }
-      ActivateExperts(w);
+      if (w.experts.FormPaint(TScreenMetrics{}).DropUndo) w.rows.DropExpertsUndo();
       break;
     case 14:  // a decision maker's sheet or the items data sheet is activated
-      if (arg & 8) {
-        items.FormDeactivate();  // the sheet that was active first
-        SetAsideFilteredItems(c);
-      } else {
-        RestoreItems(c);
-        items.FixEmptyRows();
-      }
+      if (arg & 8)
+        ActivateOther(w, true);
+      else
+        ActivateItems(w);
       break;
     case 15:  // saving
       KillUndos(c, &w.view);
       RestoreItems(c);
       RestoreExperts(c);
       break;
-    case 16:  // RESET
+    case 16:  // RESET in the run window
+      ActivateOther(w, false);
       ResetRunResults(c, w.view, &w.closer);
       RestoreExperts(c);
       break;
@@ -370,6 +399,7 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       break;
     }
     case 18: {  // a robustness analysis on items marks an item without realisation
+      ActivateOther(w, false);
       const int n = Count(c.Items, MaxItems);
       if (n == 0) break;
       const int i = 1 + arg % n;
@@ -407,7 +437,8 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
     case 21:
       if (arg & 8) {
         w.rows.DropItemsUndo();
-      } else {
+      } else {  // RUN after a robustness analysis
+        ActivateOther(w, false);
         DropDecisionMakers(c, &w.view, &w.closer);
       }
       break;

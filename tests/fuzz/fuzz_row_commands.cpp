@@ -361,10 +361,14 @@ void Step(World& w, std::uint8_t op, std::uint8_t arg) {
       SetAsideFilteredExperts(c);
       BuildAssessMap(c);
       if (c.DmCounter < MaxDmCounter) CreateDecisionMaker(c, "");
+      // UpdateExperts(2): the experts sheet shows the scores.
+      w.view.LayoutExpertsView = -1;
       w.view.ExpertsView = ExpertsScoresView;
+      if (w.experts.FormPaint(TScreenMetrics{}).DropUndo) w.rows.DropExpertsUndo();
       break;
     }
     case 13:  // the run window switches the experts sheet's view; the sheet repaints
+      w.view.LayoutExpertsView = -1;  // UpdateExperts
       if ((arg & 8) && c.ExpertCount > 0 && !EveryExpertFiltered(c)) {
         w.view.ExpertsView = ExpertsScoresView;
       } else {

@@ -115,12 +115,16 @@ int RecordItemsUndo(TCase& c, TUndoKind kind, int index, int count) {
       if (waiting == 0 || ItemCount(c) + waiting > MaxItems) return 0;
       ClearMarksAfterRobustness(c);
       const int at = std::clamp(index, 1, ItemCount(c) + 1);
+      // The cut items go in one after the other; a record of the cut that
+      // went meanwhile (an empty row dropped) leaves no gap.
       std::array<TItemRec*, MaxItems + 1> placed{};
       int n = 0;
       for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
-        if (u.Buffer[i]) placed[n++] = u.Buffer[i].get();
+        if (!u.Buffer[i]) continue;
+        placed[n] = u.Buffer[i].get();
+        InsertItems(c, at + n, i, i, TItemSlots(u.Buffer));
+        ++n;
       }
-      InsertItems(c, at, u.First, u.First + u.Count - 1, TItemSlots(u.Buffer));
       u.Kind = kind;
       u.CutFirst = u.First;
       u.First = static_cast<Int16>(at);
@@ -243,9 +247,11 @@ int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoK
       std::array<TExpertRec*, MaxExpertSlots + 1> placed{};
       int n = 0;
       for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
-        if (u.Buffer[i]) placed[n++] = u.Buffer[i].get();
+        if (!u.Buffer[i]) continue;
+        placed[n] = u.Buffer[i].get();
+        InsertExperts(c, at + n, i, i, TExpertSlots(u.Buffer));
+        ++n;
       }
-      InsertExperts(c, at, u.First, u.First + u.Count - 1, TExpertSlots(u.Buffer));
       u.Kind = kind;
       u.CutFirst = u.First;
       u.First = static_cast<Int16>(at);

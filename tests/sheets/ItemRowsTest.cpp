@@ -353,6 +353,28 @@ TEST(ItemRows, UndoOfACreationNeverFreesAnotherItem) {
   test::ExpectConsistent(*f.c);
 }
 
+// An empty row cut with I3 and pasted is dropped when the sheet is left;
+// undoing the paste gives only I3 back to the cut, and pasting it at the end
+// puts it right after the last item.
+TEST(ItemRows, ACutWhoseEmptyRowWasDroppedPastesWithoutAGap) {
+  RowFixture f;
+  f.Items().CellMode = false;
+  f.rows->InsertItemRow(f.Items(), TSheetKey::Insert, kAlt, {3, 1});  // an empty row 3
+  f.SelectItems(3, 4);
+  f.prompts.answer(TButton::Yes);
+  f.rows->DeleteItemRows(f.Items(), TSheetKey::X, kCtrl, {3, 1});  // the empty row and I3
+  f.view.ItemsSwallowNextKey = false;
+  f.rows->InsertItemRow(f.Items(), TSheetKey::V, kCtrl, {5, 1});
+  EXPECT_EQ(ItemIds(*f.c), (Ids{"I1", "I2", "I4", "I5", "I6", "", "I3", "I7", "I8", "I9", "I10"}));
+  EXPECT_TRUE(f.Items().FixEmptyRows());
+  f.rows->UndoItems(f.Items(), {6, 1});
+  EXPECT_EQ(ItemIds(*f.c), NumberedIds("I", {1, 2, 4, 5, 6, 7, 8, 9, 10}));
+  f.rows->InsertItemRow(f.Items(), TSheetKey::V, kCtrl, {9, 1});
+  EXPECT_EQ(ItemIds(*f.c), NumberedIds("I", {1, 2, 4, 5, 6, 7, 8, 9, 10, 3}));
+  test::ExpectConsistent(*f.c);
+  test::ExpectMapReadsEveryItem(*f.c);
+}
+
 // Rows dropped while a deletion waits: the deleted item comes back after the
 // last item rather than behind a gap.
 TEST(ItemRows, UndoAfterRowsWereDroppedLeavesNoGap) {

@@ -131,9 +131,10 @@ TEST(Snapshot, RestoreGivesEveryRecordItsOwnQuantilesWhereverItMoved) {
       EXPECT_EQ(values, own.count(key) ? own.at(key) : held.at(key));
     }
     EXPECT_TRUE(c->ValueSnapshot.empty());
-    for (const auto& x : c->Experts)
-      if (x)
-        for (const auto& a : x->Assess) EXPECT_TRUE(!a || a->OwnValues == 0);
+    for (const auto& x : c->Experts) {
+      if (!x) continue;
+      for (const auto& a : x->Assess) EXPECT_TRUE(!a || a->OwnValues == 0);
+    }
   }
 }
 

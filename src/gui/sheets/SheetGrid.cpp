@@ -106,7 +106,16 @@ void TSheetGrid::SetColumnPixels(const std::vector<int>& pixels) {
     const int px = c < static_cast<int>(pixels.size()) ? pixels[static_cast<std::size_t>(c)] : 0;
     const bool hidden = px <= 8;
     setColumnHidden(c, hidden);
-    if (!hidden) setColumnWidth(c, px);
+    if (hidden) continue;
+    // The widths count characters of the cells; a heading in the bold
+    // proportional font can be wider ("Normaliz.weight"), and is never cut.
+    const QString heading = gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant font = gridModel_->headerData(c, Qt::Horizontal, Qt::FontRole);
+    const QFontMetrics fm(font.isValid() ? font.value<QFont>() : horizontalHeader()->font());
+    int headingPx = 0;
+    for (const QString& line : heading.split('\n'))
+      headingPx = std::max(headingPx, fm.horizontalAdvance(line));
+    setColumnWidth(c, std::max(px, headingPx + 10));
   }
 }
 

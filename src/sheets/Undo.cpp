@@ -31,6 +31,28 @@ int Waiting(const TUndoRecord<Record, Slots>& u) {
   return n;
 }
 
+// Pastes a pending cut at `at`: the records go in one after the other, so a
+// record of the cut that went meanwhile (an empty row dropped) leaves no gap,
+// and the undo record becomes the paste's. `insert(to, from)` moves the
+// buffer's record `from` into the array at `to`.
+template <class Record, int Slots, class Insert>
+int PasteWaiting(TUndoRecord<Record, Slots>& u, TUndoKind kind, int at, Insert insert) {
+  std::array<Record*, Slots + 1> placed{};
+  int n = 0;
+  for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
+    if (!u.Buffer[i]) continue;
+    placed[n] = u.Buffer[i].get();
+    insert(at + n, i);
+    ++n;
+  }
+  u.Kind = kind;
+  u.CutFirst = u.First;
+  u.First = static_cast<Int16>(at);
+  u.Count = static_cast<Int16>(n);
+  u.Placed = placed;
+  return n;
+}
+
 template <class Record, int Slots>
 void Clear(TUndoRecord<Record, Slots>& u) {
   u.Kind = TUndoKind::None;
@@ -115,22 +137,9 @@ int RecordItemsUndo(TCase& c, TUndoKind kind, int index, int count) {
       if (waiting == 0 || ItemCount(c) + waiting > MaxItems) return 0;
       ClearMarksAfterRobustness(c);
       const int at = std::clamp(index, 1, ItemCount(c) + 1);
-      // The cut items go in one after the other; a record of the cut that
-      // went meanwhile (an empty row dropped) leaves no gap.
-      std::array<TItemRec*, MaxItems + 1> placed{};
-      int n = 0;
-      for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
-        if (!u.Buffer[i]) continue;
-        placed[n] = u.Buffer[i].get();
-        InsertItems(c, at + n, i, i, TItemSlots(u.Buffer));
-        ++n;
-      }
-      u.Kind = kind;
-      u.CutFirst = u.First;
-      u.First = static_cast<Int16>(at);
-      u.Count = static_cast<Int16>(n);
-      u.Placed = placed;
-      return n;
+      return PasteWaiting(u, kind, at, [&](int to, int from) {
+        InsertItems(c, to, from, from, TItemSlots(u.Buffer));
+      });
     }
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
@@ -244,20 +253,9 @@ int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoK
       if (dataView && ExpertTotal(c) + waiting > MaxExperts) return 0;
       ClearMarksAfterRobustness(c);
       const int at = std::clamp(index, 1, RecordCount(c) + 1);
-      std::array<TExpertRec*, MaxExpertSlots + 1> placed{};
-      int n = 0;
-      for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
-        if (!u.Buffer[i]) continue;
-        placed[n] = u.Buffer[i].get();
-        InsertExperts(c, at + n, i, i, TExpertSlots(u.Buffer));
-        ++n;
-      }
-      u.Kind = kind;
-      u.CutFirst = u.First;
-      u.First = static_cast<Int16>(at);
-      u.Count = static_cast<Int16>(n);
-      u.Placed = placed;
-      return n;
+      return PasteWaiting(u, kind, at, [&](int to, int from) {
+        InsertExperts(c, to, from, from, TExpertSlots(u.Buffer));
+      });
     }
     case TUndoKind::Delete:
     case TUndoKind::Cut: {

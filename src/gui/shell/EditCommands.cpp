@@ -13,31 +13,6 @@
 namespace orvane::gui {
 namespace {
 
-// The delete confirmation goes to whatever prompts the window has at the
-// time of the question (the tests put scripted ones in).
-class TWindowPrompts final : public IPrompts {
- public:
-  explicit TWindowPrompts(TMainForm& main) : main_(main) {}
-  void ShowMessage(const std::string& text, TBoxKind kind) override {
-    main_.Prompts().ShowMessage(text, kind);
-  }
-  TButton Ask(const std::string& text, TBoxKind kind,
-              const std::vector<TButton>& buttons) override {
-    return main_.Prompts().Ask(text, kind, buttons);
-  }
-  std::optional<std::string> ChooseOpenFile(const std::string& initialName,
-                                            const std::string& filter) override {
-    return main_.Prompts().ChooseOpenFile(initialName, filter);
-  }
-  std::optional<std::string> ChooseSaveFile(const std::string& fileName,
-                                            const std::string& filter) override {
-    return main_.Prompts().ChooseSaveFile(fileName, filter);
-  }
-
- private:
-  TMainForm& main_;
-};
-
 std::optional<TSheetKey> SheetKeyOf(int key) {
   switch (key) {
     case Qt::Key_Return:
@@ -92,8 +67,9 @@ void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
 TEditCommands::TEditCommands(TMainForm& main)
     : QObject(&main),
       main_(main),
-      prompts_(std::make_unique<TWindowPrompts>(main)),
-      rows_(main.Case(), main.View(), main.Sheets(), *prompts_, this) {
+      // The delete confirmation goes to whatever prompts the window has at
+      // the time of the question (the tests put scripted ones in).
+      rows_(main.Case(), main.View(), main.Sheets(), main.CommandPrompts(), this) {
   main_.SetRowKeyHandler(
       [this](QMdiSubWindow* sheet, const TGridKey& key) { return RowKey(sheet, key); });
   main_.SetUndoDroppers([this] { rows_.DropItemsUndo(); }, [this] { rows_.DropExpertsUndo(); });

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 
 #include "gui/sheets/SheetGrid.h"
 #include "sheets/EditMenu.h"
@@ -48,7 +47,6 @@ class TEditCommands final : public QObject, public TRowListener {
   void ApplyMenu();
 
   TMainForm& main_;
-  std::unique_ptr<IPrompts> prompts_;
   TRowCommands rows_;
   TEditMenu menu_;
 };

@@ -59,6 +59,9 @@ class TMainForm : public QMainWindow, public TRunListener {
   // The prompts the commands use; tests put scripted answers here. Not owned;
   // nullptr goes back to the real dialogs.
   void SetPrompts(IPrompts* prompts) { prompts_ = prompts; }
+  // What the core's commands ask through: whatever Prompts() is at the time
+  // of the question, the window's title kept in step.
+  IPrompts& CommandPrompts() { return *commandPrompts_; }
 
   // Whether "Copy &Solution To Clipboard" is enabled: the Edit menu's update
   // sets it (the rule of the text report's owner).

@@ -4,7 +4,10 @@
 // interval densities are summed with a sweep over the bins' first and last
 // intervals; the literal interval-by-interval addition is kept as a reference.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -83,28 +86,52 @@ void CopySoleExpert(TCase& c, int sole) {
 // matter.
 bool AboveFloor(float v) { return v > 2e-13f || (v > kFloor && IsClearlyGreater(v, kFloor)); }
 
-// The breakpoints of an item: every distinct quantile value above 1e-13 of
-// every assessment record, every distinct value of the valid assessments, and
-// the largest value. Ascending, in value units (nudged). scratch.Rank gets,
-// for value k of record r (at r * n + k - 1), the index of its breakpoint, or
-// -1 when it is none.
-void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPlanScratch& scratch,
-                 std::vector<float>& out) {
+// A float's bits as an unsigned key that ascends with the value (for every
+// float but NaN; -0 comes before +0).
+std::uint32_t OrderKey(float v) {
+  const std::uint32_t b = BitsOf(v);
+  return (b & 0x80000000u) != 0 ? ~b : b | 0x80000000u;
+}
+
+float OfOrderKey(std::uint32_t k) {
+  return std::bit_cast<float>((k & 0x80000000u) != 0 ? k & 0x7fffffffu : ~k);
+}
+
+// Sorts keys (value key << 32 | place) by their value keys, equal ones keeping
+// their order: byte by byte from the lowest, skipping a byte all share.
+void SortByValue(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  const std::size_t size = keys.size();
+  std::array<std::array<std::size_t, 256>, 4> count{};
+  for (const std::uint64_t x : keys)
+    for (int d = 0; d < 4; ++d) ++count[static_cast<std::size_t>(d)][(x >> (32 + 8 * d)) & 255u];
+  spare.resize(size);
+  for (int d = 0; d < 4; ++d) {
+    std::array<std::size_t, 256>& at = count[static_cast<std::size_t>(d)];
+    const int shift = 32 + 8 * d;
+    if (at[(keys[0] >> shift) & 255u] == size) continue;
+    std::size_t sum = 0;
+    for (std::size_t& c : at) {
+      const std::size_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (const std::uint64_t x : keys) spare[at[(x >> shift) & 255u]++] = x;
+    keys.swap(spare);
+  }
+}
+
+// Breakpoints where zeros or NaNs are among the values, as pairs of value and
+// place sorted by value and then place.
+void SortedBreakpoints(const std::vector<std::uint64_t>& keys, const std::vector<char>& lowValidAt,
+                       TPlanScratch& scratch, std::vector<float>& out) {
   std::vector<std::pair<float, int>>& points = scratch.Points;
   std::vector<float>& lowValid = scratch.LowValid;
   points.clear();
   lowValid.clear();
-  out.clear();
-  int slot = 0;
-  float y[MaxQuantiles + 2];
-  for (const TPlanRecord& r : records) {
-    const TAssessRec* a = r.Record;
-    NudgedQuantiles(*a, n, nudgeOn, y);
-    for (int k = 1; k <= n; ++k, ++slot) {
-      const float v = y[k];
-      points.emplace_back(v, slot);
-      if (a->Valid && !AboveFloor(v)) lowValid.push_back(v);
-    }
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    const float v = OfOrderKey(static_cast<std::uint32_t>(keys[at] >> 32));
+    points.emplace_back(v, static_cast<int>(at));
+    if (lowValidAt[at]) lowValid.push_back(v);
   }
   std::sort(points.begin(), points.end());
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -118,11 +145,61 @@ void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPla
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
   std::vector<int>& rank = scratch.Rank;
-  rank.assign(points.size(), -1);
   std::size_t b = 0;
   for (const auto& [v, at] : points) {
     while (b < out.size() && out[b] < v) ++b;
     if (b < out.size() && out[b] == v) rank[static_cast<std::size_t>(at)] = static_cast<int>(b);
+  }
+}
+
+// The breakpoints of an item: every distinct quantile value above 1e-13 of
+// every assessment record, every distinct value of the valid assessments, and
+// the largest value. Ascending, in value units (nudged). scratch.Rank gets,
+// for value k of record r (at r * n + k - 1), the index of its breakpoint, or
+// -1 when it is none.
+void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPlanScratch& scratch,
+                 std::vector<float>& out) {
+  std::vector<std::uint64_t>& keys = scratch.Keys;
+  std::vector<char>& lowValid = scratch.LowValidAt;
+  keys.clear();
+  lowValid.clear();
+  out.clear();
+  // Without zeros and NaNs two values are equal exactly when their bits are,
+  // and the order of their keys is theirs: the values are sorted by their
+  // keys, and equal ones stay in the order of their places.
+  bool keyed = true;
+  std::uint32_t slot = 0;
+  float y[MaxQuantiles + 2];
+  for (const TPlanRecord& r : records) {
+    const TAssessRec* a = r.Record;
+    NudgedQuantiles(*a, n, nudgeOn, y);
+    for (int k = 1; k <= n; ++k, ++slot) {
+      const float v = y[k];
+      if (v == 0 || std::isnan(v)) keyed = false;
+      keys.push_back(static_cast<std::uint64_t>(OrderKey(v)) << 32 | slot);
+      lowValid.push_back(a->Valid && !AboveFloor(v) ? 1 : 0);
+    }
+  }
+  std::vector<int>& rank = scratch.Rank;
+  rank.assign(keys.size(), -1);
+  if (keys.empty()) return;
+  if (!keyed) return SortedBreakpoints(keys, lowValid, scratch, out);
+  SortByValue(keys, scratch.Spare);
+  // A run of equal values is a breakpoint when the value is above the floor,
+  // a valid assessment gives it, or it is the largest.
+  for (std::size_t i = 0; i < keys.size();) {
+    const std::uint32_t key = static_cast<std::uint32_t>(keys[i] >> 32);
+    const float v = OfOrderKey(key);
+    bool breakpoint = AboveFloor(v);
+    std::size_t end = i;
+    for (; end < keys.size() && static_cast<std::uint32_t>(keys[end] >> 32) == key; ++end)
+      if (lowValid[static_cast<std::uint32_t>(keys[end])]) breakpoint = true;
+    if (breakpoint || end == keys.size()) {
+      const int b = static_cast<int>(out.size());
+      out.push_back(v);
+      for (; i < end; ++i) rank[static_cast<std::uint32_t>(keys[i])] = b;
+    }
+    i = end;
   }
 }
 

@@ -93,6 +93,10 @@ struct TPlanRecord {
 // What building a plan needs besides the plan.
 struct TPlanScratch {
   std::vector<TPlanRecord> Records;
+  // Every value's key with its place, sorted by value (see Breakpoints), and
+  // whether the value is one of a valid assessment at or below the floor.
+  std::vector<std::uint64_t> Keys, Spare;
+  std::vector<char> LowValidAt;
   std::vector<std::pair<float, int>> Points;  // every value with its place
   std::vector<float> LowValid;
   std::vector<int> Rank;  // the breakpoint of each value, -1: none

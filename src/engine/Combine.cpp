@@ -208,16 +208,21 @@ void Breakpoints(int n, bool nudgeOn, std::span<const TPlanRecord> records, TPla
 // at the range's end, so that no interval runs backwards.
 void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
                     const std::vector<float>& breaks, std::vector<float>& low,
-                    std::vector<float>& high) {
+                    std::vector<float>& high, const TPlanScratch* known = nullptr) {
   const int count = static_cast<int>(breaks.size()) + 1;
   low.assign(count + 1, 0.0f);
   high.assign(count + 1, 0.0f);
   const float first = Working(intrinsicLow, isLog);
   const float last = Working(intrinsicHigh, isLog);
   float previous = first;
+  auto working = [&](std::size_t b) {
+    return known != nullptr && known->WorkingKnown[b] ? known->Working[b]
+                                                      : Working(breaks[b], isLog);
+  };
   for (int t = 1; t <= count; ++t) {
-    const float end =
-        t < count ? std::clamp(Working(breaks[t - 1], isLog), first, std::max(first, last)) : last;
+    const float end = t < count ? std::clamp(working(static_cast<std::size_t>(t - 1)), first,
+                                             std::max(first, last))
+                                : last;
     low[t] = previous;
     high[t] = end;
     previous = end;
@@ -327,8 +332,33 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   records.clear();
   for (int s = 1; s <= c.ExpertCount; ++s)
     if (const TAssessRec* a = AssessmentOf(c, s, q)) records.push_back({s, a});
+  // The logarithms the experts' informations took in this run.
+  const TWorkingLogs* logs =
+      st.Run.Active && static_cast<std::size_t>(q) < st.Run.Logs.size() ? &st.Run.Logs[q] : nullptr;
   BuildPlanOf(c.Quantiles, nudgeOn, IsLogScale(item.Scale.str()), item.IntrinsicLow,
-              item.IntrinsicHigh, records, st.Plan, plan);
+              item.IntrinsicHigh, records, st.Plan, plan, logs);
+}
+
+// Which breakpoints' points on the LOG scale are logarithms already taken:
+// those of a value of the same bits.
+void KnownWorking(int n, std::span<const TPlanRecord> records, const std::vector<float>& breaks,
+                  const TWorkingLogs& logs, TPlanScratch& scratch) {
+  scratch.Working.assign(breaks.size(), 0.0f);
+  scratch.WorkingKnown.assign(breaks.size(), 0);
+  const std::size_t count = static_cast<std::size_t>(n);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const int e = records[r].Expert;
+    if (e < 1 || static_cast<std::size_t>(e) > logs.Known.size() ||
+        !logs.Known[static_cast<std::size_t>(e - 1)])
+      continue;
+    const std::size_t at = static_cast<std::size_t>(e - 1) * count;
+    for (std::size_t k = 0; k < count; ++k) {
+      const int b = scratch.Rank[r * count + k];
+      if (b < 0 || logs.Bits[at + k] != BitsOf(breaks[static_cast<std::size_t>(b)])) continue;
+      scratch.Working[static_cast<std::size_t>(b)] = ToFloat(logs.Log[at + k]);
+      scratch.WorkingKnown[static_cast<std::size_t>(b)] = 1;
+    }
+  }
 }
 
 // DmQuantiles on the plan: the density of interval t is the running sum, in
@@ -543,11 +573,14 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
 
 void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrinsicLow,
                  float intrinsicHigh, std::span<const TPlanRecord> records, TPlanScratch& scratch,
-                 TItemPlan& plan) {
+                 TItemPlan& plan, const TWorkingLogs* logs) {
   const int n = qs.Count;
   std::vector<float>& breaks = plan.Breaks;
   Breakpoints(n, nudgeOn, records, scratch, breaks);
-  BuildIntervals(intrinsicLow, intrinsicHigh, isLog, breaks, plan.Low, plan.High);
+  const bool known = isLog && logs != nullptr && !logs->Known.empty();
+  if (known) KnownWorking(n, records, breaks, *logs, scratch);
+  BuildIntervals(intrinsicLow, intrinsicHigh, isLog, breaks, plan.Low, plan.High,
+                 known ? &scratch : nullptr);
   plan.Count = static_cast<int>(breaks.size()) + 1;
   plan.Members.clear();
   plan.Records.clear();

@@ -85,6 +85,15 @@ struct TItemPlan {
 // none is.
 int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y);
 
+// The logarithms of a LOG item's values as its informations read them (the
+// nudged values, at least 1e-13): value k of expert e at (e - 1) * n + k - 1,
+// with the bits of the value it is the logarithm of; Known per expert.
+struct TWorkingLogs {
+  std::vector<char> Known;  // [0..experts - 1]
+  std::vector<std::uint32_t> Bits;
+  std::vector<long double> Log;
+};
+
 // An expert's assessment record of the item a plan is built for.
 struct TPlanRecord {
   int Expert;
@@ -100,13 +109,17 @@ struct TPlanScratch {
   std::vector<std::pair<float, int>> Points;  // every value with its place
   std::vector<float> LowValid;
   std::vector<int> Rank;  // the breakpoint of each value, -1: none
+  // The breakpoints' points on the working scale where already known.
+  std::vector<float> Working;
+  std::vector<char> WorkingKnown;
 };
 // The plan of an item from its experts' records (every record the experts
 // have of it, in expert order; the valid ones become the members), its
-// intrinsic range and scale.
+// intrinsic range and scale. `logs` (when given) holds logarithms already
+// taken of the records' values, by the experts' numbers in `records`.
 void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrinsicLow,
                  float intrinsicHigh, std::span<const TPlanRecord> records, TPlanScratch& scratch,
-                 TItemPlan& plan);
+                 TItemPlan& plan, const TWorkingLogs* logs = nullptr);
 
 // DmQuantiles over the plan's intervals with the members' weights (in the
 // order of plan.Members): values[1..n] on the working scale. `change` is
@@ -151,6 +164,9 @@ struct TRunCache {
     std::uint32_t Low = 0, High = 0;
   };
   std::vector<TItemEnds> Ends;  // [1..MaxItems]
+  // Per item position of a LOG item, the logarithms its experts' informations
+  // took of their values, for the item's plan.
+  std::vector<TWorkingLogs> Logs;  // [1..MaxItems]
 
   void Start(int expertCount);
   void Stop();

@@ -343,7 +343,31 @@ float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   const TRunCache::TItemEnds& ends = EndsOf(eng, j, item, local);
   a->Values[0] = item.IntrinsicLow;
   a->Values[n + 1] = item.IntrinsicHigh;
-  return InformationOfValues(a->Values.data(), c.Quantiles, ends, eng.NudgeOn());
+  TRunCache& run = eng.State().Run;
+  if (!run.Active || !ends.IsLog || e > c.ExpertCount || j > MaxItems)
+    return InformationOfValues(a->Values.data(), c.Quantiles, ends, eng.NudgeOn());
+  // The logarithms of a LOG item's values are taken once in a run: its plan
+  // reads them from here.
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float y[MaxQuantiles + 2];
+  NudgedSequence(a->Values.data(), n, eng.NudgeOn(), -kInf, kInf, y);
+  long double w[MaxQuantiles + 2];
+  for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(y[k], true);
+  TWorkingLogs& logs = run.Logs[static_cast<std::size_t>(j)];
+  const std::size_t experts = static_cast<std::size_t>(c.ExpertCount);
+  const std::size_t count = static_cast<std::size_t>(n);
+  if (logs.Known.empty()) {
+    logs.Known.assign(experts, 0);
+    logs.Bits.assign(experts * count, 0);
+    logs.Log.assign(experts * count, 0.0L);
+  }
+  const std::size_t at = static_cast<std::size_t>(e - 1) * count;
+  for (int k = 1; k <= n; ++k) {
+    logs.Bits[at + static_cast<std::size_t>(k - 1)] = BitsOf(y[k]);
+    logs.Log[at + static_cast<std::size_t>(k - 1)] = w[k];
+  }
+  logs.Known[static_cast<std::size_t>(e - 1)] = 1;
+  return InformationOfPoints(w, c.Quantiles, ends);
 }
 
 float ItemInformationOf(TCase& c, const TEngine& eng, int e, int j) {

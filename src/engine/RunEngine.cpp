@@ -94,6 +94,8 @@ void TRunCache::Start(int expertCount) {
   Assessors.clear();
   Assessors.resize(MaxItems + 1);
   Ends.assign(MaxItems + 1, TItemEnds{});
+  Logs.clear();
+  Logs.resize(MaxItems + 1);
   Active = true;
 }
 
@@ -107,6 +109,8 @@ void TRunCache::Stop() {
   Assessors.shrink_to_fit();
   Ends.clear();
   Ends.shrink_to_fit();
+  Logs.clear();
+  Logs.shrink_to_fit();
 }
 
 void TAnalysisCache::StartRun(const TCase& c, bool nudgeOn) {

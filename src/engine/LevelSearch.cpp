@@ -502,18 +502,38 @@ class TLevelValues {
     const bool incremental = mixture_.Build(plan, *d_.Quantiles, weight_);
     std::size_t gone = 0;
     float y[MaxQuantiles + 2];
+    // The last level whose DM was mixed (or copied from a sole expert), and
+    // whether a member with weight has left the mixture since: a level where
+    // none has (or with the same sole expert) has the same DM, taken over.
+    const std::size_t none = levels_.size();
+    std::size_t lastMixed = none, lastSole = none;
+    bool moved = false;
+    auto takeOver = [&](std::size_t from, std::size_t cell, float* out) {
+      const std::size_t at = from * read_.size() + r;
+      std::copy(&values_[at * static_cast<std::size_t>(n)],
+                &values_[at * static_cast<std::size_t>(n)] + n, out);
+      valid_[cell] = valid_[at];
+      info_[cell] = info_[at];
+    };
     for (std::size_t i = 0; i < levels_.size(); ++i) {
       const TLevel& level = levels_[i];
       float* out = &values_[(i * read_.size() + r) * static_cast<std::size_t>(n)];
       while (gone < members &&
              w_.Cal()[plan.Members[static_cast<std::size_t>(order_[gone])]] < level.Alpha) {
-        if (incremental)
-          mixture_.Remove(order_[gone], weight_[static_cast<std::size_t>(order_[gone])]);
+        const long double leaving = weight_[static_cast<std::size_t>(order_[gone])];
+        if (incremental) mixture_.Remove(order_[gone], leaving);
+        // A member without weight leaves the mixture as it was.
+        if (leaving > 0) moved = true;
         ++gone;
       }
       if (level.Code != RunOk) continue;
       const std::size_t cell = i * read_.size() + r;
       if (level.Sole != 0) {
+        if (lastSole != none && levels_[lastSole].Sole == level.Sole) {
+          takeOver(lastSole, cell, out);
+          continue;
+        }
+        lastSole = i;
         const TAssessRec* a = d_.RecordOf(j, level.Sole);
         for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[static_cast<std::size_t>(k)];
         valid_[cell] = DecisionMakerValuesValid(a->Values.data(), n, item.IsLog) ? 1 : 0;
@@ -521,7 +541,13 @@ class TLevelValues {
           info_[cell] = InformationOfValues(a->Values.data(), *d_.Quantiles, item.Ends, d_.NudgeOn);
         continue;
       }
+      if (incremental && !moved && lastMixed != none) {
+        takeOver(lastMixed, cell, out);
+        continue;
+      }
       if (incremental) {
+        lastMixed = i;
+        moved = false;
         mixture_.Quantiles(y);
       } else {
         w_.Normalised(j, plan, level.Alpha, exact_);

@@ -21,6 +21,8 @@ using TExpertSlots = std::span<std::unique_ptr<TExpertRec>>;
 
 // --- Small operations -------------------------------------------------------
 bool SameId(std::string_view a, std::string_view b);
+// The text without the blanks (spaces) around it, as ids and names are read.
+std::string_view TrimSpaces(std::string_view text);
 bool IsLogScale(std::string_view word);
 std::string NormaliseScale(std::string_view word);
 inline bool IsPresent(float value) { return value > MissingThreshold; }  // value > -999.5

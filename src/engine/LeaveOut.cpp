@@ -20,11 +20,7 @@ namespace {
 
 float ToFloat(long double x) { return static_cast<float>(x); }
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
+std::string Trimmed(std::string_view s) { return std::string(TrimSpaces(s)); }
 
 TLeaveOut Refusal(TRunCode code, std::string message) {
   TLeaveOut r;

@@ -14,11 +14,7 @@ namespace {
 
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
+std::string Trimmed(std::string_view s) { return std::string(TrimSpaces(s)); }
 
 std::string IdOf(const TExpertRec& x) { return Trimmed(x.Id.str()); }
 std::string IdOf(const TItemRec& item) { return Trimmed(item.Id.str()); }

@@ -1,27 +1,11 @@
 #include "shell/FLPDlg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
+#include "shell/IntegerText.h"
+
 namespace orvane {
-namespace {
-
-// The edit's text as an integer: optional blanks around an optionally signed
-// run of digits. Anything else, an empty text included, is not an integer.
-bool ReadInteger(std::string_view text, int& value) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-') return false;
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
 
 TFlpointDlg::TFlpointDlg(TNumFormat& format, std::function<void()> invalidateGrids)
     : format_(format), invalidateGrids_(std::move(invalidateGrids)), remembered_(format) {

@@ -1,9 +1,9 @@
 #include "shell/NumQuant.h"
 
-#include <charconv>
 #include <limits>
 
 #include "case/Globals.h"
+#include "shell/IntegerText.h"
 
 namespace orvane {
 namespace {
@@ -12,20 +12,6 @@ std::string RightAligned(int value, std::size_t width) {
   std::string text = std::to_string(value);
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
-}
-
-// Blanks around an optionally signed run of digits; anything else, an empty
-// text included, is not an integer.
-bool ReadInteger(std::string_view text, int& value) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-') return false;
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace

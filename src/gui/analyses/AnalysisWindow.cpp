@@ -145,4 +145,17 @@ void TAnalysisWindow::Export() {
   if (!out.CloseFile()) context_.Prompts->ShowMessage(out.ErrorText(), TBoxKind::Error);
 }
 
+bool TAnalysisWindow::JobGaveResults(TRunCode code, const std::string& message) {
+  if (code == ErrCancelled) {
+    Summary->setText(QStringLiteral("Cancelled: nothing was changed"));
+    return false;
+  }
+  if (code != RunOk) {
+    Summary->setText(FromMessage(message));
+    context_.Prompts->ShowMessage(message);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace orvane::gui

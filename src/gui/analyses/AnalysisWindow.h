@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/RunCodes.h"
 #include "gui/analyses/AnalysisWorker.h"
 #include "reports/OutputChannel.h"
 #include "reports/ResultTable.h"
@@ -67,6 +69,10 @@ class TAnalysisWindow : public QWidget {
   bool StartJob(TViewJob job);
   // The job has ended: the window shows what it left.
   virtual void ShowResults() = 0;
+  // A job cancelled or refused leaves the results shown before; the summary
+  // says why (a refusal also in a message). True when the job's results are
+  // there to show.
+  bool JobGaveResults(TRunCode code, const std::string& message);
   // Every window's destructor stops its job first, since the job writes
   // into the window's own results.
   void StopJob() { worker_->Stop(); }

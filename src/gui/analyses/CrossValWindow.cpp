@@ -113,15 +113,7 @@ TCrossValHeader TCrossValWindow::Header() const {
 }
 
 void TCrossValWindow::ShowResults() {
-  if (pending_.Code() == ErrCancelled) {
-    Summary->setText(QStringLiteral("Cancelled: nothing was changed"));
-    return;
-  }
-  if (pending_.Code() != RunOk) {
-    Summary->setText(FromMessage(pending_.Message()));
-    Context().Prompts->ShowMessage(pending_.Message());
-    return;
-  }
+  if (!JobGaveResults(pending_.Code(), pending_.Message())) return;
   result_ = std::move(pending_);
   ran_ = running_;
   const TCrossValidation& cv = result_.CrossVal;

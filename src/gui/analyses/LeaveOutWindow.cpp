@@ -80,15 +80,7 @@ TCrossValHeader TLeaveOutWindow::Header() const {
 TFullDmRow TLeaveOutWindow::FullRow() const { return full_; }
 
 void TLeaveOutWindow::ShowResults() {
-  if (pending_.Code() == ErrCancelled) {
-    Summary->setText(QStringLiteral("Cancelled: nothing was changed"));
-    return;
-  }
-  if (pending_.Code() != RunOk) {
-    Summary->setText(FromMessage(pending_.Message()));
-    Context().Prompts->ShowMessage(pending_.Message());
-    return;
-  }
+  if (!JobGaveResults(pending_.Code(), pending_.Message())) return;
   result_ = std::move(pending_);
   ran_ = running_;
   full_ = fullPending_;

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "files/CaseCommands.h"
 #include "gui/sheets/GridSource.h"
@@ -22,16 +21,10 @@ TExpertsSheet::TExpertsSheet(TMainForm& main)
   setWindowTitle(QStringLiteral("Experts Data"));
   setStatusTip(QStringLiteral("Ctrl-C to copy the window contents to Clipboard"));
 
-  body_ = new QWidget(this);
-  auto* layout = new QVBoxLayout(body_);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(4);
-  header_ = new THeaderInfoPanel(body_);
-  header_->hide();
-  grid_ = new TSheetGrid(body_);
-  grid_->setObjectName(QStringLiteral("ExpertsGrid"));
-  layout->addWidget(header_);
-  layout->addWidget(grid_, 1);
+  const TSheetBody body = MakeSheetBody(this, QStringLiteral("ExpertsGrid"));
+  body_ = body.Body;
+  header_ = body.Header;
+  grid_ = body.Grid;
   setWidget(body_);
 
   TCellRules rules;

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "case/Utils.h"
 #include "distributions/DistributionChoice.h"
@@ -23,16 +22,10 @@ TItemsSheet::TItemsSheet(TMainForm& main, TItemsSheetModel& model)
   setWindowTitle(QStringLiteral("Items Data"));
   setStatusTip(QStringLiteral("Ctrl-C to copy the window contents to Clipboard"));
 
-  body_ = new QWidget(this);
-  auto* layout = new QVBoxLayout(body_);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(4);
-  header_ = new THeaderInfoPanel(body_);
-  header_->hide();
-  grid_ = new TSheetGrid(body_);
-  grid_->setObjectName(QStringLiteral("ItemsGrid"));
-  layout->addWidget(header_);
-  layout->addWidget(grid_, 1);
+  const TSheetBody body = MakeSheetBody(this, QStringLiteral("ItemsGrid"));
+  body_ = body.Body;
+  header_ = body.Header;
+  grid_ = body.Grid;
   setWidget(body_);
 
   TCellRules rules;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "gui/shell/QtPrompts.h"
 
@@ -422,6 +423,21 @@ void TSheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
                                event->globalPosition().toPoint());
   if (event->button() != Qt::RightButton) QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && handlers_.DoubleClicked) handlers_.DoubleClicked(m);
+}
+
+TSheetBody MakeSheetBody(QWidget* window, const QString& gridName) {
+  TSheetBody b;
+  b.Body = new QWidget(window);
+  auto* layout = new QVBoxLayout(b.Body);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  b.Header = new THeaderInfoPanel(b.Body);
+  b.Header->hide();
+  b.Grid = new TSheetGrid(b.Body);
+  b.Grid->setObjectName(gridName);
+  layout->addWidget(b.Header);
+  layout->addWidget(b.Grid, 1);
+  return b;
 }
 
 }  // namespace orvane::gui

@@ -153,4 +153,13 @@ class TSheetGrid final : public QTableView {
   QPointer<QWidget> watchedEditor_;
 };
 
+// The body of a sheet window: the header lines, hidden until a view has
+// some, over the grid, which takes the rest of the window.
+struct TSheetBody {
+  QWidget* Body = nullptr;
+  THeaderInfoPanel* Header = nullptr;
+  TSheetGrid* Grid = nullptr;
+};
+TSheetBody MakeSheetBody(QWidget* window, const QString& gridName);
+
 }  // namespace orvane::gui

@@ -355,7 +355,7 @@ void KnownWorking(int n, std::span<const TPlanRecord> records, const std::vector
     for (std::size_t k = 0; k < count; ++k) {
       const int b = scratch.Rank[r * count + k];
       if (b < 0 || logs.Bits[at + k] != BitsOf(breaks[static_cast<std::size_t>(b)])) continue;
-      scratch.Working[static_cast<std::size_t>(b)] = ToFloat(logs.Log[at + k]);
+      scratch.Working[static_cast<std::size_t>(b)] = logs.Log[at + k];
       scratch.WorkingKnown[static_cast<std::size_t>(b)] = 1;
     }
   }

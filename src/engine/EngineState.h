@@ -86,12 +86,13 @@ struct TItemPlan {
 int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y);
 
 // The logarithms of a LOG item's values as its informations read them (the
-// nudged values, at least 1e-13): value k of expert e at (e - 1) * n + k - 1,
-// with the bits of the value it is the logarithm of; Known per expert.
+// nudged values, at least 1e-13), rounded to float as a plan keeps its
+// points: value k of expert e at (e - 1) * n + k - 1, with the bits of the
+// value it is the logarithm of; Known per expert.
 struct TWorkingLogs {
   std::vector<char> Known;  // [0..experts - 1]
   std::vector<std::uint32_t> Bits;
-  std::vector<long double> Log;
+  std::vector<float> Log;
 };
 
 // An expert's assessment record of the item a plan is built for.

@@ -359,12 +359,12 @@ float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   if (logs.Known.empty()) {
     logs.Known.assign(experts, 0);
     logs.Bits.assign(experts * count, 0);
-    logs.Log.assign(experts * count, 0.0L);
+    logs.Log.assign(experts * count, 0.0f);
   }
   const std::size_t at = static_cast<std::size_t>(e - 1) * count;
   for (int k = 1; k <= n; ++k) {
     logs.Bits[at + static_cast<std::size_t>(k - 1)] = BitsOf(y[k]);
-    logs.Log[at + static_cast<std::size_t>(k - 1)] = w[k];
+    logs.Log[at + static_cast<std::size_t>(k - 1)] = ToFloat(w[k]);
   }
   logs.Known[static_cast<std::size_t>(e - 1)] = 1;
   return InformationOfPoints(w, c.Quantiles, ends);

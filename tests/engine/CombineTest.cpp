@@ -1,17 +1,19 @@
 // The decision maker's combination: worked values, the sole-expert copy, LOG
-// items, the inversion of an interval table, and the sweep against the
-// literal interval-by-interval addition and an exact mixture inversion on
-// random cases.
+// items, the inversion of an interval table, the breakpoints of a plan, and
+// the sweep against the literal interval-by-interval addition and an exact
+// mixture inversion on random cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "engine/EngineState.h"
 
 namespace orvane {
 namespace {
@@ -172,6 +174,117 @@ TEST(DmQuantiles, InvertsTheTable) {
     TAssessRec d;
     DmQuantiles(*c, t, d);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.Values[k + 1], r.expected[k], 2e-6) << k;
+  }
+}
+
+// --- The breakpoints of a plan ---------------------------------------------
+
+// Records of three values each, the nudge off, on a UNI item over [-10, 10].
+struct PlanRecords {
+  TQuantileSet qs;
+  std::vector<TAssessRec> recs;
+  std::vector<TPlanRecord> records;
+  TPlanScratch scratch;
+  TItemPlan plan;
+
+  PlanRecords(const std::vector<std::pair<bool, std::vector<float>>>& given) {
+    qs.Count = 3;
+    recs.resize(given.size());
+    for (std::size_t r = 0; r < given.size(); ++r) {
+      recs[r].Valid = given[r].first;
+      for (int k = 1; k <= 3; ++k) recs[r].Values[k] = given[r].second[k - 1];
+    }
+    for (std::size_t r = 0; r < recs.size(); ++r)
+      records.push_back({static_cast<int>(r) + 1, &recs[r]});
+    BuildPlanOf(qs, false, false, -10.0f, 10.0f, records, scratch, plan);
+  }
+};
+
+// The breakpoints are every distinct value above 1e-13 of every record, every
+// distinct value of a valid record and the largest value; each value is
+// ranked to its breakpoint (-1: none). Zeros of either sign are one value.
+TEST(BuildPlanOf, BreakpointsAndTheRanksOfTheValues) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<bool, std::vector<float>>> records;  // valid, values
+    std::vector<float> breaks;
+    std::vector<int> rank;  // record by record
+  };
+  const std::vector<Row> rows = {
+      {"positive values, some shared",
+       {{true, {1, 2, 4}}, {true, {2, 3, 4}}, {false, {0.5f, 3, 6}}},
+       {0.5f, 1, 2, 3, 4, 6},
+       {1, 2, 4, 2, 3, 4, 0, 3, 5}},
+      {"negative values: a valid record's count, an invalid one's not",
+       {{true, {-2, -0.25f, 3}}, {true, {-2, 1, 5}}, {false, {-7, 0.5f, 9}}},
+       {-2, -0.25f, 0.5f, 1, 3, 5, 9},
+       {0, 1, 4, 0, 3, 5, -1, 2, 6}},
+      {"a zero",
+       {{true, {-2, 0, 3}}, {true, {-2, 1, 5}}, {false, {-7, 0.5f, 9}}},
+       {-2, 0, 0.5f, 1, 3, 5, 9},
+       {0, 1, 4, 0, 3, 5, -1, 2, 6}},
+      {"zeros of both signs",
+       {{true, {-2, 0.0f, 3}}, {true, {-1, -0.0f, 5}}, {false, {-0.0f, 0.5f, 9}}},
+       {-2, -1, 0, 0.5f, 3, 5, 9},
+       {0, 2, 4, 1, 2, 5, 2, 3, 6}},
+      {"only invalid values below the floor: the largest alone",
+       {{false, {-9, -8, -7}}, {false, {-6, -5, -4}}},
+       {-4},
+       {-1, -1, -1, -1, -1, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PlanRecords p(row.records);
+    EXPECT_EQ(p.plan.Breaks, row.breaks);
+    EXPECT_EQ(p.scratch.Rank, row.rank);
+    EXPECT_EQ(p.plan.Count, static_cast<int>(row.breaks.size()) + 1);
+  }
+}
+
+// Many records of values on a coarse grid (shared values, zeros of both
+// signs, negative values, invalid records) against the rule read off sets.
+TEST(BuildPlanOf, BreakpointsOfManyRecordsFollowTheRule) {
+  std::mt19937 rng(20261224);
+  std::uniform_int_distribution<int> grid(-40, 40);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int count = 1 + static_cast<int>(rng() % 400);
+    std::vector<std::pair<bool, std::vector<float>>> given;
+    for (int r = 0; r < count; ++r) {
+      std::vector<float> v;
+      for (int k = 0; k < 3; ++k) {
+        // Zeros in every other round only: the others are sorted by the
+        // values' bits.
+        int g = grid(rng);
+        if (g == 0 && round % 2 == 0) g = 41;
+        v.push_back(g == 0 && rng() % 2 == 0 ? -0.0f : static_cast<float>(g) / 4);
+      }
+      std::sort(v.begin(), v.end());
+      given.push_back({rng() % 5 != 0, v});
+    }
+    std::set<float> expected;
+    float largest = -1e30f;
+    for (const auto& [valid, v] : given) {
+      for (const float x : v) {
+        if (x > 1e-12f || valid) expected.insert(x);
+        largest = std::max(largest, x);
+      }
+    }
+    expected.insert(largest);
+    PlanRecords p(given);
+    ASSERT_EQ(p.plan.Breaks, std::vector<float>(expected.begin(), expected.end()));
+    for (std::size_t r = 0; r < given.size(); ++r) {
+      for (int k = 0; k < 3; ++k) {
+        const float x = given[r].second[static_cast<std::size_t>(k)];
+        const int b = p.scratch.Rank[r * 3 + static_cast<std::size_t>(k)];
+        if (expected.count(x) == 0) {
+          EXPECT_EQ(b, -1);
+          continue;
+        }
+        ASSERT_GE(b, 0);
+        EXPECT_EQ(p.plan.Breaks[static_cast<std::size_t>(b)], x);
+      }
+    }
   }
 }
 

@@ -337,6 +337,8 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
       st.Run.Active && static_cast<std::size_t>(q) < st.Run.Logs.size() ? &st.Run.Logs[q] : nullptr;
   BuildPlanOf(c.Quantiles, nudgeOn, IsLogScale(item.Scale.str()), item.IntrinsicLow,
               item.IntrinsicHigh, records, st.Plan, plan, logs);
+  // The plan holds them now; a plan made again takes them anew.
+  if (logs != nullptr) st.Run.Logs[static_cast<std::size_t>(q)] = TWorkingLogs{};
 }
 
 // Which breakpoints' points on the LOG scale are logarithms already taken:

@@ -1,9 +1,8 @@
 // The plot command of the batch program: runs the case as run does and draws
 // one of the plots into a PNG image or an SVG document, offscreen (no display
-// is needed). Only this command starts Qt.
+// is needed). Only this command starts Qt, in the plots library.
 #ifdef ORVANE_PLOTS
 
-#include <QGuiApplication>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,7 +12,7 @@
 #include "cli/OutputFiles.h"
 #include "cli/RunOptions.h"
 #include "files/SafeWrite.h"
-#include "gui/plots/PlotPainter.h"
+#include "gui/plots/PlotFile.h"
 #include "reports/PlotData.h"
 
 namespace orvane::cli {
@@ -37,13 +36,12 @@ TPlotKind KindOf(const std::string& word) {
   return TPlotKind::Item;
 }
 
-// Qt's own notes (a runtime folder it had to choose, fonts it looked for)
-// are not the command's business; only its errors reach stderr.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
-}
+struct PlotSize {
+  int width = 0;
+  int height = 0;
+};
 
-bool ParseSize(const std::string& text, QSize& size) {
+bool ParseSize(const std::string& text, PlotSize& size) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
   try {
@@ -54,7 +52,7 @@ bool ParseSize(const std::string& text, QSize& size) {
     const int h = std::stoi(rest, &used);
     if (used != rest.size()) return false;
     if (w < 300 || h < 200 || w > 8000 || h > 8000) return false;
-    size = QSize(w, h);
+    size = {w, h};
     return true;
   } catch (...) {
     return false;
@@ -67,7 +65,7 @@ int PlotCommand(PlotArgs a) {
     std::cerr << "--out: the file name must end in .png or .svg, got \"" << a.out << "\"\n";
     return ExitUsage;
   }
-  QSize size;
+  PlotSize size;
   if (!ParseSize(a.size, size)) {
     std::cerr << "--size: expected WIDTHxHEIGHT in pixels, 300x200 to 8000x8000, got \"" << a.size
               << "\"\n";
@@ -107,22 +105,12 @@ int PlotCommand(PlotArgs a) {
     return ExitRefused;
   }
 
-  // The drawing needs Qt's fonts, and no display: the offscreen platform.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(QtMessages);
-  int argc = 1;
-  char name[] = "orvane-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  const QByteArray bytes =
-      format == "svg" ? plots::PlotSvg(plot.Plot, size) : plots::PlotPng(plot.Plot, size);
-  if (bytes.isEmpty()) {
+  const std::string bytes = plots::DrawPlotFile(plot.Plot, format, size.width, size.height);
+  if (bytes.empty()) {
     std::cerr << "Cannot draw the plot into " << a.out << '\n';
     return ExitRefused;
   }
-  const TWriteResult w = ReplaceFileContents(
-      a.out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-      ReplaceMode(a.overwrite));
+  const TWriteResult w = ReplaceFileContents(a.out, bytes, ReplaceMode(a.overwrite));
   if (!w.Ok) return ReportWriteFailure(w);
   std::cout << a.out << '\n';
   return ExitOk;

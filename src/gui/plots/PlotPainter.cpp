@@ -444,13 +444,4 @@ QByteArray PlotSvg(const TPlot& plot, QSize size) {
   return bytes;
 }
 
-std::string PlotFormatOf(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  const auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot + 1);
-  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ext == "png" || ext == "svg" ? ext : std::string();
-}
-
 }  // namespace orvane::plots

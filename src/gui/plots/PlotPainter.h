@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/plots/PlotFile.h"
 #include "reports/PlotData.h"
 
 namespace orvane::plots {
@@ -36,8 +37,5 @@ void PaintPlot(QPainter& painter, const TPlot& plot, const QSizeF& page);
 // The plot as the bytes of a PNG image or an SVG document.
 QByteArray PlotPng(const TPlot& plot, QSize size);
 QByteArray PlotSvg(const TPlot& plot, QSize size);
-
-// "png" or "svg" from a file name's extension (any case); "" for others.
-std::string PlotFormatOf(const std::string& path);
 
 }  // namespace orvane::plots

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "case/RunView.h"
@@ -16,14 +14,11 @@
 #include "engine/EngineState.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
+#include "engine/ViewRuns.h"
 
 namespace orvane {
 
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-std::string Trimmed(std::string_view s) { return std::string(TrimSpaces(s)); }
 
 constexpr float NotANumber = std::numeric_limits<float>::quiet_NaN();
 
@@ -97,18 +92,6 @@ TSeeds SeedsOf(TCase& view) {
   }
   return s;
 }
-
-// Stops the engine inside a split once the cross-validation is to stop.
-class TStopCheck : public TWorkCallback {
- public:
-  explicit TStopCheck(const std::atomic<bool>& stop) : stop_(stop) {}
-  bool Step(int, int, const std::string&) override {
-    return !stop_.load(std::memory_order_relaxed);
-  }
-
- private:
-  const std::atomic<bool>& stop_;
-};
 
 // One thread's working state: a view of the case, its engine and the
 // equal-weight decision maker, which does not depend on the seed items (the
@@ -282,36 +265,6 @@ std::uint64_t SeedOfSize(std::uint64_t seed, int train) {
   return seed ^ (0xD1B54A32D192ED03ull * (static_cast<std::uint64_t>(train) + 1));
 }
 
-// Progress of the splits, from whichever thread finished one.
-class TSplitProgress {
- public:
-  TSplitProgress(TWorkCallback* work, int total, std::atomic<bool>& stop)
-      : work_(work), total_(total), stop_(stop) {}
-  bool Start(const std::string& what) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Ask(what);
-  }
-  void Finished(const std::string& what) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++done_;
-    Ask(what);
-  }
-
- private:
-  bool Ask(const std::string& what) {
-    if (work_ == nullptr) return true;
-    const bool go = work_->Step(done_, total_, done_ == total_ ? std::string() : what);
-    if (!go) stop_.store(true, std::memory_order_relaxed);
-    return go;
-  }
-
-  std::mutex mutex_;
-  TWorkCallback* work_;
-  int total_;
-  int done_ = 0;
-  std::atomic<bool>& stop_;
-};
-
 }  // namespace
 
 TSummary Summarise(const std::vector<float>& values) {
@@ -435,14 +388,13 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
       result.Sizes.push_back(std::move(size));
     }
   } catch (const std::bad_alloc&) {
-    return Refusal(ErrEngineException,
-                   "Not enough memory to complete the calculations. Calculations cancelled.");
+    return Refusal(ErrEngineException, NoMemoryMessage);
   }
 
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> next{0};
   std::atomic<int> failure{RunOk};
-  TSplitProgress progress(o.Work, static_cast<int>(jobs.size()), stop);
+  TRunsProgress progress(o.Work, static_cast<int>(jobs.size()), stop);
   auto what = [&result, n](std::size_t size) {
     return "Cross-validation: training on " + std::to_string(result.Sizes[size].Train) + " of " +
            std::to_string(n) + " seed items";
@@ -471,20 +423,11 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
     }
   };
 
-  int threads = o.Threads > 0 ? o.Threads : static_cast<int>(std::thread::hardware_concurrency());
-  threads = std::clamp(threads, 1, std::max(1, static_cast<int>(jobs.size())));
-  if (threads == 1) {
-    work();
-  } else {
-    std::vector<std::jthread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-  }
+  RunOnThreads(o.Threads, jobs.size(), work);
 
   if (failure.load() != RunOk) {
     const TRunCode code = static_cast<TRunCode>(failure.load());
-    if (code == ErrEngineException)
-      return Refusal(code,
-                     "Not enough memory to complete the calculations. Calculations cancelled.");
+    if (code == ErrEngineException) return Refusal(code, NoMemoryMessage);
     return Refusal(code, "The equal-weight run failed with code " + std::to_string(code));
   }
   if (stop.load()) return Refusal(ErrCancelled, "");

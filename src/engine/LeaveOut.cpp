@@ -3,24 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <new>
 #include <span>
-#include <thread>
 
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
+#include "engine/ViewRuns.h"
 
 namespace orvane {
 
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-std::string Trimmed(std::string_view s) { return std::string(TrimSpaces(s)); }
 
 TLeaveOut Refusal(TRunCode code, std::string message) {
   TLeaveOut r;
@@ -154,22 +149,11 @@ class TReducedRun {
   }
 
  private:
-  class TStop : public TWorkCallback {
-   public:
-    explicit TStop(const std::atomic<bool>& stop) : stop_(stop) {}
-    bool Step(int, int, const std::string&) override {
-      return !stop_.load(std::memory_order_relaxed);
-    }
-
-   private:
-    const std::atomic<bool>& stop_;
-  };
-
   const TCase& c_;
   std::unique_ptr<TCase> view_;
   bool onExperts_;
   TEngine eng_;
-  TStop stop_;
+  TStopCheck stop_;
   bool made_ = false;
   std::vector<std::unique_ptr<TItemRec>> sideItems_;
   std::vector<std::unique_ptr<TExpertRec>> sideExperts_;
@@ -263,8 +247,7 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
   try {
     sets = TrainingSets(n, o.K, o.MaxSets, o.Seed, &result.Sampled);
   } catch (const std::bad_alloc&) {
-    return Refusal(ErrEngineException,
-                   "Not enough memory to complete the calculations. Calculations cancelled.");
+    return Refusal(ErrEngineException, NoMemoryMessage);
   }
   result.Seed = o.Seed;
   result.PossibleSets = SubsetCount(n, o.K);
@@ -273,19 +256,10 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
   std::atomic<bool> stop{false};
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> next{0};
-  std::mutex progressMutex;
-  int done = 0;
-  const int total = static_cast<int>(sets.size());
+  TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
   const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
                            (o.OnExperts ? " experts" : " seed items");
-  auto report = [&](bool finished) {
-    if (o.Work == nullptr) return;
-    std::lock_guard<std::mutex> lock(progressMutex);
-    if (finished) ++done;
-    if (!o.Work->Step(done, total, done == total ? std::string() : what))
-      stop.store(true, std::memory_order_relaxed);
-  };
-  report(false);
+  progress.Start(what);
   auto work = [&] {
     try {
       TReducedRun run(c, eng, o.OnExperts, stop);
@@ -294,24 +268,15 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
         const std::size_t j = next.fetch_add(1);
         if (j >= sets.size()) return;
         result.Rows[j] = run.Run(sets[j], slots);
-        report(true);
+        progress.Finished(what);
       }
     } catch (...) {
       failed.store(true);
       stop.store(true);
     }
   };
-  int threads = o.Threads > 0 ? o.Threads : static_cast<int>(std::thread::hardware_concurrency());
-  threads = std::clamp(threads, 1, std::max(1, total));
-  if (threads == 1) {
-    work();
-  } else {
-    std::vector<std::jthread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-  }
-  if (failed.load())
-    return Refusal(ErrEngineException,
-                   "Not enough memory to complete the calculations. Calculations cancelled.");
+  RunOnThreads(o.Threads, sets.size(), work);
+  if (failed.load()) return Refusal(ErrEngineException, NoMemoryMessage);
   if (stop.load()) return Refusal(ErrCancelled, "");
   Total(result);
   return result;

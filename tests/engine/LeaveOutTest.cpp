@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ namespace orvane {
 namespace {
 
 using test::CaseBuilder;
+using test::ExpectSameRow;
 
 // The robustness tests' panel: four experts, five seed items and two
 // targets, LOG and UNI.
@@ -38,14 +38,6 @@ bool Ran(TCase& c, TRunDlg& dlg, Int16 method) {
   if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
   if (method != WeightGlobal) dlg.NewWeight(method);
   return dlg.RunButtonClick();
-}
-
-void ExpectSameRow(const TRobustRec& got, const TRobustRec& want) {
-  EXPECT_EQ(got.RelInfoToDmTotal, want.RelInfoToDmTotal);
-  EXPECT_EQ(got.RelInfoToDmRealiz, want.RelInfoToDmRealiz);
-  EXPECT_EQ(got.RelInfoTotal, want.RelInfoTotal);
-  EXPECT_EQ(got.RelInfoRealiz, want.RelInfoRealiz);
-  EXPECT_EQ(got.CombinedScore, want.CombinedScore);
 }
 
 struct PanelSetup {
@@ -110,35 +102,7 @@ TRobustRec ExpectedRow(const TCase& full, const std::set<std::string>& without, 
   TViewState view;
   TRunDlg dlg(*reduced, view);
   EXPECT_TRUE(Ran(*reduced, dlg, method));
-  const TExpertRec& rdm = *reduced->Experts[reduced->ExpertCount + 1];
-  TRobustRec r;
-  r.RelInfoTotal = rdm.MeanInfoTotal;
-  r.RelInfoRealiz = rdm.MeanInfoRealiz;
-  r.CombinedScore = rdm.UnnormWeight;
-  float total = 0, realiz = 0;
-  int all = 0, seeds = 0;
-  for (int i = 1; full.Items[i]; ++i) {
-    const TItemRec& item = *full.Items[i];
-    if (without.count(item.Id.str())) continue;
-    int j = 1;
-    while (reduced->Items[j] && reduced->Items[j]->Id != item.Id) ++j;
-    const TAssessRec* f = AssessmentOf(full, full.ExpertCount + 1, i);
-    const TAssessRec* d = AssessmentOf(*reduced, reduced->ExpertCount + 1, j);
-    if (!f || !d || !f->Valid || !d->Valid) continue;
-    const float rel =
-        RelInfoBetween(full.Quantiles.Count, std::span<const float>(full.Quantiles.Mass),
-                       std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
-                       item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
-    ++all;
-    total += rel;
-    if (IsSeedItem(item)) {
-      ++seeds;
-      realiz += rel;
-    }
-  }
-  r.RelInfoToDmTotal = all ? static_cast<float>(static_cast<long double>(total) / all) : 0.0f;
-  r.RelInfoToDmRealiz = seeds ? static_cast<float>(static_cast<long double>(realiz) / seeds) : 0.0f;
-  return r;
+  return test::RowAgainstFullDm(full, *reduced, without);
 }
 
 TEST(LeaveOut, TwoAtATimeEqualsPlainRunsWithoutTheTwo) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@ namespace orvane {
 namespace {
 
 using test::CaseBuilder;
+using test::ExpectSameRow;
 
 std::unique_ptr<TCase> Panel(const std::set<std::string>& without,
                              const std::set<std::string>& marks = {}) {
@@ -83,43 +83,8 @@ TRobustRec ExpectedRow(const FullRun& full, const std::set<std::string>& without
   reducedWithout.insert(leftOut);
   auto reduced = make(reducedWithout);
   TViewState view;
-  TRobustRec r;
   EXPECT_TRUE(PlainRun(*reduced, view, method)) << "reduced run without " << leftOut;
-  const TExpertRec& rdm = *reduced->Experts[reduced->ExpertCount + 1];
-  r.RelInfoTotal = rdm.MeanInfoTotal;
-  r.RelInfoRealiz = rdm.MeanInfoRealiz;
-  r.CombinedScore = rdm.UnnormWeight;
-  float total = 0, realiz = 0;
-  int all = 0, seeds = 0;
-  const TCase& fc = *full.c;
-  for (const std::string& id : full.itemOrder) {
-    if (id == leftOut) continue;
-    const TAssessRec* f = DmAssessmentOf(fc, id);
-    const TAssessRec* d = DmAssessmentOf(*reduced, id);
-    if (!f || !d || !f->Valid || !d->Valid) continue;
-    const TItemRec& item = *full.Item(id);
-    const float rel =
-        RelInfoBetween(fc.Quantiles.Count, std::span<const float>(fc.Quantiles.Mass),
-                       std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
-                       item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
-    ++all;
-    total += rel;
-    if (IsSeedItem(item)) {
-      ++seeds;
-      realiz += rel;
-    }
-  }
-  r.RelInfoToDmTotal = all ? static_cast<float>(static_cast<long double>(total) / all) : 0.0f;
-  r.RelInfoToDmRealiz = seeds ? static_cast<float>(static_cast<long double>(realiz) / seeds) : 0.0f;
-  return r;
-}
-
-void ExpectSameRow(const TRobustRec& got, const TRobustRec& want) {
-  EXPECT_EQ(got.RelInfoToDmTotal, want.RelInfoToDmTotal);
-  EXPECT_EQ(got.RelInfoToDmRealiz, want.RelInfoToDmRealiz);
-  EXPECT_EQ(got.RelInfoTotal, want.RelInfoTotal);
-  EXPECT_EQ(got.RelInfoRealiz, want.RelInfoRealiz);
-  EXPECT_EQ(got.CombinedScore, want.CombinedScore);
+  return test::RowAgainstFullDm(*full.c, *reduced, {leftOut});
 }
 
 // Where every record is: ids of Items, ItemsSetAside, Experts, ExpertsSetAside

@@ -1,7 +1,12 @@
 #include "support/RobustnessPanel.h"
 
-#include <optional>
+#include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
+
+#include "case/Utils.h"
+#include "engine/RunCalc.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane::test {
@@ -74,6 +79,48 @@ std::unique_ptr<TCase> RobustnessPanel(const std::set<std::string>& without,
       b.filteredExpert(m);
   }
   return b.build();
+}
+
+TRobustRec RowAgainstFullDm(const TCase& full, const TCase& reduced,
+                            const std::set<std::string>& skip) {
+  const TExpertRec& rdm = *reduced.Experts[reduced.ExpertCount + 1];
+  TRobustRec r;
+  r.RelInfoTotal = rdm.MeanInfoTotal;
+  r.RelInfoRealiz = rdm.MeanInfoRealiz;
+  r.CombinedScore = rdm.UnnormWeight;
+  float total = 0, realiz = 0;
+  int all = 0, seeds = 0;
+  for (int i = 1; full.Items[i]; ++i) {
+    const TItemRec& item = *full.Items[i];
+    if (skip.count(item.Id.str())) continue;
+    int j = 1;
+    while (reduced.Items[j] && reduced.Items[j]->Id != item.Id) ++j;
+    const TAssessRec* f = AssessmentOf(full, full.ExpertCount + 1, i);
+    const TAssessRec* d =
+        reduced.Items[j] ? AssessmentOf(reduced, reduced.ExpertCount + 1, j) : nullptr;
+    if (!f || !d || !f->Valid || !d->Valid) continue;
+    const float rel =
+        RelInfoBetween(full.Quantiles.Count, std::span<const float>(full.Quantiles.Mass),
+                       std::span<const float>(d->Values), IsLogScale(item.Scale.str()),
+                       item.IntrinsicHigh, item.IntrinsicLow, std::span<const float>(f->Values));
+    ++all;
+    total += rel;
+    if (IsSeedItem(item)) {
+      ++seeds;
+      realiz += rel;
+    }
+  }
+  r.RelInfoToDmTotal = all ? static_cast<float>(static_cast<long double>(total) / all) : 0.0f;
+  r.RelInfoToDmRealiz = seeds ? static_cast<float>(static_cast<long double>(realiz) / seeds) : 0.0f;
+  return r;
+}
+
+void ExpectSameRow(const TRobustRec& got, const TRobustRec& want) {
+  EXPECT_EQ(got.RelInfoToDmTotal, want.RelInfoToDmTotal);
+  EXPECT_EQ(got.RelInfoToDmRealiz, want.RelInfoToDmRealiz);
+  EXPECT_EQ(got.RelInfoTotal, want.RelInfoTotal);
+  EXPECT_EQ(got.RelInfoRealiz, want.RelInfoRealiz);
+  EXPECT_EQ(got.CombinedScore, want.CombinedScore);
 }
 
 }  // namespace orvane::test

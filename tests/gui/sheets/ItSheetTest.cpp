@@ -23,13 +23,7 @@ using test::KeyTarget;
 using test::Settle;
 using test::TypeInto;
 
-struct ItemsSheetWindow : test::MainWindowFixture, ::testing::Test {
-  ItemsSheetWindow() { Open(CopyExample()); }
-
-  TItemsSheet* Data() { return main.ItemsDataSheet(); }
-  TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
-  TExpertsSheet* Experts() { return main.ExpertsSheet(); }
-
+struct ItemsSheetWindow : test::ExampleCaseFixture, ::testing::Test {
   // Double-clicks an expert's row in the experts sheet: its assessments sheet.
   TItemsSheet* OpenAssessmentsOf(int row) {
     TSheetGrid* grid = Experts()->ExpertsGrid();

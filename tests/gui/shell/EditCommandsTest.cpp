@@ -20,12 +20,7 @@ using test::CellText;
 using test::KeyTarget;
 using test::Settle;
 
-struct EditCommandsWindow : test::MainWindowFixture, ::testing::Test {
-  EditCommandsWindow() { Open(CopyExample()); }
-
-  TItemsSheet* Data() { return main.ItemsDataSheet(); }
-  TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
-  TExpertsSheet* Experts() { return main.ExpertsSheet(); }
+struct EditCommandsWindow : test::ExampleCaseFixture, ::testing::Test {
   TSheetGrid* ExpertsGrid() { return Experts()->ExpertsGrid(); }
 
   void Key(TSheetGrid* grid, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

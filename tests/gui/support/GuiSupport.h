@@ -46,4 +46,14 @@ struct MainWindowFixture {
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 };
 
+// The main window on a copy of the example case, with its items data sheet
+// and its experts sheet at hand.
+struct ExampleCaseFixture : MainWindowFixture {
+  ExampleCaseFixture() { Open(CopyExample()); }
+
+  TItemsSheet* Data() { return main.ItemsDataSheet(); }
+  TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
+  TExpertsSheet* Experts() { return main.ExpertsSheet(); }
+};
+
 }  // namespace orvane::gui::test

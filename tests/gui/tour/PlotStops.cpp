@@ -28,17 +28,8 @@ using orvane::gui::test::WaitUntil;
 // The example case open, run through the run window with `button`, and the
 // run window out of the way.
 std::unique_ptr<TMainForm> RanExample(QPushButton* TRunDlgFrm::*button) {
-  auto main = std::make_unique<TMainForm>();
-  main->resize(1240, 960);
-  main->move(20, 20);
-  main->show();
-  main->OpenCaseAtStart(orvane::gui::tour::TTour::SourceDir() +
-                        QStringLiteral("/examples/reactor.dtt"));
-  QApplication::processEvents();
-  main->CalculateItem->trigger();
-  QApplication::processEvents();
+  auto main = orvane::gui::tour::MainWithExample();
   TRunDlgFrm& frm = *main->RunWindow();
-  frm.Dlg().SideFilePath.clear();
   (frm.*button)->click();
   WaitUntil([&] { return !frm.Working(); });
   main->RunSubWindow()->showMinimized();

@@ -26,25 +26,9 @@
 
 namespace {
 
-using orvane::gui::TMainForm;
 using orvane::gui::TRunDlgFrm;
 using orvane::gui::test::WaitUntil;
-
-// The main window with the example case open in its sheets and "&Calculate"
-// chosen: the run window at the right of the work space.
-std::unique_ptr<TMainForm> MainWithExample() {
-  auto main = std::make_unique<TMainForm>();
-  main->resize(1240, 960);
-  main->move(20, 20);
-  main->show();
-  main->OpenCaseAtStart(orvane::gui::tour::TTour::SourceDir() +
-                        QStringLiteral("/examples/reactor.dtt"));
-  QApplication::processEvents();
-  main->CalculateItem->trigger();
-  QApplication::processEvents();
-  main->RunWindow()->Dlg().SideFilePath.clear();  // no side file from the tour
-  return main;
-}
+using orvane::gui::tour::MainWithExample;
 
 void Run(TRunDlgFrm& frm, QPushButton* button) {
   button->click();

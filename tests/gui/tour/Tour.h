@@ -6,6 +6,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+namespace orvane::gui {
+class TMainForm;
+}
 
 namespace orvane::gui::tour {
 
@@ -22,6 +27,11 @@ class TTour {
  private:
   QString dir_;
 };
+
+// The main window in its place on the screen with the example case open in
+// its sheets and "&Calculate" chosen: the run window at the right of the work
+// space, writing no side file.
+std::unique_ptr<TMainForm> MainWithExample();
 
 using TStopFn = void (*)(TTour&);
 

@@ -1,7 +1,8 @@
 // What the analyses that repeat a run on views of a case share (the
 // cross-validation's splits, the leave-k-out's reduced runs): the stop that
 // reaches the engine inside a run, the progress of the runs from whichever
-// thread finished one, and the threads that take the runs one after another.
+// thread finished one, the threads that take the runs one after another, and
+// the conversions and the message of a failed allocation they both use.
 #pragma once
 
 #include <algorithm>

@@ -4,10 +4,8 @@
 // a case file, a side file in the working folder, an interrupt while a file is
 // written. Every row checks the exit code, the message and the bytes of every
 // file in the folder afterwards.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,35 +270,6 @@ TEST(HostileFiles, TheSideFileIsWrittenOnlyWhereAsked) {
   EXPECT_FALSE(fs::exists(dir / "e.dat"));
 }
 
-// Starts orvane-cli in the folder with its output going to files there.
-pid_t Spawn(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {test::CliPath().string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string cwd = dir.path().string();
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  // The signals as a terminal gives them, whatever the test runner ignores.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return pid;
-}
-
 bool HasTemporary(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().rfind(".orv", 0) == 0) return true;
@@ -327,7 +296,8 @@ TEST(HostileFiles, AnInterruptWhileACaseIsWrittenLeavesNoTemporaryFile) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
     bool caught = false;
     for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
-      const pid_t pid = Spawn(dir, {"convert", "big", "copy", "--overwrite"});
+      const pid_t pid = test::SpawnCli(dir.path(), {"convert", "big", "copy", "--overwrite"},
+                                       "/dev/null", nullptr);
       ASSERT_GT(pid, 0);
       const auto start = std::chrono::steady_clock::now();
       int status = 0;

@@ -2,6 +2,8 @@
 // its exit code, standard output and standard error.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,5 +35,13 @@ CliRun RunCliWithEnvironment(const std::string& environment, const std::filesyst
 // (out is then empty) when it is not empty.
 CliRun RunCliShell(const std::filesystem::path& workDir, const std::string& setup,
                    const std::vector<std::string>& args, const std::string& stdoutPath);
+
+// Starts orvane-cli in workDir without waiting for it, with SIGINT and SIGTERM
+// as a terminal gives them, whatever the test runner ignores. Its standard
+// output goes to the file stdoutPath. Its standard error goes to a pipe whose
+// reading end comes back in *errPipe, or to /dev/null when errPipe is null.
+// Returns the process id, or -1.
+pid_t SpawnCli(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+               const std::string& stdoutPath, int* errPipe);
 
 }  // namespace orvane::test

@@ -38,22 +38,10 @@ TCrossValRun CrossValidateWithControls(TCase& view, const TRunControls& controls
 TLeaveOutRun LeaveOutWithControls(TCase& view, const TRunControls& controls,
                                   const TLeaveOutOptions& o) {
   TLeaveOutRun r;
-  const Int16 method = controls.WeightChoice;
-  const char* refusal = nullptr;
-  TRunCode code = RunOk;
-  if (!o.OnExperts && method == WeightEqual) {
-    refusal = "Can`t run robustness/items with equal weights";
-    code = RobRefusedItemsEqual;
-  } else if (!o.OnExperts && method == WeightUser) {
-    refusal = "Can`t run robustness/items with user weights";
-    code = RobRefusedItemsUser;
-  } else if (o.OnExperts && method == WeightUser) {
-    refusal = "Can`t run robustness/experts with user weights";
-    code = RobRefusedExpertsUser;
-  }
-  if (refusal) {
-    r.Run.Code = code;
-    r.Run.Message = refusal;
+  if (const TRobustnessRefusal refusal = RobustnessRefusal(controls.WeightChoice, o.OnExperts);
+      refusal.Code != RunOk) {
+    r.Run.Code = refusal.Code;
+    r.Run.Message = refusal.Message;
     return r;
   }
   r.Run = RunWithControls(view, controls);

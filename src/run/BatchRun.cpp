@@ -320,15 +320,10 @@ Json TotalsRowJson(const TRobustRec& r, float calibration) {
 TBatchRunResult LeaveOutRun(TCase& c, TRunDlg& dlg, const TBatchListener& listener,
                             const TBatchRunOptions& o) {
   const bool onExperts = o.Robustness == TRobustnessKind::Experts;
-  const Int16 method = c.Settings.WeightMethod;
   TBatchRunResult r;
-  if (!onExperts && method == WeightEqual)
-    r = Refused(RobRefusedItemsEqual, "Can`t run robustness/items with equal weights");
-  else if (!onExperts && method == WeightUser)
-    r = Refused(RobRefusedItemsUser, "Can`t run robustness/items with user weights");
-  else if (onExperts && method == WeightUser)
-    r = Refused(RobRefusedExpertsUser, "Can`t run robustness/experts with user weights");
-  if (r.Code != RunOk) {
+  if (const TRobustnessRefusal refusal = RobustnessRefusal(c.Settings.WeightMethod, onExperts);
+      refusal.Code != RunOk) {
+    r = Refused(refusal.Code, refusal.Message);
     r.Results = ResultsJson(c);
     return r;
   }

@@ -459,6 +459,16 @@ bool TRunDlg::RunButtonCommand() {
 
 // --- Robustness ------------------------------------------------------------------------
 
+TRobustnessRefusal RobustnessRefusal(Int16 weightMethod, bool onExperts) {
+  if (!onExperts && weightMethod == WeightEqual)
+    return {RobRefusedItemsEqual, "Can`t run robustness/items with equal weights"};
+  if (!onExperts && weightMethod == WeightUser)
+    return {RobRefusedItemsUser, "Can`t run robustness/items with user weights"};
+  if (onExperts && weightMethod == WeightUser)
+    return {RobRefusedExpertsUser, "Can`t run robustness/experts with user weights"};
+  return {};
+}
+
 bool TRunDlg::RobItemsButtonClick() {
   return Cancellable([this] { return RobItemsCommand(); });
 }
@@ -470,12 +480,9 @@ bool TRunDlg::RobExpertsButtonClick() {
 bool TRunDlg::RobItemsCommand() {
   LastCode = RunOk;
   LastMessage.clear();
-  if (c_.Settings.WeightMethod == WeightEqual) {
-    Message(RobRefusedItemsEqual, "Can`t run robustness/items with equal weights");
-    return false;
-  }
-  if (c_.Settings.WeightMethod == WeightUser) {
-    Message(RobRefusedItemsUser, "Can`t run robustness/items with user weights");
+  if (const TRobustnessRefusal r = RobustnessRefusal(c_.Settings.WeightMethod, false);
+      r.Code != RunOk) {
+    Message(r.Code, r.Message);
     return false;
   }
   return RobButton(false);
@@ -484,8 +491,9 @@ bool TRunDlg::RobItemsCommand() {
 bool TRunDlg::RobExpertsCommand() {
   LastCode = RunOk;
   LastMessage.clear();
-  if (c_.Settings.WeightMethod == WeightUser) {
-    Message(RobRefusedExpertsUser, "Can`t run robustness/experts with user weights");
+  if (const TRobustnessRefusal r = RobustnessRefusal(c_.Settings.WeightMethod, true);
+      r.Code != RunOk) {
+    Message(r.Code, r.Message);
     return false;
   }
   return RobButton(true);

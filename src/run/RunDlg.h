@@ -261,6 +261,15 @@ class TRunDlg : public TRunControls {
 Int16 CalculateCheck(TCase& c, TRunListener* listener, std::string* message = nullptr);
 bool CalculateCheckPassed(Int16 code);
 
+// The robustness buttons' refusal for the weight method: on items with equal or
+// user weights, on experts with user weights. RunOk and "" when the analysis
+// may run.
+struct TRobustnessRefusal {
+  TRunCode Code = RunOk;
+  const char* Message = "";
+};
+TRobustnessRefusal RobustnessRefusal(Int16 weightMethod, bool onExperts);
+
 // The message of an engine error code ("" for codes without one); low and
 // high are the significance-level bounds for -7, problem the engine's
 // TEngine::Problem() for ErrNotComputable and ErrInvalidResult.

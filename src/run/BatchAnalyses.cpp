@@ -123,19 +123,6 @@ TBatchCompare CompareRefused(TRunCode code, std::string message) {
 
 }  // namespace
 
-std::string WeightMethodWord(Int16 method) {
-  switch (method) {
-    case WeightEqual:
-      return "equal";
-    case WeightItem:
-      return "item";
-    case WeightUser:
-      return "user";
-    default:
-      return "global";
-  }
-}
-
 std::optional<std::vector<TSizeRange>> ParseTrainSizes(const std::string& text) {
   std::vector<TSizeRange> ranges;
   std::string_view rest = TrimBlanks(text);

@@ -93,8 +93,4 @@ nlohmann::ordered_json CompareJson(const std::string& caseName, const TBatchComp
 // The CSV table of --csv: compare.csv, one row per decision maker.
 std::vector<TCsvTable> CompareCsv(const TBatchCompare& r);
 
-// The name of a weight method as the batch program writes it: "global",
-// "equal", "item", "user".
-std::string WeightMethodWord(Int16 method);
-
 }  // namespace orvane

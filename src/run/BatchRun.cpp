@@ -180,12 +180,25 @@ Json LevelsJson(const TCase& c) {
   return levels;
 }
 
+std::string WeightMethodWord(Int16 method) {
+  switch (method) {
+    case WeightEqual:
+      return "equal";
+    case WeightItem:
+      return "item";
+    case WeightUser:
+      return "user";
+    default:
+      return "global";
+  }
+}
+
 Json SettingsJson(const TCase& c) {
-  static constexpr const char* kMethods[] = {"", "global", "equal", "item", "user"};
   const TRunSettings& s = c.Settings;
   Json j;
-  j["weights"] =
-      s.WeightMethod >= 1 && s.WeightMethod <= 4 ? Json(kMethods[s.WeightMethod]) : Json(nullptr);
+  j["weights"] = s.WeightMethod >= WeightGlobal && s.WeightMethod <= WeightUser
+                     ? Json(WeightMethodWord(s.WeightMethod))
+                     : Json(nullptr);
   j["dm_optimisation"] = s.DmOptimisation;
   j["calibration_power"] = JsonFloat(s.CalibrationPower);
   j["intrinsic_range"] = JsonFloat(s.IntrinsicRange);

@@ -91,6 +91,11 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // A stored single with 9 significant digits (exact when read back as a
 // single), or null when it is missing (not above -999.5) or not finite.
 nlohmann::ordered_json JsonFloat(float value);
+
+// The name of a weight method as the batch program writes it: "global",
+// "equal", "item", "user".
+std::string WeightMethodWord(Int16 method);
+
 // levels, settings, significance_level, experts, decision_maker and items of
 // the case as it is.
 nlohmann::ordered_json ResultsJson(const TCase& c);

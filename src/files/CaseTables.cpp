@@ -19,10 +19,6 @@ namespace {
 
 // --- Writing ------------------------------------------------------------------------
 
-std::string ValueCell(float value) {
-  return std::isfinite(value) && IsPresent(value) ? ShortestText(value) : std::string();
-}
-
 // The experts the assessments writer writes, in its order.
 std::vector<const TExpertRec*> WrittenExperts(const TCase& c) {
   std::vector<const TExpertRec*> experts;
@@ -458,7 +454,7 @@ TCaseTables CaseTablesText(const TCase& c) {
       if (it == byItem.end()) continue;
       std::vector<std::string> row = {x->Id.str(), item->Id.str()};
       // The experts' own answers, also while Bayesian updates replace them.
-      for (int k = 1; k <= nq; ++k) row.push_back(ValueCell(OwnValue(c, *it->second, k)));
+      for (int k = 1; k <= nq; ++k) row.push_back(CsvNumber(OwnValue(c, *it->second, k)));
       row.push_back(x->FullName.str());
       row.push_back(x->Filtered ? "F" : "");
       t.Assessments += CsvRow(row);
@@ -467,7 +463,7 @@ TCaseTables CaseTablesText(const TCase& c) {
   t.Realisations =
       CsvRow({ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn});
   for (const TItemRec* item : items) {
-    t.Realisations += CsvRow({item->Id.str(), ValueCell(item->Realization), item->Scale.str(),
+    t.Realisations += CsvRow({item->Id.str(), CsvNumber(item->Realization), item->Scale.str(),
                               item->FullName.str(), item->Filtered ? "F" : ""});
   }
   return t;

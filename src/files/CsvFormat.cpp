@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "case/Utils.h"
+
 namespace orvane {
 
 namespace {
@@ -131,6 +133,10 @@ std::string ShortestText(float value) {
   // The shortest digits, in the %g layout: 0.0004 rather than 4e-04.
   const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
   return std::string(text, r.ptr);
+}
+
+std::string CsvNumber(float value) {
+  return IsPresent(value) ? ShortestText(value) : std::string();
 }
 
 bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem) {

@@ -21,6 +21,8 @@ std::string CsvRow(const std::vector<std::string>& cells);
 // %g lays it out ("0.1", "0.0004", "1e-05", "12.5"); "" for a value that is
 // not finite.
 std::string ShortestText(float value);
+// A stored real as a cell: its ShortestText, "" when missing or not finite.
+std::string CsvNumber(float value);
 
 // --- Reading ---------------------------------------------------------------------
 struct TCsvData {

@@ -1,13 +1,8 @@
 #include "reports/CsvTable.h"
 
-#include "case/Utils.h"
 #include "files/CsvFormat.h"
 
 namespace orvane {
-
-std::string CsvNumber(float value) {
-  return IsPresent(value) ? ShortestText(value) : std::string();
-}
 
 std::string CsvCount(long long value) { return std::to_string(value); }
 

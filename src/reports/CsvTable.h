@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/CsvFormat.h"  // CsvNumber
+
 namespace orvane {
 
 struct TCsvTable {
@@ -19,8 +21,6 @@ struct TCsvTable {
   std::string Text() const;
 };
 
-// A stored real as a cell; "" when missing or not finite.
-std::string CsvNumber(float value);
 std::string CsvCount(long long value);
 
 }  // namespace orvane

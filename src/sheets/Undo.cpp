@@ -61,6 +61,47 @@ void Clear(TUndoRecord<Record, Slots>& u) {
   u.Placed.fill(nullptr);
 }
 
+// The record of a create: the one new record, at `at`.
+template <class Record, int Slots>
+int RecordCreate(TUndoRecord<Record, Slots>& u, int at, Record* created) {
+  u.Kind = TUndoKind::Create;
+  u.First = static_cast<Int16>(at);
+  u.Count = 1;
+  u.Placed[0] = created;
+  return at;
+}
+
+// The record of a delete or cut, once the records from..to are in the buffer.
+template <class Record, int Slots>
+int RecordTaken(TUndoRecord<Record, Slots>& u, TUndoKind kind, int from, int to) {
+  u.Kind = kind;
+  u.First = static_cast<Int16>(from);
+  u.Count = static_cast<Int16>(to - from + 1);
+  return u.Count;
+}
+
+// Undoes a paste: the pasted records still in the array go back into the
+// buffer where the cut left them, so the cut is pending again with what it
+// had before. `slotOf(record)` is the array index of a pasted record, 0 when
+// it is gone; `takeBack(slot, to)` moves the array's record at `slot` into
+// buffer entry `to`.
+template <class Record, int Slots, class SlotOf, class TakeBack>
+void TakeBackPasted(TUndoRecord<Record, Slots>& u, SlotOf slotOf, TakeBack takeBack) {
+  const int cutFirst = u.CutFirst;
+  const int count = u.Count;
+  const Int16 countBefore = u.ExpertCountBefore;
+  const Int16 counterBefore = u.DmCounterBefore;
+  for (int k = 0; k < count; ++k) {
+    if (const int slot = slotOf(u.Placed[k])) takeBack(slot, cutFirst + k);
+  }
+  Clear(u);
+  u.Kind = TUndoKind::Cut;
+  u.First = static_cast<Int16>(cutFirst);
+  u.Count = static_cast<Int16>(count);
+  u.ExpertCountBefore = countBefore;
+  u.DmCounterBefore = counterBefore;
+}
+
 // The experts a new row would join: the counted experts (or every record
 // while none are counted) and those set aside by filtering.
 int ExpertTotal(const TCase& c) {
@@ -125,11 +166,7 @@ int RecordItemsUndo(TCase& c, TUndoKind kind, int index, int count) {
       DropItemsUndo(c);
       const int at = std::clamp(index, 1, ItemCount(c) + 1);
       if (InsertItem(c, "", "", at) == 0) return 0;
-      u.Kind = kind;
-      u.First = static_cast<Int16>(at);
-      u.Count = 1;
-      u.Placed[0] = c.Items[at].get();
-      return at;
+      return RecordCreate(u, at, c.Items[at].get());
     }
     case TUndoKind::Paste: {
       if (u.Kind != TUndoKind::Cut) return 0;
@@ -151,10 +188,7 @@ int RecordItemsUndo(TCase& c, TUndoKind kind, int index, int count) {
       if (from > to) return 0;
       TItemSlots target(u.Buffer);
       RemoveItems(c, true, from, to, &target);
-      u.Kind = kind;
-      u.First = static_cast<Int16>(from);
-      u.Count = static_cast<Int16>(to - from + 1);
-      return u.Count;
+      return RecordTaken(u, kind, from, to);
     }
     case TUndoKind::None:
       break;
@@ -174,22 +208,14 @@ TUndone ApplyItemsUndo(TCase& c) {
       }
       Clear(u);
       return done;
-    case TUndoKind::Paste: {
-      // The pasted items go back into the buffer where the cut left them.
-      const int cutFirst = u.CutFirst;
-      const int count = u.Count;
-      for (int k = 0; k < count; ++k) {
-        const int slot = SlotOfItem(c, u.Placed[k]);
-        if (slot == 0) continue;
-        u.Buffer[cutFirst + k] = std::move(c.Items[slot]);
-        CompactItems(c, slot);
-      }
-      Clear(u);
-      u.Kind = TUndoKind::Cut;
-      u.First = static_cast<Int16>(cutFirst);
-      u.Count = static_cast<Int16>(count);
+    case TUndoKind::Paste:
+      TakeBackPasted(
+          u, [&](const TItemRec* item) { return SlotOfItem(c, item); },
+          [&](int slot, int to) {
+            u.Buffer[to] = std::move(c.Items[slot]);
+            CompactItems(c, slot);
+          });
       return done;
-    }
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
       if (ItemCount(c) + Waiting(u) > MaxItems) return TUndone{};
@@ -240,11 +266,7 @@ int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoK
       DropExpertsUndo(c, &view);
       const int at = std::clamp(index, 1, RecordCount(c) + 1);
       if (InsertExpert(c, "", "", at) == 0) return 0;
-      u.Kind = kind;
-      u.First = static_cast<Int16>(at);
-      u.Count = 1;
-      u.Placed[0] = c.Experts[at].get();
-      return at;
+      return RecordCreate(u, at, c.Experts[at].get());
     }
     case TUndoKind::Paste: {
       if (u.Kind != TUndoKind::Cut) return 0;
@@ -271,9 +293,7 @@ int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoK
       u.DmCounterBefore = c.DmCounter;
       TExpertSlots target(u.Buffer);
       RemoveExperts(c, from, to, TExpertSlots(c.Experts), &target);
-      u.Kind = kind;
-      u.First = static_cast<Int16>(from);
-      u.Count = static_cast<Int16>(to - from + 1);
+      RecordTaken(u, kind, from, to);
       UncountWithoutDecisionMakers(c);
       return u.Count;
     }
@@ -298,27 +318,17 @@ TUndone ApplyExpertsUndo(TCase& c, TViewState* view) {
       }
       Clear(u);
       return done;
-    case TUndoKind::Paste: {
-      const int cutFirst = u.CutFirst;
-      const int count = u.Count;
-      const Int16 countBefore = u.ExpertCountBefore;
-      const Int16 counterBefore = u.DmCounterBefore;
-      for (int k = 0; k < count; ++k) {
-        const int slot = SlotOfExpert(c, u.Placed[k]);
-        if (slot == 0) continue;
-        ForgetCurrent(view, u.Placed[k]);
-        u.Buffer[cutFirst + k] = std::move(c.Experts[slot]);
-        CompactExperts(c, slot);
-        if (c.ExpertCount > 0 && c.ExpertCount >= slot) --c.ExpertCount;
-      }
-      Clear(u);
-      u.Kind = TUndoKind::Cut;
-      u.First = static_cast<Int16>(cutFirst);
-      u.Count = static_cast<Int16>(count);
-      u.ExpertCountBefore = countBefore;
-      u.DmCounterBefore = counterBefore;
+    case TUndoKind::Paste:
+      // A pasted record among the counted experts is counted no more.
+      TakeBackPasted(
+          u, [&](const TExpertRec* record) { return SlotOfExpert(c, record); },
+          [&](int slot, int to) {
+            ForgetCurrent(view, c.Experts[slot].get());
+            u.Buffer[to] = std::move(c.Experts[slot]);
+            CompactExperts(c, slot);
+            if (c.ExpertCount > 0 && c.ExpertCount >= slot) --c.ExpertCount;
+          });
       return done;
-    }
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
       if (RecordCount(c) + Waiting(u) > MaxExpertSlots) return TUndone{};

@@ -145,6 +145,14 @@ int SlotOfItem(const TCase& c, const TItemRec* item) {
   return 0;
 }
 
+int SlotOfExpert(const TCase& c, const TExpertRec* record) {
+  if (!record) return 0;
+  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) {
+    if (c.Experts[e].get() == record) return e;
+  }
+  return 0;
+}
+
 void BuildAssessMap(TCase& c) {
   const TExpertRec* first = c.Experts[1].get();
   if (!first) return;

@@ -59,6 +59,9 @@ TAssessRec* NewAssessmentAt(TExpertRec& expert, int slot);
 // --- Lookups and maps ------------------------------------------------------------
 TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item);
 int SlotOfItem(const TCase& c, const TItemRec* item);
+// The expert or decision-maker slot that holds `record`; 0 when it is not in
+// the case.
+int SlotOfExpert(const TCase& c, const TExpertRec* record);
 void BuildAssessMap(TCase& c);
 void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target);
 // The record of expert or DM slot e for item position i, through ActiveMap.

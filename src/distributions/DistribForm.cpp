@@ -10,14 +10,6 @@ namespace {
 constexpr std::size_t ExpertPartLen = 11;
 constexpr std::size_t TitleLen = 25;
 
-// The expert slot that holds `expert`; 0 when it is not in the case.
-int SlotOfExpert(const TCase& c, const TExpertRec* expert) {
-  for (int e = 1; e <= MaxExpertSlots; ++e) {
-    if (c.Experts[e].get() == expert) return e;
-  }
-  return 0;
-}
-
 bool HasAssessment(const TExpertRec& expert, const TAssessRec* a) {
   for (int i = 1; i <= MaxAssessments; ++i) {
     if (expert.Assess[i].get() == a) return true;

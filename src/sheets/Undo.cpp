@@ -110,14 +110,6 @@ int ExpertTotal(const TCase& c) {
   return n;
 }
 
-int SlotOfExpert(const TCase& c, const TExpertRec* record) {
-  if (record == nullptr) return 0;
-  for (int e = 1; e <= MaxExpertSlots && c.Experts[e]; ++e) {
-    if (c.Experts[e].get() == record) return e;
-  }
-  return 0;
-}
-
 void ForgetCurrent(TViewState* view, const TExpertRec* record) {
   if (view && view->CurrentExpert == record) view->CurrentExpert = nullptr;
 }

@@ -60,4 +60,16 @@ long double CStrtold(const char* text, char** end) { return strtold_l(text, end,
 
 std::string CSystemMessage(int err) { return strerror_l(err, CLocale()); }
 
+std::string AsciiUpper(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return text;
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return text;
+}
+
 }  // namespace orvane

@@ -27,4 +27,9 @@ long double CStrtold(const char* text, char** end = nullptr);
 // message of the program.
 std::string CSystemMessage(int err);
 
+// The text with only its ASCII letters made capital (small): what toupper and
+// tolower do to the other bytes depends on the process locale.
+std::string AsciiUpper(std::string text);
+std::string AsciiLower(std::string text);
+
 }  // namespace orvane

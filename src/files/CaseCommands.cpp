@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "case/CLocale.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
@@ -16,11 +16,6 @@ namespace {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-std::string Upper(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
 }
 
 bool AnyModified(const TCase& c) {
@@ -35,11 +30,11 @@ bool AnyIn(const Slots& slots) {
 }  // namespace
 
 std::string CaseOverwriteQuestion(const std::string& chosenName) {
-  return "Case " + Upper(CaseNameOf(chosenName)) + " already exists. Overwrite?";
+  return "Case " + AsciiUpper(CaseNameOf(chosenName)) + " already exists. Overwrite?";
 }
 
 std::string SaveQuestion(const std::string& path) {
-  return "Contents of the case file " + Upper(path) + " has been changed. Save it?";
+  return "Contents of the case file " + AsciiUpper(path) + " has been changed. Save it?";
 }
 
 std::string FileActionTitle(const char* action, const std::string& fileTitle) {

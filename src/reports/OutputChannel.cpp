@@ -15,14 +15,6 @@ namespace orvane {
 
 namespace {
 
-// Only the ASCII letters: what toupper does to the other bytes of a file name
-// depends on the process locale.
-std::string UpperCase(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
 std::string SystemMessage(std::string_view what, const std::string& path, int err) {
   return std::string(what) + " " + (path.empty() ? std::string("the output") : path) + ": " +
          CSystemMessage(err);
@@ -146,7 +138,8 @@ std::string WithDefaultExtension(std::string name, std::string_view defaultExt) 
 
 std::string OverwriteQuestion(const std::string& path, std::string_view defaultExt) {
   std::string stem = std::filesystem::path(path).stem().string();
-  return "Output file " + UpperCase(stem + std::string(defaultExt)) + " already exists. Overwrite?";
+  return "Output file " + AsciiUpper(stem + std::string(defaultExt)) +
+         " already exists. Overwrite?";
 }
 
 bool OpenOutputFile(TOutputChannel& out, IOutputPrompts& prompts, std::string_view caseName,

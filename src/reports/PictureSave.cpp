@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "case/CLocale.h"
 #include "files/SafeWrite.h"
 
 namespace orvane {
@@ -11,9 +12,7 @@ namespace orvane {
 namespace {
 
 std::string LowerExtension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ext;
+  return AsciiLower(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace

@@ -137,6 +137,18 @@ TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item) {
   return nullptr;
 }
 
+int CountItemRecords(const TCase& c) {
+  int n = 0;
+  while (n < MaxItems && c.Items[n + 1]) ++n;
+  return n;
+}
+
+int CountExpertRecords(const TCase& c) {
+  int n = 0;
+  while (n < MaxExpertSlots && c.Experts[n + 1]) ++n;
+  return n;
+}
+
 int SlotOfItem(const TCase& c, const TItemRec* item) {
   if (!item) return 0;
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {

@@ -58,6 +58,10 @@ TAssessRec* NewAssessmentAt(TExpertRec& expert, int slot);
 
 // --- Lookups and maps ------------------------------------------------------------
 TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item);
+// How many items, and how many expert and decision-maker records, the case
+// holds: its slot arrays are filled from slot 1 on without a gap.
+int CountItemRecords(const TCase& c);
+int CountExpertRecords(const TCase& c);
 int SlotOfItem(const TCase& c, const TItemRec* item);
 // The expert or decision-maker slot that holds `record`; 0 when it is not in
 // the case.

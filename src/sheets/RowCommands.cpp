@@ -28,12 +28,6 @@ TRowRange Ordered(TRowRange r) {
   return r;
 }
 
-int CountItems(const TCase& c) {
-  int n = 0;
-  while (n < MaxItems && c.Items[n + 1]) ++n;
-  return n;
-}
-
 TRowEffects Changed(TCursorPos cursor) {
   TRowEffects fx;
   fx.Result = fx.RowsChanged = fx.Repaint = true;
@@ -73,7 +67,7 @@ TRowEffects TRowCommands::InsertItemRow(TItemsSheetModel& sheet, TSheetKey key, 
                           (key != TSheetKey::Enter || cursor.Row == sheet.GridRowCount() - 1);
   if (rowCommand) {
     const bool alt = shift.Alt && cursor.Row != 0;
-    const int at = std::clamp(alt ? cursor.Row : cursor.Row + 1, 1, CountItems(case_) + 1);
+    const int at = std::clamp(alt ? cursor.Row : cursor.Row + 1, 1, CountItemRecords(case_) + 1);
     const bool paste = key == TSheetKey::V || (key == TSheetKey::Insert && editing);
     const int done = RecordItemsUndo(case_, paste ? TUndoKind::Paste : TUndoKind::Create, at, 1);
     if (done > 0) {
@@ -115,7 +109,7 @@ TRowEffects TRowCommands::DeleteItemRows(TItemsSheetModel& sheet, TSheetKey key,
     return fx;
   }
   int row = std::min(sel.First, sheet.GridRowCount() - 1);
-  if (CountItems(case_) == 0) {
+  if (CountItemRecords(case_) == 0) {
     // Not part of the undo record: the sheet always keeps one row.
     InsertItem(case_, "", "", 1);
     row = 1;
@@ -137,7 +131,7 @@ TRowEffects TRowCommands::UndoItems(TItemsSheetModel& sheet, TCursorPos cursor) 
   if (done.Kind == TUndoKind::None) return fx;
   int row = done.First;
   if (done.Kind == TUndoKind::Create || done.Kind == TUndoKind::Paste) {
-    if (CountItems(case_) == 0) {
+    if (CountItemRecords(case_) == 0) {
       InsertItem(case_, "", "", 1);
       row = 1;
     }

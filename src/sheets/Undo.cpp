@@ -12,16 +12,6 @@
 namespace orvane {
 namespace {
 
-template <class Slots>
-int CountPrefix(const Slots& slots, int last) {
-  int n = 0;
-  while (n < last && slots[n + 1]) ++n;
-  return n;
-}
-
-int ItemCount(const TCase& c) { return CountPrefix(c.Items, MaxItems); }
-int RecordCount(const TCase& c) { return CountPrefix(c.Experts, MaxExpertSlots); }
-
 template <class Record, int Slots>
 int Waiting(const TUndoRecord<Record, Slots>& u) {
   int n = 0;
@@ -105,7 +95,7 @@ void TakeBackPasted(TUndoRecord<Record, Slots>& u, SlotOf slotOf, TakeBack takeB
 // The experts a new row would join: the counted experts (or every record
 // while none are counted) and those set aside by filtering.
 int ExpertTotal(const TCase& c) {
-  int n = c.ExpertCount > 0 ? c.ExpertCount : RecordCount(c);
+  int n = c.ExpertCount > 0 ? c.ExpertCount : CountExpertRecords(c);
   for (const auto& x : c.ExpertsSetAside) n += x != nullptr;
   return n;
 }
@@ -153,30 +143,30 @@ int RecordItemsUndo(TCase& c, TUndoKind kind, int index, int count) {
   TItemsUndo& u = c.ItemsUndo;
   switch (kind) {
     case TUndoKind::Create: {
-      if (ItemCount(c) >= MaxItems) return 0;
+      if (CountItemRecords(c) >= MaxItems) return 0;
       ClearMarksAfterRobustness(c);
       DropItemsUndo(c);
-      const int at = std::clamp(index, 1, ItemCount(c) + 1);
+      const int at = std::clamp(index, 1, CountItemRecords(c) + 1);
       if (InsertItem(c, "", "", at) == 0) return 0;
       return RecordCreate(u, at, c.Items[at].get());
     }
     case TUndoKind::Paste: {
       if (u.Kind != TUndoKind::Cut) return 0;
       const int waiting = Waiting(u);
-      if (waiting == 0 || ItemCount(c) + waiting > MaxItems) return 0;
+      if (waiting == 0 || CountItemRecords(c) + waiting > MaxItems) return 0;
       ClearMarksAfterRobustness(c);
-      const int at = std::clamp(index, 1, ItemCount(c) + 1);
+      const int at = std::clamp(index, 1, CountItemRecords(c) + 1);
       return PasteWaiting(u, kind, at, [&](int to, int from) {
         InsertItems(c, to, from, from, TItemSlots(u.Buffer));
       });
     }
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
-      if (std::max(index, 1) > std::min(index + count - 1, ItemCount(c))) return 0;
+      if (std::max(index, 1) > std::min(index + count - 1, CountItemRecords(c))) return 0;
       ClearMarksAfterRobustness(c);
       DropItemsUndo(c);
       const int from = std::max(index, 1);
-      const int to = std::min(index + count - 1, ItemCount(c));
+      const int to = std::min(index + count - 1, CountItemRecords(c));
       if (from > to) return 0;
       TItemSlots target(u.Buffer);
       RemoveItems(c, true, from, to, &target);
@@ -210,12 +200,12 @@ TUndone ApplyItemsUndo(TCase& c) {
       return done;
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
-      if (ItemCount(c) + Waiting(u) > MaxItems) return TUndone{};
+      if (CountItemRecords(c) + Waiting(u) > MaxItems) return TUndone{};
       // Each item back at its former index, or after the last item when the
       // array has become shorter since.
       for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
         if (!u.Buffer[i]) continue;
-        const int at = std::min(i, ItemCount(c) + 1);
+        const int at = std::min(i, CountItemRecords(c) + 1);
         InsertItems(c, at, i, i, TItemSlots(u.Buffer));
       }
       Clear(u);
@@ -251,34 +241,34 @@ int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoK
   TExpertsUndo& u = c.ExpertsUndo;
   switch (kind) {
     case TUndoKind::Create: {
-      if (ExpertTotal(c) >= MaxExperts || RecordCount(c) >= MaxExpertSlots) return 0;
+      if (ExpertTotal(c) >= MaxExperts || CountExpertRecords(c) >= MaxExpertSlots) return 0;
       if (dataView) ClearResultsForExperts(c, view, listener);
       ClearMarksAfterRobustness(c);
       c.ExpertCount = 0;
       DropExpertsUndo(c, &view);
-      const int at = std::clamp(index, 1, RecordCount(c) + 1);
+      const int at = std::clamp(index, 1, CountExpertRecords(c) + 1);
       if (InsertExpert(c, "", "", at) == 0) return 0;
       return RecordCreate(u, at, c.Experts[at].get());
     }
     case TUndoKind::Paste: {
       if (u.Kind != TUndoKind::Cut) return 0;
       const int waiting = Waiting(u);
-      if (waiting == 0 || RecordCount(c) + waiting > MaxExpertSlots) return 0;
+      if (waiting == 0 || CountExpertRecords(c) + waiting > MaxExpertSlots) return 0;
       if (dataView && ExpertTotal(c) + waiting > MaxExperts) return 0;
       ClearMarksAfterRobustness(c);
-      const int at = std::clamp(index, 1, RecordCount(c) + 1);
+      const int at = std::clamp(index, 1, CountExpertRecords(c) + 1);
       return PasteWaiting(u, kind, at, [&](int to, int from) {
         InsertExperts(c, to, from, from, TExpertSlots(u.Buffer));
       });
     }
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
-      if (std::max(index, 1) > std::min(index + count - 1, RecordCount(c))) return 0;
+      if (std::max(index, 1) > std::min(index + count - 1, CountExpertRecords(c))) return 0;
       if (dataView) ClearResultsForExperts(c, view, listener);
       ClearMarksAfterRobustness(c);
       DropExpertsUndo(c, &view);
       const int from = std::max(index, 1);
-      const int to = std::min(index + count - 1, RecordCount(c));
+      const int to = std::min(index + count - 1, CountExpertRecords(c));
       if (from > to) return 0;
       for (int e = from; e <= to; ++e) ForgetCurrent(&view, c.Experts[e].get());
       u.ExpertCountBefore = c.ExpertCount;
@@ -323,10 +313,10 @@ TUndone ApplyExpertsUndo(TCase& c, TViewState* view) {
       return done;
     case TUndoKind::Delete:
     case TUndoKind::Cut: {
-      if (RecordCount(c) + Waiting(u) > MaxExpertSlots) return TUndone{};
+      if (CountExpertRecords(c) + Waiting(u) > MaxExpertSlots) return TUndone{};
       for (int i = u.First; i <= u.First + u.Count - 1; ++i) {
         if (!u.Buffer[i]) continue;
-        const int at = std::min(i, RecordCount(c) + 1);
+        const int at = std::min(i, CountExpertRecords(c) + 1);
         InsertExperts(c, at, i, i, TExpertSlots(u.Buffer));
       }
       c.ExpertCount = u.ExpertCountBefore;

@@ -106,7 +106,7 @@ std::vector<std::string> OptionWarnings(const RunOptions& o, const TCase& c) {
     w.push_back("--user-weight has no effect without --weights user");
   std::vector<std::string> seen;
   for (const std::string& uw : o.userWeights) {
-    const std::string id(TrimBlanks(uw.substr(0, uw.find('='))));
+    const std::string id(TrimSpaces(uw.substr(0, uw.find('='))));
     for (const std::string& earlier : seen) {
       if (SameId(earlier, id)) {
         w.push_back("--user-weight gives expert `" + id + "` more than once; the last one counts");
@@ -121,7 +121,7 @@ std::vector<std::string> OptionWarnings(const RunOptions& o, const TCase& c) {
       w.push_back("--dm-name is cut to " + std::to_string(ExpertIdLen) + " characters: `" + name +
                   "`");
     for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
-      if (SameId(TrimBlanks(c.Experts[e]->Id.str()), TrimBlanks(name))) {
+      if (SameId(TrimSpaces(c.Experts[e]->Id.str()), TrimSpaces(name))) {
         w.push_back("--dm-name `" + name +
                     "` is the id of an expert too: the decision maker and the expert will "
                     "share it");

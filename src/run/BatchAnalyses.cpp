@@ -125,18 +125,18 @@ TBatchCompare CompareRefused(TRunCode code, std::string message) {
 
 std::optional<std::vector<TSizeRange>> ParseTrainSizes(const std::string& text) {
   std::vector<TSizeRange> ranges;
-  std::string_view rest = TrimBlanks(text);
+  std::string_view rest = TrimSpaces(text);
   if (rest.empty()) return std::nullopt;
   while (true) {
     const std::size_t comma = rest.find(',');
-    const std::string_view part = TrimBlanks(rest.substr(0, comma));
+    const std::string_view part = TrimSpaces(rest.substr(0, comma));
     const std::size_t dots = part.find("..");
     TSizeRange r;
-    const auto first = ParseEnd(TrimBlanks(part.substr(0, dots)));
+    const auto first = ParseEnd(TrimSpaces(part.substr(0, dots)));
     if (!first) return std::nullopt;
     r.First = r.Last = *first;
     if (dots != std::string_view::npos) {
-      const auto last = ParseEnd(TrimBlanks(part.substr(dots + 2)));
+      const auto last = ParseEnd(TrimSpaces(part.substr(dots + 2)));
       if (!last) return std::nullopt;
       r.Last = *last;
     }
@@ -168,7 +168,7 @@ std::optional<std::vector<int>> ResolveTrainSizes(const std::vector<TSizeRange>&
 std::string SplitMessage(const TSplitResult& r) {
   if (r.Ok()) return {};
   const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh);
-  if (!text.empty()) return std::string(TrimBlanks(text));
+  if (!text.empty()) return std::string(TrimSpaces(text));
   return "The training run stopped with code " + std::to_string(r.Code);
 }
 
@@ -382,7 +382,7 @@ std::vector<TCsvTable> CompareCsv(const TBatchCompare& r) {
   for (const TCompareRow& row : r.Comparison.Rows) {
     std::vector<std::string> f = {row.Method, WeightMethodWord(row.WeightMethod),
                                   Flag(row.Optimised), CsvCount(row.Code),
-                                  std::string(TrimBlanks(row.Message))};
+                                  std::string(TrimSpaces(row.Message))};
     if (row.Ok()) {
       for (const float v :
            {row.Calibration, row.InfoTotal, row.InfoRealiz, row.Combined, row.SigLevel})

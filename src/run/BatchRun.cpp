@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 // a reader maps the characters back to bytes.
 Json Text(std::string_view bytes) { return Latin1ToUtf8(bytes); }
 
-Json Trimmed(std::string_view s) { return Text(TrimBlanks(s)); }
+Json Trimmed(std::string_view s) { return Text(TrimSpaces(s)); }
 
 // The weight cells of the scores table use the "not the marker" test.
 Json JsonWeight(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
@@ -132,7 +132,7 @@ std::string_view TrimLeadingBlanks(std::string_view s) {
 TExpertRec* FindExpert(TCase& c, std::string_view id) {
   for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
     if (c.ExpertCount > 0 && e > c.ExpertCount) break;
-    if (SameId(TrimBlanks(c.Experts[e]->Id.str()), TrimBlanks(id))) return c.Experts[e].get();
+    if (SameId(TrimSpaces(c.Experts[e]->Id.str()), TrimSpaces(id))) return c.Experts[e].get();
   }
   return nullptr;
 }

@@ -156,7 +156,7 @@ void TRunDlg::SignLevelGroup() {
   const TRunSettings& s = c_.Settings;
   SignLevelVisible = !s.DmOptimisation && UsesSignificanceLevel(s.WeightMethod);
   if (!SignLevelVisible) return;
-  if (TrimBlanks(SignLevelText).empty()) c_.Settings.SignificanceLevel = 0;
+  if (TrimSpaces(SignLevelText).empty()) c_.Settings.SignificanceLevel = 0;
   if (c_.ExpertCount == 0) {
     CheckAll(c_);
     BuildAssessMap(c_);
@@ -300,7 +300,7 @@ bool TRunDlg::RunCheck() {
   } else {
     ClearDiscrepancies(c_);
     s.Discrepancy = s.RobustnessDone ? false : DiscrBox;
-    if (SignLevelVisible && TrimBlanks(SignLevelText).empty()) {
+    if (SignLevelVisible && TrimSpaces(SignLevelText).empty()) {
       SignLevelValid = true;
       SignLevelText = "0.0";
       s.SignificanceLevel = 0;

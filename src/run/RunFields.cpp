@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "case/CLocale.h"
+#include "case/Utils.h"
 
 namespace orvane {
 
@@ -35,16 +36,8 @@ std::size_t NumberLength(std::string_view s) {
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return text.substr(b, e - b);
-}
-
 std::optional<float> ParseFieldNumber(std::string_view text) {
-  std::string_view s = TrimBlanks(text);
+  std::string_view s = TrimSpaces(text);
   if (NumberLength(s) == 0) return std::nullopt;
   // The text is a plain decimal number now, read with "." as the separator
   // whatever the process locale.
@@ -70,7 +63,7 @@ std::optional<float> IntrinsicRangeValue(std::string_view text) {
 }
 
 TSignLevelText ParseSignLevelText(std::string_view text) {
-  if (TrimBlanks(text).empty()) return {TSignLevelText::Empty, 0};
+  if (TrimSpaces(text).empty()) return {TSignLevelText::Empty, 0};
   const auto v = ParseFieldNumber(text);
   if (!v || *v < 0.0f) return {TSignLevelText::Refused, 0};
   return {TSignLevelText::Level, *v};

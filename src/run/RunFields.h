@@ -9,9 +9,6 @@
 
 namespace orvane {
 
-// The text without its leading and trailing blanks.
-std::string_view TrimBlanks(std::string_view text);
-
 // The number a field's text stands for, rounded to single: optional blanks, an
 // optional sign, digits with an optional "." and fraction (at least one digit
 // in all), an optional exponent "E"/"e" with optional sign and digits, optional

@@ -3,6 +3,8 @@
 // switch of that kind names the filtering entry.
 #include "sheets/EditMenu.h"
 
+#include "sheets/Undo.h"
+
 namespace orvane {
 namespace {
 
@@ -92,8 +94,7 @@ void UpdateEditMenu(TEditMenu& menu, const TCase& c, const TViewState& /*view*/,
   menu.FilterOnOff.Enabled = c.ExpertFilterOn && !scores;
   menu.Cut.Enabled = !scores;
   menu.Clear.Enabled = true;
-  const bool undoable = u.Kind != TUndoKind::None && (!scores || (u.Waiting() && u.First >= e - 1));
-  if (undoable) {
+  if (ExpertsUndoable(c, v)) {
     menu.Undo.Enabled = true;
     menu.Undo.Caption += " Experts (Ctrl-Z)";
   }

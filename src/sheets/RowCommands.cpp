@@ -225,13 +225,7 @@ TRowEffects TRowCommands::DeleteExpertRows(TExpertsSheetModel& sheet, TSheetKey 
 }
 
 bool TRowCommands::CanUndoExperts(const TExpertsSheetModel& sheet) const {
-  const Int16 view = sheet.View();
-  if (view == ExpertsRobustnessView) return false;
-  if (view == ExpertsScoresView) {
-    const TExpertsUndo& u = case_.ExpertsUndo;
-    return u.Waiting() && u.First >= case_.ExpertCount - 1;
-  }
-  return case_.ExpertsUndo.Kind != TUndoKind::None;
+  return ExpertsUndoable(case_, sheet.View());
 }
 
 TRowEffects TRowCommands::UndoExperts(TExpertsSheetModel& sheet, TCursorPos cursor) {

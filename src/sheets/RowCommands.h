@@ -77,8 +77,7 @@ class TRowCommands {
   // In the scores view only decision-maker rows can be deleted.
   TRowEffects DeleteExpertRows(TExpertsSheetModel& sheet, TSheetKey key, TKeyShift shift,
                                TCursorPos cursor);
-  // Not in the robustness view; in the scores view only a deletion whose
-  // first record index is at least ExpertCount - 1.
+  // As ExpertsUndoable in the sheet's view.
   bool CanUndoExperts(const TExpertsSheetModel& sheet) const;
   TRowEffects UndoExperts(TExpertsSheetModel& sheet, TCursorPos cursor);
   void DropExpertsUndo() { orvane::DropExpertsUndo(case_, &view_); }

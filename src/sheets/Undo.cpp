@@ -328,6 +328,13 @@ TUndone ApplyExpertsUndo(TCase& c, TViewState* view) {
   return done;
 }
 
+bool ExpertsUndoable(const TCase& c, Int16 expertsView) {
+  const TExpertsUndo& u = c.ExpertsUndo;
+  if (expertsView == ExpertsRobustnessView) return false;
+  if (expertsView == ExpertsScoresView) return u.Waiting() && u.First >= c.ExpertCount - 1;
+  return u.Kind != TUndoKind::None;
+}
+
 void DropExpertsUndo(TCase& c, TViewState* view) {
   TExpertsUndo& u = c.ExpertsUndo;
   const bool waiting = u.Waiting();

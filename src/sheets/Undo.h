@@ -72,6 +72,10 @@ int RecordExpertsUndo(TCase& c, TViewState& view, TRowListener* listener, TUndoK
 // Undo of a delete or cut also brings back ExpertCount and DmCounter; the
 // current expert is cleared when the record it pointed to was freed.
 TUndone ApplyExpertsUndo(TCase& c, TViewState* view = nullptr);
+// Whether the experts sheet in view `expertsView` can undo the experts'
+// record: not in the robustness view; in the scores view only a deletion
+// whose first record index is at least ExpertCount - 1 (decision makers).
+bool ExpertsUndoable(const TCase& c, Int16 expertsView);
 // Deleted or cut records are destroyed for good, with their assessments.
 void DropExpertsUndo(TCase& c, TViewState* view = nullptr);
 

@@ -22,7 +22,7 @@
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane::gui {
 namespace {

@@ -21,7 +21,7 @@
 #include "reports/Questionnaire.h"
 #include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane::cli {
 

@@ -11,7 +11,7 @@
 #include "case/ViewState.h"
 #include "cli/RunOptions.h"
 #include "reports/OutputChannel.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane::cli {
 

@@ -9,7 +9,7 @@
 
 #include "case/Globals.h"
 #include "distributions/ExcDistr.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -9,7 +9,7 @@
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "reports/TextReport.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

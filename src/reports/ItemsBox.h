@@ -11,7 +11,7 @@
 #include "case/Globals.h"
 #include "reports/OutputChannel.h"
 #include "reports/ReportText.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

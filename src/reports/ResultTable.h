@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sheets/GridSource.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

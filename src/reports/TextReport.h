@@ -10,7 +10,7 @@
 #include "reports/OutputChannel.h"
 #include "reports/ReportText.h"
 #include "sheets/GridSource.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane::sheets {
 

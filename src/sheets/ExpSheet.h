@@ -13,7 +13,7 @@
 #include "sheets/GridSource.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -12,7 +12,7 @@
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
 #include "sheets/Layout.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "case/Defs.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

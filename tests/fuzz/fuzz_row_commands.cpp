@@ -33,7 +33,7 @@
 #include "sheets/EditMenu.h"
 #include "sheets/RowCommands.h"
 #include "sheets/Undo.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 using namespace orvane;
 using fuzz::Require;

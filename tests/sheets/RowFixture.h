@@ -20,7 +20,7 @@
 #include "sheets/ItSheet.h"
 #include "sheets/RowCommands.h"
 #include "sheets/SheetTable.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 #include "support/CaseBuilder.h"
 #include "support/CaseQueries.h"
 #include "support/ScriptedPrompts.h"

@@ -12,7 +12,7 @@
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane::test {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 #include "support/CommaLocale.h"
 
 namespace orvane {

@@ -16,7 +16,7 @@
 #include "reports/OutputChannel.h"
 #include "reports/ResultTable.h"
 #include "run/RunDlg.h"
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 #include "shell/Prompts.h"
 
 class QLabel;

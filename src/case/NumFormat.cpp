@@ -1,4 +1,4 @@
-#include "shell/NumFormat.h"
+#include "case/NumFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -11,7 +11,7 @@
 #include "engine/Robustness.h"
 #include "files/CaseWarnings.h"
 #include "shell/Main.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 namespace orvane {
 

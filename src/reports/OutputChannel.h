@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case/Prompts.h"
 #include "files/SafeWrite.h"
 
 namespace orvane {
@@ -30,17 +31,6 @@ class TTextClipboard final : public IClipboard {
 
  private:
   std::string text_;
-};
-
-// The questions OpenOutputFile asks.
-class IOutputPrompts {
- public:
-  virtual ~IOutputPrompts() = default;
-  // The save dialog, offered `fileName` and `filter`; nullopt when cancelled.
-  virtual std::optional<std::string> ChooseSaveFile(const std::string& fileName,
-                                                    const std::string& filter) = 0;
-  // A warning with the buttons OK (true) and Cancel (false).
-  virtual bool ConfirmOverwrite(const std::string& message) = 0;
 };
 
 // Fixed answers, for the batch program and the tests: the dialog returns

@@ -16,7 +16,7 @@
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
 #include "sheets/Undo.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 namespace orvane {
 

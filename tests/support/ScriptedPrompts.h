@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 namespace orvane::test {
 

@@ -17,7 +17,7 @@
 #include "reports/ResultTable.h"
 #include "run/RunDlg.h"
 #include "case/NumFormat.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 class QLabel;
 class QProgressBar;

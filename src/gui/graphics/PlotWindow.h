@@ -10,7 +10,7 @@
 
 #include "case/Globals.h"
 #include "reports/PlotData.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 class QComboBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "reports/ItemsBox.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 class QCheckBox;
 class QListWidget;

@@ -11,7 +11,7 @@
 #include "case/Globals.h"
 #include "engine/RunCalc.h"
 #include "reports/RangeGraph.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 class QLabel;
 class QMdiArea;

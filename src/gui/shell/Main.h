@@ -14,7 +14,7 @@
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
 #include "shell/Main.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 class QAction;
 class QMdiArea;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "reports/OutputChannel.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 
 class QWidget;
 

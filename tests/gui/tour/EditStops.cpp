@@ -8,7 +8,7 @@
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "shell/Prompts.h"
+#include "case/Prompts.h"
 #include "tour/Tour.h"
 
 namespace {

@@ -8,9 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "reports/OutputChannel.h"
-
 namespace orvane {
+
+// The questions the output files ask (OpenOutputFile and the picture and
+// export writers).
+class IOutputPrompts {
+ public:
+  virtual ~IOutputPrompts() = default;
+  // The save dialog, offered `fileName` and `filter`; nullopt when cancelled.
+  virtual std::optional<std::string> ChooseSaveFile(const std::string& fileName,
+                                                    const std::string& filter) = 0;
+  // A warning with the buttons OK (true) and Cancel (false).
+  virtual bool ConfirmOverwrite(const std::string& message) = 0;
+};
 
 enum class TButton { Ok, Cancel, Yes, No };
 

@@ -1,3 +1,4 @@
+#include "files/WeightsFile.h"
 #include "cli/RunOptions.h"
 
 #include <iostream>

@@ -16,14 +16,8 @@
 
 #include "case/Globals.h"
 #include "engine/Progress.h"
-#include "files/SafeWrite.h"
 
 namespace orvane {
-
-// The side file of the global weights. The engine writes no file: it hands
-// the weights to its caller (TEngine::LastGlobalWeights), which decides where
-// the file goes and writes it with WriteWeightsFile.
-inline constexpr const char* WeightsFileName = "weightsw.dat";
 
 // A decision-maker name containing this text switches the integer nudge off.
 inline constexpr const char* NudgeOffMark = "vorpx";
@@ -184,15 +178,6 @@ TRunCode ItemWeights(TCase& c, TEngine& eng);
 // 0 or one of ErrUserWeight*/ErrNoUserWeights.
 bool CheckUserWeights(TCase& c, TRunCode& code);
 void EqualWeights(TCase& c);
-
-// The content of the weights side file for the experts' UnnormWeight values.
-std::string WeightsFileText(const TCase& c);
-// The side file's text for weights [1..n]: per expert e right-aligned in 2,
-// ": ", the weight with 10 decimals right-aligned in 14, CR LF.
-std::string WeightsFileText(const std::vector<float>& weights);
-// Replaces the file at `path` with the side file of the weights.
-TWriteResult WriteWeightsFile(const std::string& path, const std::vector<float>& weights,
-                              TReplace replace = TReplace::Allowed);
 
 // --- Decision maker --------------------------------------------------------------
 void CombineDecisionMaker(TCase& c, TEngine& eng);

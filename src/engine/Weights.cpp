@@ -1,7 +1,6 @@
-// Weights of the experts: scores, global weights with their side file, item
-// weights, the check and completion of user weights, equal weights, and the
-// restatement of every weight with the decision maker after a run.
-#include <charconv>
+// Weights of the experts: scores, global weights (handed to the caller for
+// the side file), item weights, the check and completion of user weights,
+// equal weights, and the restatement of every weight with the decision maker after a run.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/RunCalc.h"
-#include "files/SafeWrite.h"
 
 namespace orvane {
 namespace {
@@ -25,20 +23,6 @@ int ItemCount(const TCase& c) {
   int j = 0;
   while (j < MaxItems && c.Items[j + 1] != nullptr) ++j;
   return j;
-}
-
-void AppendWeightLine(std::string& out, int e, float weight) {
-  char number[64];
-  auto [end, ec] = std::to_chars(number, number + sizeof number, static_cast<double>(weight),
-                                 std::chars_format::fixed, 10);
-  const std::string value(number, ec == std::errc() ? end : number);
-  std::string index = std::to_string(e);
-  if (index.size() < 2) index.insert(0, 2 - index.size(), ' ');
-  out += index;
-  out += ": ";
-  if (value.size() < 14) out.append(14 - value.size(), ' ');
-  out += value;
-  out += "\r\n";
 }
 
 std::vector<float> ExpertUnnormWeights(const TCase& c) {
@@ -120,20 +104,6 @@ bool WeightsNonNegative(const TCase& c) {
 }
 
 }  // namespace
-
-std::string WeightsFileText(const std::vector<float>& weights) {
-  std::string out;
-  for (std::size_t e = 1; e < weights.size(); ++e)
-    AppendWeightLine(out, static_cast<int>(e), weights[e]);
-  return out;
-}
-
-std::string WeightsFileText(const TCase& c) { return WeightsFileText(ExpertUnnormWeights(c)); }
-
-TWriteResult WriteWeightsFile(const std::string& path, const std::vector<float>& weights,
-                              TReplace replace) {
-  return ReplaceFileContents(path, WeightsFileText(weights), replace);
-}
 
 float ExpertScore(TCase& c, const TEngine& eng, int e) {
   const float calibration = CalibrationScore(c, eng, e);

@@ -1,3 +1,4 @@
+#include "files/WeightsFile.h"
 #include "run/RunDlg.h"
 
 #include <algorithm>

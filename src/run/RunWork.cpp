@@ -1,3 +1,4 @@
+#include "files/WeightsFile.h"
 #include "run/RunWork.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/WeightsFile.h"
 #include "EngineFixtures.h"
 #include "support/TestPaths.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/WeightsFile.h"
 #include "RecordingListener.h"
 #include "case/Utils.h"
 #include "run/RunDlg.h"

@@ -1,3 +1,4 @@
+#include "files/WeightsFile.h"
 #include "gui/run/RunDlg.h"
 
 #include <QButtonGroup>

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <memory>
 
+#include "files/WeightsFile.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "gui/reports/RangeGraph.h"

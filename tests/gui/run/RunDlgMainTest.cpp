@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "files/WeightsFile.h"
 #include "distributions/ExcDistr.h"
 #include "gui/distributions/DistribForm.h"
 #include "gui/run/RunDlg.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "case/Utils.h"
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 #include "files/RFiles.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"

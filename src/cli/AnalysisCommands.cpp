@@ -17,7 +17,7 @@
 #include "cli/RunOptions.h"
 #include "files/SafeWrite.h"
 #include "reports/AnalysisReports.h"
-#include "run/BatchAnalyses.h"
+#include "batch/BatchAnalyses.h"
 
 namespace orvane::cli {
 

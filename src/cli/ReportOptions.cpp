@@ -8,7 +8,7 @@
 #include "cli/Commands.h"
 #include "files/CaseLoad.h"
 #include "reports/AnalysisReports.h"
-#include "reports/BatchReports.h"
+#include "batch/BatchReports.h"
 
 namespace orvane::cli {
 

@@ -13,7 +13,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace orvane::cli {
 

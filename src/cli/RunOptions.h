@@ -11,7 +11,7 @@
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "engine/CrossValidation.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace orvane::cli {
 

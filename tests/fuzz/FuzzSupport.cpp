@@ -14,10 +14,10 @@
 #include "files/CaseTables.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
-#include "reports/BatchReports.h"
+#include "batch/BatchReports.h"
 #include "reports/ItemsBox.h"
 #include "reports/RangeGraph.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace orvane::fuzz {
 

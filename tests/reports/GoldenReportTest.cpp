@@ -19,7 +19,7 @@
 
 #include "case/Utils.h"
 #include "case/ViewState.h"
-#include "reports/BatchReports.h"
+#include "batch/BatchReports.h"
 #include "reports/TextReport.h"
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"

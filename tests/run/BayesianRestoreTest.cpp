@@ -19,7 +19,7 @@
 #include "RecordingListener.h"
 #include "case/Utils.h"
 #include "engine/Robustness.h"
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
 #include "run/RunDlg.h"

@@ -10,9 +10,9 @@
 
 #include "case/ViewState.h"
 #include "files/CaseLoad.h"
-#include "reports/BatchReports.h"
+#include "batch/BatchReports.h"
 #include "reports/OutputChannel.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 #include "support/CommaLocale.h"
 #include "support/TestPaths.h"
 

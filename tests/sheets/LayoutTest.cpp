@@ -8,7 +8,7 @@
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
-#include "shell/FLPDlg.h"
+#include "app/FLPDlg.h"
 
 namespace orvane {
 namespace {

@@ -16,7 +16,7 @@
 #include "gui/shell/QtPrompts.h"
 #include "reports/AnalysisReports.h"
 #include "reports/PlotData.h"
-#include "run/BatchAnalyses.h"
+#include "batch/BatchAnalyses.h"
 
 namespace orvane::gui {
 

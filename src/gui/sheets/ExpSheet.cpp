@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QScrollBar>
 
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 #include "gui/sheets/GridSource.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"

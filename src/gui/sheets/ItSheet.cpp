@@ -6,7 +6,7 @@
 
 #include "case/Utils.h"
 #include "distributions/DistributionChoice.h"
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 #include "gui/sheets/GridSource.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/QtPrompts.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "shell/About.h"
-#include "shell/Main.h"
+#include "app/About.h"
+#include "app/Main.h"
 
 namespace orvane::gui {
 

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "shell/FLPDlg.h"
+#include "app/FLPDlg.h"
 
 class QLineEdit;
 class QPushButton;

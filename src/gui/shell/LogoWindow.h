@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "shell/LogoWindow.h"
+#include "app/LogoWindow.h"
 
 class QTimer;
 

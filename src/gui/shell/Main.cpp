@@ -16,7 +16,7 @@
 #include <QToolBar>
 
 #include "case/Utils.h"
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
 #include "gui/distributions/DistribForm.h"

@@ -13,7 +13,7 @@
 #include "reports/ItemsBox.h"
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
-#include "shell/Main.h"
+#include "app/Main.h"
 #include "case/Prompts.h"
 
 class QAction;

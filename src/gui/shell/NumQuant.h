@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "shell/NumQuant.h"
+#include "app/NumQuant.h"
 
 class QComboBox;
 class QPushButton;

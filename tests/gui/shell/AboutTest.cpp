@@ -11,7 +11,7 @@
 
 #include "gui/shell/About.h"
 #include "gui/shell/Main.h"
-#include "shell/About.h"
+#include "app/About.h"
 
 namespace orvane::gui {
 namespace {

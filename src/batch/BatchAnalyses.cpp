@@ -1,4 +1,4 @@
-#include "run/BatchAnalyses.h"
+#include "batch/BatchAnalyses.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/LogoWindow.h"
+#include "app/LogoWindow.h"
 
 #include <utility>
 

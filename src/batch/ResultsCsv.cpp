@@ -5,7 +5,7 @@
 
 #include "files/CaseTables.h"
 #include "files/CsvFormat.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace orvane {
 

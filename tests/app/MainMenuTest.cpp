@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case/Utils.h"
-#include "shell/Main.h"
+#include "app/Main.h"
 
 namespace orvane {
 namespace {

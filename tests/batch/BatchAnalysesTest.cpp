@@ -10,7 +10,7 @@
 
 #include "reports/AnalysisReports.h"
 #include "reports/CsvTable.h"
-#include "run/BatchAnalyses.h"
+#include "batch/BatchAnalyses.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/About.h"
+#include "app/About.h"
 
 #include "case/Defs.h"
 

@@ -1,9 +1,9 @@
-#include "shell/FLPDlg.h"
+#include "app/FLPDlg.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "shell/IntegerText.h"
+#include "app/IntegerText.h"
 
 namespace orvane {
 

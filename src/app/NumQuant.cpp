@@ -1,9 +1,9 @@
-#include "shell/NumQuant.h"
+#include "app/NumQuant.h"
 
 #include <limits>
 
 #include "case/Globals.h"
-#include "shell/IntegerText.h"
+#include "app/IntegerText.h"
 
 namespace orvane {
 namespace {

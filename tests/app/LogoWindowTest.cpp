@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shell/LogoWindow.h"
+#include "app/LogoWindow.h"
 
 namespace orvane {
 namespace {

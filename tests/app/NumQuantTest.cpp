@@ -6,7 +6,7 @@
 
 #include "case/Globals.h"
 #include "files/RFiles.h"
-#include "shell/NumQuant.h"
+#include "app/NumQuant.h"
 
 namespace orvane {
 namespace {

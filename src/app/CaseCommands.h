@@ -10,7 +10,7 @@
 
 #include "engine/Robustness.h"
 #include "files/CaseWarnings.h"
-#include "shell/Main.h"
+#include "app/Main.h"
 #include "case/Prompts.h"
 
 namespace orvane {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "case/Utils.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"

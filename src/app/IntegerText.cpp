@@ -1,4 +1,4 @@
-#include "shell/IntegerText.h"
+#include "app/IntegerText.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // What the about box says and where its text block goes.
 #include <gtest/gtest.h>
 
-#include "shell/About.h"
+#include "app/About.h"
 
 namespace orvane {
 namespace {

@@ -2,7 +2,7 @@
 // buttons do to the program-wide format, and when the sheets are redrawn.
 #include <gtest/gtest.h>
 
-#include "shell/FLPDlg.h"
+#include "app/FLPDlg.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/BatchReports.h"
+#include "batch/BatchReports.h"
 
 #include "case/Utils.h"
 #include "sheets/ExpSheet.h"

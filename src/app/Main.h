@@ -12,7 +12,7 @@
 #include "distributions/DistribForm.h"
 #include "reports/OutputChannel.h"
 #include "sheets/SheetTable.h"
-#include "shell/FLPDlg.h"
+#include "app/FLPDlg.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "case/Utils.h"
-#include "files/CaseCommands.h"
+#include "app/CaseCommands.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
 #include "files/RFiles.h"

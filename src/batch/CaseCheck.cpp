@@ -1,4 +1,4 @@
-#include "run/CaseCheck.h"
+#include "batch/CaseCheck.h"
 
 #include "case/Utils.h"
 #include "run/CheckMessages.h"

@@ -12,7 +12,7 @@
 #include "case/ViewState.h"
 #include "engine/CrossValidation.h"
 #include "reports/CsvTable.h"
-#include "run/BatchRun.h"
+#include "batch/BatchRun.h"
 #include "run/Compare.h"
 
 namespace orvane {

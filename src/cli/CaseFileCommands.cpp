@@ -15,7 +15,7 @@
 #include "files/CaseTables.h"
 #include "files/FileText.h"
 #include "files/RFiles.h"
-#include "run/CaseCheck.h"
+#include "batch/CaseCheck.h"
 #include "run/CheckMessages.h"
 
 namespace orvane::cli {

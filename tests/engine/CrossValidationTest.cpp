@@ -33,12 +33,12 @@ using test::CaseBuilder;
 // the span of the experts' outer quantiles, so that no intrinsic range depends
 // on which realisations a case holds: a plain run of a case with fewer seeds
 // has the ranges of the whole case, as the cross-validation keeps them.
-struct ItemSpec {
+struct ItemRow {
   const char* id;
   const char* scale;
   std::optional<float> realization;
 };
-const ItemSpec kItems[] = {
+const ItemRow kItems[] = {
     {"S1", "UNI", 15.0f}, {"S2", "LOG", 0.8f},         {"S3", "UNI", 4.2f},
     {"S4", "LOG", 70.0f}, {"T1", "UNI", std::nullopt},
 };

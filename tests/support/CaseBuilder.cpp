@@ -90,14 +90,14 @@ CaseBuilder& CaseBuilder::countExperts() {
   return *this;
 }
 
-CaseBuilder::ItemSpec& CaseBuilder::findItem(const std::string& id) {
+CaseBuilder::PlannedItem& CaseBuilder::findItem(const std::string& id) {
   for (auto& it : items_) {
     if (it.id == id) return it;
   }
   throw std::invalid_argument("unknown item " + id);
 }
 
-CaseBuilder::ExpertSpec& CaseBuilder::findExpert(const std::string& id) {
+CaseBuilder::PlannedExpert& CaseBuilder::findExpert(const std::string& id) {
   for (auto& ex : experts_) {
     if (ex.id == id) return ex;
   }
@@ -112,7 +112,7 @@ std::unique_ptr<TCase> CaseBuilder::build() const {
   UpdateMasses(c->Quantiles);
 
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    const ItemSpec& spec = items_[i];
+    const PlannedItem& spec = items_[i];
     TItemRec* item = NewItemAt(*c, spec.id, spec.fullName, static_cast<int>(i + 1));
     item->Scale = spec.scale;
     item->Filtered = spec.filtered;
@@ -122,7 +122,7 @@ std::unique_ptr<TCase> CaseBuilder::build() const {
     }
   }
   for (std::size_t e = 0; e < experts_.size(); ++e) {
-    const ExpertSpec& spec = experts_[e];
+    const PlannedExpert& spec = experts_[e];
     TExpertRec* expert = NewExpertAt(*c, spec.id, spec.fullName, static_cast<int>(e + 1));
     expert->Filtered = spec.filtered;
     if (spec.userWeight) expert->UserWeight = *spec.userWeight;
@@ -130,7 +130,7 @@ std::unique_ptr<TCase> CaseBuilder::build() const {
       NewAssessmentAt(*expert, static_cast<int>(i + 1))->Item = c->Items[i + 1].get();
     }
   }
-  for (const AssessSpec& spec : assessments_) {
+  for (const PlannedAssessment& spec : assessments_) {
     int e = 0, i = 0;
     while (experts_[e].id != spec.expertId) ++e;
     while (items_[i].id != spec.itemId) ++i;

@@ -49,27 +49,28 @@ class CaseBuilder {
   std::unique_ptr<TCase> build() const;
 
  private:
-  struct ItemSpec {
+  // What build() makes: the records as declared, in declaration order.
+  struct PlannedItem {
     std::string id, fullName, scale;
     std::optional<float> realization;
     bool filtered = false;
   };
-  struct ExpertSpec {
+  struct PlannedExpert {
     std::string id, fullName;
     std::optional<float> userWeight;
     bool filtered = false;
   };
-  struct AssessSpec {
+  struct PlannedAssessment {
     std::string expertId, itemId;
     std::vector<float> values;
   };
-  ItemSpec& findItem(const std::string& id);
-  ExpertSpec& findExpert(const std::string& id);
+  PlannedItem& findItem(const std::string& id);
+  PlannedExpert& findExpert(const std::string& id);
 
   std::vector<float> levels_;
-  std::vector<ItemSpec> items_;
-  std::vector<ExpertSpec> experts_;
-  std::vector<AssessSpec> assessments_;
+  std::vector<PlannedItem> items_;
+  std::vector<PlannedExpert> experts_;
+  std::vector<PlannedAssessment> assessments_;
   bool countExperts_ = false;
 };
 

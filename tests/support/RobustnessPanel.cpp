@@ -13,12 +13,12 @@ namespace orvane::test {
 namespace {
 
 // The panel: four experts, five seed items and two target items, LOG and UNI.
-struct ItemSpec {
+struct ItemRow {
   const char* id;
   const char* scale;
   std::optional<float> realization;
 };
-const ItemSpec kItems[] = {
+const ItemRow kItems[] = {
     {"S1", "UNI", 15.0f}, {"S2", "LOG", 0.8f},  {"T1", "UNI", std::nullopt},
     {"S3", "UNI", 4.2f},  {"S4", "LOG", 70.0f}, {"T2", "LOG", std::nullopt},
     {"S5", "UNI", 33.0f},

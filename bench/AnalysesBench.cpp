@@ -38,7 +38,7 @@ void BM_LeaveTwoOutItemsTypical(benchmark::State& state) {
   auto c = bench::MakeStudy(bench::TypicalStudy());
   TViewState view;
   TRunDlg dlg(*c, view);
-  if (!dlg.RunButtonClick()) {
+  if (!dlg.RunCase()) {
     state.SkipWithError(dlg.LastMessage.c_str());
     return;
   }

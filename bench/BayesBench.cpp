@@ -57,7 +57,7 @@ void Bayes(benchmark::State& state, TWay way) {
         break;
       }
       case TWay::BatchRun:
-        ok = dlg.RunButtonClick();
+        ok = dlg.RunCase();
         break;
     }
     if (!ok) {

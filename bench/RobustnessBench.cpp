@@ -27,7 +27,7 @@ void RobustnessAnalysis(benchmark::State& state, bench::TStudyShape shape, bool 
   TRunDlg dlg(*c, view);
   dlg.Engine().Threads = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const bool ok = onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick();
+    const bool ok = onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems();
     if (!ok) {
       state.SkipWithError(dlg.LastMessage.c_str());
       return;

@@ -340,7 +340,7 @@ TBatchRunResult LeaveOutRun(TCase& c, TRunDlg& dlg, const TBatchListener& listen
     r.Results = ResultsJson(c);
     return r;
   }
-  const bool ran = dlg.RunButtonClick();
+  const bool ran = dlg.RunCase();
   r.Results = listener.results.is_null() ? ResultsJson(c) : listener.results;
   if (!ran) {
     r.Code = dlg.LastCode;
@@ -423,13 +423,13 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   bool ok = false;
   switch (o.Robustness) {
     case TRobustnessKind::None:
-      ok = dlg.RunButtonClick();
+      ok = dlg.RunCase();
       break;
     case TRobustnessKind::Items:
-      ok = dlg.RobItemsButtonClick();
+      ok = dlg.RobustnessOnItems();
       break;
     case TRobustnessKind::Experts:
-      ok = dlg.RobExpertsButtonClick();
+      ok = dlg.RobustnessOnExperts();
       break;
   }
   TBatchRunResult r;

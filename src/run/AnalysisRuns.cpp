@@ -15,7 +15,7 @@ TControlsRun RunWithControls(TCase& view, const TRunControls& controls) {
   dlg.SetChi2New(controls.Chi2New);
   dlg.SetInfNew(controls.InfNew);
   dlg.DMnameExit();
-  if (!dlg.RunButtonClick()) {
+  if (!dlg.RunCase()) {
     r.Code = dlg.LastCode != RunOk ? dlg.LastCode : ErrEngineException;
     r.Message = dlg.LastMessage;
     return r;

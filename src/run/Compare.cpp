@@ -81,7 +81,7 @@ TComparison CompareWeightMethods(const TCase& c, const TRunControls& controls,
     row.Method = method.Name;
     row.WeightMethod = method.Weights;
     row.Optimised = method.Optimise;
-    const bool ok = dlg.RunButtonClick();
+    const bool ok = dlg.RunCase();
     if (steps.Stopped()) break;
     TCase& v = *view;
     row.Experts = v.ExpertCount;

@@ -431,7 +431,7 @@ void TRunDlg::WriteSideFile() {
   (void)WriteWeightsFile(SideFilePath, engine_.LastGlobalWeights);
 }
 
-bool TRunDlg::RunButtonClick() {
+bool TRunDlg::RunCase() {
   return Cancellable([this] { return RunButtonCommand(); });
 }
 
@@ -470,11 +470,11 @@ TRobustnessRefusal RobustnessRefusal(Int16 weightMethod, bool onExperts) {
   return {};
 }
 
-bool TRunDlg::RobItemsButtonClick() {
+bool TRunDlg::RobustnessOnItems() {
   return Cancellable([this] { return RobItemsCommand(); });
 }
 
-bool TRunDlg::RobExpertsButtonClick() {
+bool TRunDlg::RobustnessOnExperts() {
   return Cancellable([this] { return RobExpertsCommand(); });
 }
 

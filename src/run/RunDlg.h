@@ -3,28 +3,23 @@
 // commands and RESET. The Qt window binds its controls to a TRunDlg and
 // implements TRunListener to show messages and to carry out window effects.
 //
-// Long commands on a worker thread. RUN (RunButtonClick) and the robustness
-// analyses (RobItemsButtonClick, RobExpertsButtonClick) may take long on a
-// large case; a window runs them off its user-interface thread:
-//   - It starts the command on a worker thread, for instance
-//       worker_ = std::jthread([this] { ok_ = dlg_.RobItemsButtonClick(); PostFinished(); });
-//   - Every listener call of the command, Progress included, comes on that
-//     worker thread, one at a time. The window posts what it needs to its
-//     user-interface thread (Qt: a queued QMetaObject::invokeMethod) and never
-//     waits there for the user-interface thread. Progress(done, total, what)
-//     carries everything a progress bar shows: for a robustness analysis the
-//     left-out record k of m with its caption, "Filtering Item: S3".
-//   - While the command runs, the user-interface thread reads and changes
-//     nothing of the case, the view state or the TRunDlg, and locks the
-//     commands that could. RequestCancel is the one call it may make.
+// Threads. A TRunDlg and its case belong to one thread at a time; only
+// RequestCancel may be called from another. The desktop program runs RUN
+// (RunCase) and the robustness analyses (RobustnessOnItems,
+// RobustnessOnExperts) off its user-interface thread through TRunWork
+// (run/RunWork.h): a twin TRunDlg over a working copy of the case runs on the
+// worker thread, and the user-interface thread takes the copy back or drops
+// it. The batch program calls them directly on its one thread.
+//   - Every listener call of a command, Progress included, comes on the
+//     thread that runs it, one at a time; Progress(done, total, what)
+//     carries what a progress bar shows (for a robustness analysis the
+//     left-out record k of m with its caption, "Filtering Item: S3").
 //   - Cancel: RequestCancel() from any thread while the command runs. The
 //     command stops at its next step (between reduced runs, between candidate
 //     levels of an optimisation), puts the case (records, marks, quantiles,
-//     decision makers), the view state and the window's controls back as they
-//     were before it, and returns false with Cancelled() true. No message is
-//     shown for a cancel.
-//   - Once the worker has ended (joined), the user-interface thread reads the
-//     outcome (LastCode, LastMessage, the controls, the case) and redraws.
+//     decision makers), the view state and the controls back as they were
+//     before it, and returns false with Cancelled() true. No message is shown
+//     for a cancel.
 #pragma once
 
 #include <array>
@@ -183,10 +178,10 @@ class TRunDlg : public TRunControls {
   void DisplayError(TRunCode code);
   void FillMakerSettings(int dmIndex);
   // RUN: run and enable the result commands; true when the run succeeded.
-  bool RunButtonClick();
+  bool RunCase();
   // The robustness buttons; true when the analysis completed.
-  bool RobItemsButtonClick();
-  bool RobExpertsButtonClick();
+  bool RobustnessOnItems();
+  bool RobustnessOnExperts();
   // The robustness analysis of the kind set in RobustnessOnExperts.
   bool CalcRob();
 

@@ -145,13 +145,13 @@ void TRunWork::Execute() {
     Prepare();
     switch (cmd_) {
       case TRunCommand::Run:
-        succeeded_ = twin_->RunButtonClick();
+        succeeded_ = twin_->RunCase();
         break;
       case TRunCommand::RobustnessItems:
-        succeeded_ = twin_->RobItemsButtonClick();
+        succeeded_ = twin_->RobustnessOnItems();
         break;
       case TRunCommand::RobustnessExperts:
-        succeeded_ = twin_->RobExpertsButtonClick();
+        succeeded_ = twin_->RobustnessOnExperts();
         break;
     }
   } catch (const std::exception&) {

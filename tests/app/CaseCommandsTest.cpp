@@ -531,7 +531,7 @@ TEST_F(CaseCommandsFixture, SavingWhileBayesianUpdatesAreOnWritesTheExpertsOwnAn
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
     TRunDlg dlg(c, app.View);
     ASSERT_TRUE(dlg.SetBayesianUpdates(true));
-    ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+    ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
     ASSERT_NE(c.ExpertsSetAside[2], nullptr);
     const std::vector<float> updated = AllQuantiles(c);
     c.FileData.Files[FileAssessments].Modified = true;
@@ -583,7 +583,7 @@ TEST_F(CaseCommandsFixture, OpeningAnotherCaseEndsBayesianUpdates) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
   TRunDlg dlg(c, app.View);
   EXPECT_FALSE(dlg.BayUpdBox);
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   EXPECT_LT(c.Items[1]->IntrinsicLow, 10.0f);
   EXPECT_GT(c.Items[1]->IntrinsicHigh, 22.0f);
 }

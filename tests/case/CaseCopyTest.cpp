@@ -40,8 +40,8 @@ std::unique_ptr<TCase> ReactorAfterRobustness(TViewState& view) {
   c->Experts[5]->Filtered = true;
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   TRunDlg dlg(*c, view);
-  EXPECT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
-  EXPECT_TRUE(dlg.RobItemsButtonClick()) << dlg.LastMessage;
+  EXPECT_TRUE(dlg.RunCase()) << dlg.LastMessage;
+  EXPECT_TRUE(dlg.RobustnessOnItems()) << dlg.LastMessage;
   return c;
 }
 
@@ -125,9 +125,9 @@ struct CommandCase {
 };
 
 const CommandCase kCommands[] = {
-    {"RUN", [](TRunDlg& d) { return d.RunButtonClick(); }},
-    {"robustness on items", [](TRunDlg& d) { return d.RobItemsButtonClick(); }},
-    {"robustness on experts", [](TRunDlg& d) { return d.RobExpertsButtonClick(); }},
+    {"RUN", [](TRunDlg& d) { return d.RunCase(); }},
+    {"robustness on items", [](TRunDlg& d) { return d.RobustnessOnItems(); }},
+    {"robustness on experts", [](TRunDlg& d) { return d.RobustnessOnExperts(); }},
 };
 
 TEST(CaseCopy, TakenBackTheCaseHoldsTheCopysStateInItsOwnRecords) {
@@ -203,7 +203,7 @@ TEST(CaseCopy, AnAssessmentTheCommandMovesInItsListKeepsItsAddress) {
   TCaseCopy copy = CopyCase(*c);
   TViewState viewCopy = CopyView(view, copy);
   TRunDlg dlg(*copy.Copy, viewCopy);
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   ASSERT_FALSE(copy.Copy->Experts[2]->Assess[15]) << "the run closed the gap";
   const float relInfo = copy.Copy->Experts[2]->Assess[14]->RelInfo;
   TakeBack(*c, copy);

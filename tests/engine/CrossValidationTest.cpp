@@ -103,7 +103,7 @@ bool PlainRun(TCase& c, const Method& m) {
     dlg.SignLevelText = m.alpha;
     dlg.SignLevelCheck();
   }
-  return dlg.RunButtonClick();
+  return dlg.RunCase();
 }
 
 std::vector<std::array<float, 3>> DmQuantiles(const TCase& c) {

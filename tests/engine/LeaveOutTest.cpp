@@ -37,7 +37,7 @@ std::unique_ptr<TCase> Panel(const std::set<std::string>& without = {},
 bool Ran(TCase& c, TRunDlg& dlg, Int16 method) {
   if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
   if (method != WeightGlobal) dlg.NewWeight(method);
-  return dlg.RunButtonClick();
+  return dlg.RunCase();
 }
 
 struct PanelSetup {
@@ -60,7 +60,7 @@ TEST(LeaveOut, OneAtATimeGivesTheRobustnessRowsExactly) {
       TViewState view;
       TRunDlg dlg(*c, view);
       if (s.method != WeightGlobal) dlg.NewWeight(s.method);
-      ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick());
+      ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems());
       TLeaveOutOptions o;
       o.OnExperts = onExperts;
       o.K = 1;

@@ -121,7 +121,7 @@ Analysis Analyse(const Setting& s, bool onExperts, int threads, bool stepwise) {
   dlg.Engine().StepwiseOptimisation = stepwise;
   s.set(dlg);
   Analysis a;
-  a.ok = onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick();
+  a.ok = onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems();
   a.code = dlg.LastCode;
   a.onTheCase = dlg.Engine().State().RowsOnTheCase;
   if (onExperts) {

@@ -69,7 +69,7 @@ struct Fixture {
 
 TEST(RobustnessDriver, CaptionsNameEachLeftOutRecordThenComeBack) {
   Fixture items(SmallPanel());
-  ASSERT_TRUE(items.dlg->RobItemsButtonClick()) << items.dlg->LastMessage;
+  ASSERT_TRUE(items.dlg->RobustnessOnItems()) << items.dlg->LastMessage;
   EXPECT_EQ(items.rec.captions,
             (std::vector<std::string>{"0/3 Filtering Item: S1", "1/3 Filtering Item: S2",
                                       "2/3 Filtering Item: S3"}));
@@ -83,7 +83,7 @@ TEST(RobustnessDriver, CaptionsNameEachLeftOutRecordThenComeBack) {
   EXPECT_TRUE(items.c->Experts[4]->DmSettings.RobustnessDone);
 
   Fixture experts(SmallPanel());
-  ASSERT_TRUE(experts.dlg->RobExpertsButtonClick());
+  ASSERT_TRUE(experts.dlg->RobustnessOnExperts());
   EXPECT_EQ(experts.rec.captions,
             (std::vector<std::string>{"0/3 Filtering Expert: A", "1/3 Filtering Expert: B",
                                       "2/3 Filtering Expert: C"}));
@@ -94,10 +94,10 @@ TEST(RobustnessDriver, CaptionsNameEachLeftOutRecordThenComeBack) {
 TEST(RobustnessDriver, AnalysisStartsFromNoDecisionMakerAndSwitchesDiscrepancyOff) {
   Fixture f(SmallPanel());
   f.dlg->DiscrBox = true;
-  ASSERT_TRUE(f.dlg->RunButtonClick());
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.rec.closed.clear();
-  ASSERT_TRUE(f.dlg->RobExpertsButtonClick());
+  ASSERT_TRUE(f.dlg->RobustnessOnExperts());
   EXPECT_EQ(f.rec.closed, (std::vector<std::string>{"DMaker 2", "DMaker 1"}));
   EXPECT_EQ(f.c->Experts[4]->Id, "None");
   EXPECT_EQ(f.c->Experts[5], nullptr);
@@ -136,7 +136,7 @@ TEST(RobustnessDriver, FailingReducedRunOnItemsShowsTheEngineMessageAndStops) {
   f.dlg->SetDmOptimisation(false);
   f.dlg->SignLevelText = "1";
   ASSERT_TRUE(f.dlg->SignLevelCheck()) << "1 is A's calibration, the largest";
-  const bool ok = f.dlg->RobItemsButtonClick();
+  const bool ok = f.dlg->RobustnessOnItems();
   EXPECT_FALSE(ok);
   ASSERT_EQ(f.rec.messages.size(), 1u);
   EXPECT_EQ(f.rec.messages[0].rfind(" Check the Significance Level field value", 0), 0u)
@@ -161,7 +161,7 @@ TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
                .assess("B", "T1", {MissingValue, MissingValue, MissingValue})
                .assess("C", "T1", {MissingValue, MissingValue, MissingValue});
   Fixture f(b);
-  const bool ok = f.dlg->RobExpertsButtonClick();
+  const bool ok = f.dlg->RobustnessOnExperts();
   EXPECT_FALSE(ok);
   EXPECT_TRUE(f.rec.messages.empty());
   EXPECT_EQ(f.dlg->LastCode, 2) << "the item index of T1";
@@ -183,7 +183,7 @@ TEST(RobustnessDriver, BayesianRangesStayThoseFixedWhenTheModeWasSwitchedOn) {
     std::vector<std::pair<float, float>> fixed;
     for (int i = 1; f.c->Items[i]; ++i)
       fixed.emplace_back(f.c->Items[i]->IntrinsicLow, f.c->Items[i]->IntrinsicHigh);
-    const bool ok = onExperts ? f.dlg->RobExpertsButtonClick() : f.dlg->RobItemsButtonClick();
+    const bool ok = onExperts ? f.dlg->RobustnessOnExperts() : f.dlg->RobustnessOnItems();
     ASSERT_TRUE(ok) << f.dlg->LastMessage;
     for (int i = 1; f.c->Items[i]; ++i) {
       EXPECT_EQ(f.c->Items[i]->IntrinsicLow, fixed[i - 1].first) << i;
@@ -195,7 +195,7 @@ TEST(RobustnessDriver, BayesianRangesStayThoseFixedWhenTheModeWasSwitchedOn) {
 TEST(RobustnessDriver, WithoutOptimisationCombinedScoreIsCalibrationTimesSeedInformation) {
   Fixture f(SmallPanel());
   f.dlg->SetDmOptimisation(false);
-  ASSERT_TRUE(f.dlg->RobExpertsButtonClick()) << f.dlg->LastMessage;
+  ASSERT_TRUE(f.dlg->RobustnessOnExperts()) << f.dlg->LastMessage;
   for (int q = 1; q <= 3; ++q) {
     SCOPED_TRACE(q);
     // The same reduced run by hand: the panel without expert q, level 0.
@@ -205,7 +205,7 @@ TEST(RobustnessDriver, WithoutOptimisationCombinedScoreIsCalibrationTimesSeedInf
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*reduced, nullptr)));
     TRunDlg dlg(*reduced, view);
     dlg.SetDmOptimisation(false);
-    ASSERT_TRUE(dlg.RunButtonClick());
+    ASSERT_TRUE(dlg.RunCase());
     const TExpertRec& dm = *reduced->Experts[reduced->ExpertCount + 1];
     const TRobustRec& r = f.c->Experts[q]->Robust;
     EXPECT_EQ(r.CombinedScore,
@@ -217,8 +217,8 @@ TEST(RobustnessDriver, WithoutOptimisationCombinedScoreIsCalibrationTimesSeedInf
 
 TEST(DropDecisionMakers, DeletesEveryDecisionMakerAndLeavesTheResultViews) {
   Fixture f(SmallPanel().filteredItem("S2"));
-  ASSERT_TRUE(f.dlg->RunButtonClick());
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.view.ExpertsView = ExpertsScoresView;
   f.view.CurrentExpert = f.c->Experts[4].get();
   ASSERT_EQ(f.c->Items[3]->Id, "S3") << "S2 is set aside while results show";
@@ -240,7 +240,7 @@ TEST(DropDecisionMakers, DeletesEveryDecisionMakerAndLeavesTheResultViews) {
 
 TEST(ClearRobustnessMarks, ListedItemsComeBackOnceAndUnmarked) {
   Fixture f(SmallPanel());
-  ASSERT_TRUE(f.dlg->RobItemsButtonClick());
+  ASSERT_TRUE(f.dlg->RobustnessOnItems());
   TItemRec* t1 = f.c->Items[2].get();
   ASSERT_EQ(f.c->RobustHiddenItems[2], t1);
   ASSERT_TRUE(t1->Filtered);
@@ -276,7 +276,7 @@ TEST(ClearRobustnessMarks, ItemThatMovedInTheListIsNotInsertedTwice) {
                .assess("B", "S3", {1, 2.5f, 3.5f})
                .filteredItem("S1");
   Fixture f(b);
-  ASSERT_TRUE(f.dlg->RobItemsButtonClick()) << f.dlg->LastMessage;
+  ASSERT_TRUE(f.dlg->RobustnessOnItems()) << f.dlg->LastMessage;
   TItemRec* t1 = f.c->Items[2].get();
   ASSERT_EQ(t1->Id, "T1");
   ASSERT_EQ(f.c->RobustHiddenItems[2], t1);
@@ -296,7 +296,7 @@ TEST(ClearRobustnessMarks, ItemThatMovedInTheListIsNotInsertedTwice) {
 TEST(ClearRobustnessMarks, UsersOwnMarkSurvivesWhenItemFilteringIsOff) {
   Fixture f(SmallPanel().filteredItem("T1"));
   f.c->ItemFilterOn = false;
-  ASSERT_TRUE(f.dlg->RobItemsButtonClick());
+  ASSERT_TRUE(f.dlg->RobustnessOnItems());
   EXPECT_EQ(f.c->RobustHiddenItems[2], nullptr) << "T1 was marked by the user, not hidden";
   DropDecisionMakers(*f.c, &f.view);
   EXPECT_TRUE(f.c->Items[2]->Filtered);

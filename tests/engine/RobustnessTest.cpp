@@ -37,7 +37,7 @@ bool PlainRun(TCase& c, TViewState& view, Int16 method = WeightGlobal) {
   if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return false;
   TRunDlg dlg(c, view);
   if (method != WeightGlobal) dlg.NewWeight(method);
-  return dlg.RunButtonClick();
+  return dlg.RunCase();
 }
 
 // A maker of the panel without the records named.
@@ -143,7 +143,7 @@ void CheckAnalysis(const Variant& v, bool onExperts) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   LayoutAtFullRun listener(*c);
   TRunDlg dlg(*c, view, &listener);
-  const bool ok = onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick();
+  const bool ok = onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems();
   ASSERT_TRUE(ok) << dlg.LastMessage;
 
   // One row per record of the full run, each equal to its plain run.
@@ -331,7 +331,7 @@ TEST(Robustness, RowsOfALargerPanelEqualPlainRuns) {
         ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
         TRunDlg dlg(*c, view);
         if (method != WeightGlobal) dlg.NewWeight(method);
-        ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick())
+        ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems())
             << dlg.LastMessage;
         int rows = 0;
         if (onExperts) {

@@ -33,7 +33,7 @@ TEST(RobustnessTiny, LeavingOutTheOnlyExpertFailsSilentlyAndKeepsTheCase) {
   TViewState view;
   Messages m;
   TRunDlg dlg(*c, view, &m);
-  EXPECT_FALSE(dlg.RobExpertsButtonClick());
+  EXPECT_FALSE(dlg.RobustnessOnExperts());
   EXPECT_TRUE(m.shown.empty());
   EXPECT_EQ(c->ExpertCount, 1);
   EXPECT_EQ(c->Experts[1]->Id, "A");
@@ -57,7 +57,7 @@ TEST(RobustnessTiny, LeavingOutTheOnlySeedItemShowsTheEngineMessage) {
   TViewState view;
   Messages m;
   TRunDlg dlg(*c, view, &m);
-  EXPECT_FALSE(dlg.RobItemsButtonClick());
+  EXPECT_FALSE(dlg.RobustnessOnItems());
   EXPECT_EQ(m.shown, std::vector<std::string>{"All weights are zero. Calculations cancelled."});
   EXPECT_EQ(c->Items[1]->Id, "S1");
   EXPECT_EQ(c->Items[2]->Id, "T1");

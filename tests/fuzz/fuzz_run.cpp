@@ -102,13 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dlg.Activate();
   dlg.NewWeight(WeightGlobal);
   dlg.SetDmOptimisation(true);
-  bool ran = dlg.RunButtonClick();
+  bool ran = dlg.RunCase();
   CheckRun(c, dlg, ran, false);
   fuzz::CheckInvariants(c, true);
   fuzz::ProduceBatchOutput(c, warnings, ran);
   dlg.NewWeight(WeightEqual);
   dlg.SetDmOptimisation(false);
-  ran = dlg.RunButtonClick();
+  ran = dlg.RunCase();
   CheckRun(c, dlg, ran, false);
   fuzz::CheckInvariants(c, true);
   fuzz::ProduceBatchOutput(c, warnings, ran);
@@ -131,15 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool small = c.ExpertCount * items <= 400;
   switch (small ? choice.Pick(4) : 3) {
     case 0:
-      ran = dlg.RobItemsButtonClick();
+      ran = dlg.RobustnessOnItems();
       CheckRun(c, dlg, ran, true);
       break;
     case 1:
-      ran = dlg.RobExpertsButtonClick();
+      ran = dlg.RobustnessOnExperts();
       CheckRun(c, dlg, ran, true);
       break;
     default:
-      ran = dlg.RunButtonClick();
+      ran = dlg.RunCase();
       CheckRun(c, dlg, ran, false);
   }
   fuzz::CheckInvariants(c, true);

@@ -39,7 +39,7 @@ std::unique_ptr<TCase> Ran(const RunOptions& o = {}) {
     dlg.SignLevelText = o.alpha;
     dlg.SignLevelCheck();
   }
-  EXPECT_TRUE(dlg.RunButtonClick());
+  EXPECT_TRUE(dlg.RunCase());
   return c;
 }
 
@@ -140,8 +140,8 @@ TEST(ItemPlot, EveryDecisionMakerHasItsRowAndInvalidAssessmentsANote) {
   TRunDlg dlg(*c, view);
   dlg.NewWeight(WeightEqual);
   dlg.SetDmOptimisation(false);
-  ASSERT_TRUE(dlg.RunButtonClick());
-  ASSERT_TRUE(dlg.RunButtonClick());  // a second decision maker
+  ASSERT_TRUE(dlg.RunCase());
+  ASSERT_TRUE(dlg.RunCase());  // a second decision maker
   const TPlotResult plot = ItemPlot(*c, 1);
   ASSERT_TRUE(plot.Ok) << plot.Message;
   const TPlotPanel& p = plot.Plot.Panels[0];
@@ -259,7 +259,7 @@ TEST(RobustnessPlot, OneColumnPerLeftOutRecordInTwoPanels) {
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
     TViewState view;
     TRunDlg dlg(*c, view);
-    ASSERT_TRUE(onExperts ? dlg.RobExpertsButtonClick() : dlg.RobItemsButtonClick());
+    ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems());
     const TPlotResult plot = RobustnessPlot(*c);
     ASSERT_TRUE(plot.Ok) << plot.Message;
     ASSERT_EQ(plot.Plot.Panels.size(), 2u);

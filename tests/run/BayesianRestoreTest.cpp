@@ -150,7 +150,7 @@ struct Session {
     rows.dlg = dlg.get();
     dlg->Activate();
   }
-  void Run() { ASSERT_TRUE(dlg->RunButtonClick()) << dlg->LastMessage; }
+  void Run() { ASSERT_TRUE(dlg->RunCase()) << dlg->LastMessage; }
   void On() { ASSERT_TRUE(dlg->SetBayesianUpdates(true)); }
   void Off() { ASSERT_TRUE(dlg->SetBayesianUpdates(false)); }
   void DataView() {
@@ -239,15 +239,15 @@ const TRestoreCase kRestoreCases[] = {
      true},
     {"robustness on items", [](CaseBuilder& b) { b.filteredExpert("B"); },
      [](Session& s) { s.Calculate(); },
-     [](Session& s) { ASSERT_TRUE(s.dlg->RobItemsButtonClick()) << s.dlg->LastMessage; }},
+     [](Session& s) { ASSERT_TRUE(s.dlg->RobustnessOnItems()) << s.dlg->LastMessage; }},
     {"robustness on experts", [](CaseBuilder& b) { b.filteredItem("S3"); },
      [](Session& s) { s.Calculate(); },
-     [](Session& s) { ASSERT_TRUE(s.dlg->RobExpertsButtonClick()) << s.dlg->LastMessage; }},
+     [](Session& s) { ASSERT_TRUE(s.dlg->RobustnessOnExperts()) << s.dlg->LastMessage; }},
     {"a robustness analysis cancelled and put back as it was",
      [](CaseBuilder& b) { b.filteredExpert("B"); }, [](Session& s) { s.Calculate(); },
      [](Session& s) {
        s.listener.cancelAt = 3;
-       EXPECT_FALSE(s.dlg->RobExpertsButtonClick());
+       EXPECT_FALSE(s.dlg->RobustnessOnExperts());
        EXPECT_TRUE(s.dlg->Cancelled());
      }},
     {"RUN on a working copy, taken back", [](CaseBuilder& b) { b.filteredExpert("A"); },
@@ -356,7 +356,7 @@ const TRestoreCase kRestoreCases[] = {
        s.Calculate();
        // The update fixed no range for the new item, so RUN refuses it; the
        // answers must come back all the same.
-       EXPECT_FALSE(s.dlg->RunButtonClick());
+       EXPECT_FALSE(s.dlg->RunCase());
        EXPECT_NE(s.dlg->LastMessage.find("fixed when Bayesian updates were switched on"),
                  std::string::npos)
            << s.dlg->LastMessage;

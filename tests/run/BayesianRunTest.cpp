@@ -91,11 +91,11 @@ bool CalculateSwitchOnAnd(TCase& c, bool buildMapFirst, Action action) {
   EXPECT_TRUE(dlg.SetBayesianUpdates(true));
   switch (action) {
     case Action::Run:
-      return dlg.RunButtonClick();
+      return dlg.RunCase();
     case Action::RobustnessItems:
-      return dlg.RobItemsButtonClick();
+      return dlg.RobustnessOnItems();
     case Action::RobustnessExperts:
-      return dlg.RobExpertsButtonClick();
+      return dlg.RobustnessOnExperts();
   }
   return false;
 }
@@ -173,7 +173,7 @@ TEST(BayesianRun, UpdateAndRunGiveTheValuesWorkedByHand) {
     }
   }
 
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   // A's median of S1 now lies below 15: both experts catch one realisation
   // in bin 2 and one in bin 3 (before the update A scored 0.3627).
   const struct {
@@ -207,7 +207,7 @@ TEST(BayesianRun, RunRefusesQuantilesTheUpdateMadeEqual) {
   dlg.SetDmOptimisation(false);
   ASSERT_TRUE(dlg.SetBayesianUpdates(true));
   listener.messages.clear();
-  EXPECT_FALSE(dlg.RunButtonClick());
+  EXPECT_FALSE(dlg.RunCase());
   EXPECT_EQ(listener.messages, std::vector<std::string>{"Non-increasing or empty quantiles found, "
                                                         "expert `A`, item `S1`"});
   EXPECT_EQ(dlg.LastCode, RunRefusedCheck);

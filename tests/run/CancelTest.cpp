@@ -37,11 +37,11 @@ enum class TCommand { Run, RobItems, RobExperts };
 bool Perform(TRunDlg& dlg, TCommand cmd) {
   switch (cmd) {
     case TCommand::Run:
-      return dlg.RunButtonClick();
+      return dlg.RunCase();
     case TCommand::RobItems:
-      return dlg.RobItemsButtonClick();
+      return dlg.RobustnessOnItems();
     case TCommand::RobExperts:
-      return dlg.RobExpertsButtonClick();
+      return dlg.RobustnessOnExperts();
   }
   return false;
 }
@@ -93,15 +93,15 @@ struct Session {
       case TBefore::Fresh:
         break;
       case TBefore::TwoRuns:
-        EXPECT_TRUE(dlg->RunButtonClick());
-        EXPECT_TRUE(dlg->RunButtonClick());
+        EXPECT_TRUE(dlg->RunCase());
+        EXPECT_TRUE(dlg->RunCase());
         break;
       case TBefore::AfterRobustness:
-        EXPECT_TRUE(dlg->RobItemsButtonClick());
+        EXPECT_TRUE(dlg->RobustnessOnItems());
         break;
       case TBefore::Bayesian:
         EXPECT_TRUE(dlg->SetBayesianUpdates(true));
-        EXPECT_TRUE(dlg->RunButtonClick());
+        EXPECT_TRUE(dlg->RunCase());
         break;
     }
     listener.steps = 0;
@@ -200,7 +200,7 @@ TEST(Cancel, StopsAtTheStepItWasAskedAt) {
   TViewState view;
   TRunDlg dlg(*c, view, &steps);
   steps.dlg = &dlg;
-  EXPECT_FALSE(dlg.RobExpertsButtonClick());
+  EXPECT_FALSE(dlg.RobustnessOnExperts());
   EXPECT_EQ(steps.named, (std::vector<std::string>{"Filtering Expert: E1", "Filtering Expert: E2",
                                                    "Filtering Expert: E3"}));
 }

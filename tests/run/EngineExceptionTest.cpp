@@ -56,7 +56,7 @@ TEST(EngineException, AllocationFailureInTheEngineFailsTheRun) {
   FailingEngineListener l;
   l.messages.reserve(4);
   TRunDlg dlg(*c, view, &l);
-  const bool ok = dlg.RunButtonClick();
+  const bool ok = dlg.RunCase();
   gFailAllocations = false;
   EXPECT_FALSE(ok);
   EXPECT_EQ(dlg.LastCode, ErrEngineException);
@@ -68,7 +68,7 @@ TEST(EngineException, AllocationFailureInTheEngineFailsTheRun) {
   EXPECT_FALSE(dlg.IsEnabled(TResultCommand::Solution));
 
   l.armed = false;
-  EXPECT_TRUE(dlg.RunButtonClick()) << "the next run works again";
+  EXPECT_TRUE(dlg.RunCase()) << "the next run works again";
   EXPECT_EQ(c->Experts[3]->Id, "DMaker 1");
 }
 

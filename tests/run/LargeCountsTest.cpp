@@ -43,7 +43,7 @@ TEST(LargeCounts, RunOfAPanelWhoseSeedAssessmentsFill16BitsIsNotRefused) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, &listener)));
   TRunDlg dlg(*c, view, &listener);
   dlg.Activate();
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   EXPECT_EQ(listener.messages.size(), 0u);
   const TExpertRec& dm = *c->Experts[257];
   EXPECT_EQ(dm.SeedCount, 256);

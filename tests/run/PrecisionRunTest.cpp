@@ -147,7 +147,7 @@ TEST(PrecisionLimits, RunGivesValidResultsOrNamesWhatItCannotScore) {
       if (r.message != nullptr && !equal) continue;
       SCOPED_TRACE(std::string(r.name) + (equal ? ", equal weights" : ", global weights"));
       RowRun run(r, equal);
-      const bool ok = run.dlg->RunButtonClick();
+      const bool ok = run.dlg->RunCase();
       if (r.message != nullptr) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(run.listener.messages, std::vector<std::string>{r.message});
@@ -176,7 +176,7 @@ TEST(PrecisionLimits, RobustnessOnExpertsKeepsItsValuesFinite) {
     if (r.message != nullptr) continue;
     SCOPED_TRACE(r.name);
     RowRun run(r, false);
-    ASSERT_TRUE(run.dlg->RobExpertsButtonClick()) << run.dlg->LastMessage;
+    ASSERT_TRUE(run.dlg->RobustnessOnExperts()) << run.dlg->LastMessage;
     for (int e = 1; e <= 2; ++e) {
       const TRobustRec& rr = run.c->Experts[e]->Robust;
       for (const float v :
@@ -194,7 +194,7 @@ TEST(PrecisionLimits, DecisionMakerHasNoQuantilesOfAnItemWithoutWeight) {
   const Row r{"",    "UNI",  {1.5f, MissingValue, 3.5f}, {MissingValue, 2.5f, 3.5f}, std::nullopt,
               false, nullptr};
   RowRun run(r, true);
-  ASSERT_TRUE(run.dlg->RunButtonClick()) << run.dlg->LastMessage;
+  ASSERT_TRUE(run.dlg->RunCase()) << run.dlg->LastMessage;
   const TAssessRec& d = *AssessmentOf(*run.c, 3, 3);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(d.Values[k], MissingValue) << k;
   EXPECT_FALSE(d.Valid);
@@ -224,10 +224,10 @@ TEST(PrecisionLimits, InfiniteRelativeInformationToTheDecisionMakerIsRefused) {
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, &listener)));
   TRunDlg dlg(*c, view, &listener);
   dlg.Activate();
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage << " (without discrepancy)";
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage << " (without discrepancy)";
   dlg.DiscrBox = true;
   listener.messages.clear();
-  EXPECT_FALSE(dlg.RunButtonClick());
+  EXPECT_FALSE(dlg.RunCase());
   EXPECT_EQ(listener.messages,
             std::vector<std::string>{
                 "Expert `A`, item `T1`: the relative information to the decision maker is "

@@ -101,7 +101,7 @@ TEST(RunCheck, EachRefusalShowsItsMessageAndLeavesNoDecisionMaker) {
     rc.setup(f);
     f.listener.messages.clear();
     const Int16 counter = f.c->DmCounter;
-    EXPECT_FALSE(f.dlg->RunButtonClick());
+    EXPECT_FALSE(f.dlg->RunCase());
     EXPECT_EQ(f.listener.messages, std::vector<std::string>{rc.message});
     EXPECT_EQ(f.dlg->LastCode, rc.code);
     EXPECT_EQ(f.dlg->LastMessage, rc.message);
@@ -118,7 +118,7 @@ TEST(RunCheck, RefusedExpertIsShownInTheOpenExpertsWindow) {
   TExpertRec& b = *f.c->Experts[2];
   for (int i = 1; b.Assess[i]; ++i) b.Assess[i]->Values[1] = MissingValue;
   f.listener.effects.clear();
-  EXPECT_FALSE(f.dlg->RunButtonClick());
+  EXPECT_FALSE(f.dlg->RunCase());
   EXPECT_EQ(f.c->CheckedExpert, 2);
   EXPECT_TRUE(f.listener.Has("assessment 2/3")) << "the last slot checked";
 }
@@ -128,7 +128,7 @@ TEST(RunCheck, FilteredExpertIsNotExaminedAndFilteredRecordsStayAside) {
   TExpertRec& b = *f.c->Experts[2];
   for (int i = 1; b.Assess[i]; ++i) b.Assess[i]->Values[1] = MissingValue;
   f.UseEqualWeights();
-  ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+  ASSERT_TRUE(f.dlg->RunCase()) << f.dlg->LastMessage;
   EXPECT_EQ(f.c->ExpertCount, 1);
   EXPECT_EQ(f.c->Experts[1]->Id, "A");
   EXPECT_EQ(f.c->ExpertsSetAside[2].get(), &b);
@@ -144,7 +144,7 @@ TEST(RunCheck, SuccessfulRunMakesTheDecisionMakerAndEnablesTheResults) {
   f.UseEqualWeights();
   f.dlg->CalPowerText = " 0.5 ";
   f.dlg->DiscrBox = true;
-  ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+  ASSERT_TRUE(f.dlg->RunCase()) << f.dlg->LastMessage;
   EXPECT_TRUE(f.listener.messages.empty());
   EXPECT_EQ(f.dlg->LastCode, 0);
   ASSERT_NE(f.Newest(), nullptr);
@@ -173,13 +173,13 @@ TEST(RunCheck, TypedDecisionMakerNameThenAutomaticNames) {
   f.UseEqualWeights();
   f.dlg->DmNameText = "Alpha";
   f.dlg->DMnameExit();
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   EXPECT_EQ(f.Newest()->Id, "Alpha");
   EXPECT_EQ(f.dlg->CurrentDmName, "Alpha");
   EXPECT_EQ(f.dlg->Engine().DmName, "Alpha");
   EXPECT_TRUE(f.dlg->DmNameText.empty());
   EXPECT_TRUE(f.dlg->NextDmName.empty());
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   EXPECT_EQ(f.c->Experts[3]->Id, "DMaker 2");
   EXPECT_EQ(f.c->Experts[4]->Id, "Alpha");
   EXPECT_EQ(f.c->DmCounter, 2);
@@ -190,18 +190,18 @@ TEST(RunCheck, NudgeMarkInTheTypedNameSwitchesTheNudgeOffForThatRun) {
   f.UseEqualWeights();
   f.dlg->DmNameText = "a vorpx";
   f.dlg->DMnameExit();
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   EXPECT_FALSE(f.dlg->Engine().NudgeOn());
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   EXPECT_TRUE(f.dlg->Engine().NudgeOn()) << "the name edit was emptied by the first run";
 }
 
 TEST(RunCheck, DecisionMakerCounterIsCappedBeforeEachNewOne) {
   RunFixture f;
   f.UseEqualWeights();
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.c->DmCounter = 40;
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   EXPECT_EQ(f.Newest()->Id, "DMaker32");
   EXPECT_EQ(f.c->DmCounter, 32);
 }
@@ -223,7 +223,7 @@ TEST(RunWindow, RobustnessButtonsRefuseEqualAndUserWeights) {
     RunFixture f;
     f.dlg->NewWeight(rc.method);
     f.listener.messages.clear();
-    const bool ok = rc.onItems ? f.dlg->RobItemsButtonClick() : f.dlg->RobExpertsButtonClick();
+    const bool ok = rc.onItems ? f.dlg->RobustnessOnItems() : f.dlg->RobustnessOnExperts();
     EXPECT_FALSE(ok);
     EXPECT_EQ(f.listener.messages, std::vector<std::string>{rc.message});
     EXPECT_EQ(f.dlg->LastCode, rc.code);
@@ -300,7 +300,7 @@ TEST(RunWindow, EmptyVisibleLevelBecomesZeroAtRun) {
   f.dlg->SetDmOptimisation(false);
   ASSERT_TRUE(f.dlg->SignLevelVisible);
   f.dlg->SignLevelText = "  ";
-  f.dlg->RunButtonClick();
+  f.dlg->RunCase();
   EXPECT_EQ(f.dlg->SignLevelText, "0.0");
   EXPECT_EQ(f.c->Settings.SignificanceLevel, 0.0f);
 }
@@ -348,8 +348,8 @@ TEST(RunWindow, ResetDropsResultsAndRestoresNewCaseSettings) {
   f.UseEqualWeights();
   f.dlg->DiscrBox = true;
   f.dlg->SetChi2New(false);
-  ASSERT_TRUE(f.dlg->RunButtonClick());
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.listener.effects.clear();
   f.dlg->ResetRunDialog();
   EXPECT_EQ(f.c->Experts[3], nullptr);
@@ -374,11 +374,11 @@ TEST(RunWindow, RangeGraphReusedUntilTheNextRun) {
   RunFixture f;
   f.view.Flags.ExpertsSheetOpen = true;
   f.UseEqualWeights();
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.listener.effects.clear();
   f.dlg->ResultCommand(TResultCommand::RangeExperts);
   f.dlg->ResultCommand(TResultCommand::RangeExperts);
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.dlg->ResultCommand(TResultCommand::RangeItems);
   const std::vector<std::string> rangeEffects = {"close range graphs", "range graph 1 new",
                                                  "range graph 1 reuse", "close range graphs",
@@ -392,8 +392,8 @@ TEST(RunWindow, RangeGraphReusedUntilTheNextRun) {
 TEST(RunWindow, SolutionCommandShowsTheNewestDecisionMaker) {
   RunFixture f;
   f.UseEqualWeights();
-  ASSERT_TRUE(f.dlg->RunButtonClick());
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
+  ASSERT_TRUE(f.dlg->RunCase());
   f.listener.effects.clear();
   f.dlg->ResultCommand(TResultCommand::Solution);
   EXPECT_EQ(f.view.ResultMode, ResultSolution);
@@ -430,7 +430,7 @@ TEST(RunWindow, BayesianUpdatesBoxUpdatesOnceAndResetRestoresEveryQuantile) {
   EXPECT_EQ(AllQuantiles(*f.c), updated);
 
   f.UseEqualWeights();
-  ASSERT_TRUE(f.dlg->RunButtonClick());
+  ASSERT_TRUE(f.dlg->RunCase());
   EXPECT_TRUE(f.Newest()->DmSettings.BayesianUpdates);
   f.dlg->ResetRunDialog();
   EXPECT_FALSE(f.c->Settings.BayesianUpdates);
@@ -443,12 +443,12 @@ TEST(RunWindow, EngineRefusalRemovesTheNewDecisionMakerAgain) {
   f.dlg->NewWeight(WeightUser);
   f.dlg->SetDmOptimisation(false);
   f.listener.messages.clear();
-  EXPECT_FALSE(f.dlg->RunButtonClick());
+  EXPECT_FALSE(f.dlg->RunCase());
   EXPECT_EQ(f.listener.messages, std::vector<std::string>{"No User Weights specified"});
   EXPECT_EQ(f.c->Experts[3], nullptr);
   EXPECT_EQ(f.c->DmCounter, 0);
   f.c->Experts[1]->UserWeight = 0.25f;
-  ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+  ASSERT_TRUE(f.dlg->RunCase()) << f.dlg->LastMessage;
   EXPECT_EQ(f.Newest()->Id, "DMaker 1") << "the failed run's counter was given back";
 }
 
@@ -465,7 +465,7 @@ TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
   EXPECT_FALSE(f.dlg->SignLevelValid);
   EXPECT_EQ(f.c->Settings.SignificanceLevel, 0.999f) << "the level is taken all the same";
   f.listener.messages.clear();
-  EXPECT_FALSE(f.dlg->RunButtonClick());
+  EXPECT_FALSE(f.dlg->RunCase());
   ASSERT_EQ(f.listener.messages.size(), 1u);
   EXPECT_EQ(f.listener.messages[0],
             " Check the Significance Level field value (must be non-empty and between  0.0E+0000 "
@@ -477,7 +477,7 @@ TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
   std::snprintf(text, sizeof text, "%.9g", largest);
   f.dlg->SignLevelText = text;
   EXPECT_TRUE(f.dlg->SignLevelCheck());
-  EXPECT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+  EXPECT_TRUE(f.dlg->RunCase()) << f.dlg->LastMessage;
 }
 
 TEST(RunWindow, ResultCommandsSetTheViews) {
@@ -525,7 +525,7 @@ TEST(RunWindow, ResultCommandsSetTheViews) {
     RunFixture f;
     f.view.Flags.ExpertsSheetOpen = true;
     f.UseEqualWeights();
-    ASSERT_TRUE(f.dlg->RunButtonClick());
+    ASSERT_TRUE(f.dlg->RunCase());
     f.view.ExpertsView = rc.expertsView;
     f.view.CurrentExpert = rc.currentIsExpert ? f.c->Experts[1].get() : f.Newest();
     f.view.ResultMode = ResultData;
@@ -621,7 +621,7 @@ TEST(SideFile, WrittenWhereTheRunControlIsToldAndNowhereElse) {
     if (row.method == WeightEqual) f.UseEqualWeights();
     const std::string path = (dir / WeightsFileName).string();
     if (row.asked) f.dlg->SideFilePath = path;
-    ASSERT_TRUE(f.dlg->RunButtonClick()) << f.dlg->LastMessage;
+    ASSERT_TRUE(f.dlg->RunCase()) << f.dlg->LastMessage;
     ASSERT_EQ(std::filesystem::exists(path), row.written);
     if (row.written) {
       EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*f.c));

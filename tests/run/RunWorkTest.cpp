@@ -50,7 +50,7 @@ struct Session {
     EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
     dlg = std::make_unique<TRunDlg>(*c, view, &listener);
     dlg->Activate();
-    EXPECT_TRUE(dlg->RunButtonClick()) << dlg->LastMessage;
+    EXPECT_TRUE(dlg->RunCase()) << dlg->LastMessage;
     listener = RecordingListener();
   }
 };
@@ -58,11 +58,11 @@ struct Session {
 bool Direct(TRunDlg& dlg, TRunCommand cmd) {
   switch (cmd) {
     case TRunCommand::Run:
-      return dlg.RunButtonClick();
+      return dlg.RunCase();
     case TRunCommand::RobustnessItems:
-      return dlg.RobItemsButtonClick();
+      return dlg.RobustnessOnItems();
     case TRunCommand::RobustnessExperts:
-      return dlg.RobExpertsButtonClick();
+      return dlg.RobustnessOnExperts();
   }
   return false;
 }
@@ -269,7 +269,7 @@ TEST(RunWork, CancelledWorkLeavesCaseViewAndControlsAsBeforeAndALaterRunAsOnAFre
 
     // A RUN afterwards gives what a RUN gives after a fresh load.
     Session fresh(test::GeneratedStudy(24, 40));
-    ASSERT_TRUE(fresh.dlg->RunButtonClick());
+    ASSERT_TRUE(fresh.dlg->RunCase());
     TRunWork again(*s.c, s.view, *s.dlg, TRunCommand::Run);
     ExecuteOnWorker(again);
     ASSERT_TRUE(again.Finish(s.listener));

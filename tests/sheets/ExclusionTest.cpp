@@ -149,7 +149,7 @@ TEST(Exclusion, ExpertFilteringOffInTheScoresViewPutsTheMarkedExpertsBack) {
   EXPECT_TRUE(fx.RowsChanged && fx.Relayout);
   EXPECT_EQ(ExpertIds(*f.c), (Ids{"A", "B", "C", dm}));
   EXPECT_EQ(f.c->ExpertCount, 3);
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   EXPECT_EQ(f.c->ExpertCount, 3);
   EXPECT_EQ(f.c->Experts[2]->Id.str(), "B");
   EXPECT_GT(f.c->Experts[2]->UnnormWeight, 0);  // scored in this run
@@ -173,8 +173,8 @@ TEST(Exclusion, ClosingTheRobustnessSheetPutsItsItemsBackWithoutAGap) {
   f.rows->ItemsKeyUp(f.Items(), TSheetKey::F4, kNone, {2, 1});
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*f.c, nullptr)));
   TRunDlg dlg(*f.c, f.view, nullptr);
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
-  ASSERT_TRUE(dlg.RobItemsButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RobustnessOnItems()) << dlg.LastMessage;
   TExpertRec* dm = f.c->Experts[f.c->ExpertCount + 1].get();
   ASSERT_TRUE(dm->DmSettings.RobustnessDone);
   f.sheets[FirstDmSheetSlot] = std::make_unique<TItemsSheetModel>(*f.c, f.view, f.format, dm);

@@ -428,7 +428,7 @@ TEST(ItemRows, ARunMakesACutFinal) {
   TRunDlg dlg(*f.c, f.view, nullptr);
   dlg.NewWeight(WeightEqual);
   dlg.SetDmOptimisation(false);
-  ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   for (const auto& b : f.c->ItemsUndo.Buffer) EXPECT_EQ(b, nullptr);
   const TExpertRec& dm = *f.c->Experts[4];
   EXPECT_EQ(test::CountOccupied(dm), kItems - 2);

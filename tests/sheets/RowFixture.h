@@ -190,7 +190,7 @@ struct RowFixture {
     KillUndos(*c, &view);
     dlg.NewWeight(WeightEqual);
     dlg.SetDmOptimisation(false);
-    return dlg.RunButtonClick();
+    return dlg.RunCase();
   }
 };
 

@@ -29,7 +29,7 @@ struct SheetsAfterRun : ::testing::Test {
     dlg.SetDmOptimisation(false);
     dlg.DmNameText = "EqualDM";
     dlg.DMnameExit();
-    ASSERT_TRUE(dlg.RunButtonClick()) << dlg.LastMessage;
+    ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
   }
 };
 

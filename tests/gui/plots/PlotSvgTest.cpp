@@ -113,7 +113,7 @@ std::unique_ptr<TCase> Ran(bool robustness) {
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
   TViewState view;
   TRunDlg dlg(*c, view);
-  EXPECT_TRUE(robustness ? dlg.RobItemsButtonClick() : dlg.RunButtonClick());
+  EXPECT_TRUE(robustness ? dlg.RobustnessOnItems() : dlg.RunCase());
   return c;
 }
 

@@ -157,7 +157,7 @@ TEST_F(RunWindow, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandIts
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*direct, nullptr)));
   TRunDlg dlg(*direct, directView);
   dlg.Activate();
-  ASSERT_TRUE(dlg.RunButtonClick());
+  ASSERT_TRUE(dlg.RunCase());
   EXPECT_EQ(Differences(*c, *direct), "");
   ASSERT_NE(Newest(), nullptr);
 
@@ -289,7 +289,7 @@ TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunA
   TViewState freshView;
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*fresh, nullptr)));
   TRunDlg dlg(*fresh, freshView);
-  ASSERT_TRUE(dlg.RunButtonClick());
+  ASSERT_TRUE(dlg.RunCase());
   EXPECT_EQ(Differences(*c, *fresh), "");
 }
 

@@ -283,7 +283,7 @@ struct AfterRun : ItemsSheetWindow {
   TRunDlg run{main.Case(), main.View(), &main};
   void SetUp() override {
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(main.Case(), &main)));
-    ASSERT_TRUE(run.RunButtonClick()) << run.LastMessage;
+    ASSERT_TRUE(run.RunCase()) << run.LastMessage;
     Settle();
   }
 };
@@ -323,11 +323,11 @@ TEST_F(AfterRun, TheViewsARunOpensAndTheirCaptions) {
 }
 
 TEST_F(AfterRun, TheRobustnessTablesOfBothAnalyses) {
-  ASSERT_TRUE(run.RobExpertsButtonClick()) << run.LastMessage;
+  ASSERT_TRUE(run.RobustnessOnExperts()) << run.LastMessage;
   Settle();
   EXPECT_EQ(Experts()->windowTitle(), "Robustness for Experts: reactor");
   EXPECT_EQ(Experts()->HeaderPanel()->Lines().front(), "Robustness analysis on Experts");
-  ASSERT_TRUE(run.RobItemsButtonClick()) << run.LastMessage;
+  ASSERT_TRUE(run.RobustnessOnItems()) << run.LastMessage;
   Settle();
   auto* rob = qobject_cast<TItemsSheet*>(main.MdiArea()->activeSubWindow());
   ASSERT_NE(rob, nullptr);

@@ -238,7 +238,7 @@ TEST_F(EditCommandsWindow, ANewExpertRowAfterARunClearsTheResults) {
   Settle();
   TRunDlgFrm* frm = main.RunWindow();
   ASSERT_NE(frm, nullptr);
-  ASSERT_TRUE(frm->Dlg().RunButtonClick()) << frm->Dlg().LastMessage;
+  ASSERT_TRUE(frm->Dlg().RunCase()) << frm->Dlg().LastMessage;
   frm->Dlg().ResultCommand(TResultCommand::Solution);
   Settle();
   ASSERT_NE(main.Sheets()[FirstDmSheetSlot], nullptr);

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "case/NumFormat.h"
 #include "case/ViewState.h"
 #include "cli/RunOptions.h"
 #include "reports/OutputChannel.h"
-#include "case/NumFormat.h"
 
 namespace orvane::cli {
 
@@ -27,6 +27,7 @@ TNumFormat FormatOf(const NumberOptions& o);
 struct RunReportOptions {
   std::string report;  // "" none, "-" stdout
   bool bilinear = false;
+  bool overwrite = false;  // replace the report file instead of appending to it
   NumberOptions number;
 };
 

@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libjpeg-dev libssl-dev python3 python3-mpmath
+          python3-jsonschema
           qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
           xvfb xauth imagemagick locales clang-format)
 if [ "${ORVANE_FUZZ_DEPS:-0}" = 1 ]; then

@@ -90,8 +90,10 @@ Json DocumentHead(const TProvenance& p, Json settings) {
   j["case"] = Latin1ToUtf8(p.CaseName);
   Json inputs = Json::array();
   for (const TInputFile& f : p.Inputs)
-    inputs.push_back(
-        {{"role", f.Role}, {"path", Latin1ToUtf8(f.Path)}, {"bytes", f.Bytes}, {"sha256", f.Sha256}});
+    inputs.push_back({{"role", f.Role},
+                      {"path", Latin1ToUtf8(f.Path)},
+                      {"bytes", f.Bytes},
+                      {"sha256", f.Sha256}});
   j["inputs"] = std::move(inputs);
   j["settings"] = settings.is_object() ? std::move(settings) : Json::object();
   return j;

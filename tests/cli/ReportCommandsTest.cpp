@@ -149,6 +149,29 @@ TEST_F(ReportCommands, RunReportsAreAppendedToTheReportFile) {
   EXPECT_NE(reports[1].find("\r\n  14|PowerRecovery |LOG  |"), std::string::npos);
 }
 
+// A scripted rerun with --overwrite replaces the report file with this run's
+// reports, for run and for the analyses; without it they pile up.
+TEST_F(ReportCommands, OverwriteReplacesTheReportFileInsteadOfAppending) {
+  const struct {
+    const char* command;
+    std::size_t reportsPerRun;
+  } rows[] = {{"run reactor", 2},
+              {"compare reactor --quiet", 1},
+              {"crossval reactor --train 9 --quiet", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    const std::string base = std::string(row.command) + " --report rep.txt";
+    std::filesystem::remove(dir / "rep.txt");
+    ASSERT_EQ(Run(base).exitCode, 0);
+    ASSERT_EQ(Run(base).exitCode, 0);
+    EXPECT_EQ(SplitReports(test::ReadFileBytes(dir / "rep.txt")).size(), 2 * row.reportsPerRun);
+    const CliRun replaced = Run(base + " --overwrite");
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    const auto reports = SplitReports(test::ReadFileBytes(dir / "rep.txt"));
+    EXPECT_EQ(reports.size(), row.reportsPerRun);
+  }
+}
+
 TEST_F(ReportCommands, ReportToStandardOutputReplacesTheJson) {
   const CliRun r = Run("run reactor --report - --bilinear");
   ASSERT_EQ(r.exitCode, 0) << r.err;

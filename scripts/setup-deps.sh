@@ -9,6 +9,10 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           python3-jsonschema
           qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
           xvfb xauth imagemagick locales clang-format)
+# The study report's test opens the page in a headless browser.
+if [ "${ORVANE_BROWSER_DEPS:-0}" = 1 ]; then
+  packages+=(chromium poppler-utils)
+fi
 if [ "${ORVANE_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -99,6 +99,30 @@ Json DocumentHead(const TProvenance& p, Json settings) {
   return j;
 }
 
+std::string SettingsLine(const Json& document) {
+  const Json& s = document.value("settings", Json::object());
+  const auto text = [&](const char* key) { return JsonCellText(s.value(key, Json())); };
+  std::string line = JsonCellText(document.value("case", Json()));
+  if (s.contains("weights")) {
+    line += ", " + (s["weights"].is_null() ? std::string("every weight method")
+                                           : text("weights") + " weights");
+    if (s.value("optimisation", Json()).is_boolean())
+      line += s["optimisation"].get<bool>() ? " with DM optimisation" : " without DM optimisation";
+    if (s.value("alpha", Json()).is_number()) line += ", alpha " + text("alpha");
+    line += ", power " + text("power") + ", overshoot " + text("overshoot") + ", chi2 " +
+            text("chi2") + ", info " + text("info");
+    if (s.value("bayes", false)) line += ", Bayesian updates";
+    if (s.value("robustness", Json()).is_string())
+      line += ", robustness on " + text("robustness") + " leaving out " + text("leave_out");
+    if (s.value("train", Json()).is_array()) {
+      std::string sizes;
+      for (const Json& k : s["train"]) sizes += (sizes.empty() ? "" : " ") + JsonCellText(k);
+      line += ", training sizes " + sizes;
+    }
+  }
+  return line + " (Orvane " + ProgramVersion() + ")";
+}
+
 TCsvTable SettingsCsv(const Json& document) {
   TCsvTable t{"settings.csv", {"setting", "value"}, {}};
   const Json& orvane = document.value("orvane", Json::object());

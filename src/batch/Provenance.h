@@ -57,6 +57,11 @@ struct TProvenance {
 // "path", "bytes", "sha256"}], "settings"}: the head of every document.
 nlohmann::ordered_json DocumentHead(const TProvenance& p, nlohmann::ordered_json settings);
 
+// The small print under a plot or a table: "reactor, global weights with DM
+// optimisation, power 1, overshoot 0.1, chi2 new, info new (Orvane 1.0)":
+// the case, the settings that apply and the program's version.
+std::string SettingsLine(const nlohmann::ordered_json& document);
+
 // settings.csv: setting, value rows of the head of a document (the version,
 // the schema, the command, the case, each input's path, bytes and hash, then
 // each setting; a list's values joined by blanks, an object's members as

@@ -237,10 +237,14 @@ std::string CrossValPart(const Json& cv) {
   return h + "</section>\n";
 }
 
-std::string Figure(IPlotDrawing* drawing, const TPlotResult& plot, const std::string& caption) {
+// A plot with the small print of the document it shows and its caption.
+std::string Figure(IPlotDrawing* drawing, const TPlotResult& plot, const std::string& caption,
+                   const Json& doc) {
   if (drawing == nullptr) return {};
   if (!plot.Ok) return "<p class=\"refused\">" + Esc(Latin1ToUtf8(plot.Message)) + "</p>\n";
-  const std::string svg = drawing->Svg(plot.Plot);
+  TPlot withCaption = plot.Plot;
+  withCaption.Caption = SettingsLine(doc);
+  const std::string svg = drawing->Svg(withCaption);
   if (svg.empty()) return {};
   return "<figure>" + InlineSvg(svg) + "<figcaption>" + caption + "</figcaption></figure>\n";
 }
@@ -343,14 +347,17 @@ TStudyReport MakeStudyReport(const std::string& caseArg, const TStudyOptions& o,
     const int item = PlotItemSlot(*c, "");
     const std::string id =
         item > 0 ? Esc(Latin1ToUtf8(std::string(TrimSpaces(c->Items[item]->Id.str())))) : "";
-    figures += Figure(drawing, ItemPlot(*c, item),
-                      "The experts' and the decision maker's ranges on the seed item " + id + ".");
+    figures +=
+        Figure(drawing, ItemPlot(*c, item),
+               "The experts' and the decision maker's ranges on the seed item " + id + ".", runDoc);
     figures += Figure(
         drawing, DmDistributionPlot(*c, item),
-        "The decision maker's cumulative distribution of " + id + " over the experts' (faint).");
+        "The decision maker's cumulative distribution of " + id + " over the experts' (faint).",
+        runDoc);
     figures += Figure(drawing, ScoresPlot(*c),
                       "Calibration against information over the seed items, with the "
-                      "significance level in force.");
+                      "significance level in force.",
+                      runDoc);
   }
   if (Wanted(o, "robustness")) {
     Json docs[2];
@@ -364,7 +371,8 @@ TStudyReport MakeStudyReport(const std::string& caseArg, const TStudyOptions& o,
       if (k == 0 && Wanted(o, "plots") && docs[0]["error"] == 0)
         figures += Figure(drawing, RobustnessPlot(*r),
                           "Robustness on the seed items: each reduced decision maker against "
-                          "the full one.");
+                          "the full one.",
+                          docs[0]);
     }
     body += RobustnessPart(docs[0], docs[1]);
   }

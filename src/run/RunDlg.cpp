@@ -539,7 +539,7 @@ bool TRunDlg::CalcRobCommand() {
     listener_->RepaintMainWindow();
     s.BestDmScore = 0;
     if (s.RobustnessOnExperts) {
-      error = RobustnessOnExperts(c_, engine_);
+      error = orvane::RobustnessOnExperts(c_, engine_);
       // A failed reduced run ends silently, but values that single precision
       // cannot score are named.
       if (error == ErrNotComputable || error == ErrInvalidResult)
@@ -547,7 +547,7 @@ bool TRunDlg::CalcRobCommand() {
       else if (error != 0)
         LastCode = error;
     } else {
-      error = RobustnessOnItems(c_, engine_);
+      error = orvane::RobustnessOnItems(c_, engine_);
       if (error != 0) DisplayError(error);
     }
   }

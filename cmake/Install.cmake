@@ -143,3 +143,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The tests of all this need the whole installation, the desktop program's
+# part included.
+if(ORVANE_GUI)
+  add_subdirectory(tests/install)
+endif()

@@ -4,7 +4,9 @@
 #include "gui/shell/Main.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +56,14 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
+  // The icon at every size the build rendered, set before any window exists:
+  // the work space's child windows take the icon when they are made.
+  QIcon icon;
+  for (const QFileInfo& png : QDir(QStringLiteral(":/program-icon")).entryInfoList()) {
+    icon.addFile(png.filePath());
+  }
+  QApplication::setWindowIcon(icon);
   orvane::gui::TMainForm main;
   main.ShowAtStart();
   if (caseFile) main.OpenCaseAtStart(QFileInfo(QFile::decodeName(caseFile)).absoluteFilePath());

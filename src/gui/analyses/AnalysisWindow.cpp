@@ -11,8 +11,8 @@
 #include <new>
 
 #include "case/RunView.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridSource.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {

@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 #include "reports/AnalysisReports.h"
 
 namespace orvane::gui {

@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/graphics/PlotCanvas.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/PlotData.h"
 
 namespace orvane::gui {

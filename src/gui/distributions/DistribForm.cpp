@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 namespace orvane::gui {
 

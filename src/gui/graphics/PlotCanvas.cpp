@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/plots/PlotPainter.h"
-#include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/graphics/PlotCanvas.h"
 #include "gui/plots/PlotPainter.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/PictureSave.h"
 
 namespace orvane::gui {

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 namespace orvane::gui {
 

@@ -4,10 +4,10 @@
 #include <QScrollBar>
 
 #include "app/CaseCommands.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridSource.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {

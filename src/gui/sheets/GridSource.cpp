@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 namespace orvane::gui {
 

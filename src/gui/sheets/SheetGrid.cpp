@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 namespace orvane::gui {
 

@@ -4,11 +4,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/run/RunDlg.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
 namespace {

@@ -15,10 +15,11 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
+#include "case/Utils.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/reports/RangeGraph.h"
@@ -30,7 +31,6 @@
 #include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/NumQuant.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/ExportCommands.h"
 #include "reports/Questionnaire.h"
 
@@ -132,8 +132,8 @@ class TMainCaseWindows final : public ICaseWindows {
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), app_(std::make_unique<TApp>()), mdi_(new QMdiArea(this)) {
-  qtPrompts_ = std::make_unique<TQtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
-  qtClipboard_ = std::make_unique<TQtClipboard>();
+  qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
+  qtClipboard_ = std::make_unique<QtClipboard>();
   app_->Output.Clipboard = qtClipboard_.get();
   programFolder_ = QCoreApplication::applicationDirPath();
 

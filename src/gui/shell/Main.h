@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/Main.h"
+#include "case/Prompts.h"
 #include "reports/ItemsBox.h"
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
-#include "app/Main.h"
-#include "case/Prompts.h"
 
 class QAction;
 class QMdiArea;
@@ -29,8 +29,8 @@ class ICaseWindows;
 
 namespace orvane::gui {
 
-class TQtPrompts;
-class TQtClipboard;
+class QtPrompts;
+class QtClipboard;
 class TRangeGraphs;
 class TRunDlgFrm;
 class TEditCommands;
@@ -301,9 +301,9 @@ class TMainForm : public QMainWindow, public TRunListener {
 
   std::unique_ptr<TApp> app_;
   QMdiArea* mdi_ = nullptr;
-  std::unique_ptr<TQtPrompts> qtPrompts_;
+  std::unique_ptr<QtPrompts> qtPrompts_;
   TEditCommands* editCommands_ = nullptr;  // a child QObject
-  std::unique_ptr<TQtClipboard> qtClipboard_;
+  std::unique_ptr<QtClipboard> qtClipboard_;
   IPrompts* prompts_ = nullptr;
   QString programFolder_;
   bool copySolutionEnabled_ = false;

@@ -8,14 +8,14 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
+#include "case/Utils.h"
 #include "files/RFiles.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/NumQuant.h"
-#include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
 

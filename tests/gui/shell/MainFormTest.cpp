@@ -15,8 +15,8 @@
 
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/shell/Main.h"
-#include "gui/shell/QtPrompts.h"
 #include "support/GuiSupport.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
@@ -390,7 +390,7 @@ TEST_F(MainFlows, ChangeAllScalesMarksBothFilesAndRedrawsTheSheets) {
 
 // The readers' warnings come in one box that lists them all.
 TEST(QtPrompts, WarningsAreListedInOneBox) {
-  TQtPrompts prompts(nullptr, nullptr);
+  QtPrompts prompts(nullptr, nullptr);
   QString shown;
   QTimer::singleShot(0, [&shown] {
     QWidget* box = QApplication::activeModalWidget();

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "reports/OutputChannel.h"
 #include "case/Prompts.h"
+#include "reports/OutputChannel.h"
 
 class QWidget;
 
@@ -31,12 +31,12 @@ inline constexpr const char* WarningsHeading = "The case was read with these war
 // "Name (.ext)|*.ext|Other (.xyz)|*.xyz" as a Qt file dialog filter list.
 QString QtFilter(const std::string& filter);
 
-class TQtPrompts final : public IPrompts {
+class QtPrompts final : public IPrompts {
  public:
   // `parent` is the window the dialogs belong to; `setTitle` and `repaint`
   // carry out SetTitle and RepaintMainWindow on it.
-  TQtPrompts(QWidget* parent, std::function<void(const QString&)> setTitle);
-  ~TQtPrompts() override;
+  QtPrompts(QWidget* parent, std::function<void(const QString&)> setTitle);
+  ~QtPrompts() override;
 
   void ShowMessage(const std::string& text, TBoxKind kind) override;
   TButton Ask(const std::string& text, TBoxKind kind, const std::vector<TButton>& buttons) override;
@@ -56,7 +56,7 @@ class TQtPrompts final : public IPrompts {
   int busy_ = 0;  // override cursors pushed by BusyCursor(true)
 };
 
-class TQtClipboard final : public IClipboard {
+class QtClipboard final : public IClipboard {
  public:
   std::string GetText() const override;
   void SetText(std::string text) override;

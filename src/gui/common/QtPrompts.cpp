@@ -1,4 +1,4 @@
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -95,17 +95,17 @@ QString StartPath(const std::string& name) {
 
 }  // namespace
 
-TQtPrompts::TQtPrompts(QWidget* parent, std::function<void(const QString&)> setTitle)
+QtPrompts::QtPrompts(QWidget* parent, std::function<void(const QString&)> setTitle)
     : parent_(parent), setTitle_(std::move(setTitle)) {}
 
-TQtPrompts::~TQtPrompts() {
+QtPrompts::~QtPrompts() {
   while (busy_ > 0) {
     QApplication::restoreOverrideCursor();
     --busy_;
   }
 }
 
-void TQtPrompts::ShowMessage(const std::string& text, TBoxKind kind) {
+void QtPrompts::ShowMessage(const std::string& text, TBoxKind kind) {
   // Whatever busy cursor is up stays out of the box's way.
   QMessageBox box(IconOf(kind), QApplication::applicationName(), FromMessage(text), QMessageBox::Ok,
                   parent_);
@@ -114,7 +114,7 @@ void TQtPrompts::ShowMessage(const std::string& text, TBoxKind kind) {
   if (busy_ > 0) QApplication::restoreOverrideCursor();
 }
 
-void TQtPrompts::ShowWarnings(const std::vector<std::string>& warnings) {
+void QtPrompts::ShowWarnings(const std::vector<std::string>& warnings) {
   if (warnings.empty()) return;
   QDialog box(parent_);
   box.setObjectName(QStringLiteral("WarningsBox"));
@@ -138,8 +138,8 @@ void TQtPrompts::ShowWarnings(const std::vector<std::string>& warnings) {
   if (busy_ > 0) QApplication::restoreOverrideCursor();
 }
 
-TButton TQtPrompts::Ask(const std::string& text, TBoxKind kind,
-                        const std::vector<TButton>& buttons) {
+TButton QtPrompts::Ask(const std::string& text, TBoxKind kind,
+                       const std::vector<TButton>& buttons) {
   QMessageBox box(IconOf(kind), QApplication::applicationName(), FromMessage(text),
                   QMessageBox::NoButton, parent_);
   QMessageBox::StandardButtons set;
@@ -160,16 +160,16 @@ TButton TQtPrompts::Ask(const std::string& text, TBoxKind kind,
   return onClose;
 }
 
-std::optional<std::string> TQtPrompts::ChooseOpenFile(const std::string& initialName,
-                                                      const std::string& filter) {
+std::optional<std::string> QtPrompts::ChooseOpenFile(const std::string& initialName,
+                                                     const std::string& filter) {
   const QString chosen = QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"),
                                                       StartPath(initialName), QtFilter(filter));
   if (chosen.isEmpty()) return std::nullopt;
   return ToPath(chosen);
 }
 
-std::optional<std::string> TQtPrompts::ChooseSaveFile(const std::string& fileName,
-                                                      const std::string& filter) {
+std::optional<std::string> QtPrompts::ChooseSaveFile(const std::string& fileName,
+                                                     const std::string& filter) {
   // The command asks the overwrite question itself, in its own words.
   const QString chosen =
       QFileDialog::getSaveFileName(parent_, QStringLiteral("Save As"), StartPath(fileName),
@@ -178,7 +178,7 @@ std::optional<std::string> TQtPrompts::ChooseSaveFile(const std::string& fileNam
   return ToPath(chosen);
 }
 
-void TQtPrompts::BusyCursor(bool busy) {
+void QtPrompts::BusyCursor(bool busy) {
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++busy_;
@@ -188,18 +188,18 @@ void TQtPrompts::BusyCursor(bool busy) {
   }
 }
 
-void TQtPrompts::SetTitle(const std::string& title) {
+void QtPrompts::SetTitle(const std::string& title) {
   if (setTitle_) setTitle_(FromMessage(title));
 }
 
-void TQtPrompts::RepaintMainWindow() {
+void QtPrompts::RepaintMainWindow() {
   if (!parent_) return;
   parent_->repaint();
 }
 
-std::string TQtClipboard::GetText() const { return ToCase(QGuiApplication::clipboard()->text()); }
+std::string QtClipboard::GetText() const { return ToCase(QGuiApplication::clipboard()->text()); }
 
-void TQtClipboard::SetText(std::string text) {
+void QtClipboard::SetText(std::string text) {
   QGuiApplication::clipboard()->setText(FromCase(text));
 }
 

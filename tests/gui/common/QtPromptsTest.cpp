@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 namespace orvane::gui {
 namespace {
@@ -35,7 +35,7 @@ TEST(QtPrompts, MessagesShowUtf8FileNamesAndLatin1CaseTexts) {
 }
 
 TEST(QtPrompts, TheClipboardCarriesTheCaseText) {
-  TQtClipboard clipboard;
+  QtClipboard clipboard;
   clipboard.SetText("Nr.|Id\r\n 1|M\xfcller\r\n");
   EXPECT_EQ(clipboard.GetText(), "Nr.|Id\r\n 1|M\xfcller\r\n");
 }

@@ -22,7 +22,7 @@
 #include "files/RFiles.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -63,7 +63,7 @@ void FillFullSizeCase(TCase& c) {
 }
 
 struct FullSizeWindows {
-  TMainForm main;
+  MainWindow main;
   TItemsSheet* items = nullptr;
   TItemsSheet* assessments = nullptr;
 
@@ -142,7 +142,7 @@ void BM_OpenFullSizeCase(benchmark::State& state) {
     WriteRealisationsFile(c, base + ".rls");
     return base + ".dtt";
   }();
-  TMainForm main;
+  MainWindow main;
   main.resize(1600, 1200);
   main.show();
   for (auto _ : state) {

@@ -1,14 +1,13 @@
 // orvane: the desktop program. `orvane [CASEFILE]` opens that case at start,
 // as if it had been chosen in the open dialog; `--help` and `--version` print
 // and exit.
-#include "gui/shell/Main.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
 #include "gui/shell/LogoWindow.h"
+#include "gui/shell/MainWindow.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.ShowAtStart();
   if (caseFile) main.OpenCaseAtStart(QFileInfo(QFile::decodeName(caseFile)).absoluteFilePath());
   // The splash shows over the main window for a few seconds; with

@@ -7,12 +7,12 @@
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridSource.h"
 #include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
 
-TExpertsSheet::TExpertsSheet(TMainForm& main)
+TExpertsSheet::TExpertsSheet(MainWindow& main)
     : QMdiSubWindow(nullptr),
       main_(main),
       model_(std::make_unique<TExpertsSheetModel>(main.Case(), main.View(), main.Format())) {

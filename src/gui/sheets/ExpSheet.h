@@ -13,14 +13,14 @@
 
 namespace orvane::gui {
 
-class TMainForm;
+class MainWindow;
 class TGridTableModel;
 
 class TExpertsSheet final : public QMdiSubWindow {
   Q_OBJECT
 
  public:
-  explicit TExpertsSheet(TMainForm& main);
+  explicit TExpertsSheet(MainWindow& main);
   ~TExpertsSheet() override;
 
   TExpertsSheetModel& Model() { return *model_; }
@@ -64,7 +64,7 @@ class TExpertsSheet final : public QMdiSubWindow {
   // sheet and the items data sheet show it.
   void CurrentRowChosen();
 
-  TMainForm& main_;
+  MainWindow& main_;
   std::unique_ptr<TExpertsSheetModel> model_;
   QWidget* body_ = nullptr;
   THeaderInfoPanel* header_ = nullptr;

@@ -9,12 +9,12 @@
 #include "distributions/DistributionChoice.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridSource.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
 
-TItemsSheet::TItemsSheet(TMainForm& main, TItemsSheetModel& model)
+TItemsSheet::TItemsSheet(MainWindow& main, TItemsSheetModel& model)
     : QMdiSubWindow(nullptr), main_(main), model_(&model) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(model.BoundRecord == nullptr ? QStringLiteral("ItemsDataSheet")

@@ -14,7 +14,7 @@ class QMenu;
 
 namespace orvane::gui {
 
-class TMainForm;
+class MainWindow;
 class TGridTableModel;
 
 class TItemsSheet final : public QMdiSubWindow {
@@ -22,7 +22,7 @@ class TItemsSheet final : public QMdiSubWindow {
 
  public:
   // The window of the model in the main window's table of items sheets.
-  TItemsSheet(TMainForm& main, TItemsSheetModel& model);
+  TItemsSheet(MainWindow& main, TItemsSheetModel& model);
   ~TItemsSheet() override;
 
   TItemsSheetModel& Model() { return *model_; }
@@ -69,7 +69,7 @@ class TItemsSheet final : public QMdiSubWindow {
   void ShowDistributionMenu(const TGridMouse& m);
   void ChooseFromMenu(int kind);
 
-  TMainForm& main_;
+  MainWindow& main_;
   TItemsSheetModel* model_;  // owned by the table of items sheets
   QWidget* body_ = nullptr;
   THeaderInfoPanel* header_ = nullptr;

@@ -8,7 +8,7 @@
 #include "gui/run/RunDlg.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -64,7 +64,7 @@ void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
 
 }  // namespace
 
-TEditCommands::TEditCommands(TMainForm& main)
+TEditCommands::TEditCommands(MainWindow& main)
     : QObject(&main),
       main_(main),
       // The delete confirmation goes to whatever prompts the window has at

@@ -15,7 +15,7 @@ class QMdiSubWindow;
 
 namespace orvane::gui {
 
-class TMainForm;
+class MainWindow;
 class TItemsSheet;
 class TExpertsSheet;
 
@@ -23,7 +23,7 @@ class TEditCommands final : public QObject, public TRowListener {
   Q_OBJECT
 
  public:
-  explicit TEditCommands(TMainForm& main);
+  explicit TEditCommands(MainWindow& main);
 
   // A key released in a sheet; true when a row command took it.
   bool RowKey(QMdiSubWindow* sheet, const TGridKey& key);
@@ -46,7 +46,7 @@ class TEditCommands final : public QObject, public TRowListener {
   void Apply(TExpertsSheet& sheet, const TRowEffects& fx);
   void ApplyMenu();
 
-  TMainForm& main_;
+  MainWindow& main_;
   TRowCommands rows_;
   TEditMenu menu_;
 };

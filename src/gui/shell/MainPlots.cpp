@@ -17,7 +17,7 @@
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
 #include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 
@@ -46,7 +46,7 @@ constexpr TPlotKind kKinds[] = {TPlotKind::Item, TPlotKind::DmDistribution, TPlo
 
 }  // namespace
 
-void TMainForm::WirePlots() {
+void MainWindow::WirePlots() {
   ItemPlot1 = new QAction(QStringLiteral("&Item Plot"), this);
   ItemPlot1->setStatusTip(
       QStringLiteral("The experts' and the decision makers' ranges of an item"));
@@ -97,14 +97,14 @@ void TMainForm::WirePlots() {
   });
 }
 
-TPlotWindow* TMainForm::PlotWindow(TPlotKind kind) const {
+TPlotWindow* MainWindow::PlotWindow(TPlotKind kind) const {
   for (QMdiSubWindow* w : mdi_->subWindowList())
     if (auto* plot = qobject_cast<TPlotWindow*>(w->widget()); plot && plot->Kind() == kind)
       return plot;
   return nullptr;
 }
 
-TPlotWindow* TMainForm::OpenPlotWindow(TPlotKind kind) {
+TPlotWindow* MainWindow::OpenPlotWindow(TPlotKind kind) {
   if (TPlotWindow* open = PlotWindow(kind)) {
     auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
     open->Refresh();
@@ -126,7 +126,7 @@ TPlotWindow* TMainForm::OpenPlotWindow(TPlotKind kind) {
   return plot;
 }
 
-void TMainForm::RefreshPlots() {
+void MainWindow::RefreshPlots() {
   for (QMdiSubWindow* w : mdi_->subWindowList())
     if (auto* plot = qobject_cast<TPlotWindow*>(w->widget())) plot->Refresh();
 }
@@ -146,7 +146,7 @@ QWidget* AddAnalysisWindow(QMdiArea& mdi, QWidget* window) {
 
 // What an analysis window reads of the program: the run window's controls
 // at the moment it starts its work.
-TAnalysisContext AnalysisContextOf(TMainForm& main) {
+TAnalysisContext AnalysisContextOf(MainWindow& main) {
   TAnalysisContext context;
   context.Case = &main.Case();
   // A window kept open after the run window closed runs again with the
@@ -165,20 +165,20 @@ TAnalysisContext AnalysisContextOf(TMainForm& main) {
 
 }  // namespace
 
-void TMainForm::WireRunAnalyses(TRunDlgFrm* frm) {
+void MainWindow::WireRunAnalyses(TRunDlgFrm* frm) {
   frm->SetAnalysisHandlers({[this] { OpenCompareWindow(); }, [this] { OpenCrossValWindow(); },
                             [this](bool onExperts, int k) { OpenLeaveOutWindow(onExperts, k); }});
 }
 
-QWidget* TMainForm::OpenCompareWindow() {
+QWidget* MainWindow::OpenCompareWindow() {
   return AddAnalysisWindow(*mdi_, new TCompareWindow(AnalysisContextOf(*this)));
 }
 
-QWidget* TMainForm::OpenCrossValWindow() {
+QWidget* MainWindow::OpenCrossValWindow() {
   return AddAnalysisWindow(*mdi_, new TCrossValWindow(AnalysisContextOf(*this)));
 }
 
-QWidget* TMainForm::OpenLeaveOutWindow(bool onExperts, int k) {
+QWidget* MainWindow::OpenLeaveOutWindow(bool onExperts, int k) {
   return AddAnalysisWindow(*mdi_, new TLeaveOutWindow(AnalysisContextOf(*this), onExperts, k));
 }
 

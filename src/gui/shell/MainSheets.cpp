@@ -14,14 +14,14 @@
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/NumQuant.h"
 
 namespace orvane::gui {
 
 // --- Finding the sheets ----------------------------------------------------------------------
 
-QList<QMdiSubWindow*> TMainForm::ChildWindows() const {
+QList<QMdiSubWindow*> MainWindow::ChildWindows() const {
   QList<QMdiSubWindow*> out;
   for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
     if (auto* items = qobject_cast<TItemsSheet*>(w); items && items->IsClosed()) continue;
@@ -31,28 +31,28 @@ QList<QMdiSubWindow*> TMainForm::ChildWindows() const {
   return out;
 }
 
-TExpertsSheet* TMainForm::ExpertsSheet() const {
+TExpertsSheet* MainWindow::ExpertsSheet() const {
   TExpertsSheet* sheet = expertsSheet_.data();
   return sheet && !sheet->IsClosed() ? sheet : nullptr;
 }
 
-QList<TItemsSheet*> TMainForm::ItemsSheets() const {
+QList<TItemsSheet*> MainWindow::ItemsSheets() const {
   QList<TItemsSheet*> out;
   for (QMdiSubWindow* w : ChildWindows())
     if (auto* sheet = qobject_cast<TItemsSheet*>(w)) out << sheet;
   return out;
 }
 
-TItemsSheet* TMainForm::SheetWindowOf(const TItemsSheetModel* model) const {
+TItemsSheet* MainWindow::SheetWindowOf(const TItemsSheetModel* model) const {
   if (model == nullptr) return nullptr;
   for (TItemsSheet* sheet : ItemsSheets())
     if (&sheet->Model() == model) return sheet;
   return nullptr;
 }
 
-TItemsSheet* TMainForm::ItemsDataSheet() const { return SheetWindowOf(app_->Sheets[0].get()); }
+TItemsSheet* MainWindow::ItemsDataSheet() const { return SheetWindowOf(app_->Sheets[0].get()); }
 
-TScreenMetrics TMainForm::Screen() const {
+TScreenMetrics MainWindow::Screen() const {
   TScreenMetrics s;
   const QFontMetrics fm(QApplication::font());
   // Column widths are (characters + 1) x (font size + k) pixels: the size
@@ -65,7 +65,7 @@ TScreenMetrics TMainForm::Screen() const {
   return s;
 }
 
-void TMainForm::PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from) {
+void MainWindow::PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from) {
   // A little below and right of the window it was opened from, and inside
   // the work space as far as it fits.
   const QSize room = mdi_->viewport()->size();
@@ -76,7 +76,7 @@ void TMainForm::PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from) {
   window->move(at);
 }
 
-void TMainForm::BringToFront(QMdiSubWindow* window) {
+void MainWindow::BringToFront(QMdiSubWindow* window) {
   if (!window) return;
   if (window->isMinimized()) window->showNormal();
   window->show();
@@ -87,7 +87,7 @@ void TMainForm::BringToFront(QMdiSubWindow* window) {
   ChildActivated(window);
 }
 
-void TMainForm::ShowAtStart() {
+void MainWindow::ShowAtStart() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     resize(area.width() * 9 / 10, area.height() * 9 / 10);
@@ -98,7 +98,7 @@ void TMainForm::ShowAtStart() {
 
 // --- Creating the sheets ---------------------------------------------------------------------
 
-TItemsSheet* TMainForm::OpenItemsSheet(int slot) {
+TItemsSheet* MainWindow::OpenItemsSheet(int slot) {
   TItemsSheetModel* model = app_->Sheets[static_cast<std::size_t>(slot)].get();
   if (!model) return nullptr;
   if (TItemsSheet* open = SheetWindowOf(model)) {
@@ -119,7 +119,7 @@ TItemsSheet* TMainForm::OpenItemsSheet(int slot) {
   return sheet;
 }
 
-TItemsSheet* TMainForm::OpenItemsDataSheet() {
+TItemsSheet* MainWindow::OpenItemsDataSheet() {
   if (TItemsSheet* open = ItemsDataSheet()) {
     BringToFront(open);
     return open;
@@ -129,7 +129,7 @@ TItemsSheet* TMainForm::OpenItemsDataSheet() {
   return OpenItemsSheet(0);
 }
 
-TExpertsSheet* TMainForm::OpenExpertsSheet() {
+TExpertsSheet* MainWindow::OpenExpertsSheet() {
   if (TExpertsSheet* open = ExpertsSheet()) {
     BringToFront(open);
     return open;
@@ -159,7 +159,7 @@ TExpertsSheet* TMainForm::OpenExpertsSheet() {
   return sheet;
 }
 
-void TMainForm::OpenCaseExpertsWindow() {
+void MainWindow::OpenCaseExpertsWindow() {
   ResetCase(*app_);
   if (!ItemsDataSheet() && app_->Case.Items[1]) {
     app_->View.ResultMode = ResultData;
@@ -170,21 +170,21 @@ void TMainForm::OpenCaseExpertsWindow() {
 
 // --- Activation ------------------------------------------------------------------------------
 
-void TMainForm::Deactivate(QMdiSubWindow* window) {
+void MainWindow::Deactivate(QMdiSubWindow* window) {
   if (auto* items = qobject_cast<TItemsSheet*>(window))
     items->FormDeactivate();
   else if (auto* experts = qobject_cast<TExpertsSheet*>(window))
     experts->FormDeactivate();
 }
 
-void TMainForm::Activate(QMdiSubWindow* window) {
+void MainWindow::Activate(QMdiSubWindow* window) {
   if (auto* items = qobject_cast<TItemsSheet*>(window))
     items->FormActivate();
   else if (auto* experts = qobject_cast<TExpertsSheet*>(window))
     experts->FormActivate();
 }
 
-void TMainForm::ChildActivated(QMdiSubWindow* window) {
+void MainWindow::ChildActivated(QMdiSubWindow* window) {
   // A dialog taking the focus leaves the work space without an active child;
   // the sheet stays the active one, as an MDI child does.
   if (window == nullptr || app_->Closing) {
@@ -199,14 +199,14 @@ void TMainForm::ChildActivated(QMdiSubWindow* window) {
   UpdateMenuItems();
 }
 
-void TMainForm::SheetClosing(QMdiSubWindow* sheet) {
+void MainWindow::SheetClosing(QMdiSubWindow* sheet) {
   if (activeChild_ == sheet) {
     Deactivate(sheet);
     activeChild_ = nullptr;
   }
 }
 
-void TMainForm::SheetClosed() {
+void MainWindow::SheetClosed() {
   TViewState& view = app_->View;
   bool bound = false;
   for (int s = 1; s < SheetSlots; ++s) bound = bound || app_->Sheets[static_cast<std::size_t>(s)];
@@ -230,7 +230,7 @@ void TMainForm::SheetClosed() {
 
 // --- Repainting ------------------------------------------------------------------------------
 
-void TMainForm::RepaintSheets(QMdiSubWindow* except) {
+void MainWindow::RepaintSheets(QMdiSubWindow* except) {
   const QList<QMdiSubWindow*> windows = ChildWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (*it == except) continue;
@@ -243,40 +243,40 @@ void TMainForm::RepaintSheets(QMdiSubWindow* except) {
   }
 }
 
-void TMainForm::InvalidateChildren() {
+void MainWindow::InvalidateChildren() {
   for (TItemsSheet* sheet : ItemsSheets()) sheet->Recount();
 }
 
 // --- Hooks -----------------------------------------------------------------------------------
 
-bool TMainForm::RowKey(QMdiSubWindow* sheet, const TGridKey& key) {
+bool MainWindow::RowKey(QMdiSubWindow* sheet, const TGridKey& key) {
   return rowKey_ && rowKey_(sheet, key);
 }
 
-void TMainForm::DropItemsUndo() {
+void MainWindow::DropItemsUndo() {
   if (dropItemsUndo_) dropItemsUndo_();
 }
 
-void TMainForm::DropExpertsUndo() {
+void MainWindow::DropExpertsUndo() {
   if (dropExpertsUndo_) dropExpertsUndo_();
 }
 
-void TMainForm::KillUndos() {
+void MainWindow::KillUndos() {
   DropItemsUndo();
   DropExpertsUndo();
 }
 
-void TMainForm::OpenDistributionDialog(TItemsSheet& sheet) {
+void MainWindow::OpenDistributionDialog(TItemsSheet& sheet) {
   if (distributionDialog_) distributionDialog_(sheet);
 }
 
-void TMainForm::CloseRunWindow() {
+void MainWindow::CloseRunWindow() {
   if (closeRunWindow_) closeRunWindow_();
 }
 
 // --- Menu commands ---------------------------------------------------------------------------
 
-void TMainForm::OpenItemsWindowCommand() {
+void MainWindow::OpenItemsWindowCommand() {
   TViewState& view = app_->View;
   view.CurrentExpert = nullptr;
   if (TItemsSheet* itemsData = ItemsDataSheet()) {
@@ -297,7 +297,7 @@ void TMainForm::OpenItemsWindowCommand() {
   UpdateMenuItems();
 }
 
-void TMainForm::OpenExpertsWindowCommand() {
+void MainWindow::OpenExpertsWindowCommand() {
   TViewState& view = app_->View;
   TCase& c = app_->Case;
   if (TExpertsSheet* sheet = ExpertsSheet(); sheet && view.Flags.ExpertsSheetOpen) {
@@ -332,7 +332,7 @@ void TMainForm::OpenExpertsWindowCommand() {
   UpdateMenuItems();
 }
 
-void TMainForm::AssessmentsCommand() {
+void MainWindow::AssessmentsCommand() {
   TViewState& view = app_->View;
   TExpertsSheet* sheet = ExpertsSheet();
   if (!sheet || !view.Flags.ExpertsSheetOpen) return;
@@ -342,7 +342,7 @@ void TMainForm::AssessmentsCommand() {
   UpdateMenuItems();
 }
 
-void TMainForm::ChangeAllScales(int scale) {
+void MainWindow::ChangeAllScales(int scale) {
   SetAllScales(app_->Case, scale);
   if (app_->View.Flags.ItemsSheetOpen || app_->View.Flags.BoundSheetOpen) {
     InvalidateChildren();
@@ -353,7 +353,7 @@ void TMainForm::ChangeAllScales(int scale) {
 
 // --- The run control's listener: the sheets' part --------------------------------------------
 
-void TMainForm::ShowAssessment(int expertSlot, int assessSlot) {
+void MainWindow::ShowAssessment(int expertSlot, int assessSlot) {
   TExpertsSheet* sheet = ExpertsSheet();
   if (!sheet) return;
   BringToFront(sheet);
@@ -361,9 +361,9 @@ void TMainForm::ShowAssessment(int expertSlot, int assessSlot) {
   sheet->OpenAssessmentsSheet(assessSlot);
 }
 
-void TMainForm::OpenExpertsWindow() { OpenExpertsSheet(); }
+void MainWindow::OpenExpertsWindow() { OpenExpertsSheet(); }
 
-void TMainForm::RefreshExpertsWindow(bool toFront, int cursorRow) {
+void MainWindow::RefreshExpertsWindow(bool toFront, int cursorRow) {
   TExpertsSheet* sheet = ExpertsSheet();
   if (!sheet) return;
   if (sheet->isMinimized()) app_->View.LayoutExpertsView = -1;
@@ -373,14 +373,14 @@ void TMainForm::RefreshExpertsWindow(bool toFront, int cursorRow) {
   UpdateMenuItems();
 }
 
-void TMainForm::ShowExpertLosses() {
+void MainWindow::ShowExpertLosses() {
   TExpertsSheet* sheet = ExpertsSheet();
   if (!sheet) return;
   sheet->SelectRow(sheet->CurrentExpertRow());
   sheet->OpenAssessmentsSheet(0);
 }
 
-void TMainForm::DisplaySolution(TExpertRec& dm) {
+void MainWindow::DisplaySolution(TExpertRec& dm) {
   TCase& c = app_->Case;
   TSheetTable& table = app_->Sheets;
   int index = 0;
@@ -411,12 +411,12 @@ void TMainForm::DisplaySolution(TExpertRec& dm) {
   UpdateMenuItems();
 }
 
-void TMainForm::RedrawItemsWindows() {
+void MainWindow::RedrawItemsWindows() {
   for (TItemsSheet* sheet : ItemsSheets()) sheet->Refresh();
   UpdateMenuItems();
 }
 
-void TMainForm::ShowItemsDataWindow() {
+void MainWindow::ShowItemsDataWindow() {
   if (TItemsSheet* itemsData = ItemsDataSheet()) {
     BringToFront(itemsData);
     itemsData->Refresh();
@@ -425,7 +425,7 @@ void TMainForm::ShowItemsDataWindow() {
   }
 }
 
-void TMainForm::FixEmptyRows() {
+void MainWindow::FixEmptyRows() {
   TItemsSheet* itemsData = ItemsDataSheet();
   if (itemsData && itemsData->Model().FixEmptyRows()) {
     itemsData->Refresh();
@@ -433,7 +433,7 @@ void TMainForm::FixEmptyRows() {
   }
 }
 
-void TMainForm::CloseDmSheets(const TExpertRec& dm) {
+void MainWindow::CloseDmSheets(const TExpertRec& dm) {
   for (int s = FirstDmSheetSlot; s <= LastDmSheetSlot; ++s) {
     TItemsSheetModel* model = app_->Sheets[static_cast<std::size_t>(s)].get();
     if (model && model->BoundRecord == &dm) {
@@ -445,7 +445,7 @@ void TMainForm::CloseDmSheets(const TExpertRec& dm) {
   }
 }
 
-void TMainForm::ExpertsViewReset() {
+void MainWindow::ExpertsViewReset() {
   if (TExpertsSheet* sheet = ExpertsSheet()) sheet->Refresh();
 }
 

@@ -18,7 +18,7 @@
 #include "files/WeightsFile.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "support/CaseDump.h"
 #include "support/CliRunner.h"
 #include "support/GeneratedStudy.h"
@@ -40,14 +40,14 @@ using test::WaitUntil;
 struct GraphSession : ::testing::Test {
   ScratchDir dir;
   ScriptedPrompts prompts;
-  std::unique_ptr<TMainForm> main;
+  std::unique_ptr<MainWindow> main;
 
   void SetUp() override {
     for (const char* ext : {".dtt", ".rls"})
       std::filesystem::copy_file(
           orvane::test::SourceDir() / "examples" / ("reactor" + std::string(ext)),
           dir / ("reactor" + std::string(ext)));
-    main = std::make_unique<TMainForm>();
+    main = std::make_unique<MainWindow>();
     main->SetPrompts(&prompts);
     main->resize(1200, 900);
     main->show();

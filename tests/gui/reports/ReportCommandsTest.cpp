@@ -14,7 +14,7 @@
 
 #include "files/CaseLoad.h"
 #include "gui/reports/ItemsBox.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/NumQuant.h"
 #include "support/CaseBuilder.h"
 #include "support/CliRunner.h"
@@ -31,7 +31,7 @@ using orvane::test::ScriptedPrompts;
 struct ReportCommands : ::testing::Test {
   ScratchDir dir;
   ScriptedPrompts prompts;
-  std::unique_ptr<TMainForm> main = std::make_unique<TMainForm>();
+  std::unique_ptr<MainWindow> main = std::make_unique<MainWindow>();
 
   void SetUp() override {
     main->SetPrompts(&prompts);

@@ -11,7 +11,7 @@
 
 #include "app/About.h"
 #include "gui/shell/About.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -65,7 +65,7 @@ TEST(AboutBox, OkClosesIt) {
 }
 
 TEST(AboutBox, TheHelpMenuShowsOneAboutBoxOwnedByTheMainWindow) {
-  TMainForm main;
+  MainWindow main;
   main.show();
   main.AboutWORVANE1->trigger();
   main.AboutWORVANE1->trigger();

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "gui/shell/FLPDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -150,7 +150,7 @@ TEST_F(FormatWindow, AnotherActiveWindowClosesItAndKeepsTheFormat) {
 }
 
 TEST(FormatWindowMenu, TheEditMenuOpensItOnTheProgramsFormat) {
-  TMainForm main;
+  MainWindow main;
   main.show();
   main.Changefloatingpointformat1->trigger();
   const auto dialogs = main.findChildren<TFlpointDlg*>();

@@ -16,7 +16,7 @@
 #include <QTextBrowser>
 
 #include "gui/shell/HelpWindow.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/Resources.h"
 
 namespace orvane::gui {
@@ -127,7 +127,7 @@ void CollectPaths(const QList<QAction*>& actions, const QString& prefix, QSet<QS
 }
 
 TEST(HelpWindow, EveryMenuCommandTheGuideNamesExists) {
-  TMainForm main;
+  MainWindow main;
   QSet<QString> paths;
   CollectPaths(main.menuBar()->actions(), QString(), paths);
   ASSERT_TRUE(paths.contains(QStringLiteral("File → Open Case")));
@@ -149,7 +149,7 @@ TEST(HelpWindow, EveryMenuCommandTheGuideNamesExists) {
 }
 
 TEST(HelpWindow, TheHelpMenuShowsOneHelpWindowOwnedByTheMainWindow) {
-  TMainForm main;
+  MainWindow main;
   main.show();
   main.WORVANEHelp1->trigger();
   main.WORVANEHelp1->trigger();

@@ -10,7 +10,7 @@
 
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
 
@@ -35,7 +35,7 @@ QColor CellColour(TSheetGrid* grid, int gridRow, int col);
 struct MainWindowFixture {
   orvane::test::ScratchDir dir;
   orvane::test::ScriptedPrompts prompts;
-  TMainForm main;
+  MainWindow main;
 
   MainWindowFixture();
   ~MainWindowFixture();

@@ -12,7 +12,7 @@
 #include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoWindow.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/NumQuant.h"
 #include "tour/Tour.h"
 
@@ -49,7 +49,7 @@ ORVANE_TOUR_STOP(301, QuantilesDialogRefused) {
 
 // From the Edit menu of the main window, after choosing "Scientific".
 ORVANE_TOUR_STOP(310, FormatDialog) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   main.Changefloatingpointformat1->trigger();
@@ -61,7 +61,7 @@ ORVANE_TOUR_STOP(310, FormatDialog) {
 }
 
 ORVANE_TOUR_STOP(320, AboutBox) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   main.AboutWORVANE1->trigger();
@@ -71,7 +71,7 @@ ORVANE_TOUR_STOP(320, AboutBox) {
 // The splash as the program starts, over the main window; the tour's clock
 // stands still, so only the tour closes it.
 ORVANE_TOUR_STOP(330, Splash) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   auto* logo = new orvane::gui::TLogoForm(&main, [] { return std::chrono::milliseconds{0}; });
@@ -82,7 +82,7 @@ ORVANE_TOUR_STOP(330, Splash) {
 
 // The guide from the Help menu: the contents, then the walk-through.
 ORVANE_TOUR_STOP(340, HelpWindow) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   main.WORVANEHelp1->trigger();

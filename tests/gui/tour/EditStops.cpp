@@ -8,12 +8,12 @@
 #include "case/Prompts.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
 
 namespace {
 
-using orvane::gui::TMainForm;
+using orvane::gui::MainWindow;
 using orvane::gui::tour::TTour;
 
 // Every question answered Yes: the delete confirmation of the stops.
@@ -32,7 +32,7 @@ class TYesPrompts final : public orvane::IPrompts {
   }
 };
 
-void ShowItemsSheet(TMainForm& main) {
+void ShowItemsSheet(MainWindow& main) {
   main.resize(1240, 960);
   main.move(20, 20);
   main.show();
@@ -58,7 +58,7 @@ void SelectRows(orvane::gui::TSheetGrid* grid, int first, int last) {
 
 ORVANE_TOUR_STOP(600, EditMenuAfterCut) {
   TYesPrompts yes;
-  TMainForm main;
+  MainWindow main;
   main.SetPrompts(&yes);
   ShowItemsSheet(main);
   orvane::gui::TSheetGrid* grid = main.ItemsDataSheet()->ItemsGrid();
@@ -75,7 +75,7 @@ ORVANE_TOUR_STOP(600, EditMenuAfterCut) {
 }
 
 ORVANE_TOUR_STOP(610, RowModeWithAnExcludedRow) {
-  TMainForm main;
+  MainWindow main;
   ShowItemsSheet(main);
   orvane::gui::TSheetGrid* grid = main.ItemsDataSheet()->ItemsGrid();
   SelectRows(grid, 4, 4);

@@ -14,20 +14,20 @@
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
 #include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
 
 namespace {
 
 using orvane::TPlotKind;
-using orvane::gui::TMainForm;
+using orvane::gui::MainWindow;
 using orvane::gui::TRunDlgFrm;
 using orvane::gui::test::WaitUntil;
 
 // The example case open, run through the run window with `button`, and the
 // run window out of the way.
-std::unique_ptr<TMainForm> RanExample(QPushButton* TRunDlgFrm::*button) {
+std::unique_ptr<MainWindow> RanExample(QPushButton* TRunDlgFrm::*button) {
   auto main = orvane::gui::tour::MainWithExample();
   TRunDlgFrm& frm = *main->RunWindow();
   (frm.*button)->click();
@@ -36,7 +36,7 @@ std::unique_ptr<TMainForm> RanExample(QPushButton* TRunDlgFrm::*button) {
   return main;
 }
 
-void Show(TMainForm& main, TPlotKind kind) {
+void Show(MainWindow& main, TPlotKind kind) {
   main.OpenPlotWindow(kind);
   if (QMdiSubWindow* w = main.MdiArea()->activeSubWindow()) {
     w->move(30, 20);
@@ -75,7 +75,7 @@ void WaitFor(Window* w) {
   QApplication::processEvents();
 }
 
-void Place(TMainForm& main) {
+void Place(MainWindow& main) {
   if (QMdiSubWindow* w = main.MdiArea()->activeSubWindow()) {
     w->move(20, 10);
     w->resize(1150, 820);

@@ -20,7 +20,7 @@
 #include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
 

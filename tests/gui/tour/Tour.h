@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace orvane::gui {
-class TMainForm;
+class MainWindow;
 }
 
 namespace orvane::gui::tour {
@@ -31,7 +31,7 @@ class TTour {
 // The main window in its place on the screen with the example case open in
 // its sheets and "&Calculate" chosen: the run window at the right of the work
 // space, writing no side file.
-std::unique_ptr<TMainForm> MainWithExample();
+std::unique_ptr<MainWindow> MainWithExample();
 
 using TStopFn = void (*)(TTour&);
 

@@ -2,13 +2,13 @@
 #include <QApplication>
 
 #include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
 
 namespace orvane::gui::tour {
 
-std::unique_ptr<TMainForm> MainWithExample() {
-  auto main = std::make_unique<TMainForm>();
+std::unique_ptr<MainWindow> MainWithExample() {
+  auto main = std::make_unique<MainWindow>();
   main->resize(1240, 960);
   main->move(20, 20);
   main->show();

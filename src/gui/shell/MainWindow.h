@@ -39,12 +39,12 @@ class TItemsSheet;
 class TExpertsSheet;
 struct TGridKey;
 
-class TMainForm : public QMainWindow, public TRunListener {
+class MainWindow : public QMainWindow, public TRunListener {
   Q_OBJECT
 
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
-  ~TMainForm() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // --- The program-wide state -------------------------------------------------
   QMdiArea* MdiArea() const { return mdi_; }

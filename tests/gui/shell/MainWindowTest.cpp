@@ -16,7 +16,7 @@
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "support/GuiSupport.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
@@ -26,8 +26,8 @@ namespace {
 
 std::string Text(const QString& s) { return s.toStdString(); }
 
-TEST(MainForm, StartsWithTheBaseTitleAndAnEmptyWorkspace) {
-  TMainForm main;
+TEST(MainWindow, StartsWithTheBaseTitleAndAnEmptyWorkspace) {
+  MainWindow main;
   EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0");
   ASSERT_NE(main.MdiArea(), nullptr);
   EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
@@ -37,8 +37,8 @@ TEST(MainForm, StartsWithTheBaseTitleAndAnEmptyWorkspace) {
   EXPECT_TRUE(main.Output().LineEnds);
 }
 
-TEST(MainForm, MenuBarHoldsEveryMenuInOrder) {
-  TMainForm main;
+TEST(MainWindow, MenuBarHoldsEveryMenuInOrder) {
+  MainWindow main;
   std::vector<std::string> captions;
   for (QAction* a : main.menuBar()->actions()) captions.push_back(Text(a->text()));
   EXPECT_EQ(captions,
@@ -51,63 +51,63 @@ TEST(MainForm, MenuBarHoldsEveryMenuInOrder) {
 }
 
 struct EntryRow {
-  QAction* TMainForm::*action;
+  QAction* MainWindow::*action;
   const char* caption;
   const char* hint;
   bool initially;
 };
 
 const EntryRow kEntries[] = {
-    {&TMainForm::NewItemFileClick, "&New Case", "Create a new case file (.rls)", true},
-    {&TMainForm::OpenASCIIItemsfle1, "&Open Case", "Open Case file (.rls & .dtt)", true},
-    {&TMainForm::MergeAssessmentsFile1, "&Merge Assessments File", "", true},
-    {&TMainForm::FileCloseItem, "&Close", "Close current file", true},
-    {&TMainForm::FileSaveItem, "&Save Case", "Save current files", false},
-    {&TMainForm::FileSaveAsItem, "Save &As...", "Save current file as...", false},
-    {&TMainForm::SaveRangeGraph1, "Save Range&Graph", "", true},
-    {&TMainForm::DMSolution1, "&DM Solution", "", true},
-    {&TMainForm::ExpertScores, "Expert &Scores", "", true},
-    {&TMainForm::RobustnessExperts1, "Robustness/&Experts", "", true},
-    {&TMainForm::RobustnessItems1, "Robustness/&Items", "", true},
-    {&TMainForm::CopySolutionToClipboard1, "Copy &Solution To Clipboard", "", false},
-    {&TMainForm::Questionnaire1, "&Questionnaire", "", true},
-    {&TMainForm::Quantiles1, "&Quantiles", "", true},
-    {&TMainForm::Distributions1, "&Distributions", "", true},
-    {&TMainForm::FileExitItem, "E&xit", "Exit the application", true},
-    {&TMainForm::Items1, "&Items", "", true},
-    {&TMainForm::Experts1, "E&xperts", "", false},
-    {&TMainForm::Assessments1, "&Assessments", "", false},
-    {&TMainForm::UndoCtrlZ1, "&Undo (Ctrl-Z)", "", false},
-    {&TMainForm::CutCntrlX1, "&Cut (Ctrl-X)", "", false},
-    {&TMainForm::ClearDel1, "C&lear (Del)", "", false},
-    {&TMainForm::PasteCtrlV1, "&Paste (Ctrl-V)", "", false},
-    {&TMainForm::ToggleEditormode1, "&Toggle Row mode (F3)", "", true},
-    {&TMainForm::FilterOnOff1, "&Filter Experts/Items (F4)", "", false},
-    {&TMainForm::Changefloatingpointformat1, "Change &floating point format", "", true},
-    {&TMainForm::ChangeallscalestoUNI1, "Change all scales to U&NI", "", true},
-    {&TMainForm::ChangeallscalestoLOG1, "Change all scales to &LOG", "", true},
-    {&TMainForm::ClearallUserWeights1, "Clear all User &Weights", "", true},
-    {&TMainForm::CalculateItem, "&Calculate", "", false},
-    {&TMainForm::WindowCascadeItem, "&Cascade", "Arrange windows to overlap", true},
-    {&TMainForm::WindowTileItem, "&Tile", "Arrange windows without overlap", true},
-    {&TMainForm::WindowArrangeItem, "&Arrange Icons",
+    {&MainWindow::NewItemFileClick, "&New Case", "Create a new case file (.rls)", true},
+    {&MainWindow::OpenASCIIItemsfle1, "&Open Case", "Open Case file (.rls & .dtt)", true},
+    {&MainWindow::MergeAssessmentsFile1, "&Merge Assessments File", "", true},
+    {&MainWindow::FileCloseItem, "&Close", "Close current file", true},
+    {&MainWindow::FileSaveItem, "&Save Case", "Save current files", false},
+    {&MainWindow::FileSaveAsItem, "Save &As...", "Save current file as...", false},
+    {&MainWindow::SaveRangeGraph1, "Save Range&Graph", "", true},
+    {&MainWindow::DMSolution1, "&DM Solution", "", true},
+    {&MainWindow::ExpertScores, "Expert &Scores", "", true},
+    {&MainWindow::RobustnessExperts1, "Robustness/&Experts", "", true},
+    {&MainWindow::RobustnessItems1, "Robustness/&Items", "", true},
+    {&MainWindow::CopySolutionToClipboard1, "Copy &Solution To Clipboard", "", false},
+    {&MainWindow::Questionnaire1, "&Questionnaire", "", true},
+    {&MainWindow::Quantiles1, "&Quantiles", "", true},
+    {&MainWindow::Distributions1, "&Distributions", "", true},
+    {&MainWindow::FileExitItem, "E&xit", "Exit the application", true},
+    {&MainWindow::Items1, "&Items", "", true},
+    {&MainWindow::Experts1, "E&xperts", "", false},
+    {&MainWindow::Assessments1, "&Assessments", "", false},
+    {&MainWindow::UndoCtrlZ1, "&Undo (Ctrl-Z)", "", false},
+    {&MainWindow::CutCntrlX1, "&Cut (Ctrl-X)", "", false},
+    {&MainWindow::ClearDel1, "C&lear (Del)", "", false},
+    {&MainWindow::PasteCtrlV1, "&Paste (Ctrl-V)", "", false},
+    {&MainWindow::ToggleEditormode1, "&Toggle Row mode (F3)", "", true},
+    {&MainWindow::FilterOnOff1, "&Filter Experts/Items (F4)", "", false},
+    {&MainWindow::Changefloatingpointformat1, "Change &floating point format", "", true},
+    {&MainWindow::ChangeallscalestoUNI1, "Change all scales to U&NI", "", true},
+    {&MainWindow::ChangeallscalestoLOG1, "Change all scales to &LOG", "", true},
+    {&MainWindow::ClearallUserWeights1, "Clear all User &Weights", "", true},
+    {&MainWindow::CalculateItem, "&Calculate", "", false},
+    {&MainWindow::WindowCascadeItem, "&Cascade", "Arrange windows to overlap", true},
+    {&MainWindow::WindowTileItem, "&Tile", "Arrange windows without overlap", true},
+    {&MainWindow::WindowArrangeItem, "&Arrange Icons",
      "Arrange window icons at bottom of main window", true},
-    {&TMainForm::WindowMinimizeItem, "&Minimize All", "Minimize all windows", true},
-    {&TMainForm::CloseAllWindows, "Clo&se All", "", true},
-    {&TMainForm::OpenExpertsWindow1, "Open &Experts Window", "", false},
-    {&TMainForm::OpenItemsWindow1, "Open Items Window", "", false},
-    {&TMainForm::RunTandris1, "Run &Tandris", "", true},
-    {&TMainForm::AboutWORVANE1, "&About ORVANE", "", true},
-    {&TMainForm::WORVANEHelp1, "ORVANE &Help", "", true},
-    {&TMainForm::NewFileButton, "New Case", "New Case", true},
-    {&TMainForm::OpenBtn, "Open Case File", "Open Case File", true},
-    {&TMainForm::SaveBtn, "Save", "Save", false},
-    {&TMainForm::RunButton, "Calculate", "Calculate", false},
-    {&TMainForm::ExitBtn, "Exit", "Exit", true},
+    {&MainWindow::WindowMinimizeItem, "&Minimize All", "Minimize all windows", true},
+    {&MainWindow::CloseAllWindows, "Clo&se All", "", true},
+    {&MainWindow::OpenExpertsWindow1, "Open &Experts Window", "", false},
+    {&MainWindow::OpenItemsWindow1, "Open Items Window", "", false},
+    {&MainWindow::RunTandris1, "Run &Tandris", "", true},
+    {&MainWindow::AboutWORVANE1, "&About ORVANE", "", true},
+    {&MainWindow::WORVANEHelp1, "ORVANE &Help", "", true},
+    {&MainWindow::NewFileButton, "New Case", "New Case", true},
+    {&MainWindow::OpenBtn, "Open Case File", "Open Case File", true},
+    {&MainWindow::SaveBtn, "Save", "Save", false},
+    {&MainWindow::RunButton, "Calculate", "Calculate", false},
+    {&MainWindow::ExitBtn, "Exit", "Exit", true},
 };
 
-TEST(MainForm, EveryEntryHasItsCaptionHintAndInitialState) {
-  TMainForm main;
+TEST(MainWindow, EveryEntryHasItsCaptionHintAndInitialState) {
+  MainWindow main;
   for (const EntryRow& row : kEntries) {
     SCOPED_TRACE(row.caption);
     QAction* a = main.*row.action;
@@ -124,8 +124,8 @@ TEST(MainForm, EveryEntryHasItsCaptionHintAndInitialState) {
   EXPECT_FALSE(main.PrintButton->isVisible());
 }
 
-TEST(MainForm, SubmenusHoldTheirEntries) {
-  TMainForm main;
+TEST(MainWindow, SubmenusHoldTheirEntries) {
+  MainWindow main;
   std::vector<std::string> text, delimited;
   for (QAction* a : main.Exportastext1->actions()) text.push_back(Text(a->text()));
   for (QAction* a : main.ExportAsSpaceDelimited->actions()) delimited.push_back(Text(a->text()));
@@ -135,8 +135,8 @@ TEST(MainForm, SubmenusHoldTheirEntries) {
   EXPECT_EQ(delimited, (std::vector<std::string>{"&Quantiles", "&Distributions"}));
 }
 
-TEST(MainForm, TheFirstUpdateWithNoCaseLeavesOnlyTheCaseCommands) {
-  TMainForm main;
+TEST(MainWindow, TheFirstUpdateWithNoCaseLeavesOnlyTheCaseCommands) {
+  MainWindow main;
   main.UpdateMenuItems();
   EXPECT_TRUE(main.NewItemFileClick->isEnabled());
   EXPECT_TRUE(main.OpenASCIIItemsfle1->isEnabled());
@@ -154,17 +154,17 @@ TEST(MainForm, TheFirstUpdateWithNoCaseLeavesOnlyTheCaseCommands) {
   EXPECT_TRUE(main.FileExitItem->isEnabled());
 }
 
-TEST(MainForm, NoUpdateWhileClosing) {
-  TMainForm main;
+TEST(MainWindow, NoUpdateWhileClosing) {
+  MainWindow main;
   main.App().Closing = true;
   main.UpdateMenuItems();
   EXPECT_TRUE(main.MergeAssessmentsFile1->isEnabled());  // still the initial state
 }
 
-TEST(MainForm, RunTandrisWithoutTheCompanionProgramSaysSo) {
+TEST(MainWindow, RunTandrisWithoutTheCompanionProgramSaysSo) {
   orvane::test::ScratchDir dir;
   orvane::test::ScriptedPrompts prompts;
-  TMainForm main;
+  MainWindow main;
   main.SetPrompts(&prompts);
   main.SetProgramFolder(QString::fromStdString(dir.path().string()));
   main.RunTandris1->trigger();
@@ -172,7 +172,7 @@ TEST(MainForm, RunTandrisWithoutTheCompanionProgramSaysSo) {
             (std::vector<std::string>{"Tandris.exe file was not found, can`t start the program"}));
 }
 
-TEST(MainForm, RunTandrisStartsTheProgramInItsSubfolder) {
+TEST(MainWindow, RunTandrisStartsTheProgramInItsSubfolder) {
   orvane::test::ScratchDir dir;
   std::filesystem::create_directory(dir / "tandris");
   const auto marker = dir / "started";
@@ -181,7 +181,7 @@ TEST(MainForm, RunTandrisStartsTheProgramInItsSubfolder) {
                                "#!/bin/sh\ntouch '" + marker.string() + "'\n");
   std::filesystem::permissions(dir / "tandris" / "Tandris", std::filesystem::perms::owner_all);
   orvane::test::ScriptedPrompts prompts;
-  TMainForm main;
+  MainWindow main;
   main.SetPrompts(&prompts);
   main.SetProgramFolder(QString::fromStdString(dir.path().string()));
   main.RunTandris1->trigger();
@@ -364,7 +364,7 @@ TEST_F(MainFlows, ClosingTheProgramAsksTheSheetsAndWritesTheSettingsFile) {
   EXPECT_TRUE(main.close());
   EXPECT_EQ(orvane::test::ReadFileBytes(dir / "orvane.ini"), dtt + "\r\n");
   // The next start offers that file in the open dialog.
-  TMainForm next;
+  MainWindow next;
   orvane::test::ScriptedPrompts nextPrompts;
   next.SetPrompts(&nextPrompts);
   next.SetSettingsFolders(QString::fromStdString(dir.path().string()), QString());

@@ -1,4 +1,4 @@
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +49,7 @@ QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool
 // the time of the question (the tests put scripted ones in).
 class TMainPrompts final : public IPrompts {
  public:
-  explicit TMainPrompts(TMainForm& main) : main_(main) {}
+  explicit TMainPrompts(MainWindow& main) : main_(main) {}
   void ShowMessage(const std::string& text, TBoxKind kind) override {
     main_.Prompts().ShowMessage(text, kind);
   }
@@ -76,13 +76,13 @@ class TMainPrompts final : public IPrompts {
   void RepaintMainWindow() override { main_.Prompts().RepaintMainWindow(); }
 
  private:
-  TMainForm& main_;
+  MainWindow& main_;
 };
 
 // What the case commands ask of the child windows.
 class TMainCaseWindows final : public ICaseWindows {
  public:
-  explicit TMainCaseWindows(TMainForm& main) : main_(main) {}
+  explicit TMainCaseWindows(MainWindow& main) : main_(main) {}
   void CloseChildWindows() override {
     main_.CloseRunWindow();
     // From the most recently created to the first; a window that refuses stays.
@@ -125,12 +125,12 @@ class TMainCaseWindows final : public ICaseWindows {
   TResultsListener* ResultsListener() override { return &main_; }
 
  private:
-  TMainForm& main_;
+  MainWindow& main_;
 };
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), app_(std::make_unique<TApp>()), mdi_(new QMdiArea(this)) {
   qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
   qtClipboard_ = std::make_unique<QtClipboard>();
@@ -156,7 +156,7 @@ TMainForm::TMainForm(QWidget* parent)
   SetSettingsFolders(FromPath(ProgramFolderOf(ToPath(QCoreApplication::applicationFilePath()))),
                      QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::ChildActivated);
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget*) { UpdateMenuItems(); });
 
@@ -167,7 +167,7 @@ TMainForm::TMainForm(QWidget* parent)
   WirePlots();
 }
 
-TMainForm::~TMainForm() {
+MainWindow::~MainWindow() {
   app_->Closing = true;
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(mdi_, nullptr, this, nullptr);
@@ -175,7 +175,7 @@ TMainForm::~TMainForm() {
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
 }
 
-void TMainForm::SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder) {
+void MainWindow::SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder) {
   settingsProgramFolder_ = programFolder;
   settingsFallbackFolder_ = fallbackFolder;
   // SaveRestorePath(true): the open dialog starts at the last case file.
@@ -183,17 +183,17 @@ void TMainForm::SetSettingsFolders(const QString& programFolder, const QString& 
   if (const auto last = settings.Restore()) app_->OpenDialogName = *last;
 }
 
-bool TMainForm::OpenCaseAtStart(const QString& path) {
+bool MainWindow::OpenCaseAtStart(const QString& path) {
   const bool ok = commands_->OpenCaseFile(ToPath(path));
   UpdateMenuItems();
   return ok;
 }
 
-IPrompts& TMainForm::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
+IPrompts& MainWindow::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
 
-IClipboard& TMainForm::Clipboard() { return *qtClipboard_; }
+IClipboard& MainWindow::Clipboard() { return *qtClipboard_; }
 
-void TMainForm::CreateActions() {
+void MainWindow::CreateActions() {
   NewItemFileClick = MakeAction(this, "&New Case", "Create a new case file (.rls)", true);
   OpenASCIIItemsfle1 = MakeAction(this, "&Open Case", "Open Case file (.rls & .dtt)", true);
   MergeAssessmentsFile1 = MakeAction(this, "&Merge Assessments File", "", true);
@@ -263,7 +263,7 @@ void TMainForm::CreateActions() {
     a->setToolTip(a->statusTip());
 }
 
-void TMainForm::CreateMenus() {
+void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
 
@@ -290,7 +290,7 @@ void TMainForm::CreateMenus() {
   ExportAsSpaceDelimited->menuAction()->setEnabled(false);
   File1->addSeparator();
   File1->addAction(FileExitItem);
-  connect(File1, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuItems);
+  connect(File1, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuItems);
 
   bar->addAction(Items1);
   bar->addAction(Experts1);
@@ -322,7 +322,7 @@ void TMainForm::CreateMenus() {
   Window1->addAction(OpenExpertsWindow1);
   Window1->addAction(OpenItemsWindow1);
   Window1->addAction(RunTandris1);
-  connect(Window1, &QMenu::aboutToShow, this, &TMainForm::WindowMenuAboutToShow);
+  connect(Window1, &QMenu::aboutToShow, this, &MainWindow::WindowMenuAboutToShow);
 
   Help1 = bar->addMenu(QStringLiteral("&Help"));
   Help1->menuAction()->setStatusTip(QStringLiteral("Help topics"));
@@ -330,7 +330,7 @@ void TMainForm::CreateMenus() {
   Help1->addAction(WORVANEHelp1);
 }
 
-void TMainForm::CreateToolBar() {
+void MainWindow::CreateToolBar() {
   SpeedPanel = addToolBar(QStringLiteral("Tool bar"));
   SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
   SpeedPanel->setMovable(false);
@@ -346,7 +346,7 @@ void TMainForm::CreateToolBar() {
   SpeedPanel->addAction(ExitBtn);
 }
 
-void TMainForm::ApplyMenuState(const TMenuState& s) {
+void MainWindow::ApplyMenuState(const TMenuState& s) {
   FileSaveItem->setEnabled(s.Save);
   SaveBtn->setEnabled(s.Save);
   MergeAssessmentsFile1->setEnabled(s.Merge);
@@ -374,7 +374,7 @@ void TMainForm::ApplyMenuState(const TMenuState& s) {
   Assessments1->setEnabled(s.Assessments);
 }
 
-void TMainForm::UpdateMenuItems() {
+void MainWindow::UpdateMenuItems() {
   if (app_->Closing) return;
   // The Edit menu's update first; then the text report's rule for
   // "Copy &Solution To Clipboard".
@@ -385,7 +385,7 @@ void TMainForm::UpdateMenuItems() {
       MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
 }
 
-void TMainForm::WindowMenuAboutToShow() {
+void MainWindow::WindowMenuAboutToShow() {
   UpdateMenuItems();
   // The window list: the titles of the open child windows, the active one checked.
   for (QAction* a : windowListActions_) {
@@ -414,14 +414,14 @@ void TMainForm::WindowMenuAboutToShow() {
   }
 }
 
-void TMainForm::InvalidateGrids() {
+void MainWindow::InvalidateGrids() {
   orvane::InvalidateGrids(app_->View);
   RepaintSheets();
 }
 
-void TMainForm::RepaintSheets() { RepaintSheets(nullptr); }
+void MainWindow::RepaintSheets() { RepaintSheets(nullptr); }
 
-void TMainForm::RunApp(const QString& name, const QString& alternative) {
+void MainWindow::RunApp(const QString& name, const QString& alternative) {
   // The companion program is started from the program's folder; a Windows
   // name is also tried without its ".exe", as Linux programs have none.
   QStringList candidates;
@@ -442,13 +442,13 @@ void TMainForm::RunApp(const QString& name, const QString& alternative) {
                         TBoxKind::Error);
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The window's first active control brings the commands up to date.
   UpdateMenuItems();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // The children are asked first (the sheets ask to save); one refusal keeps
   // the program open.
   if (!commands_->CloseChildren()) {
@@ -466,7 +466,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 // --- desk: the case commands, the sheets, the window menu --------------------------
-void TMainForm::WireShell() {
+void MainWindow::WireShell() {
   SetRunWindowCloser([this] {
     if (runSub_) runSub_->close();
   });
@@ -510,10 +510,10 @@ void TMainForm::WireShell() {
     after();
   });
   for (QAction* items : {Items1, OpenItemsWindow1})
-    connect(items, &QAction::triggered, this, &TMainForm::OpenItemsWindowCommand);
+    connect(items, &QAction::triggered, this, &MainWindow::OpenItemsWindowCommand);
   for (QAction* experts : {Experts1, OpenExpertsWindow1})
-    connect(experts, &QAction::triggered, this, &TMainForm::OpenExpertsWindowCommand);
-  connect(Assessments1, &QAction::triggered, this, &TMainForm::AssessmentsCommand);
+    connect(experts, &QAction::triggered, this, &MainWindow::OpenExpertsWindowCommand);
+  connect(Assessments1, &QAction::triggered, this, &MainWindow::AssessmentsCommand);
   connect(ChangeallscalestoUNI1, &QAction::triggered, this, [this] { ChangeAllScales(ScaleUni); });
   connect(ChangeallscalestoLOG1, &QAction::triggered, this, [this] { ChangeAllScales(ScaleLog); });
   connect(ClearallUserWeights1, &QAction::triggered, this, [this] {
@@ -546,7 +546,7 @@ void TMainForm::WireShell() {
 }
 
 // --- runwin: the run window, range graphs, exports ----------------------------------
-void TMainForm::WireRunWindow() {
+void MainWindow::WireRunWindow() {
   rangeGraphs_ = std::make_unique<TRangeGraphs>(*mdi_, Case(), Format(), this);
   connect(rangeGraphs_.get(), &TRangeGraphs::Changed, this, [this] {
     SetRangeGraphOpen(rangeGraphs_->AnyOpen());
@@ -603,7 +603,7 @@ void TMainForm::WireRunWindow() {
           [this] { ExportItemsCommand(TExportKind::Distributions); });
 }
 
-void TMainForm::ExportItemsCommand(TExportKind kind) {
+void MainWindow::ExportItemsCommand(TExportKind kind) {
   // The lists follow the slots: their gaps are closed first.
   CompactExperts(Case(), 1);
   CompactItems(Case(), 1);
@@ -617,11 +617,11 @@ void TMainForm::ExportItemsCommand(TExportKind kind) {
   dlg->activateWindow();
 }
 
-TRunDlgFrm* TMainForm::RunWindow() const {
+TRunDlgFrm* MainWindow::RunWindow() const {
   return runSub_ ? qobject_cast<TRunDlgFrm*>(runSub_->widget()) : nullptr;
 }
 
-void TMainForm::ShowRunWindow() {
+void MainWindow::ShowRunWindow() {
   if (!runSub_) {
     auto* frm = new TRunDlgFrm(Case(), View(), *this);
     frm->SetLockHandler([this](bool locked) { LockForRun(locked); });
@@ -646,7 +646,7 @@ void TMainForm::ShowRunWindow() {
   mdi_->setActiveSubWindow(runSub_);
 }
 
-void TMainForm::LockForRun(bool locked) {
+void MainWindow::LockForRun(bool locked) {
   // Only the run window's Cancel takes input meanwhile (see TRunWorker); the
   // menus and the tool bar look it.
   runLocked_ = locked;
@@ -655,24 +655,24 @@ void TMainForm::LockForRun(bool locked) {
   if (!locked) UpdateMenuItems();
 }
 
-void TMainForm::ShowMessage(const std::string& text) { Prompts().ShowMessage(text); }
+void MainWindow::ShowMessage(const std::string& text) { Prompts().ShowMessage(text); }
 
-void TMainForm::BusyCursor(bool busy) { Prompts().BusyCursor(busy); }
+void MainWindow::BusyCursor(bool busy) { Prompts().BusyCursor(busy); }
 
-void TMainForm::RepaintMainWindow() {
+void MainWindow::RepaintMainWindow() {
   update();
   RepaintSheets();
 }
 
-void TMainForm::RunFinished(bool) { UpdateMenuItems(); }
+void MainWindow::RunFinished(bool) { UpdateMenuItems(); }
 
-void TMainForm::Progress(int, int, const std::string& what) {
+void MainWindow::Progress(int, int, const std::string& what) {
   if (runSub_ && !what.empty()) runSub_->setWindowTitle(FromCase(what));
 }
 
-void TMainForm::CloseRangeGraphs() { rangeGraphs_->CloseAll(); }
+void MainWindow::CloseRangeGraphs() { rangeGraphs_->CloseAll(); }
 
-void TMainForm::ShowRangeGraph(int kind, bool reuse) {
+void MainWindow::ShowRangeGraph(int kind, bool reuse) {
   if (TRunDlgFrm* frm = RunWindow()) {
     rangeGraphs_->Show(kind, reuse, frm->Dlg().Engine(), Prompts());
   } else {
@@ -681,10 +681,10 @@ void TMainForm::ShowRangeGraph(int kind, bool reuse) {
   }
 }
 
-void TMainForm::DiscardUndoHistory() { KillUndos(); }
+void MainWindow::DiscardUndoHistory() { KillUndos(); }
 
 // --- dialogs: number format, quantile set, about box, splash, help ------------------
-void TMainForm::WireDialogs() {
+void MainWindow::WireDialogs() {
   // The number format window closes itself when it loses the focus, so a new
   // one is made for each use.
   connect(Changefloatingpointformat1, &QAction::triggered, this, [this] {
@@ -720,6 +720,6 @@ void TMainForm::WireDialogs() {
 }
 
 // --- rows: the Edit menu's row commands, exclusion and filtering --------------------
-void TMainForm::WireEditCommands() { editCommands_ = new TEditCommands(*this); }
+void MainWindow::WireEditCommands() { editCommands_ = new TEditCommands(*this); }
 
 }  // namespace orvane::gui

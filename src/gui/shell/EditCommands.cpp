@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "gui/common/QtPrompts.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/MainWindow.h"
@@ -194,7 +194,7 @@ void TEditCommands::EditCommand(TEditCommand cmd) {
 // --- What the commands ask of the windows ------------------------------------------------------
 
 bool TEditCommands::ResetRunWindow() {
-  TRunDlgFrm* frm = main_.RunWindow();
+  RunWindow* frm = main_.RunWindowIfOpen();
   if (frm == nullptr) return false;
   frm->Dlg().ResetRunDialog();
   frm->Sync();

@@ -23,7 +23,7 @@
 #include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/reports/RangeGraph.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/About.h"
@@ -554,7 +554,7 @@ void MainWindow::WireRunWindow() {
   });
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w && w == runSub_)
-      if (TRunDlgFrm* frm = RunWindow()) frm->Activated();
+      if (RunWindow* frm = RunWindowIfOpen()) frm->Activated();
   });
   const auto calculate = [this] {
     if (!runLocked_) CalculateCheck(Case(), this);
@@ -617,13 +617,13 @@ void MainWindow::ExportItemsCommand(TExportKind kind) {
   dlg->activateWindow();
 }
 
-TRunDlgFrm* MainWindow::RunWindow() const {
-  return runSub_ ? qobject_cast<TRunDlgFrm*>(runSub_->widget()) : nullptr;
+RunWindow* MainWindow::RunWindowIfOpen() const {
+  return runSub_ ? qobject_cast<RunWindow*>(runSub_->widget()) : nullptr;
 }
 
 void MainWindow::ShowRunWindow() {
   if (!runSub_) {
-    auto* frm = new TRunDlgFrm(Case(), View(), *this);
+    auto* frm = new RunWindow(Case(), View(), *this);
     frm->SetLockHandler([this](bool locked) { LockForRun(locked); });
     WireRunAnalyses(frm);
     runSub_ =
@@ -673,7 +673,7 @@ void MainWindow::Progress(int, int, const std::string& what) {
 void MainWindow::CloseRangeGraphs() { rangeGraphs_->CloseAll(); }
 
 void MainWindow::ShowRangeGraph(int kind, bool reuse) {
-  if (TRunDlgFrm* frm = RunWindow()) {
+  if (RunWindow* frm = RunWindowIfOpen()) {
     rangeGraphs_->Show(kind, reuse, frm->Dlg().Engine(), Prompts());
   } else {
     const TEngine engine;

@@ -32,7 +32,7 @@ namespace orvane::gui {
 class QtPrompts;
 class QtClipboard;
 class TRangeGraphs;
-class TRunDlgFrm;
+class RunWindow;
 class TEditCommands;
 class TPlotWindow;
 class TItemsSheet;
@@ -246,7 +246,7 @@ class MainWindow : public QMainWindow, public TRunListener {
 
   // --- runwin: the run window and the range graph windows ------------------------
   // The run window, while it exists.
-  TRunDlgFrm* RunWindow() const;
+  RunWindow* RunWindowIfOpen() const;
   QMdiSubWindow* RunSubWindow() const { return runSub_; }
   TRangeGraphs& RangeGraphs() { return *rangeGraphs_; }
   // The run window's part of TRunListener.
@@ -290,7 +290,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   void WireDialogs();
   void WireEditCommands();
   void WirePlots();
-  void WireRunAnalyses(TRunDlgFrm* frm);
+  void WireRunAnalyses(RunWindow* frm);
 
   // runwin
   void LockForRun(bool locked);

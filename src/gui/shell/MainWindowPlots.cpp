@@ -16,7 +16,7 @@
 #include "gui/analyses/CrossValWindow.h"
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
@@ -88,10 +88,10 @@ void MainWindow::WirePlots() {
       return;
     }
     if (w != runSub_) return;
-    TRunDlgFrm* frm = RunWindow();
+    RunWindow* frm = RunWindowIfOpen();
     if (!frm || frm->property("plotsWired").toBool()) return;
     frm->setProperty("plotsWired", true);
-    connect(frm, &TRunDlgFrm::WorkFinished, this, [this](bool applied) {
+    connect(frm, &RunWindow::WorkFinished, this, [this](bool applied) {
       if (applied) RefreshPlots();
     });
   });
@@ -152,9 +152,9 @@ TAnalysisContext AnalysisContextOf(MainWindow& main) {
   // A window kept open after the run window closed runs again with the
   // settings it last had.
   auto last = std::make_shared<TRunControls>();
-  if (TRunDlgFrm* frm = main.RunWindow()) *last = frm->Dlg();
+  if (RunWindow* frm = main.RunWindowIfOpen()) *last = frm->Dlg();
   context.Controls = [&main, last] {
-    if (TRunDlgFrm* frm = main.RunWindow()) *last = frm->Dlg();
+    if (RunWindow* frm = main.RunWindowIfOpen()) *last = frm->Dlg();
     return *last;
   };
   context.Format = &main.Format();
@@ -165,7 +165,7 @@ TAnalysisContext AnalysisContextOf(MainWindow& main) {
 
 }  // namespace
 
-void MainWindow::WireRunAnalyses(TRunDlgFrm* frm) {
+void MainWindow::WireRunAnalyses(RunWindow* frm) {
   frm->SetAnalysisHandlers({[this] { OpenCompareWindow(); }, [this] { OpenCrossValWindow(); },
                             [this](bool onExperts, int k) { OpenLeaveOutWindow(onExperts, k); }});
 }

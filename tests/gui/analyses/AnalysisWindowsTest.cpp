@@ -19,7 +19,7 @@
 #include "gui/analyses/CrossValWindow.h"
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotCanvas.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "run/Compare.h"
 #include "support/GuiSupport.h"
 #include "support/WaitUntil.h"
@@ -40,7 +40,7 @@ struct AnalysesInMain : test::MainWindowFixture, ::testing::Test {
     main.SetPrompts(&prompts);
   }
   ~AnalysesInMain() override { main.SetPrompts(nullptr); }
-  TRunDlgFrm* Frm() { return main.RunWindow(); }
+  RunWindow* Frm() { return main.RunWindowIfOpen(); }
   template <typename Window>
   Window* Active() {
     QMdiSubWindow* sub = main.MdiArea()->activeSubWindow();

@@ -15,7 +15,7 @@
 
 #include "gui/graphics/PlotCanvas.h"
 #include "gui/graphics/PlotWindow.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "support/GuiSupport.h"
 #include "support/WaitUntil.h"
 
@@ -30,8 +30,8 @@ struct PlotsInMain : test::MainWindowFixture, ::testing::Test {
     main.resize(1250, 900);
     Open(CopyExample());
   }
-  TRunDlgFrm* Frm() { return main.RunWindow(); }
-  void RunWith(QPushButton* TRunDlgFrm::*button) {
+  RunWindow* Frm() { return main.RunWindowIfOpen(); }
+  void RunWith(QPushButton* RunWindow::*button) {
     if (!Frm()) {
       main.CalculateItem->trigger();
       Settle();
@@ -77,7 +77,7 @@ TEST_F(PlotsInMain, PlotWindowsFollowTheResultsOfTheCase) {
   EXPECT_FALSE(scores->SaveButton->isEnabled());
 
   // A RUN's results come in without touching the window.
-  RunWith(&TRunDlgFrm::RunButton);
+  RunWith(&RunWindow::RunButton);
   ASSERT_TRUE(scores->Result().Ok) << scores->Result().Message;
   EXPECT_EQ(scores->Result().Plot.Panels[0].Points.size(), 7u);  // six experts and the DM
   EXPECT_TRUE(scores->SaveButton->isEnabled());
@@ -91,7 +91,7 @@ TEST_F(PlotsInMain, PlotWindowsFollowTheResultsOfTheCase) {
   EXPECT_EQ(main.MdiArea()->activeSubWindow()->widget(), scores);
 
   // After robustness on items the scores plot refuses and the robustness plot shows it.
-  RunWith(&TRunDlgFrm::RobItButton);
+  RunWith(&RunWindow::RobItButton);
   EXPECT_FALSE(scores->Result().Ok);
   main.RobustnessPlot1->trigger();
   Settle();
@@ -102,7 +102,7 @@ TEST_F(PlotsInMain, PlotWindowsFollowTheResultsOfTheCase) {
 }
 
 TEST_F(PlotsInMain, TheItemPlotsShowTheItemChosen) {
-  RunWith(&TRunDlgFrm::RunButton);
+  RunWith(&RunWindow::RunButton);
   main.ItemPlot1->trigger();
   Settle();
   TPlotWindow* item = main.PlotWindow(TPlotKind::Item);
@@ -130,7 +130,7 @@ TEST_F(PlotsInMain, TheItemPlotsShowTheItemChosen) {
 }
 
 TEST_F(PlotsInMain, SavePictureWritesTheFormatOfTheNameChosen) {
-  RunWith(&TRunDlgFrm::RunButton);
+  RunWith(&RunWindow::RunButton);
   main.ScoresPlot1->trigger();
   Settle();
   TPlotWindow* scores = main.PlotWindow(TPlotKind::Scores);

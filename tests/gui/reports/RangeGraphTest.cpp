@@ -17,7 +17,7 @@
 #include "files/CaseLoad.h"
 #include "files/WeightsFile.h"
 #include "gui/reports/RangeGraph.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/CaseDump.h"
 #include "support/CliRunner.h"
@@ -54,13 +54,13 @@ struct GraphSession : ::testing::Test {
     ASSERT_TRUE(LoadCasePair(main->Case(), (dir / "reactor").string()).ok());
     main->View().Flags.ExpertsSheetOpen = true;
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(main->Case(), main.get())));
-    ASSERT_NE(main->RunWindow(), nullptr);
-    main->RunWindow()->Dlg().SideFilePath = (dir / WeightsFileName).string();
+    ASSERT_NE(main->RunWindowIfOpen(), nullptr);
+    main->RunWindowIfOpen()->Dlg().SideFilePath = (dir / WeightsFileName).string();
     Run();
   }
   void TearDown() override { main.reset(); }
 
-  TRunDlgFrm& Frm() { return *main->RunWindow(); }
+  RunWindow& Frm() { return *main->RunWindowIfOpen(); }
   void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
   void Run() {
     Click(Frm().RunButton);
@@ -87,12 +87,12 @@ std::string ViewTextOf(std::string crlf) {
 TEST_F(GraphSession, TheGraphsAreTheBatchProgramsAndSaveWithTheirExtension) {
   struct Kind {
     const char* name;
-    QPushButton* TRunDlgFrm::*button;
+    QPushButton* RunWindow::*button;
     int mode;
     const char* file;
   };
-  const Kind kinds[] = {{"experts", &TRunDlgFrm::RangeExpertsButton, RangeExpertwise, "graph.rge"},
-                        {"items", &TRunDlgFrm::RangeItemsButton, RangeItemwise, "graph.rgi"}};
+  const Kind kinds[] = {{"experts", &RunWindow::RangeExpertsButton, RangeExpertwise, "graph.rge"},
+                        {"items", &RunWindow::RangeItemsButton, RangeItemwise, "graph.rgi"}};
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     Click(Frm().*k.button);

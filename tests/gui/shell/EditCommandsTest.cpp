@@ -7,7 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/EditCommands.h"
 #include "run/RunDlg.h"
 #include "support/GuiSupport.h"
@@ -236,7 +236,7 @@ TEST_F(EditCommandsWindow, DeletingAnExpertRowClosesItsSheetAndUndoBringsItBack)
 TEST_F(EditCommandsWindow, ANewExpertRowAfterARunClearsTheResults) {
   main.CalculateItem->trigger();
   Settle();
-  TRunDlgFrm* frm = main.RunWindow();
+  RunWindow* frm = main.RunWindowIfOpen();
   ASSERT_NE(frm, nullptr);
   ASSERT_TRUE(frm->Dlg().RunButtonClick()) << frm->Dlg().LastMessage;
   frm->Dlg().ResultCommand(TResultCommand::Solution);

@@ -13,7 +13,7 @@
 #include "gui/analyses/CrossValWindow.h"
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
@@ -22,14 +22,14 @@ namespace {
 
 using orvane::TPlotKind;
 using orvane::gui::MainWindow;
-using orvane::gui::TRunDlgFrm;
+using orvane::gui::RunWindow;
 using orvane::gui::test::WaitUntil;
 
 // The example case open, run through the run window with `button`, and the
 // run window out of the way.
-std::unique_ptr<MainWindow> RanExample(QPushButton* TRunDlgFrm::*button) {
+std::unique_ptr<MainWindow> RanExample(QPushButton* RunWindow::*button) {
   auto main = orvane::gui::tour::MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   (frm.*button)->click();
   WaitUntil([&] { return !frm.Working(); });
   main->RunSubWindow()->showMinimized();
@@ -48,7 +48,7 @@ void Show(MainWindow& main, TPlotKind kind) {
 }  // namespace
 
 ORVANE_TOUR_STOP(700, PlotWindows) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto main = RanExample(&RunWindow::RunButton);
   Show(*main, TPlotKind::Item);
   main->PlotWindow(TPlotKind::Item)->ChooseItem("WeldCrack");
   tour.Snap(QStringLiteral("plot-item"));
@@ -60,7 +60,7 @@ ORVANE_TOUR_STOP(700, PlotWindows) {
 }
 
 ORVANE_TOUR_STOP(710, RobustnessPlotWindow) {
-  auto main = RanExample(&TRunDlgFrm::RobItButton);
+  auto main = RanExample(&RunWindow::RobItButton);
   Show(*main, TPlotKind::Robustness);
   tour.Snap(QStringLiteral("plot-robustness"));
 }
@@ -86,7 +86,7 @@ void Place(MainWindow& main) {
 }  // namespace
 
 ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto main = RanExample(&RunWindow::RunButton);
   auto* w = qobject_cast<orvane::gui::TCompareWindow*>(main->OpenCompareWindow());
   WaitFor(w);
   Place(*main);
@@ -95,7 +95,7 @@ ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
 }
 
 ORVANE_TOUR_STOP(730, CrossValidationWindow) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto main = RanExample(&RunWindow::RunButton);
   auto* w = qobject_cast<orvane::gui::TCrossValWindow*>(main->OpenCrossValWindow());
   if (!w) return;
   w->SizesEdit->setText(QStringLiteral("2..N-1"));
@@ -107,7 +107,7 @@ ORVANE_TOUR_STOP(730, CrossValidationWindow) {
 }
 
 ORVANE_TOUR_STOP(740, LeaveOutWindow) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto main = RanExample(&RunWindow::RunButton);
   auto* w = qobject_cast<orvane::gui::TLeaveOutWindow*>(main->OpenLeaveOutWindow(false, 2));
   WaitFor(w);
   Place(*main);

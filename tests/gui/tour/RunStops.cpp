@@ -19,18 +19,18 @@
 #include "distributions/ExcDistr.h"
 #include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBox.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
 
 namespace {
 
-using orvane::gui::TRunDlgFrm;
+using orvane::gui::RunWindow;
 using orvane::gui::test::WaitUntil;
 using orvane::gui::tour::MainWithExample;
 
-void Run(TRunDlgFrm& frm, QPushButton* button) {
+void Run(RunWindow& frm, QPushButton* button) {
   button->click();
   WaitUntil([&] { return !frm.Working(); });
 }
@@ -39,7 +39,7 @@ void Run(TRunDlgFrm& frm, QPushButton* button) {
 
 ORVANE_TOUR_STOP(400, RunWindowWithResults) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   frm.Activated();
   tour.Snap(QStringLiteral("run-window"));
   Run(frm, frm.RunButton);
@@ -48,7 +48,7 @@ ORVANE_TOUR_STOP(400, RunWindowWithResults) {
 
 ORVANE_TOUR_STOP(410, SolutionAndScoresFromTheRunWindow) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   Run(frm, frm.RunButton);
   frm.DSolutionButton->click();
   QApplication::processEvents();
@@ -64,7 +64,7 @@ ORVANE_TOUR_STOP(410, SolutionAndScoresFromTheRunWindow) {
 // Robustness on experts held at its third expert, with the progress bar.
 ORVANE_TOUR_STOP(405, RunWindowWorking) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   Run(frm, frm.RunButton);
   std::mutex m;
   std::condition_variable cv;
@@ -92,7 +92,7 @@ ORVANE_TOUR_STOP(405, RunWindowWorking) {
 
 ORVANE_TOUR_STOP(420, RangeGraphItems) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   Run(frm, frm.RunButton);
   frm.RangeItemsButton->click();
   if (QMdiSubWindow* w = main->MdiArea()->activeSubWindow()) w->move(10, 10);

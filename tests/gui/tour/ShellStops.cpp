@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/MainWindow.h"
@@ -87,7 +87,7 @@ ORVANE_TOUR_STOP(150, ExpertScoresAfterRun) {
   OpenExample(main);
   main.CalculateItem->trigger();
   QApplication::processEvents();
-  orvane::gui::TRunDlgFrm* run = main.RunWindow();
+  orvane::gui::RunWindow* run = main.RunWindowIfOpen();
   if (!run) return;
   run->RunButton->click();
   // A run still working after 20 s is snapped as it stands.

@@ -1,7 +1,7 @@
 // The example case as the stops of the run window and its plots start from.
 #include <QApplication>
 
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
 
@@ -16,7 +16,7 @@ std::unique_ptr<MainWindow> MainWithExample() {
   QApplication::processEvents();
   main->CalculateItem->trigger();
   QApplication::processEvents();
-  main->RunWindow()->Dlg().SideFilePath.clear();  // no side file from the tour
+  main->RunWindowIfOpen()->Dlg().SideFilePath.clear();  // no side file from the tour
   return main;
 }
 

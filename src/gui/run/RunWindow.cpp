@@ -1,4 +1,4 @@
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ void SetText(QLineEdit* edit, const std::string& text) {
 
 }  // namespace
 
-TRunDlgFrm::TRunDlgFrm(TCase& c, TViewState& view, TRunListener& listener, QWidget* parent)
+RunWindow::RunWindow(TCase& c, TViewState& view, TRunListener& listener, QWidget* parent)
     : QWidget(parent), c_(c), view_(view), listener_(listener), dlg_(c, view, &listener) {
   setObjectName(QStringLiteral("RunDlgFrm"));
   // The global weights' side file in the current working folder, as the
@@ -75,13 +75,13 @@ TRunDlgFrm::TRunDlgFrm(TCase& c, TViewState& view, TRunListener& listener, QWidg
   Connect();
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(80);
-  connect(progressTimer_, &QTimer::timeout, this, &TRunDlgFrm::ShowProgress);
+  connect(progressTimer_, &QTimer::timeout, this, &RunWindow::ShowProgress);
   Sync();
 }
 
-TRunDlgFrm::~TRunDlgFrm() = default;
+RunWindow::~RunWindow() = default;
 
-void TRunDlgFrm::Build() {
+void RunWindow::Build() {
   auto* banner1 = MakeLabel("Set the desired parameters ", this);
   auto* banner2 = MakeLabel("and click on CALCULATE/RUN", this);
   QFont bold = banner1->font();
@@ -253,7 +253,7 @@ void TRunDlgFrm::Build() {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TRunDlgFrm::Connect() {
+void RunWindow::Connect() {
   connect(weights_, &QButtonGroup::idClicked, this, [this](int id) {
     if (syncing_) return;
     dlg_.NewWeight(static_cast<Int16>(id));
@@ -331,7 +331,7 @@ void TRunDlgFrm::Connect() {
   });
 }
 
-bool TRunDlgFrm::eventFilter(QObject* watched, QEvent* event) {
+bool RunWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -340,7 +340,7 @@ bool TRunDlgFrm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TRunDlgFrm::Leave(QLineEdit* edit) {
+void RunWindow::Leave(QLineEdit* edit) {
   if (syncing_ || Working()) return;
   if (edit == CalPowerEdit)
     dlg_.CalPowerCheck();
@@ -353,13 +353,13 @@ void TRunDlgFrm::Leave(QLineEdit* edit) {
   Sync();
 }
 
-void TRunDlgFrm::Activated() {
+void RunWindow::Activated() {
   if (Working()) return;
   dlg_.Activate();
   Sync();
 }
 
-void TRunDlgFrm::Sync() {
+void RunWindow::Sync() {
   syncing_ = true;
   if (QAbstractButton* b = weights_->button(dlg_.WeightChoice)) b->setChecked(true);
   DMOptBox->setChecked(dlg_.DmOptBox);
@@ -391,7 +391,7 @@ void TRunDlgFrm::Sync() {
   syncing_ = false;
 }
 
-void TRunDlgFrm::resizeEvent(QResizeEvent* event) {
+void RunWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The contents keep their own size: the window grows by the result area
   // (or the progress bar) when it unfolds and shrinks by it when it folds
@@ -402,7 +402,7 @@ void TRunDlgFrm::resizeEvent(QResizeEvent* event) {
   sub->resize(sub->size() + d);
 }
 
-void TRunDlgFrm::SetCaption(const std::string& caption) {
+void RunWindow::SetCaption(const std::string& caption) {
   const QString text = FromCase(caption);
   if (windowTitle() == text) return;
   setWindowTitle(text);
@@ -410,13 +410,13 @@ void TRunDlgFrm::SetCaption(const std::string& caption) {
   Q_EMIT CaptionChanged(text);
 }
 
-bool TRunDlgFrm::Working() const { return worker_ != nullptr; }
+bool RunWindow::Working() const { return worker_ != nullptr; }
 
-TWorkProgress TRunDlgFrm::Progress() const {
+TWorkProgress RunWindow::Progress() const {
   return worker_ ? worker_->Work().Progress() : TWorkProgress{0, 0, dlg_.Caption};
 }
 
-void TRunDlgFrm::Start(TRunCommand cmd) {
+void RunWindow::Start(TRunCommand cmd) {
   if (Working()) return;
   // A click on a button takes the focus from an edit first; a key does not.
   if (DMname->hasFocus()) dlg_.DMnameExit();
@@ -432,13 +432,13 @@ void TRunDlgFrm::Start(TRunCommand cmd) {
   }
   work->OnProgress = hook_;
   worker_ = std::make_unique<TRunWorker>(std::move(work), WorkCancelButton, this);
-  connect(worker_.get(), &TRunWorker::Finished, this, &TRunDlgFrm::WorkDone, Qt::QueuedConnection);
+  connect(worker_.get(), &TRunWorker::Finished, this, &RunWindow::WorkDone, Qt::QueuedConnection);
   ShowWorking(true);
   if (lock_) lock_(true);
   worker_->Start();
 }
 
-void TRunDlgFrm::ShowWorking(bool working) {
+void RunWindow::ShowWorking(bool working) {
   for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (w != WorkArea) w->setEnabled(!working);
   for (QPushButton* b : results_) b->setEnabled(!working && b->isEnabled());
@@ -455,7 +455,7 @@ void TRunDlgFrm::ShowWorking(bool working) {
   }
 }
 
-void TRunDlgFrm::ShowProgress() {
+void RunWindow::ShowProgress() {
   if (!worker_) return;
   const TWorkProgress p = worker_->Work().Progress();
   if (p.Total > 0) {
@@ -467,12 +467,12 @@ void TRunDlgFrm::ShowProgress() {
   SetCaption(p.Text);
 }
 
-void TRunDlgFrm::WorkDone() {
+void RunWindow::WorkDone() {
   std::unique_ptr<TRunWorker> worker = std::move(worker_);
   if (!worker) return;
   ShowWorking(false);
   if (lock_) lock_(false);
-  QPointer<TRunDlgFrm> self(this);
+  QPointer<RunWindow> self(this);
   const bool applied = worker->Work().Finish(listener_);
   worker.reset();
   if (!self) return;
@@ -486,7 +486,7 @@ void TRunDlgFrm::WorkDone() {
   }
 }
 
-void TRunDlgFrm::closeEvent(QCloseEvent* event) {
+void RunWindow::closeEvent(QCloseEvent* event) {
   if (Working()) {
     // The command stops first; the window closes when it has.
     closeWhenDone_ = true;

@@ -27,13 +27,13 @@ namespace orvane::gui {
 
 class TRunWorker;
 
-class TRunDlgFrm : public QWidget {
+class RunWindow : public QWidget {
   Q_OBJECT
 
  public:
   // Messages and window effects go to `listener` (the main window).
-  TRunDlgFrm(TCase& c, TViewState& view, TRunListener& listener, QWidget* parent = nullptr);
-  ~TRunDlgFrm() override;
+  RunWindow(TCase& c, TViewState& view, TRunListener& listener, QWidget* parent = nullptr);
+  ~RunWindow() override;
 
   TRunDlg& Dlg() { return dlg_; }
   // A command is working on its thread.

@@ -16,7 +16,7 @@
 #include "distributions/ExcDistr.h"
 #include "files/WeightsFile.h"
 #include "gui/distributions/DistribForm.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "support/CliRunner.h"
 #include "support/GuiSupport.h"
 #include "support/WaitUntil.h"
@@ -34,7 +34,7 @@ struct RunInMain : test::MainWindowFixture, ::testing::Test {
     main.resize(1250, 900);
     Open(CopyExample());
   }
-  TRunDlgFrm* Frm() { return main.RunWindow(); }
+  RunWindow* Frm() { return main.RunWindowIfOpen(); }
   void Calculate() {
     ASSERT_TRUE(main.CalculateItem->isEnabled());
     main.CalculateItem->trigger();
@@ -95,7 +95,7 @@ TEST_F(RunInMain, CalculateOpensTheRunWindowAtTheRightAndItsCommandsSwitchTheShe
 
   // CANCEL closes the run window; the experts sheet shows its data again.
   QTest::mouseClick(Frm()->CancelButton, Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([this] { return main.RunWindow() == nullptr; }));
+  ASSERT_TRUE(WaitUntil([this] { return main.RunWindowIfOpen() == nullptr; }));
   EXPECT_EQ(main.View().ExpertsView, ExpertsDataView);
 }
 
@@ -211,7 +211,7 @@ TEST_F(RunInMain, ClosingAndReopeningTheRunWindowKeepsTheBayesianQuantilesUpdate
   ASSERT_TRUE(main.Case().Settings.BayesianUpdates);
   const auto updated = main.Case().Experts[2]->Assess[3]->Values;
   QTest::mouseClick(Frm()->CancelButton, Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([this] { return main.RunWindow() == nullptr; }));
+  ASSERT_TRUE(WaitUntil([this] { return main.RunWindowIfOpen() == nullptr; }));
   Calculate();
   EXPECT_TRUE(Frm()->BayUpdBox->isChecked());
   EXPECT_EQ(main.Case().Experts[2]->Assess[3]->Values, updated) << "not updated a second time";

@@ -26,7 +26,7 @@
 #include "case/CaseCopy.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "run/RecordingListener.h"
 #include "support/CaseDump.h"
 #include "support/GeneratedStudy.h"
@@ -90,13 +90,13 @@ class StepGate {
   std::vector<TWorkProgress> seen_;
 };
 
-struct RunWindow : ::testing::Test {
+struct RunWindowAlone : ::testing::Test {
   std::unique_ptr<TCase> c;
   TViewState view;
   RecordingListener listener;
   std::unique_ptr<QMdiArea> area;
   QMdiSubWindow* sub = nullptr;
-  TRunDlgFrm* frm = nullptr;
+  RunWindow* frm = nullptr;
 
   // The case after the Calculate check, with its run window in a work space.
   void Open(std::unique_ptr<TCase> loaded) {
@@ -106,7 +106,7 @@ struct RunWindow : ::testing::Test {
     area = std::make_unique<QMdiArea>();
     area->resize(1100, 900);
     area->show();
-    frm = new TRunDlgFrm(*c, view, listener);
+    frm = new RunWindow(*c, view, listener);
     sub = area->addSubWindow(frm);
     sub->show();
     sub->adjustSize();
@@ -138,7 +138,7 @@ struct RunWindow : ::testing::Test {
   TExpertRec* Newest() const { return c->Experts[c->ExpertCount + 1].get(); }
 };
 
-TEST_F(RunWindow, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandItsView) {
+TEST_F(RunWindowAlone, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandItsView) {
   Open(LoadReactor());
   EXPECT_EQ(sub->windowTitle(), "Run Parameters");
   EXPECT_FALSE(frm->ResultArea->isVisible());
@@ -200,7 +200,7 @@ TEST_F(RunWindow, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandIts
   EXPECT_TRUE(listener.messages.empty());
 }
 
-TEST_F(RunWindow, RobustnessReportsEachLeftOutRecordOnTheBarAndInTheCaption) {
+TEST_F(RunWindowAlone, RobustnessReportsEachLeftOutRecordOnTheBarAndInTheCaption) {
   for (const bool onExperts : {true, false}) {
     SCOPED_TRACE(onExperts ? "experts" : "items");
     Open(LoadReactor());
@@ -252,7 +252,8 @@ TEST_F(RunWindow, RobustnessReportsEachLeftOutRecordOnTheBarAndInTheCaption) {
   }
 }
 
-TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunAsOnAFreshLoad) {
+TEST_F(RunWindowAlone,
+       CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunAsOnAFreshLoad) {
   Open(orvane::test::GeneratedStudy(200, 200));
   const TCaseCopy before = CopyCase(*c);
   auto gate = std::make_shared<StepGate>("Filtering Expert: E3");
@@ -293,7 +294,7 @@ TEST_F(RunWindow, CancelInTheMiddleOfAnAnalysisLeavesTheCaseAsItWasAndALaterRunA
   EXPECT_EQ(Differences(*c, *fresh), "");
 }
 
-TEST_F(RunWindow, EscapeCancelsAndClosingWaitsForTheCommandToStop) {
+TEST_F(RunWindowAlone, EscapeCancelsAndClosingWaitsForTheCommandToStop) {
   Open(LoadReactor());
   auto gate = std::make_shared<StepGate>("Filtering Item: ReliefLeak");
   frm->SetProgressHook([gate](const TWorkProgress& p) { gate->Report(p); });
@@ -308,7 +309,7 @@ TEST_F(RunWindow, EscapeCancelsAndClosingWaitsForTheCommandToStop) {
   EXPECT_EQ(Differences(*c, *before.Copy), "");
 }
 
-TEST_F(RunWindow, ResetAfterBayesianUpdatesRestoresEveryQuantileAndFoldsTheResults) {
+TEST_F(RunWindowAlone, ResetAfterBayesianUpdatesRestoresEveryQuantileAndFoldsTheResults) {
   Open(LoadReactor());
   const auto original = LoadReactor();
   // The quantiles 1..3 of every assessment (the slots around them hold the
@@ -343,7 +344,7 @@ TEST_F(RunWindow, ResetAfterBayesianUpdatesRestoresEveryQuantileAndFoldsTheResul
   EXPECT_TRUE(listener.Has("close range graphs"));
 }
 
-TEST_F(RunWindow, FieldsAreColouredOnLeavingAndRefusedRunsKeepTheResultsOff) {
+TEST_F(RunWindowAlone, FieldsAreColouredOnLeavingAndRefusedRunsKeepTheResultsOff) {
   Open(LoadReactor());
   const auto red = [](QLineEdit* e) {
     return e->palette().color(QPalette::Base) == QColor(255, 0, 0);
@@ -388,7 +389,7 @@ TEST_F(RunWindow, FieldsAreColouredOnLeavingAndRefusedRunsKeepTheResultsOff) {
             std::vector<std::string>{"Can`t run robustness/items with equal weights"});
 }
 
-TEST_F(RunWindow, ATypedDecisionMakerNameNamesTheNextRunOnly) {
+TEST_F(RunWindowAlone, ATypedDecisionMakerNameNamesTheNextRunOnly) {
   Open(LoadReactor());
   frm->Activated();
   Type(frm->DMname, "Alpha");

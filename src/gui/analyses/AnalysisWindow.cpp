@@ -12,7 +12,7 @@
 
 #include "case/RunView.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
@@ -128,7 +128,7 @@ void TAnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> 
   TCellRules rules;
   rules.CanSelect = [](int, int) { return true; };
   rules.CanEdit = [](int, int) { return false; };
-  auto model = std::make_unique<TGridTableModel>(*table, rules);
+  auto model = std::make_unique<GridTableModel>(*table, rules);
   view->setModel(model.get());
   view->resizeColumnsToContents();
   tables_.push_back({view, std::move(table), std::move(model)});

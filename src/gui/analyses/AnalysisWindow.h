@@ -28,7 +28,7 @@ class QVBoxLayout;
 
 namespace orvane::gui {
 
-class TGridTableModel;
+class GridTableModel;
 
 // What an analysis window needs of the program: the case, the run window's
 // controls at the time of the request, the number format, the prompts and
@@ -98,7 +98,7 @@ class TAnalysisWindow : public QWidget {
   struct TShownTable {
     QTableView* View;
     std::unique_ptr<TResultTable> Table;
-    std::unique_ptr<TGridTableModel> Model;
+    std::unique_ptr<GridTableModel> Model;
   };
   std::vector<TShownTable> tables_;
 };

@@ -5,7 +5,7 @@
 
 #include "app/CaseCommands.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/MainWindow.h"
 #include "reports/TextReport.h"
@@ -35,9 +35,9 @@ TExpertsSheet::TExpertsSheet(MainWindow& main)
   rules.Commit = [this](int col, int row, const std::string& text) {
     return model_->SetEditText(col, row, text, grid_->Cursor().Row);
   };
-  gridModel_ = new TGridTableModel(*model_, rules, this);
+  gridModel_ = new GridTableModel(*model_, rules, this);
   grid_->SetGridModel(gridModel_);
-  connect(gridModel_, &TGridTableModel::RecordsChanged, &main_, [this] {
+  connect(gridModel_, &GridTableModel::RecordsChanged, &main_, [this] {
     grid_->viewport()->update();
     main_.RepaintSheets(this);
     main_.UpdateMenuItems();

@@ -14,7 +14,7 @@
 namespace orvane::gui {
 
 class MainWindow;
-class TGridTableModel;
+class GridTableModel;
 
 class TExpertsSheet final : public QMdiSubWindow {
   Q_OBJECT
@@ -25,7 +25,7 @@ class TExpertsSheet final : public QMdiSubWindow {
 
   TExpertsSheetModel& Model() { return *model_; }
   TSheetGrid* ExpertsGrid() const { return grid_; }
-  TGridTableModel* GridModel() const { return gridModel_; }
+  GridTableModel* GridModel() const { return gridModel_; }
   THeaderInfoPanel* HeaderPanel() const { return header_; }
   bool IsClosed() const { return closed_; }
 
@@ -69,7 +69,7 @@ class TExpertsSheet final : public QMdiSubWindow {
   QWidget* body_ = nullptr;
   THeaderInfoPanel* header_ = nullptr;
   TSheetGrid* grid_ = nullptr;
-  TGridTableModel* gridModel_ = nullptr;
+  GridTableModel* gridModel_ = nullptr;
   int pressRow_ = 0;
   bool closed_ = false;
 };

@@ -8,7 +8,7 @@
 #include "case/Utils.h"
 #include "distributions/DistributionChoice.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "gui/shell/MainWindow.h"
 #include "reports/TextReport.h"
 
@@ -40,9 +40,9 @@ TItemsSheet::TItemsSheet(MainWindow& main, TItemsSheetModel& model)
   rules.Commit = [this](int col, int row, const std::string& text) {
     return model_ && model_->SetEditText(col, row, text);
   };
-  gridModel_ = new TGridTableModel(model, rules, this);
+  gridModel_ = new GridTableModel(model, rules, this);
   grid_->SetGridModel(gridModel_);
-  connect(gridModel_, &TGridTableModel::RecordsChanged, &main_, [this] {
+  connect(gridModel_, &GridTableModel::RecordsChanged, &main_, [this] {
     grid_->viewport()->update();
     main_.RepaintSheets(this);
     main_.UpdateMenuItems();

@@ -15,7 +15,7 @@ class QMenu;
 namespace orvane::gui {
 
 class MainWindow;
-class TGridTableModel;
+class GridTableModel;
 
 class TItemsSheet final : public QMdiSubWindow {
   Q_OBJECT
@@ -28,7 +28,7 @@ class TItemsSheet final : public QMdiSubWindow {
   TItemsSheetModel& Model() { return *model_; }
   const TItemsSheetModel& Model() const { return *model_; }
   TSheetGrid* ItemsGrid() const { return grid_; }
-  TGridTableModel* GridModel() const { return gridModel_; }
+  GridTableModel* GridModel() const { return gridModel_; }
   THeaderInfoPanel* HeaderPanel() const { return header_; }
   QMenu* DistributionMenu() const { return distributionMenu_; }
   bool IsItemsDataSheet() const { return model_ && model_->BoundRecord == nullptr; }
@@ -74,7 +74,7 @@ class TItemsSheet final : public QMdiSubWindow {
   QWidget* body_ = nullptr;
   THeaderInfoPanel* header_ = nullptr;
   TSheetGrid* grid_ = nullptr;
-  TGridTableModel* gridModel_ = nullptr;
+  GridTableModel* gridModel_ = nullptr;
   QMenu* distributionMenu_ = nullptr;
   TAssessRec* menuTarget_ = nullptr;  // the assessment under the last right-click
   TGridMouse lastPress_;

@@ -95,7 +95,7 @@ TSheetGrid::TSheetGrid(QWidget* parent) : QTableView(parent), delegate_(new TCel
   ApplyModes();
 }
 
-void TSheetGrid::SetGridModel(TGridTableModel* model) {
+void TSheetGrid::SetGridModel(GridTableModel* model) {
   gridModel_ = model;
   setModel(model);
 }

@@ -1,4 +1,4 @@
-// The grid of a sheet window: a QTableView over TGridTableModel that works in
+// The grid of a sheet window: a QTableView over GridTableModel that works in
 // the sheets' two modes (cell mode: the editor always open on the current
 // cell; row mode: whole rows and ranges selected, nothing edited), hands every
 // key release, mouse press, click and double click to its sheet, and lets the
@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "sheets/GridSource.h"
 #include "sheets/ItSheet.h"
 
@@ -89,8 +89,8 @@ class TSheetGrid final : public QTableView {
   explicit TSheetGrid(QWidget* parent = nullptr);
 
   void SetHandlers(TGridHandlers handlers) { handlers_ = std::move(handlers); }
-  TGridTableModel* GridModel() const { return gridModel_; }
-  void SetGridModel(TGridTableModel* model);
+  GridTableModel* GridModel() const { return gridModel_; }
+  void SetGridModel(GridTableModel* model);
 
   // Column widths in pixels; 8 or less hides the column.
   void SetColumnPixels(const std::vector<int>& pixels);
@@ -144,7 +144,7 @@ class TSheetGrid final : public QTableView {
   QModelIndex IndexOf(TCursorPos pos) const;
   void ReportKeyRelease(QKeyEvent* event, bool editorOpen);
 
-  TGridTableModel* gridModel_ = nullptr;
+  GridTableModel* gridModel_ = nullptr;
   TCellDelegate* delegate_ = nullptr;
   TGridHandlers handlers_;
   bool cellMode_ = true;

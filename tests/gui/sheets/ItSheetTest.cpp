@@ -10,7 +10,7 @@
 #include <QMenu>
 
 #include "case/Utils.h"
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "run/RunDlg.h"
 #include "support/GuiSupport.h"
 

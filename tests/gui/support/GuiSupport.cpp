@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <filesystem>
 
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 
 namespace orvane::gui::test {
 

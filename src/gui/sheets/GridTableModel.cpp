@@ -1,4 +1,4 @@
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -17,7 +17,7 @@ QString Trimmed(const std::string& text) { return FromCase(text).trimmed(); }
 
 }  // namespace
 
-TGridTableModel::TGridTableModel(TGridSource& source, TCellRules rules, QObject* parent)
+GridTableModel::GridTableModel(TGridSource& source, TCellRules rules, QObject* parent)
     : QAbstractTableModel(parent), source_(source), rules_(std::move(rules)) {
   fixed_ = source_.FixedRows();
   rows_ = DataRows();
@@ -25,13 +25,13 @@ TGridTableModel::TGridTableModel(TGridSource& source, TCellRules rules, QObject*
   source_.AddObserver(this);
 }
 
-TGridTableModel::~TGridTableModel() { source_.RemoveObserver(this); }
+GridTableModel::~GridTableModel() { source_.RemoveObserver(this); }
 
-int TGridTableModel::DataRows() const {
+int GridTableModel::DataRows() const {
   return std::max(0, source_.RowCount() - source_.FixedRows());
 }
 
-void TGridTableModel::Sync() {
+void GridTableModel::Sync() {
   const int fixed = source_.FixedRows();
   const int cols = source_.ColCount();
   const int rows = DataRows();
@@ -56,15 +56,15 @@ void TGridTableModel::Sync() {
   if (rows_ > 0 && cols_ > 0) Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }
 
-int TGridTableModel::rowCount(const QModelIndex& parent) const {
+int GridTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
 
-int TGridTableModel::columnCount(const QModelIndex& parent) const {
+int GridTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : cols_;
 }
 
-QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_) return {};
   const int col = index.column();
   const int row = GridRow(index.row());
@@ -108,7 +108,7 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= cols_) {
     if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + fixed_;
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -133,7 +133,7 @@ QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, i
   }
 }
 
-Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   const int col = index.column();
   const int row = GridRow(index.row());
@@ -143,7 +143,7 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-bool TGridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid() || !rules_.Commit) return false;
   const int row = GridRow(index.row());
   if (!rules_.Commit(index.column(), row, ToCase(value.toString()))) return false;
@@ -153,7 +153,7 @@ bool TGridTableModel::setData(const QModelIndex& index, const QVariant& value, i
   return true;
 }
 
-void TGridTableModel::RowsInserted(int firstRow, int count) {
+void GridTableModel::RowsInserted(int firstRow, int count) {
   const int first = std::clamp(ModelRow(firstRow), 0, rows_);
   if (count <= 0) return;
   beginInsertRows(QModelIndex(), first, first + count - 1);
@@ -162,7 +162,7 @@ void TGridTableModel::RowsInserted(int firstRow, int count) {
   Sync();
 }
 
-void TGridTableModel::RowsRemoved(int firstRow, int count) {
+void GridTableModel::RowsRemoved(int firstRow, int count) {
   const int first = std::clamp(ModelRow(firstRow), 0, rows_);
   const int n = std::min(count, rows_ - first);
   if (n <= 0) return;
@@ -172,12 +172,12 @@ void TGridTableModel::RowsRemoved(int firstRow, int count) {
   Sync();
 }
 
-void TGridTableModel::CellsChanged(int firstRow, int lastRow) {
+void GridTableModel::CellsChanged(int firstRow, int lastRow) {
   const int first = std::clamp(ModelRow(firstRow), 0, std::max(0, rows_ - 1));
   const int last = std::clamp(ModelRow(lastRow), first, std::max(0, rows_ - 1));
   if (rows_ > 0 && cols_ > 0) Q_EMIT dataChanged(index(first, 0), index(last, cols_ - 1));
 }
 
-void TGridTableModel::LayoutChanged() { Sync(); }
+void GridTableModel::LayoutChanged() { Sync(); }
 
 }  // namespace orvane::gui

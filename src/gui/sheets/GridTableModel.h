@@ -21,12 +21,12 @@ struct TCellRules {
   std::function<bool(int col, int row, const std::string& text)> Commit;
 };
 
-class TGridTableModel final : public QAbstractTableModel, public IGridObserver {
+class GridTableModel final : public QAbstractTableModel, public IGridObserver {
   Q_OBJECT
 
  public:
-  TGridTableModel(TGridSource& source, TCellRules rules, QObject* parent = nullptr);
-  ~TGridTableModel() override;
+  GridTableModel(TGridSource& source, TCellRules rules, QObject* parent = nullptr);
+  ~GridTableModel() override;
 
   TGridSource& Source() { return source_; }
   int FixedRows() const { return fixed_; }

@@ -7,7 +7,7 @@
 #include <QTableView>
 
 #include "case/Utils.h"
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "sheets/ItSheet.h"
 #include "support/CaseBuilder.h"
 
@@ -33,7 +33,7 @@ struct GridModel : ::testing::Test {
                      commits.emplace_back(col, row, text);
                      return sheet.SetEditText(col, row, text);
                    }};
-  TGridTableModel model{sheet, rules};
+  GridTableModel model{sheet, rules};
 };
 
 TEST_F(GridModel, ReportsTheSheetWithItsHeadingRowsAsTheHeader) {

@@ -21,7 +21,7 @@
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
@@ -64,8 +64,8 @@ void FillFullSizeCase(TCase& c) {
 
 struct FullSizeWindows {
   MainWindow main;
-  TItemsSheet* items = nullptr;
-  TItemsSheet* assessments = nullptr;
+  ItemsSheetWindow* items = nullptr;
+  ItemsSheetWindow* assessments = nullptr;
 
   FullSizeWindows() {
     main.resize(1600, 1200);
@@ -76,7 +76,7 @@ struct FullSizeWindows {
     experts->ExpertsGrid()->SetCursor({500, 1});
     experts->OpenAssessmentsSheet(0);
     assessments = main.SheetWindowOf(main.Sheets()[500].get());
-    for (TItemsSheet* s : {items, assessments}) {
+    for (ItemsSheetWindow* s : {items, assessments}) {
       s->resize(1200, 900);
       s->Refresh();
     }
@@ -89,7 +89,7 @@ FullSizeWindows& Windows() {
   return *w;
 }
 
-void PaintScreen(benchmark::State& state, TItemsSheet* sheet) {
+void PaintScreen(benchmark::State& state, ItemsSheetWindow* sheet) {
   QWidget* viewport = sheet->ItemsGrid()->viewport();
   QPixmap target(viewport->size());
   for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_ScrollAssessmentsSheetToTheEnd)->Unit(benchmark::kMillisecond);
 // The layout and repaint a sheet runs on activation and after every edit
 // elsewhere (rows counted, columns set, visible cells marked for repaint).
 void BM_RefreshAssessmentsSheet(benchmark::State& state) {
-  TItemsSheet* sheet = Windows().assessments;
+  ItemsSheetWindow* sheet = Windows().assessments;
   for (auto _ : state) sheet->Refresh();
 }
 BENCHMARK(BM_RefreshAssessmentsSheet)->Unit(benchmark::kMillisecond);

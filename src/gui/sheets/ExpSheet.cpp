@@ -6,7 +6,7 @@
 #include "app/CaseCommands.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridTableModel.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "reports/TextReport.h"
 
@@ -201,9 +201,9 @@ void TExpertsSheet::CurrentRowChosen() {
   if (record == 0) return;
   main_.View().CurrentExpert = main_.Case().Experts[record].get();
   if (!model_->IsResultView() && row >= 1 && row <= MaxExperts) {
-    if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[row].get())) sheet->Refresh();
+    if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[row].get())) sheet->Refresh();
   }
-  if (TItemsSheet* itemsData = main_.ItemsDataSheet()) itemsData->Refresh();
+  if (ItemsSheetWindow* itemsData = main_.ItemsDataSheet()) itemsData->Refresh();
 }
 
 void TExpertsSheet::KeyReleased(const TGridKey& key) {
@@ -259,7 +259,8 @@ void TExpertsSheet::MouseReleased(const TGridMouse& m) {
   if (record == 0) return;
   main_.View().CurrentExpert = main_.Case().Experts[record].get();
   if (m.Row <= MaxExperts) {
-    if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[m.Row].get())) sheet->Refresh();
+    if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[m.Row].get()))
+      sheet->Refresh();
   }
 }
 
@@ -280,10 +281,10 @@ void TExpertsSheet::OpenAssessmentsSheet(int itemRow) {
     if (current >= 1 && current <= MaxExperts && table[current])
       model_->LastAssessmentsSlot = current;
   } else if (const int free = FreeDMSheetSlot(table); table[free]) {
-    if (TItemsSheet* old = main_.SheetWindowOf(table[free].get())) old->close();
+    if (ItemsSheetWindow* old = main_.SheetWindowOf(table[free].get())) old->close();
   }
   const TOpenSheetResult r = model_->OpenAssessmentsSheet(table, itemRow, current, pressRow_);
-  TItemsSheet* sheet = nullptr;
+  ItemsSheetWindow* sheet = nullptr;
   switch (r.Action) {
     case TOpenSheetResult::Nothing:
       return;
@@ -323,7 +324,7 @@ void TExpertsSheet::closeEvent(QCloseEvent* event) {
   TSheetTable& table = main_.Sheets();
   for (int s = SheetSlots - 1; s >= 1; --s) {
     if (!table[s]) continue;
-    TItemsSheet* sheet = main_.SheetWindowOf(table[s].get());
+    ItemsSheetWindow* sheet = main_.SheetWindowOf(table[s].get());
     if (sheet && !sheet->close()) {
       event->ignore();
       return;
@@ -332,7 +333,7 @@ void TExpertsSheet::closeEvent(QCloseEvent* event) {
   main_.CloseRunWindow();
   // The case's items window asks its own question; when it stays, so does the
   // case, and nothing is freed.
-  if (TItemsSheet* itemsData = main_.ItemsDataSheet()) {
+  if (ItemsSheetWindow* itemsData = main_.ItemsDataSheet()) {
     if (!itemsData->close()) {
       event->ignore();
       return;

@@ -7,7 +7,7 @@
 #include "gui/common/QtPrompts.h"
 #include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
@@ -96,7 +96,7 @@ bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
   if (!k) return false;
   const TKeyShift shift = ShiftOf(key.Modifiers);
   TRowEffects fx;
-  if (auto* items = qobject_cast<TItemsSheet*>(window)) {
+  if (auto* items = qobject_cast<ItemsSheetWindow*>(window)) {
     if (items->IsClosed()) return false;
     fx = rows_.ItemsKeyUp(items->Model(), *k, shift, items->ItemsGrid()->Cursor());
     // An Enter that created nothing moves the cursor as the sheet does it.
@@ -116,7 +116,7 @@ bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
 
 // --- Effects -------------------------------------------------------------------------------
 
-void TEditCommands::Apply(TItemsSheet& sheet, const TRowEffects& fx) {
+void TEditCommands::Apply(ItemsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
   if (fx.RowsChanged || fx.Repaint) sheet.Recount();
   if (fx.InvalidateChildren) main_.InvalidateChildren();
@@ -132,7 +132,7 @@ void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
   if (fx.InvalidateChildren) main_.InvalidateChildren();
   if (fx.Cursor) PlaceCursor(*sheet.ExpertsGrid(), *fx.Cursor);
   if (fx.RefreshSheetSlot > 0) {
-    if (TItemsSheet* s = main_.SheetWindowOf(main_.Sheets()[fx.RefreshSheetSlot].get()))
+    if (ItemsSheetWindow* s = main_.SheetWindowOf(main_.Sheets()[fx.RefreshSheetSlot].get()))
       s->Refresh();
   }
   if (fx.RowsChanged) main_.RepaintSheets(&sheet);
@@ -142,7 +142,7 @@ void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
 
 void TEditCommands::UpdateEditMenu() {
   TEditSheets sheets;
-  if (TItemsSheet* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
+  if (ItemsSheetWindow* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
   if (TExpertsSheet* experts = main_.ExpertsSheet()) {
     sheets.Experts = &experts->Model();
     sheets.ExpertsRow = experts->ExpertsGrid()->Cursor().Row;
@@ -176,7 +176,7 @@ void TEditCommands::EditCommand(TEditCommand cmd) {
       }
       break;
     case TEditTarget::Items:
-      if (TItemsSheet* sheet = main_.ItemsDataSheet()) {
+      if (ItemsSheetWindow* sheet = main_.ItemsDataSheet()) {
         if (cmd == TEditCommand::ToggleRowMode) {
           sheet->ToggleRowMode();
           sheet->ConstrainCursor();
@@ -203,7 +203,7 @@ bool TEditCommands::ResetRunWindow() {
 
 void TEditCommands::CloseItemsSheetWindow(int slot) {
   if (slot < 0 || slot >= SheetSlots) return;
-  if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[slot].get())) sheet->close();
+  if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[slot].get())) sheet->close();
 }
 
 TResultsListener* TEditCommands::Results() { return &main_; }

@@ -16,7 +16,7 @@ class QMdiSubWindow;
 namespace orvane::gui {
 
 class MainWindow;
-class TItemsSheet;
+class ItemsSheetWindow;
 class TExpertsSheet;
 
 class TEditCommands final : public QObject, public TRowListener {
@@ -42,7 +42,7 @@ class TEditCommands final : public QObject, public TRowListener {
   TResultsListener* Results() override;
 
  private:
-  void Apply(TItemsSheet& sheet, const TRowEffects& fx);
+  void Apply(ItemsSheetWindow& sheet, const TRowEffects& fx);
   void Apply(TExpertsSheet& sheet, const TRowEffects& fx);
   void ApplyMenu();
 

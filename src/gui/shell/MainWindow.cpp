@@ -25,7 +25,7 @@
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/About.h"
 #include "gui/shell/EditCommands.h"
 #include "gui/shell/FLPDlg.h"
@@ -591,7 +591,7 @@ void MainWindow::WireRunWindow() {
   // The items sheet's distribution menu: the parameters dialog is modal, since
   // its working state is the program's one (a second right-click meanwhile
   // would overwrite the first dialog's saved distribution).
-  SetDistributionDialogOpener([this](TItemsSheet&) {
+  SetDistributionDialogOpener([this](ItemsSheetWindow&) {
     TDistribDlg dlg(
         App().DistribForm, Case(), View().CurrentExpert, Format(), [this] { UpdateMenuItems(); },
         this);

@@ -35,7 +35,7 @@ class TRangeGraphs;
 class RunWindow;
 class TEditCommands;
 class TPlotWindow;
-class TItemsSheet;
+class ItemsSheetWindow;
 class TExpertsSheet;
 struct TGridKey;
 
@@ -86,10 +86,10 @@ class MainWindow : public QMainWindow, public TRunListener {
   // --- The sheets ------------------------------------------------------------------
   TExpertsSheet* ExpertsSheet() const;
   // The window of the case's items data sheet (table slot 0), if open.
-  TItemsSheet* ItemsDataSheet() const;
+  ItemsSheetWindow* ItemsDataSheet() const;
   // The window showing this items sheet model, if any.
-  TItemsSheet* SheetWindowOf(const TItemsSheetModel* model) const;
-  QList<TItemsSheet*> ItemsSheets() const;
+  ItemsSheetWindow* SheetWindowOf(const TItemsSheetModel* model) const;
+  QList<ItemsSheetWindow*> ItemsSheets() const;
   // The child windows that are not closing.
   QList<QMdiSubWindow*> ChildWindows() const;
   // What the sheets' layouts depend on: the grid font, its row height and the
@@ -97,9 +97,9 @@ class MainWindow : public QMainWindow, public TRunListener {
   TScreenMetrics Screen() const;
 
   // Opens the window of the model in table slot `slot`.
-  TItemsSheet* OpenItemsSheet(int slot);
+  ItemsSheetWindow* OpenItemsSheet(int slot);
   // The case's items data sheet, made for the case and put into slot 0.
-  TItemsSheet* OpenItemsDataSheet();
+  ItemsSheetWindow* OpenItemsDataSheet();
   TExpertsSheet* OpenExpertsSheet();
   // The experts window of a case, with its items window: ResetCase first.
   void OpenCaseExpertsWindow();
@@ -138,10 +138,10 @@ class MainWindow : public QMainWindow, public TRunListener {
   void DropExpertsUndo();
   void KillUndos();
   // A distribution family was chosen on an items sheet: the parameters dialog opens.
-  void SetDistributionDialogOpener(std::function<void(TItemsSheet&)> open) {
+  void SetDistributionDialogOpener(std::function<void(ItemsSheetWindow&)> open) {
     distributionDialog_ = std::move(open);
   }
-  void OpenDistributionDialog(TItemsSheet& sheet);
+  void OpenDistributionDialog(ItemsSheetWindow& sheet);
   // The run window closes (with the case's items window, or the experts window).
   void SetRunWindowCloser(std::function<void()> close) { closeRunWindow_ = std::move(close); }
   void CloseRunWindow();
@@ -320,7 +320,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   TRowKeyHandler rowKey_;
   std::function<void()> dropItemsUndo_;
   std::function<void()> dropExpertsUndo_;
-  std::function<void(TItemsSheet&)> distributionDialog_;
+  std::function<void(ItemsSheetWindow&)> distributionDialog_;
   std::function<void()> closeRunWindow_;
 };
 

@@ -13,7 +13,7 @@
 #include "files/RFiles.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/NumQuant.h"
 
@@ -24,7 +24,7 @@ namespace orvane::gui {
 QList<QMdiSubWindow*> MainWindow::ChildWindows() const {
   QList<QMdiSubWindow*> out;
   for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-    if (auto* items = qobject_cast<TItemsSheet*>(w); items && items->IsClosed()) continue;
+    if (auto* items = qobject_cast<ItemsSheetWindow*>(w); items && items->IsClosed()) continue;
     if (auto* experts = qobject_cast<TExpertsSheet*>(w); experts && experts->IsClosed()) continue;
     out << w;
   }
@@ -36,21 +36,23 @@ TExpertsSheet* MainWindow::ExpertsSheet() const {
   return sheet && !sheet->IsClosed() ? sheet : nullptr;
 }
 
-QList<TItemsSheet*> MainWindow::ItemsSheets() const {
-  QList<TItemsSheet*> out;
+QList<ItemsSheetWindow*> MainWindow::ItemsSheets() const {
+  QList<ItemsSheetWindow*> out;
   for (QMdiSubWindow* w : ChildWindows())
-    if (auto* sheet = qobject_cast<TItemsSheet*>(w)) out << sheet;
+    if (auto* sheet = qobject_cast<ItemsSheetWindow*>(w)) out << sheet;
   return out;
 }
 
-TItemsSheet* MainWindow::SheetWindowOf(const TItemsSheetModel* model) const {
+ItemsSheetWindow* MainWindow::SheetWindowOf(const TItemsSheetModel* model) const {
   if (model == nullptr) return nullptr;
-  for (TItemsSheet* sheet : ItemsSheets())
+  for (ItemsSheetWindow* sheet : ItemsSheets())
     if (&sheet->Model() == model) return sheet;
   return nullptr;
 }
 
-TItemsSheet* MainWindow::ItemsDataSheet() const { return SheetWindowOf(app_->Sheets[0].get()); }
+ItemsSheetWindow* MainWindow::ItemsDataSheet() const {
+  return SheetWindowOf(app_->Sheets[0].get());
+}
 
 TScreenMetrics MainWindow::Screen() const {
   TScreenMetrics s;
@@ -98,16 +100,16 @@ void MainWindow::ShowAtStart() {
 
 // --- Creating the sheets ---------------------------------------------------------------------
 
-TItemsSheet* MainWindow::OpenItemsSheet(int slot) {
+ItemsSheetWindow* MainWindow::OpenItemsSheet(int slot) {
   TItemsSheetModel* model = app_->Sheets[static_cast<std::size_t>(slot)].get();
   if (!model) return nullptr;
-  if (TItemsSheet* open = SheetWindowOf(model)) {
+  if (ItemsSheetWindow* open = SheetWindowOf(model)) {
     BringToFront(open);
     return open;
   }
   if (activeChild_) Deactivate(activeChild_);
   QMdiSubWindow* from = activeChild_.data();
-  auto* sheet = new TItemsSheet(*this, *model);
+  auto* sheet = new ItemsSheetWindow(*this, *model);
   mdi_->addSubWindow(sheet);
   sheet->FormCreate();
   activeChild_ = sheet;
@@ -119,8 +121,8 @@ TItemsSheet* MainWindow::OpenItemsSheet(int slot) {
   return sheet;
 }
 
-TItemsSheet* MainWindow::OpenItemsDataSheet() {
-  if (TItemsSheet* open = ItemsDataSheet()) {
+ItemsSheetWindow* MainWindow::OpenItemsDataSheet() {
+  if (ItemsSheetWindow* open = ItemsDataSheet()) {
     BringToFront(open);
     return open;
   }
@@ -140,7 +142,7 @@ TExpertsSheet* MainWindow::OpenExpertsSheet() {
   mdi_->addSubWindow(sheet);
   sheet->FormCreate();
   activeChild_ = sheet;
-  if (TItemsSheet* items = ItemsDataSheet()) {
+  if (ItemsSheetWindow* items = ItemsDataSheet()) {
     // Beside the case's items window rather than over it.
     const int room = mdi_->viewport()->width();
     const int beside = items->x() + items->width() + 4;
@@ -171,14 +173,14 @@ void MainWindow::OpenCaseExpertsWindow() {
 // --- Activation ------------------------------------------------------------------------------
 
 void MainWindow::Deactivate(QMdiSubWindow* window) {
-  if (auto* items = qobject_cast<TItemsSheet*>(window))
+  if (auto* items = qobject_cast<ItemsSheetWindow*>(window))
     items->FormDeactivate();
   else if (auto* experts = qobject_cast<TExpertsSheet*>(window))
     experts->FormDeactivate();
 }
 
 void MainWindow::Activate(QMdiSubWindow* window) {
-  if (auto* items = qobject_cast<TItemsSheet*>(window))
+  if (auto* items = qobject_cast<ItemsSheetWindow*>(window))
     items->FormActivate();
   else if (auto* experts = qobject_cast<TExpertsSheet*>(window))
     experts->FormActivate();
@@ -234,7 +236,7 @@ void MainWindow::RepaintSheets(QMdiSubWindow* except) {
   const QList<QMdiSubWindow*> windows = ChildWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (*it == except) continue;
-    if (auto* items = qobject_cast<TItemsSheet*>(*it))
+    if (auto* items = qobject_cast<ItemsSheetWindow*>(*it))
       items->Refresh();
     else if (auto* experts = qobject_cast<TExpertsSheet*>(*it))
       experts->Refresh();
@@ -244,7 +246,7 @@ void MainWindow::RepaintSheets(QMdiSubWindow* except) {
 }
 
 void MainWindow::InvalidateChildren() {
-  for (TItemsSheet* sheet : ItemsSheets()) sheet->Recount();
+  for (ItemsSheetWindow* sheet : ItemsSheets()) sheet->Recount();
 }
 
 // --- Hooks -----------------------------------------------------------------------------------
@@ -266,7 +268,7 @@ void MainWindow::KillUndos() {
   DropExpertsUndo();
 }
 
-void MainWindow::OpenDistributionDialog(TItemsSheet& sheet) {
+void MainWindow::OpenDistributionDialog(ItemsSheetWindow& sheet) {
   if (distributionDialog_) distributionDialog_(sheet);
 }
 
@@ -279,7 +281,7 @@ void MainWindow::CloseRunWindow() {
 void MainWindow::OpenItemsWindowCommand() {
   TViewState& view = app_->View;
   view.CurrentExpert = nullptr;
-  if (TItemsSheet* itemsData = ItemsDataSheet()) {
+  if (ItemsSheetWindow* itemsData = ItemsDataSheet()) {
     if (view.Flags.ItemsSheetActive && activeChild_ == itemsData) return;
     view.LayoutResultMode = view.ResultMode;
     view.ItemsExporting = false;
@@ -388,11 +390,12 @@ void MainWindow::DisplaySolution(TExpertRec& dm) {
     if (c.Experts[static_cast<std::size_t>(e)].get() == &dm) index = e;
   if (index == 0) return;
   int slot = FindDMSheet(c, table, index);
-  TItemsSheet* sheet = nullptr;
+  ItemsSheetWindow* sheet = nullptr;
   if (slot == 0) {
     slot = FreeDMSheetSlot(table);
     // All decision-maker slots taken: the last one's sheet makes room.
-    if (TItemsSheet* old = SheetWindowOf(table[static_cast<std::size_t>(slot)].get())) old->close();
+    if (ItemsSheetWindow* old = SheetWindowOf(table[static_cast<std::size_t>(slot)].get()))
+      old->close();
     app_->View.CurrentExpert = &dm;
     table[static_cast<std::size_t>(slot)] =
         std::make_unique<TItemsSheetModel>(c, app_->View, app_->Format, &dm);
@@ -412,12 +415,12 @@ void MainWindow::DisplaySolution(TExpertRec& dm) {
 }
 
 void MainWindow::RedrawItemsWindows() {
-  for (TItemsSheet* sheet : ItemsSheets()) sheet->Refresh();
+  for (ItemsSheetWindow* sheet : ItemsSheets()) sheet->Refresh();
   UpdateMenuItems();
 }
 
 void MainWindow::ShowItemsDataWindow() {
-  if (TItemsSheet* itemsData = ItemsDataSheet()) {
+  if (ItemsSheetWindow* itemsData = ItemsDataSheet()) {
     BringToFront(itemsData);
     itemsData->Refresh();
   } else {
@@ -426,7 +429,7 @@ void MainWindow::ShowItemsDataWindow() {
 }
 
 void MainWindow::FixEmptyRows() {
-  TItemsSheet* itemsData = ItemsDataSheet();
+  ItemsSheetWindow* itemsData = ItemsDataSheet();
   if (itemsData && itemsData->Model().FixEmptyRows()) {
     itemsData->Refresh();
     InvalidateChildren();
@@ -437,7 +440,7 @@ void MainWindow::CloseDmSheets(const TExpertRec& dm) {
   for (int s = FirstDmSheetSlot; s <= LastDmSheetSlot; ++s) {
     TItemsSheetModel* model = app_->Sheets[static_cast<std::size_t>(s)].get();
     if (model && model->BoundRecord == &dm) {
-      if (TItemsSheet* sheet = SheetWindowOf(model))
+      if (ItemsSheetWindow* sheet = SheetWindowOf(model))
         sheet->close();
       else
         CloseItemsSheet(app_->Case, app_->View, app_->Sheets, s);

@@ -47,8 +47,8 @@ struct RunInMain : test::MainWindowFixture, ::testing::Test {
     ASSERT_TRUE(WaitUntil([this] { return !Frm()->Working(); }));
     Settle();
   }
-  TItemsSheet* ActiveItemsSheet() {
-    return qobject_cast<TItemsSheet*>(main.MdiArea()->activeSubWindow());
+  ItemsSheetWindow* ActiveItemsSheet() {
+    return qobject_cast<ItemsSheetWindow*>(main.MdiArea()->activeSubWindow());
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(RunInMain, CalculateOpensTheRunWindowAtTheRightAndItsCommandsSwitchTheShe
 
   QTest::mouseClick(Frm()->DSolutionButton, Qt::LeftButton);
   Settle();
-  TItemsSheet* solution = ActiveItemsSheet();
+  ItemsSheetWindow* solution = ActiveItemsSheet();
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Solution for : DMaker 1");
   EXPECT_EQ(solution->Model().View(), TItemsView::Solution);
@@ -81,12 +81,12 @@ TEST_F(RunInMain, CalculateOpensTheRunWindowAtTheRightAndItsCommandsSwitchTheShe
 
   // Robustness on items closes the earlier DM's sheet and shows the table.
   Press(Frm()->RobItButton);
-  TItemsSheet* rob = ActiveItemsSheet();
+  ItemsSheetWindow* rob = ActiveItemsSheet();
   ASSERT_NE(rob, nullptr);
   EXPECT_EQ(rob->windowTitle(), "Robustness analysis / items");
   EXPECT_EQ(CellText(rob->ItemsGrid(), 2, 1), "PumpFailRate");
   int dmSheets = 0;
-  for (TItemsSheet* s : main.ItemsSheets())
+  for (ItemsSheetWindow* s : main.ItemsSheets())
     if (s->Model().IsDMSheet) ++dmSheets;
   EXPECT_EQ(dmSheets, 1) << "only the analysis's own DM sheet";
 
@@ -133,7 +133,7 @@ TEST_F(RunInMain, ADistributionChosenOnAnAssessmentsSheetGoesThroughTheDialogInt
   QTest::mouseClick(experts->viewport(), Qt::LeftButton, {}, row.center());
   QTest::mouseDClick(experts->viewport(), Qt::LeftButton, {}, row.center());
   Settle();
-  TItemsSheet* sheet = ActiveItemsSheet();
+  ItemsSheetWindow* sheet = ActiveItemsSheet();
   ASSERT_NE(sheet, nullptr);
   TSheetGrid* grid = sheet->ItemsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(1, 3));

@@ -40,7 +40,7 @@ SavedFiles EditAndSave() {
   experts->ExpertsGrid()->SetCursor({3, 1});
   experts->OpenAssessmentsSheet(0);
   Settle();
-  TItemsSheet* sheet = f.main.SheetWindowOf(f.main.Sheets()[3].get());
+  ItemsSheetWindow* sheet = f.main.SheetWindowOf(f.main.Sheets()[3].get());
   EXPECT_NE(sheet, nullptr);
   if (sheet) {
     TypeInto(sheet->ItemsGrid(), 4, 4, "44.75");

@@ -297,7 +297,7 @@ TEST_F(MainFlows, ABadLineShowsItsMessageAndLeavesNoCase) {
 
 TEST_F(MainFlows, OpenItemsWindowOnTheActiveItemsSheetDoesNothing) {
   Open(CopyExample());
-  TItemsSheet* items = main.ItemsDataSheet();
+  ItemsSheetWindow* items = main.ItemsDataSheet();
   main.BringToFront(items);
   main.View().LayoutResultMode = 7;  // would change if the command acted
   main.UpdateMenuItems();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
@@ -51,7 +51,7 @@ struct MainWindowFixture {
 struct ExampleCaseFixture : MainWindowFixture {
   ExampleCaseFixture() { Open(CopyExample()); }
 
-  TItemsSheet* Data() { return main.ItemsDataSheet(); }
+  ItemsSheetWindow* Data() { return main.ItemsDataSheet(); }
   TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
   TExpertsSheet* Experts() { return main.ExpertsSheet(); }
 };

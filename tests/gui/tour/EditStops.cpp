@@ -7,7 +7,7 @@
 
 #include "case/Prompts.h"
 #include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
 

@@ -23,20 +23,20 @@ using test::KeyTarget;
 using test::Settle;
 using test::TypeInto;
 
-struct ItemsSheetWindow : test::ExampleCaseFixture, ::testing::Test {
+struct ItemsSheetOnExample : test::ExampleCaseFixture, ::testing::Test {
   // Double-clicks an expert's row in the experts sheet: its assessments sheet.
-  TItemsSheet* OpenAssessmentsOf(int row) {
+  ItemsSheetWindow* OpenAssessmentsOf(int row) {
     TSheetGrid* grid = Experts()->ExpertsGrid();
     main.BringToFront(Experts());
     const QRect cell = grid->visualRect(grid->GridModel()->index(row - 1, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     Settle();
-    return qobject_cast<TItemsSheet*>(main.MdiArea()->activeSubWindow());
+    return qobject_cast<ItemsSheetWindow*>(main.MdiArea()->activeSubWindow());
   }
 };
 
-TEST_F(ItemsSheetWindow, OpeningTheCaseShowsItsItemsAndExperts) {
+TEST_F(ItemsSheetOnExample, OpeningTheCaseShowsItsItemsAndExperts) {
   ASSERT_NE(Data(), nullptr);
   ASSERT_NE(Experts(), nullptr);
   EXPECT_EQ(Data()->windowTitle(), "Realisations data: reactor");
@@ -52,7 +52,7 @@ TEST_F(ItemsSheetWindow, OpeningTheCaseShowsItsItemsAndExperts) {
   EXPECT_FALSE(DataGrid()->isColumnHidden(4));
 }
 
-TEST_F(ItemsSheetWindow, TabStepsOverTheColumnsThatAreNotTyped) {
+TEST_F(ItemsSheetOnExample, TabStepsOverTheColumnsThatAreNotTyped) {
   struct Row {
     bool bayesian;
     int from;
@@ -82,7 +82,7 @@ TEST_F(ItemsSheetWindow, TabStepsOverTheColumnsThatAreNotTyped) {
   }
 }
 
-TEST_F(ItemsSheetWindow, TypedIdsAreShortenedUntilUnique) {
+TEST_F(ItemsSheetOnExample, TypedIdsAreShortenedUntilUnique) {
   main.BringToFront(Data());
   TypeInto(DataGrid(), 1, 1, "ab");
   TypeInto(DataGrid(), 2, 1, "abc");
@@ -97,7 +97,7 @@ TEST_F(ItemsSheetWindow, TypedIdsAreShortenedUntilUnique) {
   EXPECT_TRUE(main.FileSaveItem->isEnabled());
 }
 
-TEST_F(ItemsSheetWindow, ANegativeRealisationOnALogItemIsPurple) {
+TEST_F(ItemsSheetOnExample, ANegativeRealisationOnALogItemIsPurple) {
   main.BringToFront(Data());
   const QColor normal = CellColour(DataGrid(), 1, 4);
   TypeInto(DataGrid(), 1, 4, "-2");  // PumpFailRate, LOG
@@ -110,7 +110,7 @@ TEST_F(ItemsSheetWindow, ANegativeRealisationOnALogItemIsPurple) {
   EXPECT_EQ(CellColour(DataGrid(), 1, 4), normal);
 }
 
-TEST_F(ItemsSheetWindow, AFilteredItemIsGreyAndNotEdited) {
+TEST_F(ItemsSheetOnExample, AFilteredItemIsGreyAndNotEdited) {
   main.BringToFront(Data());
   const QColor normal = CellColour(DataGrid(), 2, 1);
   main.Case().Items[2]->Filtered = true;
@@ -124,7 +124,7 @@ TEST_F(ItemsSheetWindow, AFilteredItemIsGreyAndNotEdited) {
   EXPECT_FALSE(main.Case().FileData.Files[FileRealisations].Modified);
 }
 
-TEST_F(ItemsSheetWindow, ClearingAScaleIsRefused) {
+TEST_F(ItemsSheetOnExample, ClearingAScaleIsRefused) {
   main.BringToFront(Data());
   TypeInto(DataGrid(), 1, 2, "");
   EXPECT_EQ(main.Case().Items[1]->Scale.str(), "LOG");
@@ -132,8 +132,8 @@ TEST_F(ItemsSheetWindow, ClearingAScaleIsRefused) {
   EXPECT_EQ(main.Case().Items[1]->Scale.str(), "uni");
 }
 
-TEST_F(ItemsSheetWindow, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt) {
-  TItemsSheet* sheet = OpenAssessmentsOf(1);
+TEST_F(ItemsSheetOnExample, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt) {
+  ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet, Data());
   EXPECT_EQ(
@@ -152,8 +152,8 @@ TEST_F(ItemsSheetWindow, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt) {
   EXPECT_NE(message.find("AHansen"), std::string::npos) << message;
 }
 
-TEST_F(ItemsSheetWindow, TabWrapsThroughTheQuantilesOfTheAssessments) {
-  TItemsSheet* sheet = OpenAssessmentsOf(1);
+TEST_F(ItemsSheetOnExample, TabWrapsThroughTheQuantilesOfTheAssessments) {
+  ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
   TSheetGrid* grid = sheet->ItemsGrid();
   grid->SetCursor({1, 5});
@@ -170,8 +170,8 @@ TEST_F(ItemsSheetWindow, TabWrapsThroughTheQuantilesOfTheAssessments) {
   EXPECT_EQ(grid->Cursor(), (TCursorPos{4, 3}));
 }
 
-TEST_F(ItemsSheetWindow, TheAssessmentsSheetFollowsTheCurrentExpert) {
-  TItemsSheet* sheet = OpenAssessmentsOf(1);
+TEST_F(ItemsSheetOnExample, TheAssessmentsSheetFollowsTheCurrentExpert) {
+  ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->Model().BoundRecord, main.Case().Experts[1].get());
   const QString first = CellText(sheet->ItemsGrid(), 1, 3);
@@ -193,18 +193,18 @@ TEST_F(ItemsSheetWindow, TheAssessmentsSheetFollowsTheCurrentExpert) {
   EXPECT_NE(CellText(sheet->ItemsGrid(), 1, 3), first);
 }
 
-TEST_F(ItemsSheetWindow, DoubleClickingAnotherExpertReusesTheAssessmentsWindow) {
-  TItemsSheet* first = OpenAssessmentsOf(1);
+TEST_F(ItemsSheetOnExample, DoubleClickingAnotherExpertReusesTheAssessmentsWindow) {
+  ItemsSheetWindow* first = OpenAssessmentsOf(1);
   ASSERT_NE(first, nullptr);
   const TItemsSheetModel* model = &first->Model();
-  TItemsSheet* second = OpenAssessmentsOf(2);
+  ItemsSheetWindow* second = OpenAssessmentsOf(2);
   EXPECT_EQ(second, first);
   EXPECT_EQ(main.Sheets()[2].get(), model);
   EXPECT_EQ(main.Sheets()[1], nullptr);
   EXPECT_EQ(first->Model().BoundRecord, main.Case().Experts[2].get());
 }
 
-TEST_F(ItemsSheetWindow, CtrlCCopiesTheSheetAsBoxedText) {
+TEST_F(ItemsSheetOnExample, CtrlCCopiesTheSheetAsBoxedText) {
   main.BringToFront(Data());
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(KeyTarget(DataGrid()), Qt::Key_C, Qt::ControlModifier);
@@ -216,8 +216,8 @@ TEST_F(ItemsSheetWindow, CtrlCCopiesTheSheetAsBoxedText) {
   EXPECT_TRUE(text.contains("_____"));
 }
 
-TEST_F(ItemsSheetWindow, RightClickOffersTheDistributionsOfTheExpertsAssessment) {
-  TItemsSheet* sheet = OpenAssessmentsOf(1);
+TEST_F(ItemsSheetOnExample, RightClickOffersTheDistributionsOfTheExpertsAssessment) {
+  ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
   TSheetGrid* grid = sheet->ItemsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(1, 3));
@@ -240,8 +240,8 @@ TEST_F(ItemsSheetWindow, RightClickOffersTheDistributionsOfTheExpertsAssessment)
   EXPECT_FALSE(Data()->DistributionMenu()->isVisible());
 }
 
-TEST_F(ItemsSheetWindow, InBayesianModeTheAssessmentsTakeNoEditAndSayWhy) {
-  TItemsSheet* sheet = OpenAssessmentsOf(1);
+TEST_F(ItemsSheetOnExample, InBayesianModeTheAssessmentsTakeNoEditAndSayWhy) {
+  ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
   TSheetGrid* grid = sheet->ItemsGrid();
   TCase& c = main.Case();
@@ -279,7 +279,7 @@ TEST_F(ItemsSheetWindow, InBayesianModeTheAssessmentsTakeNoEditAndSayWhy) {
 
 // --- After a run ----------------------------------------------------------------------------
 
-struct AfterRun : ItemsSheetWindow {
+struct AfterRun : ItemsSheetOnExample {
   TRunDlg run{main.Case(), main.View(), &main};
   void SetUp() override {
     ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(main.Case(), &main)));
@@ -301,7 +301,7 @@ TEST_F(AfterRun, TheViewsARunOpensAndTheirCaptions) {
 
   run.ResultCommand(TResultCommand::Solution);
   Settle();
-  auto* solution = qobject_cast<TItemsSheet*>(main.MdiArea()->activeSubWindow());
+  auto* solution = qobject_cast<ItemsSheetWindow*>(main.MdiArea()->activeSubWindow());
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Solution for : DMaker 1");
   EXPECT_EQ(solution->Model().View(), TItemsView::Solution);
@@ -329,7 +329,7 @@ TEST_F(AfterRun, TheRobustnessTablesOfBothAnalyses) {
   EXPECT_EQ(Experts()->HeaderPanel()->Lines().front(), "Robustness analysis on Experts");
   ASSERT_TRUE(run.RobItemsButtonClick()) << run.LastMessage;
   Settle();
-  auto* rob = qobject_cast<TItemsSheet*>(main.MdiArea()->activeSubWindow());
+  auto* rob = qobject_cast<ItemsSheetWindow*>(main.MdiArea()->activeSubWindow());
   ASSERT_NE(rob, nullptr);
   EXPECT_EQ(rob->windowTitle(), "Robustness analysis / items");
   EXPECT_EQ(rob->ItemsGrid()->GridModel()->FixedRows(), 2);

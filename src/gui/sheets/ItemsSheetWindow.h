@@ -17,13 +17,13 @@ namespace orvane::gui {
 class MainWindow;
 class GridTableModel;
 
-class TItemsSheet final : public QMdiSubWindow {
+class ItemsSheetWindow final : public QMdiSubWindow {
   Q_OBJECT
 
  public:
   // The window of the model in the main window's table of items sheets.
-  TItemsSheet(MainWindow& main, TItemsSheetModel& model);
-  ~TItemsSheet() override;
+  ItemsSheetWindow(MainWindow& main, TItemsSheetModel& model);
+  ~ItemsSheetWindow() override;
 
   TItemsSheetModel& Model() { return *model_; }
   const TItemsSheetModel& Model() const { return *model_; }

@@ -1,4 +1,4 @@
-#include "gui/sheets/ItSheet.h"
+#include "gui/sheets/ItemsSheetWindow.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -14,7 +14,7 @@
 
 namespace orvane::gui {
 
-TItemsSheet::TItemsSheet(MainWindow& main, TItemsSheetModel& model)
+ItemsSheetWindow::ItemsSheetWindow(MainWindow& main, TItemsSheetModel& model)
     : QMdiSubWindow(nullptr), main_(main), model_(&model) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(model.BoundRecord == nullptr ? QStringLiteral("ItemsDataSheet")
@@ -80,7 +80,7 @@ TItemsSheet::TItemsSheet(MainWindow& main, TItemsSheetModel& model)
   }
 }
 
-TItemsSheet::~TItemsSheet() {
+ItemsSheetWindow::~ItemsSheetWindow() {
   // The grid model observes the core model: it goes first.
   if (grid_) grid_->setModel(nullptr);
   delete gridModel_;
@@ -89,14 +89,14 @@ TItemsSheet::~TItemsSheet() {
 
 // --- Lifecycle ------------------------------------------------------------------------------
 
-void TItemsSheet::FormCreate() {
+void ItemsSheetWindow::FormCreate() {
   TItemsSheetEffects fx = model_->FormCreate(main_.Screen());
   Apply(fx);
   grid_->SetCellMode(true);
   if (model_->BoundRecord == nullptr && !main_.View().Flags.ExpertsSheetOpen) move(0, 0);
 }
 
-void TItemsSheet::FormActivate() {
+void ItemsSheetWindow::FormActivate() {
   if (closed_) return;
   // A rebinding or a new layout changes what the editor's cell shows; the
   // records hold the editor's text already.
@@ -108,12 +108,12 @@ void TItemsSheet::FormActivate() {
   grid_->OpenEditor();
 }
 
-void TItemsSheet::FormDeactivate() {
+void ItemsSheetWindow::FormDeactivate() {
   if (closed_) return;
   Apply(model_->FormDeactivate());
 }
 
-void TItemsSheet::Refresh() {
+void ItemsSheetWindow::Refresh() {
   if (closed_) return;
   TItemsSheetEffects fx =
       model_->FormPaint(main_.Screen(), width(), height(), grid_->viewport()->width());
@@ -122,14 +122,14 @@ void TItemsSheet::Refresh() {
   Recount();
 }
 
-void TItemsSheet::Recount() {
+void ItemsSheetWindow::Recount() {
   if (closed_) return;
   gridModel_->Sync();
   UpdateHeader();
   grid_->viewport()->update();
 }
 
-void TItemsSheet::Apply(const TItemsSheetEffects& fx) {
+void ItemsSheetWindow::Apply(const TItemsSheetEffects& fx) {
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
   if (fx.Layout) ApplyLayout(*fx.Layout);
   if (fx.EditingOff) grid_->SetEditingAllowed(false);
@@ -146,7 +146,7 @@ void TItemsSheet::Apply(const TItemsSheetEffects& fx) {
   UpdateHeader();
 }
 
-void TItemsSheet::ApplyLayout(const TGridLayout& layout) {
+void ItemsSheetWindow::ApplyLayout(const TGridLayout& layout) {
   grid_->DropEditor();
   gridModel_->Sync();
   grid_->SetColumnPixels(layout.ColPixels);
@@ -163,7 +163,7 @@ void TItemsSheet::ApplyLayout(const TGridLayout& layout) {
   grid_->horizontalScrollBar()->setValue(0);
 }
 
-void TItemsSheet::UpdateHeader() {
+void ItemsSheetWindow::UpdateHeader() {
   const TItemsView v = model_->View();
   const bool shown = v == TItemsView::Solution || v == TItemsView::Robustness;
   header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), main_.Format())
@@ -173,18 +173,18 @@ void TItemsSheet::UpdateHeader() {
 
 // --- Modes ----------------------------------------------------------------------------------
 
-void TItemsSheet::SetMyEditor(bool on) {
+void ItemsSheetWindow::SetMyEditor(bool on) {
   model_->SetMyEditor(on);
   grid_->SetCellMode(on);
 }
 
-void TItemsSheet::ToggleRowMode() {
+void ItemsSheetWindow::ToggleRowMode() {
   if (model_->View() != TItemsView::ItemsData) return;
   SetMyEditor(!model_->CellMode);
   main_.UpdateMenuItems();
 }
 
-void TItemsSheet::ConstrainCursor() {
+void ItemsSheetWindow::ConstrainCursor() {
   const TCursorPos pos = grid_->Cursor();
   if (pos.Row <= 0) return;
   int col = model_->ConstrainCursor(pos.Col);
@@ -192,14 +192,14 @@ void TItemsSheet::ConstrainCursor() {
   if (col != pos.Col) grid_->SetCursor({pos.Row, col});
 }
 
-void TItemsSheet::CopyToClipboard() {
+void ItemsSheetWindow::CopyToClipboard() {
   ExportGridAsText(*model_, ExportBoxedClipboard, main_.Output(), main_.Prompts(),
                    main_.Case().FileData.CaseName, main_.Format(), UserShortDate);
 }
 
 // --- Keys -----------------------------------------------------------------------------------
 
-TCursorPos TItemsSheet::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
+TCursorPos ItemsSheetWindow::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
   const TItemsSheetModel& m = *model_;
   const TItemsView v = m.View();
   const int lastCol = m.ItemsNumCols() - 1;
@@ -235,7 +235,7 @@ TCursorPos TItemsSheet::Move(TMove move, TCursorPos from, TCursorPos proposed) c
   return to;
 }
 
-void TItemsSheet::KeyReleased(const TGridKey& key) {
+void ItemsSheetWindow::KeyReleased(const TGridKey& key) {
   if (closed_) return;
   if (main_.RowKey(this, key)) return;
   const TItemsView v = model_->View();
@@ -268,7 +268,7 @@ void TItemsSheet::KeyReleased(const TGridKey& key) {
 
 // --- Mouse ----------------------------------------------------------------------------------
 
-void TItemsSheet::MousePressed(const TGridMouse& m) {
+void ItemsSheetWindow::MousePressed(const TGridMouse& m) {
   lastPress_ = m;
   if (m.Button != Qt::LeftButton || model_->View() != TItemsView::ItemsData) return;
   if (m.Row >= model_->FixedRows() && (m.Col == 0 || (m.Modifiers & Qt::ControlModifier))) {
@@ -279,11 +279,11 @@ void TItemsSheet::MousePressed(const TGridMouse& m) {
   }
 }
 
-void TItemsSheet::MouseReleased(const TGridMouse& m) {
+void ItemsSheetWindow::MouseReleased(const TGridMouse& m) {
   if (m.Button == Qt::RightButton) ShowDistributionMenu(m);
 }
 
-void TItemsSheet::DoubleClicked(const TGridMouse& m) {
+void ItemsSheetWindow::DoubleClicked(const TGridMouse& m) {
   if (m.Row < model_->FixedRows()) return;
   const TItemsView v = model_->View();
   bool acts = false;
@@ -299,7 +299,7 @@ void TItemsSheet::DoubleClicked(const TGridMouse& m) {
 
 // --- The distribution menu ------------------------------------------------------------------
 
-void TItemsSheet::ShowDistributionMenu(const TGridMouse& m) {
+void ItemsSheetWindow::ShowDistributionMenu(const TGridMouse& m) {
   if (m.Row < model_->FixedRows()) return;
   if (model_->QuantilesReadOnly() && model_->ItemOfRow(m.Row) != 0) {
     main_.Prompts().ShowMessage(BayesianReadOnlyMessage);
@@ -323,7 +323,7 @@ void TItemsSheet::ShowDistributionMenu(const TGridMouse& m) {
   distributionMenu_->popup(m.GlobalPos);
 }
 
-void TItemsSheet::ChooseFromMenu(int kind) {
+void ItemsSheetWindow::ChooseFromMenu(int kind) {
   TAssessRec* a = menuTarget_;
   menuTarget_ = nullptr;
   if (a == nullptr || closed_) return;
@@ -341,7 +341,7 @@ void TItemsSheet::ChooseFromMenu(int kind) {
 
 // --- Closing --------------------------------------------------------------------------------
 
-void TItemsSheet::closeEvent(QCloseEvent* event) {
+void ItemsSheetWindow::closeEvent(QCloseEvent* event) {
   if (closed_) {
     event->accept();
     return;

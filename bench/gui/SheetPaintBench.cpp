@@ -20,7 +20,7 @@
 #include "case/NumFormat.h"
 #include "case/Utils.h"
 #include "files/RFiles.h"
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 
@@ -72,7 +72,7 @@ struct FullSizeWindows {
     main.show();
     FillFullSizeCase(main.Case());
     items = main.OpenItemsDataSheet();
-    TExpertsSheet* experts = main.OpenExpertsSheet();
+    ExpertsSheetWindow* experts = main.OpenExpertsSheet();
     experts->ExpertsGrid()->SetCursor({500, 1});
     experts->OpenAssessmentsSheet(0);
     assessments = main.SheetWindowOf(main.Sheets()[500].get());

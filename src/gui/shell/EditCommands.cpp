@@ -6,7 +6,7 @@
 
 #include "gui/common/QtPrompts.h"
 #include "gui/run/RunWindow.h"
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 
@@ -102,7 +102,7 @@ bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
     // An Enter that created nothing moves the cursor as the sheet does it.
     if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
     Apply(*items, fx);
-  } else if (auto* experts = qobject_cast<TExpertsSheet*>(window)) {
+  } else if (auto* experts = qobject_cast<ExpertsSheetWindow*>(window)) {
     if (experts->IsClosed()) return false;
     fx = rows_.ExpertsKeyUp(experts->Model(), *k, shift, experts->ExpertsGrid()->Cursor());
     if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
@@ -125,7 +125,7 @@ void TEditCommands::Apply(ItemsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.RowsChanged) main_.RepaintSheets(&sheet);
 }
 
-void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
+void TEditCommands::Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
   if (fx.Relayout) sheet.Refresh();
   if (fx.RowsChanged || fx.Repaint) sheet.Recount();
@@ -143,7 +143,7 @@ void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
 void TEditCommands::UpdateEditMenu() {
   TEditSheets sheets;
   if (ItemsSheetWindow* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
-  if (TExpertsSheet* experts = main_.ExpertsSheet()) {
+  if (ExpertsSheetWindow* experts = main_.ExpertsSheet()) {
     sheets.Experts = &experts->Model();
     sheets.ExpertsRow = experts->ExpertsGrid()->Cursor().Row;
   }
@@ -167,7 +167,7 @@ void TEditCommands::ApplyMenu() {
 void TEditCommands::EditCommand(TEditCommand cmd) {
   switch (EditTargetOf(main_.View().Flags)) {
     case TEditTarget::Experts:
-      if (TExpertsSheet* sheet = main_.ExpertsSheet()) {
+      if (ExpertsSheetWindow* sheet = main_.ExpertsSheet()) {
         if (cmd == TEditCommand::ToggleRowMode) {
           sheet->ToggleRowMode();
         } else {

@@ -17,7 +17,7 @@ namespace orvane::gui {
 
 class MainWindow;
 class ItemsSheetWindow;
-class TExpertsSheet;
+class ExpertsSheetWindow;
 
 class TEditCommands final : public QObject, public TRowListener {
   Q_OBJECT
@@ -43,7 +43,7 @@ class TEditCommands final : public QObject, public TRowListener {
 
  private:
   void Apply(ItemsSheetWindow& sheet, const TRowEffects& fx);
-  void Apply(TExpertsSheet& sheet, const TRowEffects& fx);
+  void Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx);
   void ApplyMenu();
 
   MainWindow& main_;

@@ -24,7 +24,7 @@
 #include "gui/reports/ItemsBox.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunWindow.h"
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/About.h"
 #include "gui/shell/EditCommands.h"
@@ -107,7 +107,7 @@ class TMainCaseWindows final : public ICaseWindows {
   bool ItemsWindowActive() const override { return main_.View().Flags.ItemsSheetActive; }
   bool ExpertsWindowExists() const override { return main_.ExpertsSheet() != nullptr; }
   void RebuildExpertsWindow() override {
-    TExpertsSheet* sheet = main_.ExpertsSheet();
+    ExpertsSheetWindow* sheet = main_.ExpertsSheet();
     if (!sheet) return;
     main_.View().Flags.ExpertsSheetActive = true;
     main_.View().ExpertsView = ExpertsDataView;
@@ -574,7 +574,7 @@ void MainWindow::WireRunWindow() {
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
   });
   const auto exportAsText = [this](TExportCommand cmd) {
-    TExpertsSheet* experts = ExpertsSheet();
+    ExpertsSheetWindow* experts = ExpertsSheet();
     const TOutputOutcome r =
         RunExportCommand(cmd, Sheets(), experts ? &experts->Model() : nullptr, View(), Output(),
                          Prompts(), Case().FileData.CaseName, Format(), UserShortDate);

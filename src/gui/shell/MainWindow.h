@@ -36,7 +36,7 @@ class RunWindow;
 class TEditCommands;
 class TPlotWindow;
 class ItemsSheetWindow;
-class TExpertsSheet;
+class ExpertsSheetWindow;
 struct TGridKey;
 
 class MainWindow : public QMainWindow, public TRunListener {
@@ -84,7 +84,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   void SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder);
 
   // --- The sheets ------------------------------------------------------------------
-  TExpertsSheet* ExpertsSheet() const;
+  ExpertsSheetWindow* ExpertsSheet() const;
   // The window of the case's items data sheet (table slot 0), if open.
   ItemsSheetWindow* ItemsDataSheet() const;
   // The window showing this items sheet model, if any.
@@ -100,7 +100,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   ItemsSheetWindow* OpenItemsSheet(int slot);
   // The case's items data sheet, made for the case and put into slot 0.
   ItemsSheetWindow* OpenItemsDataSheet();
-  TExpertsSheet* OpenExpertsSheet();
+  ExpertsSheetWindow* OpenExpertsSheet();
   // The experts window of a case, with its items window: ResetCase first.
   void OpenCaseExpertsWindow();
   void BringToFront(QMdiSubWindow* window);
@@ -316,7 +316,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   QString settingsProgramFolder_;
   QString settingsFallbackFolder_;
   QPointer<QMdiSubWindow> activeChild_;
-  QPointer<TExpertsSheet> expertsSheet_;
+  QPointer<ExpertsSheetWindow> expertsSheet_;
   TRowKeyHandler rowKey_;
   std::function<void()> dropItemsUndo_;
   std::function<void()> dropExpertsUndo_;

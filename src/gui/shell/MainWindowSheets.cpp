@@ -12,7 +12,7 @@
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/NumQuant.h"
@@ -25,14 +25,15 @@ QList<QMdiSubWindow*> MainWindow::ChildWindows() const {
   QList<QMdiSubWindow*> out;
   for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
     if (auto* items = qobject_cast<ItemsSheetWindow*>(w); items && items->IsClosed()) continue;
-    if (auto* experts = qobject_cast<TExpertsSheet*>(w); experts && experts->IsClosed()) continue;
+    if (auto* experts = qobject_cast<ExpertsSheetWindow*>(w); experts && experts->IsClosed())
+      continue;
     out << w;
   }
   return out;
 }
 
-TExpertsSheet* MainWindow::ExpertsSheet() const {
-  TExpertsSheet* sheet = expertsSheet_.data();
+ExpertsSheetWindow* MainWindow::ExpertsSheet() const {
+  ExpertsSheetWindow* sheet = expertsSheet_.data();
   return sheet && !sheet->IsClosed() ? sheet : nullptr;
 }
 
@@ -72,7 +73,7 @@ void MainWindow::PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from) {
   // the work space as far as it fits.
   const QSize room = mdi_->viewport()->size();
   QPoint at = from ? from->pos() + QPoint(30, 30) : QPoint(0, 0);
-  if (from && qobject_cast<TExpertsSheet*>(from)) at = QPoint(from->x() + 60, from->y() + 30);
+  if (from && qobject_cast<ExpertsSheetWindow*>(from)) at = QPoint(from->x() + 60, from->y() + 30);
   at.setX(std::max(0, std::min(at.x(), room.width() - window->width())));
   at.setY(std::max(0, std::min(at.y(), room.height() - window->height())));
   window->move(at);
@@ -131,13 +132,13 @@ ItemsSheetWindow* MainWindow::OpenItemsDataSheet() {
   return OpenItemsSheet(0);
 }
 
-TExpertsSheet* MainWindow::OpenExpertsSheet() {
-  if (TExpertsSheet* open = ExpertsSheet()) {
+ExpertsSheetWindow* MainWindow::OpenExpertsSheet() {
+  if (ExpertsSheetWindow* open = ExpertsSheet()) {
     BringToFront(open);
     return open;
   }
   if (activeChild_) Deactivate(activeChild_);
-  auto* sheet = new TExpertsSheet(*this);
+  auto* sheet = new ExpertsSheetWindow(*this);
   expertsSheet_ = sheet;
   mdi_->addSubWindow(sheet);
   sheet->FormCreate();
@@ -175,14 +176,14 @@ void MainWindow::OpenCaseExpertsWindow() {
 void MainWindow::Deactivate(QMdiSubWindow* window) {
   if (auto* items = qobject_cast<ItemsSheetWindow*>(window))
     items->FormDeactivate();
-  else if (auto* experts = qobject_cast<TExpertsSheet*>(window))
+  else if (auto* experts = qobject_cast<ExpertsSheetWindow*>(window))
     experts->FormDeactivate();
 }
 
 void MainWindow::Activate(QMdiSubWindow* window) {
   if (auto* items = qobject_cast<ItemsSheetWindow*>(window))
     items->FormActivate();
-  else if (auto* experts = qobject_cast<TExpertsSheet*>(window))
+  else if (auto* experts = qobject_cast<ExpertsSheetWindow*>(window))
     experts->FormActivate();
 }
 
@@ -238,7 +239,7 @@ void MainWindow::RepaintSheets(QMdiSubWindow* except) {
     if (*it == except) continue;
     if (auto* items = qobject_cast<ItemsSheetWindow*>(*it))
       items->Refresh();
-    else if (auto* experts = qobject_cast<TExpertsSheet*>(*it))
+    else if (auto* experts = qobject_cast<ExpertsSheetWindow*>(*it))
       experts->Refresh();
     else
       (*it)->update();
@@ -302,7 +303,7 @@ void MainWindow::OpenItemsWindowCommand() {
 void MainWindow::OpenExpertsWindowCommand() {
   TViewState& view = app_->View;
   TCase& c = app_->Case;
-  if (TExpertsSheet* sheet = ExpertsSheet(); sheet && view.Flags.ExpertsSheetOpen) {
+  if (ExpertsSheetWindow* sheet = ExpertsSheet(); sheet && view.Flags.ExpertsSheetOpen) {
     view.Flags.ExpertsSheetActive = true;
     if (view.ExpertsView != ExpertsDataView) {
       view.ExpertsView = ExpertsDataView;
@@ -336,7 +337,7 @@ void MainWindow::OpenExpertsWindowCommand() {
 
 void MainWindow::AssessmentsCommand() {
   TViewState& view = app_->View;
-  TExpertsSheet* sheet = ExpertsSheet();
+  ExpertsSheetWindow* sheet = ExpertsSheet();
   if (!sheet || !view.Flags.ExpertsSheetOpen) return;
   if (view.ResultMode != ResultData) view.LayoutResultMode = -1;
   view.ResultMode = ResultData;
@@ -356,7 +357,7 @@ void MainWindow::ChangeAllScales(int scale) {
 // --- The run control's listener: the sheets' part --------------------------------------------
 
 void MainWindow::ShowAssessment(int expertSlot, int assessSlot) {
-  TExpertsSheet* sheet = ExpertsSheet();
+  ExpertsSheetWindow* sheet = ExpertsSheet();
   if (!sheet) return;
   BringToFront(sheet);
   sheet->SelectRow(sheet->Model().IsResultView() ? expertSlot + 1 : expertSlot);
@@ -366,7 +367,7 @@ void MainWindow::ShowAssessment(int expertSlot, int assessSlot) {
 void MainWindow::OpenExpertsWindow() { OpenExpertsSheet(); }
 
 void MainWindow::RefreshExpertsWindow(bool toFront, int cursorRow) {
-  TExpertsSheet* sheet = ExpertsSheet();
+  ExpertsSheetWindow* sheet = ExpertsSheet();
   if (!sheet) return;
   if (sheet->isMinimized()) app_->View.LayoutExpertsView = -1;
   sheet->Refresh();
@@ -376,7 +377,7 @@ void MainWindow::RefreshExpertsWindow(bool toFront, int cursorRow) {
 }
 
 void MainWindow::ShowExpertLosses() {
-  TExpertsSheet* sheet = ExpertsSheet();
+  ExpertsSheetWindow* sheet = ExpertsSheet();
   if (!sheet) return;
   sheet->SelectRow(sheet->CurrentExpertRow());
   sheet->OpenAssessmentsSheet(0);
@@ -407,7 +408,7 @@ void MainWindow::DisplaySolution(TExpertRec& dm) {
       sheet->Refresh();
     }
   }
-  if (TExpertsSheet* experts = ExpertsSheet(); experts && experts->Model().IsResultView()) {
+  if (ExpertsSheetWindow* experts = ExpertsSheet(); experts && experts->Model().IsResultView()) {
     experts->SelectRow(c.ExpertCount + (slot - 1000) + 1);
     experts->Recount();
   }
@@ -449,7 +450,7 @@ void MainWindow::CloseDmSheets(const TExpertRec& dm) {
 }
 
 void MainWindow::ExpertsViewReset() {
-  if (TExpertsSheet* sheet = ExpertsSheet()) sheet->Refresh();
+  if (ExpertsSheetWindow* sheet = ExpertsSheet()) sheet->Refresh();
 }
 
 }  // namespace orvane::gui

@@ -35,7 +35,7 @@ SavedFiles EditAndSave() {
   TypeInto(items, 2, 6, "Relief valve leak");
   out.shownRealisation = CellText(items, 11, 4);
   // An expert's quantile through the assessments sheet.
-  TExpertsSheet* experts = f.main.ExpertsSheet();
+  ExpertsSheetWindow* experts = f.main.ExpertsSheet();
   f.main.BringToFront(experts);
   experts->ExpertsGrid()->SetCursor({3, 1});
   experts->OpenAssessmentsSheet(0);

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <string>
 
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/ScriptedPrompts.h"
@@ -53,7 +53,7 @@ struct ExampleCaseFixture : MainWindowFixture {
 
   ItemsSheetWindow* Data() { return main.ItemsDataSheet(); }
   TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
-  TExpertsSheet* Experts() { return main.ExpertsSheet(); }
+  ExpertsSheetWindow* Experts() { return main.ExpertsSheet(); }
 };
 
 }  // namespace orvane::gui::test

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "case/Prompts.h"
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "gui/run/RunWindow.h"
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
@@ -31,7 +31,7 @@ void OpenExample(MainWindow& main) {
 // The assessments sheet of the expert in experts-sheet row `row`, opened by a
 // double click as the user does.
 void OpenAssessments(MainWindow& main, int row) {
-  orvane::gui::TExpertsSheet* experts = main.ExpertsSheet();
+  orvane::gui::ExpertsSheetWindow* experts = main.ExpertsSheet();
   main.BringToFront(experts);
   orvane::gui::TSheetGrid* grid = experts->ExpertsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(row - 1, 1));

@@ -16,12 +16,12 @@ namespace orvane::gui {
 class MainWindow;
 class GridTableModel;
 
-class TExpertsSheet final : public QMdiSubWindow {
+class ExpertsSheetWindow final : public QMdiSubWindow {
   Q_OBJECT
 
  public:
-  explicit TExpertsSheet(MainWindow& main);
-  ~TExpertsSheet() override;
+  explicit ExpertsSheetWindow(MainWindow& main);
+  ~ExpertsSheetWindow() override;
 
   TExpertsSheetModel& Model() { return *model_; }
   TSheetGrid* ExpertsGrid() const { return grid_; }

@@ -1,4 +1,4 @@
-#include "gui/sheets/ExpSheet.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
 
 #include <QCloseEvent>
 #include <QScrollBar>
@@ -12,7 +12,7 @@
 
 namespace orvane::gui {
 
-TExpertsSheet::TExpertsSheet(MainWindow& main)
+ExpertsSheetWindow::ExpertsSheetWindow(MainWindow& main)
     : QMdiSubWindow(nullptr),
       main_(main),
       model_(std::make_unique<TExpertsSheetModel>(main.Case(), main.View(), main.Format())) {
@@ -55,7 +55,7 @@ TExpertsSheet::TExpertsSheet(MainWindow& main)
   grid_->SetHandlers(std::move(h));
 }
 
-TExpertsSheet::~TExpertsSheet() {
+ExpertsSheetWindow::~ExpertsSheetWindow() {
   if (grid_) grid_->setModel(nullptr);
   delete gridModel_;
   gridModel_ = nullptr;
@@ -63,14 +63,14 @@ TExpertsSheet::~TExpertsSheet() {
 
 // --- Lifecycle ------------------------------------------------------------------------------
 
-void TExpertsSheet::FormCreate() {
+void ExpertsSheetWindow::FormCreate() {
   const bool itemsWindow = main_.View().Flags.ItemsSheetOpen;
   Apply(model_->FormCreate(main_.Screen()));
   if (!itemsWindow) move(0, 0);
   main_.DropExpertsUndo();
 }
 
-void TExpertsSheet::FormActivate() {
+void ExpertsSheetWindow::FormActivate() {
   if (closed_) return;
   grid_->DropEditor();
   Apply(model_->FormActivate(main_.Screen()));
@@ -79,25 +79,25 @@ void TExpertsSheet::FormActivate() {
   grid_->OpenEditor();
 }
 
-void TExpertsSheet::FormDeactivate() {
+void ExpertsSheetWindow::FormDeactivate() {
   if (closed_) return;
   Apply(model_->FormDeactivate(main_.Screen()));
 }
 
-void TExpertsSheet::Refresh() {
+void ExpertsSheetWindow::Refresh() {
   if (closed_) return;
   Apply(model_->FormPaint(main_.Screen()));
   Recount();
 }
 
-void TExpertsSheet::Recount() {
+void ExpertsSheetWindow::Recount() {
   if (closed_) return;
   gridModel_->Sync();
   UpdateHeader();
   grid_->viewport()->update();
 }
 
-void TExpertsSheet::Apply(const TExpertsSheetEffects& fx) {
+void ExpertsSheetWindow::Apply(const TExpertsSheetEffects& fx) {
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
   if (fx.DropUndo) main_.DropExpertsUndo();
   if (fx.Layout) ApplyLayout(*fx.Layout);
@@ -109,7 +109,7 @@ void TExpertsSheet::Apply(const TExpertsSheetEffects& fx) {
   UpdateHeader();
 }
 
-void TExpertsSheet::ApplyLayout(const TGridLayout& layout) {
+void ExpertsSheetWindow::ApplyLayout(const TGridLayout& layout) {
   grid_->DropEditor();
   gridModel_->Sync();
   grid_->SetColumnPixels(layout.ColPixels);
@@ -126,14 +126,14 @@ void TExpertsSheet::ApplyLayout(const TGridLayout& layout) {
   grid_->horizontalScrollBar()->setValue(0);
 }
 
-void TExpertsSheet::UpdateHeader() {
+void ExpertsSheetWindow::UpdateHeader() {
   const bool shown = model_->IsResultView();
   header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), main_.Format())
                           : std::vector<std::string>{});
   header_->setVisible(shown && !header_->Lines().isEmpty());
 }
 
-void TExpertsSheet::SelectRow(int row) {
+void ExpertsSheetWindow::SelectRow(int row) {
   if (row < model_->FixedRows() || row >= model_->GridRowCount()) return;
   // A row that cannot be selected (an expert's in the scores view) keeps the
   // cursor where it is, as the grid refuses it.
@@ -145,31 +145,31 @@ void TExpertsSheet::SelectRow(int row) {
   }
 }
 
-int TExpertsSheet::CurrentExpertRow() const {
+int ExpertsSheetWindow::CurrentExpertRow() const {
   return model_->FindExpRow() + model_->FixedRows() - 1;
 }
 
 // --- Modes ----------------------------------------------------------------------------------
 
-void TExpertsSheet::SetMyEditor(bool on) {
+void ExpertsSheetWindow::SetMyEditor(bool on) {
   model_->SetMyEditor(on);
   grid_->SetCellMode(on);
 }
 
-void TExpertsSheet::ToggleRowMode() {
+void ExpertsSheetWindow::ToggleRowMode() {
   if (model_->IsResultView()) return;
   SetMyEditor(!model_->CellMode);
   main_.UpdateMenuItems();
 }
 
-void TExpertsSheet::CopyToClipboard() {
+void ExpertsSheetWindow::CopyToClipboard() {
   ExportGridAsText(*model_, ExportBoxedClipboard, main_.Output(), main_.Prompts(),
                    main_.Case().FileData.CaseName, main_.Format(), UserShortDate);
 }
 
 // --- Keys -----------------------------------------------------------------------------------
 
-TCursorPos TExpertsSheet::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
+TCursorPos ExpertsSheetWindow::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
   TCursorPos to = proposed;
   const int lastCol = model_->ExpertsNumCols() - 1;
   switch (move) {
@@ -195,7 +195,7 @@ TCursorPos TExpertsSheet::Move(TMove move, TCursorPos from, TCursorPos proposed)
   return to;
 }
 
-void TExpertsSheet::CurrentRowChosen() {
+void ExpertsSheetWindow::CurrentRowChosen() {
   const int row = grid_->Cursor().Row;
   const int record = model_->RecordOfRow(row);
   if (record == 0) return;
@@ -206,7 +206,7 @@ void TExpertsSheet::CurrentRowChosen() {
   if (ItemsSheetWindow* itemsData = main_.ItemsDataSheet()) itemsData->Refresh();
 }
 
-void TExpertsSheet::KeyReleased(const TGridKey& key) {
+void ExpertsSheetWindow::KeyReleased(const TGridKey& key) {
   if (closed_) return;
   if (main_.RowKey(this, key)) return;
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
@@ -242,7 +242,7 @@ void TExpertsSheet::KeyReleased(const TGridKey& key) {
 
 // --- Mouse ----------------------------------------------------------------------------------
 
-void TExpertsSheet::MousePressed(const TGridMouse& m) {
+void ExpertsSheetWindow::MousePressed(const TGridMouse& m) {
   pressRow_ = m.Row;
   if (m.Button != Qt::LeftButton || m.Row < model_->FixedRows()) return;
   if ((m.Col == 0 || (m.Modifiers & Qt::ControlModifier)) && model_->CanSelectCell(m.Col, m.Row)) {
@@ -252,7 +252,7 @@ void TExpertsSheet::MousePressed(const TGridMouse& m) {
   }
 }
 
-void TExpertsSheet::MouseReleased(const TGridMouse& m) {
+void ExpertsSheetWindow::MouseReleased(const TGridMouse& m) {
   if (m.Button != Qt::LeftButton || model_->IsResultView()) return;
   if (m.Row < 1 || m.Row >= model_->GridRowCount()) return;
   const int record = model_->RecordOfRow(m.Row);
@@ -264,14 +264,14 @@ void TExpertsSheet::MouseReleased(const TGridMouse& m) {
   }
 }
 
-void TExpertsSheet::DoubleClicked(const TGridMouse& /*m*/) {
+void ExpertsSheetWindow::DoubleClicked(const TGridMouse& /*m*/) {
   if (pressRow_ < 0 || pressRow_ >= model_->GridRowCount()) return;
   if (model_->CanSelectCell(1, pressRow_)) SelectRow(pressRow_);
   grid_->viewport()->update();
   OpenAssessmentsSheet(0);
 }
 
-void TExpertsSheet::OpenAssessmentsSheet(int itemRow) {
+void ExpertsSheetWindow::OpenAssessmentsSheet(int itemRow) {
   TSheetTable& table = main_.Sheets();
   const int current = grid_->Cursor().Row;
   // A sheet already in the slot this row's sheet goes to is reused, or (the
@@ -310,7 +310,7 @@ void TExpertsSheet::OpenAssessmentsSheet(int itemRow) {
 
 // --- Closing --------------------------------------------------------------------------------
 
-void TExpertsSheet::closeEvent(QCloseEvent* event) {
+void ExpertsSheetWindow::closeEvent(QCloseEvent* event) {
   if (closed_) {
     event->accept();
     return;

@@ -28,9 +28,9 @@
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/About.h"
 #include "gui/shell/EditCommands.h"
-#include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/NumQuant.h"
+#include "gui/shell/NumberFormatDialog.h"
 #include "reports/ExportCommands.h"
 #include "reports/Questionnaire.h"
 
@@ -688,7 +688,7 @@ void MainWindow::WireDialogs() {
   // The number format window closes itself when it loses the focus, so a new
   // one is made for each use.
   connect(Changefloatingpointformat1, &QAction::triggered, this, [this] {
-    auto* dialog = new TFlpointDlg(
+    auto* dialog = new NumberFormatDialog(
         Format(), [this] { InvalidateGrids(); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

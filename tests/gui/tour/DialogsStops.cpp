@@ -9,11 +9,11 @@
 
 #include "case/Globals.h"
 #include "gui/shell/About.h"
-#include "gui/shell/FLPDlg.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/NumQuant.h"
+#include "gui/shell/NumberFormatDialog.h"
 #include "tour/Tour.h"
 
 namespace {
@@ -53,7 +53,7 @@ ORVANE_TOUR_STOP(310, FormatDialog) {
   main.resize(1100, 760);
   main.show();
   main.Changefloatingpointformat1->trigger();
-  auto* dialog = main.findChild<orvane::gui::TFlpointDlg*>();
+  auto* dialog = main.findChild<orvane::gui::NumberFormatDialog*>();
   dialog->move(main.geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
   dialog->ScientificButton()->click();
   tour.Snap(QStringLiteral("format-dialog"));

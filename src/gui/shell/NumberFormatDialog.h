@@ -1,5 +1,5 @@
 // The "Change Floating Point Data Format" window over the dialog's logic in
-// shell/FLPDlg: the format's radio buttons, the field width and decimals with
+// app/FLPDlg: the format's radio buttons, the field width and decimals with
 // their up-down controls, "Cancel", "Reset" and "OK". Non-modal and made for
 // one showing; it closes when another window becomes active, keeping the
 // format as it stands.
@@ -17,11 +17,12 @@ class QToolButton;
 
 namespace orvane::gui {
 
-class TFlpointDlg : public QDialog {
+class NumberFormatDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TFlpointDlg(TNumFormat& format, std::function<void()> invalidateGrids, QWidget* parent = nullptr);
+  NumberFormatDialog(TNumFormat& format, std::function<void()> invalidateGrids,
+                     QWidget* parent = nullptr);
 
   QLineEdit* FWEdit() const { return fwEdit_; }
   QLineEdit* DPEdit() const { return dpEdit_; }
@@ -50,7 +51,7 @@ class TFlpointDlg : public QDialog {
   void ResetClick();
   void Finish(int result);
 
-  orvane::TFlpointDlg logic_;
+  TFlpointDlg logic_;
   bool finishing_ = false;
   QRadioButton* fixed_ = nullptr;
   QRadioButton* scientific_ = nullptr;

@@ -1,4 +1,4 @@
-#include "gui/shell/FLPDlg.h"
+#include "gui/shell/NumberFormatDialog.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -43,10 +43,11 @@ QHBoxLayout* EditWithUpDown(QLineEdit* edit, QToolButton* up, QToolButton* down)
 
 }  // namespace
 
-TFlpointDlg::TFlpointDlg(TNumFormat& format, std::function<void()> invalidateGrids, QWidget* parent)
+NumberFormatDialog::NumberFormatDialog(TNumFormat& format, std::function<void()> invalidateGrids,
+                                       QWidget* parent)
     : QDialog(parent), logic_(format, std::move(invalidateGrids)) {
   setObjectName(QStringLiteral("FlpointDlg"));
-  setWindowTitle(QString::fromLatin1(orvane::TFlpointDlg::Caption));
+  setWindowTitle(QString::fromLatin1(TFlpointDlg::Caption));
   setModal(false);
 
   auto* group = new QGroupBox(QStringLiteral("Format"), this);
@@ -115,26 +116,26 @@ TFlpointDlg::TFlpointDlg(TNumFormat& format, std::function<void()> invalidateGri
     logic_.TypeDecimals(t.toStdString());
     ShowControls();
   });
-  const auto step = [this](QToolButton* b, void (orvane::TFlpointDlg::*op)(int), int by) {
+  const auto step = [this](QToolButton* b, void (TFlpointDlg::*op)(int), int by) {
     connect(b, &QToolButton::clicked, this, [this, op, by] {
       (logic_.*op)(by);
       ShowControls();
     });
   };
-  step(fwUp_, &orvane::TFlpointDlg::StepFieldWidth, 1);
-  step(fwDown_, &orvane::TFlpointDlg::StepFieldWidth, -1);
-  step(dpUp_, &orvane::TFlpointDlg::StepDecimals, 1);
-  step(dpDown_, &orvane::TFlpointDlg::StepDecimals, -1);
-  connect(okButton_, &QPushButton::clicked, this, &TFlpointDlg::OkClick);
-  connect(cancelButton_, &QPushButton::clicked, this, &TFlpointDlg::reject);
-  connect(resetButton_, &QPushButton::clicked, this, &TFlpointDlg::ResetClick);
+  step(fwUp_, &TFlpointDlg::StepFieldWidth, 1);
+  step(fwDown_, &TFlpointDlg::StepFieldWidth, -1);
+  step(dpUp_, &TFlpointDlg::StepDecimals, 1);
+  step(dpDown_, &TFlpointDlg::StepDecimals, -1);
+  connect(okButton_, &QPushButton::clicked, this, &NumberFormatDialog::OkClick);
+  connect(cancelButton_, &QPushButton::clicked, this, &NumberFormatDialog::reject);
+  connect(resetButton_, &QPushButton::clicked, this, &NumberFormatDialog::ResetClick);
 
   ShowControls();
 }
 
 // The controls show the logic's texts; an edit is rewritten only when its
 // text differs, so typing keeps its cursor.
-void TFlpointDlg::ShowControls() {
+void NumberFormatDialog::ShowControls() {
   const auto show = [](QLineEdit* e, const std::string& text) {
     if (e->text() != Text(text)) e->setText(Text(text));
   };
@@ -145,31 +146,31 @@ void TFlpointDlg::ShowControls() {
   mixed_->setChecked(logic_.CheckedLetter() == 'g');
 }
 
-void TFlpointDlg::OkClick() {
+void NumberFormatDialog::OkClick() {
   logic_.Ok();
   ShowControls();
   Finish(Accepted);
 }
 
-void TFlpointDlg::ResetClick() {
+void NumberFormatDialog::ResetClick() {
   logic_.Reset();
   ShowControls();
 }
 
 // Escape, "Cancel" and the window's close box.
-void TFlpointDlg::reject() {
+void NumberFormatDialog::reject() {
   if (finishing_) return;
   logic_.Cancel();
   Finish(Rejected);
 }
 
-void TFlpointDlg::Finish(int result) {
+void NumberFormatDialog::Finish(int result) {
   if (finishing_) return;
   finishing_ = true;
   done(result);
 }
 
-void TFlpointDlg::changeEvent(QEvent* event) {
+void NumberFormatDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || finishing_) return;
   if (isActiveWindow()) {
@@ -183,7 +184,7 @@ void TFlpointDlg::changeEvent(QEvent* event) {
 }
 
 // The arrow keys in an edit work its up-down control.
-bool TFlpointDlg::eventFilter(QObject* watched, QEvent* event) {
+bool NumberFormatDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == fwEdit_ || watched == dpEdit_)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {

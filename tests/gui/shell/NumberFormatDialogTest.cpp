@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "gui/shell/FLPDlg.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/NumberFormatDialog.h"
 
 namespace orvane::gui {
 namespace {
@@ -20,13 +20,13 @@ namespace {
 struct FormatWindow : ::testing::Test {
   TNumFormat format;
   int redraws = 0;
-  QPointer<TFlpointDlg> dialog;
+  QPointer<NumberFormatDialog> dialog;
 
   void SetUp() override { Open(); }
   void TearDown() override { delete dialog; }
 
   void Open() {
-    dialog = new TFlpointDlg(format, [this] { ++redraws; });
+    dialog = new NumberFormatDialog(format, [this] { ++redraws; });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
@@ -153,9 +153,9 @@ TEST(FormatWindowMenu, TheEditMenuOpensItOnTheProgramsFormat) {
   MainWindow main;
   main.show();
   main.Changefloatingpointformat1->trigger();
-  const auto dialogs = main.findChildren<TFlpointDlg*>();
+  const auto dialogs = main.findChildren<NumberFormatDialog*>();
   ASSERT_EQ(dialogs.size(), 1);
-  QPointer<TFlpointDlg> dialog = dialogs.front();
+  QPointer<NumberFormatDialog> dialog = dialogs.front();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
   EXPECT_FALSE(dialog->isModal());
   dialog->FWEdit()->setFocus();

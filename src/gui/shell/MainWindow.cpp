@@ -29,8 +29,8 @@
 #include "gui/shell/About.h"
 #include "gui/shell/EditCommands.h"
 #include "gui/shell/HelpWindow.h"
-#include "gui/shell/NumQuant.h"
 #include "gui/shell/NumberFormatDialog.h"
+#include "gui/shell/QuantileSetDialog.h"
 #include "reports/ExportCommands.h"
 #include "reports/Questionnaire.h"
 
@@ -567,7 +567,7 @@ void MainWindow::WireRunWindow() {
   });
   connect(Questionnaire1, &QAction::triggered, this, [this] {
     const auto chooseQuantiles = [this](TCase& c) {
-      TQuantilesForm dlg(c, this);
+      QuantileSetDialog dlg(c, this);
       if (dlg.exec() == QDialog::Accepted) ParseHeaderLine(c, c.HeaderLine);
     };
     const TOutputOutcome r = ExportQuestionnaire(Case(), Output(), Prompts(), chooseQuantiles);

@@ -15,7 +15,7 @@
 #include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/shell/NumQuant.h"
+#include "gui/shell/QuantileSetDialog.h"
 
 namespace orvane::gui {
 
@@ -319,7 +319,7 @@ void MainWindow::OpenExpertsWindowCommand() {
     const std::string previous = c.HeaderLine;
     c.HeaderLine = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   5  50  95";
     const std::string before = c.HeaderLine;
-    TQuantilesForm dialog(c, this);
+    QuantileSetDialog dialog(c, this);
     dialog.exec();
     if (c.HeaderLine == before) {
       c.HeaderLine = previous;

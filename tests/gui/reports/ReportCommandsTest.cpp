@@ -15,7 +15,7 @@
 #include "files/CaseLoad.h"
 #include "gui/reports/ItemsBox.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/shell/NumQuant.h"
+#include "gui/shell/QuantileSetDialog.h"
 #include "support/CaseBuilder.h"
 #include "support/CliRunner.h"
 #include "support/ScriptedPrompts.h"
@@ -52,7 +52,7 @@ struct ReportCommands : ::testing::Test {
   // Answers the modal quantile set dialog once it is up.
   void AnswerQuantileDialog(bool ok) {
     QTimer::singleShot(0, [ok] {
-      auto* dlg = qobject_cast<TQuantilesForm*>(QApplication::activeModalWidget());
+      auto* dlg = qobject_cast<QuantileSetDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dlg, nullptr);
       QTest::mouseClick(ok ? dlg->OkButton() : dlg->CancelButton(), Qt::LeftButton);
     });

@@ -12,8 +12,8 @@
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoWindow.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/shell/NumQuant.h"
 #include "gui/shell/NumberFormatDialog.h"
+#include "gui/shell/QuantileSetDialog.h"
 #include "tour/Tour.h"
 
 namespace {
@@ -27,7 +27,7 @@ void CentreOnScreen(QWidget& w) {
 
 ORVANE_TOUR_STOP(300, QuantilesDialog) {
   orvane::TCase c;
-  orvane::gui::TQuantilesForm form(c);
+  orvane::gui::QuantileSetDialog form(c);
   form.show();
   CentreOnScreen(form);
   tour.Snap(QStringLiteral("quantiles-default"));
@@ -36,7 +36,7 @@ ORVANE_TOUR_STOP(300, QuantilesDialog) {
 // Five quantiles with a falling level and two left at 0, after "OK".
 ORVANE_TOUR_STOP(301, QuantilesDialogRefused) {
   orvane::TCase c;
-  orvane::gui::TQuantilesForm form(c);
+  orvane::gui::QuantileSetDialog form(c);
   form.show();
   CentreOnScreen(form);
   form.NQuantBox()->setEditText(QStringLiteral("5"));

@@ -1,5 +1,5 @@
 // The "Quantiles" dialog: the count box and the grid of percentages of a new
-// case's quantile set, over the dialog's logic in shell/NumQuant. Modal; on
+// case's quantile set, over the dialog's logic in app/NumQuant. Modal; on
 // "OK" with valid levels it sets the case's header line, on "Cancel" it leaves
 // it.
 #pragma once
@@ -21,16 +21,16 @@ namespace orvane::gui {
 class TQuantGridModel;
 class TLevelDelegate;
 
-class TQuantilesForm : public QDialog {
+class QuantileSetDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TQuantilesForm(TCase& c, QWidget* parent = nullptr);
-  ~TQuantilesForm() override;
+  QuantileSetDialog(TCase& c, QWidget* parent = nullptr);
+  ~QuantileSetDialog() override;
 
   // The working set the dialog ended with: a caller that adopts the count and
   // the levels reads them here.
-  const orvane::TQuantilesForm& Logic() const { return logic_; }
+  const TQuantilesForm& Logic() const { return logic_; }
 
   QComboBox* NQuantBox() const { return nQuantBox_; }
   QTableView* QuantGrid() const { return quantGrid_; }
@@ -47,7 +47,7 @@ class TQuantilesForm : public QDialog {
   void ShowCaption();
 
   TCase& case_;
-  orvane::TQuantilesForm logic_;
+  TQuantilesForm logic_;
   TQuantGridModel* model_ = nullptr;
   TLevelDelegate* delegate_ = nullptr;
   QComboBox* nQuantBox_ = nullptr;

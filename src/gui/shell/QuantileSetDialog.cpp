@@ -1,4 +1,4 @@
-#include "gui/shell/NumQuant.h"
+#include "gui/shell/QuantileSetDialog.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -45,7 +45,7 @@ constexpr int VisibleColumns = 6;
 // and colour comes from the dialog's logic.
 class TQuantGridModel : public QAbstractTableModel {
  public:
-  TQuantGridModel(orvane::TQuantilesForm& logic, QObject* parent)
+  TQuantGridModel(TQuantilesForm& logic, QObject* parent)
       : QAbstractTableModel(parent), logic_(logic) {}
 
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
@@ -96,7 +96,7 @@ class TQuantGridModel : public QAbstractTableModel {
   }
 
  private:
-  orvane::TQuantilesForm& logic_;
+  TQuantilesForm& logic_;
 };
 
 // The in-place editor of a level cell; remembers the open editor so that "OK"
@@ -110,7 +110,7 @@ class TLevelDelegate : public QStyledItemDelegate {
     auto* editor =
         qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
     if (editor != nullptr) {
-      editor->setMaxLength(orvane::TQuantilesForm::LevelMaxLength);
+      editor->setMaxLength(TQuantilesForm::LevelMaxLength);
       editor->setAlignment(Qt::AlignCenter);
       editor_ = editor;
     }
@@ -132,19 +132,19 @@ class TLevelDelegate : public QStyledItemDelegate {
   mutable QPointer<QLineEdit> editor_;
 };
 
-TQuantilesForm::TQuantilesForm(TCase& c, QWidget* parent) : QDialog(parent), case_(c) {
+QuantileSetDialog::QuantileSetDialog(TCase& c, QWidget* parent) : QDialog(parent), case_(c) {
   setObjectName(QStringLiteral("QuantilesForm"));
   setModal(true);
 
-  auto* label = new QLabel(QString::fromLatin1(orvane::TQuantilesForm::CountLabel), this);
+  auto* label = new QLabel(QString::fromLatin1(TQuantilesForm::CountLabel), this);
   nQuantBox_ = new QComboBox(this);
   nQuantBox_->setObjectName(QStringLiteral("NQuantBox"));
   nQuantBox_->setEditable(true);
   nQuantBox_->setInsertPolicy(QComboBox::NoInsert);
-  for (const char* entry : orvane::TQuantilesForm::CountEntries) {
+  for (const char* entry : TQuantilesForm::CountEntries) {
     nQuantBox_->addItem(QString::fromLatin1(entry));
   }
-  nQuantBox_->lineEdit()->setMaxLength(orvane::TQuantilesForm::CountMaxLength);
+  nQuantBox_->lineEdit()->setMaxLength(TQuantilesForm::CountMaxLength);
   nQuantBox_->setCurrentIndex(0);
   nQuantBox_->installEventFilter(this);
   label->setBuddy(nQuantBox_);
@@ -155,7 +155,7 @@ TQuantilesForm::TQuantilesForm(TCase& c, QWidget* parent) : QDialog(parent), cas
   quantGrid_->setObjectName(QStringLiteral("QuantGrid"));
   quantGrid_->setModel(model_);
   quantGrid_->setItemDelegate(delegate_);
-  quantGrid_->setToolTip(QString::fromLatin1(orvane::TQuantilesForm::Hint));
+  quantGrid_->setToolTip(QString::fromLatin1(TQuantilesForm::Hint));
   quantGrid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
   quantGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
   quantGrid_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -190,23 +190,23 @@ TQuantilesForm::TQuantilesForm(TCase& c, QWidget* parent) : QDialog(parent), cas
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(nQuantBox_, &QComboBox::editTextChanged, this, &TQuantilesForm::NQuantBoxChange);
-  connect(okButton_, &QPushButton::clicked, this, &TQuantilesForm::OkButtonClick);
+  connect(nQuantBox_, &QComboBox::editTextChanged, this, &QuantileSetDialog::NQuantBoxChange);
+  connect(okButton_, &QPushButton::clicked, this, &QuantileSetDialog::OkButtonClick);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
   quantGrid_->setCurrentIndex(model_->index(0, 0));
   ShowCaption();
 }
 
-TQuantilesForm::~TQuantilesForm() = default;
+QuantileSetDialog::~QuantileSetDialog() = default;
 
-void TQuantilesForm::ShowCaption() { setWindowTitle(Text(logic_.WindowCaption())); }
+void QuantileSetDialog::ShowCaption() { setWindowTitle(Text(logic_.WindowCaption())); }
 
-void TQuantilesForm::NQuantBoxChange(const QString& text) {
+void QuantileSetDialog::NQuantBoxChange(const QString& text) {
   if (logic_.ChangeCountText(text.toStdString())) model_->CountChanged();
 }
 
-void TQuantilesForm::NQuantBoxExit() {
+void QuantileSetDialog::NQuantBoxExit() {
   const QString text = Text(logic_.CountTextOnExit());
   if (nQuantBox_->currentText() != text) {
     const QSignalBlocker block(nQuantBox_);
@@ -214,7 +214,7 @@ void TQuantilesForm::NQuantBoxExit() {
   }
 }
 
-bool TQuantilesForm::eventFilter(QObject* watched, QEvent* event) {
+bool QuantileSetDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == nQuantBox_) {
     if (event->type() == QEvent::FocusOut) NQuantBoxExit();
     if (event->type() == QEvent::KeyPress) {
@@ -228,7 +228,7 @@ bool TQuantilesForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TQuantilesForm::OkButtonClick() {
+void QuantileSetDialog::OkButtonClick() {
   delegate_->CommitOpenEditor();
   const bool valid = logic_.Ok(case_);
   ShowCaption();

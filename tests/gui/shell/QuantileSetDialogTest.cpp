@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "case/Globals.h"
-#include "gui/shell/NumQuant.h"
+#include "gui/shell/QuantileSetDialog.h"
 
 namespace orvane::gui {
 namespace {
@@ -20,11 +20,11 @@ constexpr const char* kDefaultHeader = "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=
 
 struct QuantilesDialog : ::testing::Test {
   TCase c;
-  std::unique_ptr<TQuantilesForm> form;
+  std::unique_ptr<QuantileSetDialog> form;
 
   void SetUp() override {
     c.HeaderLine = kDefaultHeader;
-    form = std::make_unique<TQuantilesForm>(c);
+    form = std::make_unique<QuantileSetDialog>(c);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
@@ -180,7 +180,7 @@ TEST_F(QuantilesDialog, CancelAndEscapeLeaveTheHeaderLine) {
 TEST(QuantilesDialogModal, ExecReturnsAfterOkWithTheNewHeader) {
   TCase c;
   c.HeaderLine = kDefaultHeader;
-  TQuantilesForm form(c);
+  QuantileSetDialog form(c);
   QTimer::singleShot(0, &form, [&form] { QTest::mouseClick(form.OkButton(), Qt::LeftButton); });
   EXPECT_EQ(form.exec(), QDialog::Accepted);
   EXPECT_NE(c.HeaderLine, kDefaultHeader);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/LogoWindow.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/SplashWindow.h"
 
 namespace {
 
@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
   if (caseFile) main.OpenCaseAtStart(QFileInfo(QFile::decodeName(caseFile)).absoluteFilePath());
   // The splash shows over the main window for a few seconds; with
   // ORVANE_NO_SPLASH set the program starts without it.
-  if (qEnvironmentVariableIsEmpty("ORVANE_NO_SPLASH")) orvane::gui::TLogoForm::ShowOver(&main);
+  if (qEnvironmentVariableIsEmpty("ORVANE_NO_SPLASH")) orvane::gui::SplashWindow::ShowOver(&main);
   return QApplication::exec();
 }

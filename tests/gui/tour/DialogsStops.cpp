@@ -10,10 +10,10 @@
 #include "case/Globals.h"
 #include "gui/shell/About.h"
 #include "gui/shell/HelpWindow.h"
-#include "gui/shell/LogoWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/NumberFormatDialog.h"
 #include "gui/shell/QuantileSetDialog.h"
+#include "gui/shell/SplashWindow.h"
 #include "tour/Tour.h"
 
 namespace {
@@ -74,7 +74,7 @@ ORVANE_TOUR_STOP(330, Splash) {
   orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
-  auto* logo = new orvane::gui::TLogoForm(&main, [] { return std::chrono::milliseconds{0}; });
+  auto* logo = new orvane::gui::SplashWindow(&main, [] { return std::chrono::milliseconds{0}; });
   logo->show();
   tour.Snap(QStringLiteral("splash"));
   logo->close();

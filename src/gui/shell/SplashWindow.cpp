@@ -1,4 +1,4 @@
-#include "gui/shell/LogoWindow.h"
+#include "gui/shell/SplashWindow.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -23,20 +23,20 @@ TJpegPicture LoadPicture() {
 
 }  // namespace
 
-orvane::TLogoForm::TClock TLogoForm::SteadyClock() {
+TLogoForm::TClock SplashWindow::SteadyClock() {
   return [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
   };
 }
 
-TLogoForm::TLogoForm(QWidget* mainWindow, orvane::TLogoForm::TClock now)
+SplashWindow::SplashWindow(QWidget* mainWindow, TLogoForm::TClock now)
     : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       logic_(std::move(now)) {
   setObjectName(QStringLiteral("LogoForm"));
-  setWindowTitle(QString::fromLatin1(orvane::TLogoForm::Caption));
+  setWindowTitle(QString::fromLatin1(TLogoForm::Caption));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(orvane::TLogoForm::PictureWidth, orvane::TLogoForm::PictureHeight);
+  setFixedSize(TLogoForm::PictureWidth, TLogoForm::PictureHeight);
 
   TJpegPicture picture = LoadPicture();
   picture_ = std::move(picture.Image);
@@ -45,12 +45,12 @@ TLogoForm::TLogoForm(QWidget* mainWindow, orvane::TLogoForm::TClock now)
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setSingleShot(true);
-  connect(timer1_, &QTimer::timeout, this, &TLogoForm::Timer1Timer);
+  connect(timer1_, &QTimer::timeout, this, &SplashWindow::Timer1Timer);
   FollowLogic();
 }
 
-TLogoForm* TLogoForm::ShowOver(QWidget* mainWindow) {
-  auto* logo = new TLogoForm(mainWindow);
+SplashWindow* SplashWindow::ShowOver(QWidget* mainWindow) {
+  auto* logo = new SplashWindow(mainWindow);
   if (!logo->PictureOk()) {
     delete logo;
     return nullptr;
@@ -62,7 +62,7 @@ TLogoForm* TLogoForm::ShowOver(QWidget* mainWindow) {
 // The Qt timer runs for what the rules say is left; it is started again
 // whenever the rules change the interval, and a timer that fires early is
 // simply started for the rest.
-void TLogoForm::FollowLogic() {
+void SplashWindow::FollowLogic() {
   if (!logic_.IsOpen()) {
     timer1_->stop();
     close();
@@ -71,12 +71,12 @@ void TLogoForm::FollowLogic() {
   timer1_->start(logic_.Remaining());
 }
 
-void TLogoForm::Timer1Timer() {
+void SplashWindow::Timer1Timer() {
   logic_.Tick();
   FollowLogic();
 }
 
-void TLogoForm::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (QWidget* owner = parentWidget()) {
     const QRect frame = owner->window()->frameGeometry();
@@ -84,7 +84,7 @@ void TLogoForm::showEvent(QShowEvent* event) {
   }
 }
 
-void TLogoForm::paintEvent(QPaintEvent* /*event*/) {
+void SplashWindow::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   // The picture is centred in the window.
@@ -92,13 +92,13 @@ void TLogoForm::paintEvent(QPaintEvent* /*event*/) {
   painter.drawImage(at, picture_);
 }
 
-void TLogoForm::mousePressEvent(QMouseEvent* event) {
+void SplashWindow::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   logic_.MouseDown();
   FollowLogic();
 }
 
-void TLogoForm::mouseReleaseEvent(QMouseEvent* event) {
+void SplashWindow::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
   logic_.MouseUp();
   FollowLogic();

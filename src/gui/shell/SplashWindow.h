@@ -1,7 +1,7 @@
 // The splash window: the program's picture, 640 x 480, frameless and on top,
 // centred on the main window, for 6 seconds after the start. A click closes
 // it; holding the mouse button on it keeps it up to 26 seconds from the press.
-// The timer rules live in shell/LogoWindow; the picture is decoded with
+// The timer rules live in app/LogoWindow; the picture is decoded with
 // libjpeg.
 #pragma once
 
@@ -14,18 +14,18 @@ class QTimer;
 
 namespace orvane::gui {
 
-class TLogoForm : public QWidget {
+class SplashWindow : public QWidget {
   Q_OBJECT
 
  public:
   // The steady clock of the running program.
-  static orvane::TLogoForm::TClock SteadyClock();
+  static TLogoForm::TClock SteadyClock();
 
   // A window of its own, owned by the main window; it deletes itself once
   // closed.
-  explicit TLogoForm(QWidget* mainWindow, orvane::TLogoForm::TClock now = SteadyClock());
+  explicit SplashWindow(QWidget* mainWindow, TLogoForm::TClock now = SteadyClock());
 
-  const orvane::TLogoForm& Logic() const { return logic_; }
+  const TLogoForm& Logic() const { return logic_; }
   QTimer* Timer1() const { return timer1_; }
   // Whether the picture decoded; without it the window is not worth showing.
   bool PictureOk() const { return !picture_.isNull(); }
@@ -33,7 +33,7 @@ class TLogoForm : public QWidget {
 
   // Made and shown at the start of the program, over the main window; nothing
   // when the picture cannot be decoded.
-  static TLogoForm* ShowOver(QWidget* mainWindow);
+  static SplashWindow* ShowOver(QWidget* mainWindow);
 
  public Q_SLOTS:
   void Timer1Timer();
@@ -47,7 +47,7 @@ class TLogoForm : public QWidget {
  private:
   void FollowLogic();
 
-  orvane::TLogoForm logic_;
+  TLogoForm logic_;
   QTimer* timer1_ = nullptr;
   QImage picture_;
   QString pictureError_;

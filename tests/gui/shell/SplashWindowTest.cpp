@@ -7,22 +7,22 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/shell/LogoWindow.h"
+#include "gui/shell/SplashWindow.h"
 
 namespace orvane::gui {
 namespace {
 
 using std::chrono::milliseconds;
 
-struct SplashWindow : ::testing::Test {
+struct SplashOverMain : ::testing::Test {
   QWidget main;
   milliseconds now{50000};
-  QPointer<TLogoForm> logo;
+  QPointer<SplashWindow> logo;
 
   void SetUp() override {
     main.setGeometry(100, 80, 1000, 700);
     main.show();
-    logo = new TLogoForm(&main, [this] { return now; });
+    logo = new SplashWindow(&main, [this] { return now; });
     logo->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(logo));
   }
@@ -38,7 +38,7 @@ struct SplashWindow : ::testing::Test {
   }
 };
 
-TEST_F(SplashWindow, IsAFramelessPictureOnTopCentredOnTheMainWindow) {
+TEST_F(SplashOverMain, IsAFramelessPictureOnTopCentredOnTheMainWindow) {
   ASSERT_TRUE(logo->PictureOk()) << logo->PictureError().toStdString();
   EXPECT_TRUE(logo->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(logo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -49,7 +49,7 @@ TEST_F(SplashWindow, IsAFramelessPictureOnTopCentredOnTheMainWindow) {
   EXPECT_EQ(logo->windowTitle(), "Logo");
 }
 
-TEST_F(SplashWindow, TheTimerClosesItAfterSixSeconds) {
+TEST_F(SplashOverMain, TheTimerClosesItAfterSixSeconds) {
   EXPECT_EQ(logo->Timer1()->interval(), 6000);
   EXPECT_TRUE(logo->Timer1()->isActive());
   // A timer that fires early is started again for the rest.
@@ -60,13 +60,13 @@ TEST_F(SplashWindow, TheTimerClosesItAfterSixSeconds) {
   EXPECT_TRUE(Closed());
 }
 
-TEST_F(SplashWindow, AClickClosesItAtOnce) {
+TEST_F(SplashOverMain, AClickClosesItAtOnce) {
   now = milliseconds{51000};
   QTest::mouseClick(logo, Qt::LeftButton, {}, QPoint(320, 240));
   EXPECT_TRUE(Closed());
 }
 
-TEST_F(SplashWindow, HoldingTheButtonKeepsItUpToTwentySixSecondsFromThePress) {
+TEST_F(SplashOverMain, HoldingTheButtonKeepsItUpToTwentySixSecondsFromThePress) {
   now = milliseconds{52000};
   QTest::mousePress(logo, Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_EQ(logo->Timer1()->interval(), 26000);
@@ -78,7 +78,7 @@ TEST_F(SplashWindow, HoldingTheButtonKeepsItUpToTwentySixSecondsFromThePress) {
   EXPECT_TRUE(Closed());
 }
 
-TEST_F(SplashWindow, ReleasingTheHeldButtonClosesIt) {
+TEST_F(SplashOverMain, ReleasingTheHeldButtonClosesIt) {
   now = milliseconds{52000};
   QTest::mousePress(logo, Qt::LeftButton, {}, QPoint(100, 100));
   FireTimerAt(10000);

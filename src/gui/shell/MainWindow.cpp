@@ -26,7 +26,7 @@
 #include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
-#include "gui/shell/About.h"
+#include "gui/shell/AboutDialog.h"
 #include "gui/shell/EditCommands.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/NumberFormatDialog.h"
@@ -695,10 +695,10 @@ void MainWindow::WireDialogs() {
     dialog->activateWindow();
   });
   // One about box at a time; the command brings an open one to the front.
-  auto about = std::make_shared<QPointer<TAbout>>();
+  auto about = std::make_shared<QPointer<AboutDialog>>();
   connect(AboutWORVANE1, &QAction::triggered, this, [this, about] {
     if (about->isNull()) {
-      *about = new TAbout(this);
+      *about = new AboutDialog(this);
       (*about)->setAttribute(Qt::WA_DeleteOnClose);
     }
     (*about)->show();

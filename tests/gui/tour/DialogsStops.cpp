@@ -8,7 +8,7 @@
 #include <QTableView>
 
 #include "case/Globals.h"
-#include "gui/shell/About.h"
+#include "gui/shell/AboutDialog.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/NumberFormatDialog.h"

@@ -11,11 +11,11 @@ class QPushButton;
 
 namespace orvane::gui {
 
-class TAbout : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TAbout(QWidget* owner = nullptr);
+  explicit AboutDialog(QWidget* owner = nullptr);
 
   QLabel* Label1() const { return label1_; }
   QLabel* Label2() const { return label2_; }

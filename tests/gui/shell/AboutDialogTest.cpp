@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/About.h"
-#include "gui/shell/About.h"
+#include "gui/shell/AboutDialog.h"
 #include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
@@ -18,7 +18,7 @@ namespace {
 
 TEST(AboutBox, ShowsTheTitleAndTheLimitsInTwoBoldLabels) {
   QWidget owner;
-  TAbout about(&owner);
+  AboutDialog about(&owner);
   EXPECT_EQ(about.windowTitle(), "About Orvane");
   EXPECT_EQ(about.Label1()->text(), "Orvane v1.0");
   EXPECT_EQ(about.Label2()->text(), "(max 1000 experts / 1000 items supported)");
@@ -30,7 +30,7 @@ TEST(AboutBox, ShowsTheTitleAndTheLimitsInTwoBoldLabels) {
 
 TEST(AboutBox, IsAFixedSizeWindowOnTopOfItsOwnerAndNotModal) {
   QWidget owner;
-  TAbout about(&owner);
+  AboutDialog about(&owner);
   EXPECT_EQ(about.size(), QSize(439, 367));
   EXPECT_EQ(about.minimumSize(), about.maximumSize());
   EXPECT_TRUE(about.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -41,7 +41,7 @@ TEST(AboutBox, IsAFixedSizeWindowOnTopOfItsOwnerAndNotModal) {
 // The painted lines must fit the window: a fixed-pitch font, every line
 // within the width, the block above the labels' bottom and the OK button.
 TEST(AboutBox, TheTextBlockFitsBetweenTheLabelsAndTheButton) {
-  TAbout about;
+  AboutDialog about;
   EXPECT_TRUE(QFontInfo(about.TextFont()).fixedPitch());
   const QFontMetrics metrics(about.TextFont());
   const auto lines = AboutTextLines();
@@ -55,7 +55,7 @@ TEST(AboutBox, TheTextBlockFitsBetweenTheLabelsAndTheButton) {
 }
 
 TEST(AboutBox, OkClosesIt) {
-  QPointer<TAbout> about = new TAbout;
+  QPointer<AboutDialog> about = new AboutDialog;
   about->setAttribute(Qt::WA_DeleteOnClose);
   about->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
@@ -69,14 +69,14 @@ TEST(AboutBox, TheHelpMenuShowsOneAboutBoxOwnedByTheMainWindow) {
   main.show();
   main.AboutWORVANE1->trigger();
   main.AboutWORVANE1->trigger();
-  const auto boxes = main.findChildren<TAbout*>();
+  const auto boxes = main.findChildren<AboutDialog*>();
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes.front()->isVisible());
   QTest::mouseClick(boxes.front()->OKButton(), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(main.findChildren<TAbout*>().isEmpty());
+  EXPECT_TRUE(main.findChildren<AboutDialog*>().isEmpty());
   main.AboutWORVANE1->trigger();
-  EXPECT_EQ(main.findChildren<TAbout*>().size(), 1);
+  EXPECT_EQ(main.findChildren<AboutDialog*>().size(), 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "gui/shell/About.h"
+#include "gui/shell/AboutDialog.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -48,7 +48,7 @@ QFont FixedPitchFont() {
 
 }  // namespace
 
-TAbout::TAbout(QWidget* owner) : QDialog(owner) {
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("About"));
   setWindowTitle(QString::fromLatin1(AboutCaption));
   setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -76,12 +76,12 @@ TAbout::TAbout(QWidget* owner) : QDialog(owner) {
   connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-int TAbout::LineTop(int spacedTop) const {
+int AboutDialog::LineTop(int spacedTop) const {
   return AboutTextTop + (spacedTop - AboutTextTop) / AboutLinePitch * pitch_;
 }
 
 // The whole block is painted on every paint: it lives in no control.
-void TAbout::paintEvent(QPaintEvent* /*event*/) {
+void AboutDialog::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().brush(QPalette::Window));
   painter.setFont(textFont_);
@@ -92,7 +92,7 @@ void TAbout::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void TAbout::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Centred on its owner.
   if (QWidget* owner = parentWidget()) {

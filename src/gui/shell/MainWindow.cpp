@@ -21,7 +21,7 @@
 #include "files/Settings.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/distributions/DistribForm.h"
-#include "gui/reports/ItemsBox.h"
+#include "gui/reports/ItemsBoxDialog.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpertsSheetWindow.h"
@@ -607,7 +607,7 @@ void MainWindow::ExportItemsCommand(TExportKind kind) {
   // The lists follow the slots: their gaps are closed first.
   CompactExperts(Case(), 1);
   CompactItems(Case(), 1);
-  auto* dlg = new TItemsListBoxForm(Case(), kind, Format(), Output(), Prompts(), this);
+  auto* dlg = new ItemsBoxDialog(Case(), kind, Format(), Output(), Prompts(), this);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   if (dlg->Model().ClosesAtOnce()) {
     delete dlg;

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "files/CaseLoad.h"
-#include "gui/reports/ItemsBox.h"
+#include "gui/reports/ItemsBoxDialog.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/QuantileSetDialog.h"
 #include "support/CaseBuilder.h"
@@ -108,12 +108,12 @@ TEST_F(ReportCommands, TheExportDialogOpensOnlyWithItemsAndExpertsToChoose) {
   main->Quantiles1->setEnabled(true);
   main->Quantiles1->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(main->findChild<TItemsListBoxForm*>(), nullptr) << "no case: nothing to choose";
+  EXPECT_EQ(main->findChild<ItemsBoxDialog*>(), nullptr) << "no case: nothing to choose";
 
   LoadReactor();
   main->Distributions1->setEnabled(true);
   main->Distributions1->trigger();
-  auto* dlg = main->findChild<TItemsListBoxForm*>();
+  auto* dlg = main->findChild<ItemsBoxDialog*>();
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->Model().Kind, TExportKind::Distributions);

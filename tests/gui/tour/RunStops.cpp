@@ -18,7 +18,7 @@
 #include "distributions/DistributionChoice.h"
 #include "distributions/ExcDistr.h"
 #include "gui/distributions/DistribForm.h"
-#include "gui/reports/ItemsBox.h"
+#include "gui/reports/ItemsBoxDialog.h"
 #include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
@@ -105,7 +105,7 @@ ORVANE_TOUR_STOP(420, RangeGraphItems) {
 ORVANE_TOUR_STOP(430, ExportDialog) {
   auto main = MainWithExample();
   main->Distributions1->trigger();
-  auto* dialog = main->findChild<orvane::gui::TItemsListBoxForm*>();
+  auto* dialog = main->findChild<orvane::gui::ItemsBoxDialog*>();
   if (!dialog) return;
   dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
   for (int row : {0, 2}) dialog->ItemsListBox()->item(row)->setCheckState(Qt::Checked);

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "files/CaseLoad.h"
-#include "gui/reports/ItemsBox.h"
+#include "gui/reports/ItemsBoxDialog.h"
 #include "support/CliRunner.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
@@ -41,7 +41,7 @@ struct ExportDialog : ::testing::Test {
   TTextClipboard clipboard;
   TOutputChannel out;
   ScriptedPrompts prompts;
-  std::unique_ptr<TItemsListBoxForm> dlg;
+  std::unique_ptr<ItemsBoxDialog> dlg;
 
   void SetUp() override {
     CopyReactor(dir.path());
@@ -50,7 +50,7 @@ struct ExportDialog : ::testing::Test {
     out.Clipboard = &clipboard;
   }
   void Open(TExportKind kind) {
-    dlg = std::make_unique<TItemsListBoxForm>(c, kind, format, out, prompts);
+    dlg = std::make_unique<ItemsBoxDialog>(c, kind, format, out, prompts);
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
   }

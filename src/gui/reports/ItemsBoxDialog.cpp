@@ -1,4 +1,4 @@
-#include "gui/reports/ItemsBox.h"
+#include "gui/reports/ItemsBoxDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +30,8 @@ QListWidget* MakeList(const TCheckList& list, const char* name, QWidget* parent)
 
 }  // namespace
 
-TItemsListBoxForm::TItemsListBoxForm(TCase& c, TExportKind kind, TNumFormat& format,
-                                     TOutputChannel& out, IPrompts& prompts, QWidget* parent)
+ItemsBoxDialog::ItemsBoxDialog(TCase& c, TExportKind kind, TNumFormat& format, TOutputChannel& out,
+                               IPrompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       c_(c),
       format_(format),
@@ -86,10 +86,10 @@ TItemsListBoxForm::TItemsListBoxForm(TCase& c, TExportKind kind, TNumFormat& for
   connect(singleFile_, &QCheckBox::toggled, this, [this](bool on) {
     if (!showing_) model_.SingleFile = on;
   });
-  connect(export_, &QPushButton::clicked, this, &TItemsListBoxForm::ExportClicked);
+  connect(export_, &QPushButton::clicked, this, &ItemsBoxDialog::ExportClicked);
 }
 
-void TItemsListBoxForm::ShowChecks(QListWidget* view, const TCheckList& list) {
+void ItemsBoxDialog::ShowChecks(QListWidget* view, const TCheckList& list) {
   showing_ = true;
   for (int r = 0; r < view->count(); ++r)
     view->item(r)->setCheckState(list.Ticked[static_cast<std::size_t>(r)] ? Qt::Checked
@@ -97,7 +97,7 @@ void TItemsListBoxForm::ShowChecks(QListWidget* view, const TCheckList& list) {
   showing_ = false;
 }
 
-void TItemsListBoxForm::ShowBoxes() {
+void ItemsBoxDialog::ShowBoxes() {
   showing_ = true;
   toClipboard_->setChecked(model_.ToClipboard);
   singleFile_->setVisible(model_.SingleFileVisible());
@@ -106,7 +106,7 @@ void TItemsListBoxForm::ShowBoxes() {
   showing_ = false;
 }
 
-bool TItemsListBoxForm::eventFilter(QObject* watched, QEvent* event) {
+bool ItemsBoxDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     TCheckList* list = watched == items_     ? &model_.Items
@@ -124,7 +124,7 @@ bool TItemsListBoxForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TItemsListBoxForm::changeEvent(QEvent* event) {
+void ItemsBoxDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
@@ -135,7 +135,7 @@ void TItemsListBoxForm::changeEvent(QEvent* event) {
   }
 }
 
-void TItemsListBoxForm::ExportClicked() {
+void ItemsBoxDialog::ExportClicked() {
   exporting_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (model_.Kind == TExportKind::Distributions) ComputeMissingRanges(c_);

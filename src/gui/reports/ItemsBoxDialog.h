@@ -15,12 +15,12 @@ class QPushButton;
 
 namespace orvane::gui {
 
-class TItemsListBoxForm : public QDialog {
+class ItemsBoxDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TItemsListBoxForm(TCase& c, TExportKind kind, TNumFormat& format, TOutputChannel& out,
-                    IPrompts& prompts, QWidget* parent = nullptr);
+  ItemsBoxDialog(TCase& c, TExportKind kind, TNumFormat& format, TOutputChannel& out,
+                 IPrompts& prompts, QWidget* parent = nullptr);
 
   TExportDialog& Model() { return model_; }
   QListWidget* ItemsListBox() const { return items_; }

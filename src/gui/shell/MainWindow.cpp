@@ -22,7 +22,7 @@
 #include "gui/common/QtPrompts.h"
 #include "gui/distributions/DistribForm.h"
 #include "gui/reports/ItemsBoxDialog.h"
-#include "gui/reports/RangeGraph.h"
+#include "gui/reports/RangeGraphWindow.h"
 #include "gui/run/RunWindow.h"
 #include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
@@ -547,8 +547,8 @@ void MainWindow::WireShell() {
 
 // --- runwin: the run window, range graphs, exports ----------------------------------
 void MainWindow::WireRunWindow() {
-  rangeGraphs_ = std::make_unique<TRangeGraphs>(*mdi_, Case(), Format(), this);
-  connect(rangeGraphs_.get(), &TRangeGraphs::Changed, this, [this] {
+  rangeGraphs_ = std::make_unique<RangeGraphWindows>(*mdi_, Case(), Format(), this);
+  connect(rangeGraphs_.get(), &RangeGraphWindows::Changed, this, [this] {
     SetRangeGraphOpen(rangeGraphs_->AnyOpen());
     UpdateMenuItems();
   });

@@ -31,7 +31,7 @@ namespace orvane::gui {
 
 class QtPrompts;
 class QtClipboard;
-class TRangeGraphs;
+class RangeGraphWindows;
 class RunWindow;
 class TEditCommands;
 class TPlotWindow;
@@ -248,7 +248,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   // The run window, while it exists.
   RunWindow* RunWindowIfOpen() const;
   QMdiSubWindow* RunSubWindow() const { return runSub_; }
-  TRangeGraphs& RangeGraphs() { return *rangeGraphs_; }
+  RangeGraphWindows& RangeGraphs() { return *rangeGraphs_; }
   // The run window's part of TRunListener.
   void ShowMessage(const std::string& text) override;
   void BusyCursor(bool busy) override;
@@ -296,7 +296,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   void LockForRun(bool locked);
   void ExportItemsCommand(TExportKind kind);
   QPointer<QMdiSubWindow> runSub_;
-  std::unique_ptr<TRangeGraphs> rangeGraphs_;
+  std::unique_ptr<RangeGraphWindows> rangeGraphs_;
   bool runLocked_ = false;
 
   std::unique_ptr<TApp> app_;

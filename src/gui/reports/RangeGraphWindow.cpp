@@ -1,4 +1,4 @@
-#include "gui/reports/RangeGraph.h"
+#include "gui/reports/RangeGraphWindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -32,8 +32,8 @@ QString ViewText(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TRangeGraphWindow::TRangeGraphWindow(TCase& c, const TEngine& eng, TNumFormat& format, int mode,
-                                     QWidget* parent)
+RangeGraphWindow::RangeGraphWindow(TCase& c, const TEngine& eng, TNumFormat& format, int mode,
+                                   QWidget* parent)
     : QWidget(parent), mode_(mode), lines_(BuildRangeGraph(c, eng, format, mode)) {
   setObjectName(QStringLiteral("RangeGraphWindow"));
   setWindowTitle(FromCase(RangeGraphCaption(mode)));
@@ -65,44 +65,44 @@ TRangeGraphWindow::TRangeGraphWindow(TCase& c, const TEngine& eng, TNumFormat& f
   resize(width, fm.lineSpacing() * 30 + hint_->sizeHint().height() + 16);
 }
 
-TOutputOutcome TRangeGraphWindow::Save(TOutputChannel& out, IOutputPrompts& prompts,
-                                       const std::string& caseName) {
+TOutputOutcome RangeGraphWindow::Save(TOutputChannel& out, IOutputPrompts& prompts,
+                                      const std::string& caseName) {
   return SaveRangeGraph(lines_, mode_, out, prompts, caseName);
 }
 
-TRangeGraphs::TRangeGraphs(QMdiArea& area, TCase& c, TNumFormat& format, QObject* parent)
+RangeGraphWindows::RangeGraphWindows(QMdiArea& area, TCase& c, TNumFormat& format, QObject* parent)
     : QObject(parent), area_(area), c_(c), format_(format) {
-  connect(&area_, &QMdiArea::subWindowActivated, this, &TRangeGraphs::Activated);
+  connect(&area_, &QMdiArea::subWindowActivated, this, &RangeGraphWindows::Activated);
 }
 
-TRangeGraphs::~TRangeGraphs() = default;
+RangeGraphWindows::~RangeGraphWindows() = default;
 
-TRangeGraphWindow* TRangeGraphs::Window(int mode) const {
+RangeGraphWindow* RangeGraphWindows::Window(int mode) const {
   QMdiSubWindow* w = windows_[Index(mode)];
-  return w ? qobject_cast<TRangeGraphWindow*>(w->widget()) : nullptr;
+  return w ? qobject_cast<RangeGraphWindow*>(w->widget()) : nullptr;
 }
 
-QMdiSubWindow* TRangeGraphs::SubWindow(int mode) const { return windows_[Index(mode)]; }
+QMdiSubWindow* RangeGraphWindows::SubWindow(int mode) const { return windows_[Index(mode)]; }
 
-void TRangeGraphs::Activated(QMdiSubWindow* w) {
+void RangeGraphWindows::Activated(QMdiSubWindow* w) {
   for (int mode : {RangeItemwise, RangeExpertwise})
     if (w && w == windows_[Index(mode)]) state_.Activate(mode);
 }
 
-void TRangeGraphs::Forget(int mode) {
+void RangeGraphWindows::Forget(int mode) {
   windows_[Index(mode)] = nullptr;
   state_.Close(mode);
   Q_EMIT Changed();
 }
 
-void TRangeGraphs::Drop(int mode) {
+void RangeGraphWindows::Drop(int mode) {
   QMdiSubWindow* w = windows_[Index(mode)];
   if (!w) return;
   Forget(mode);
   w->close();
 }
 
-void TRangeGraphs::Show(int mode, bool reuse, const TEngine& eng, IPrompts& prompts) {
+void RangeGraphWindows::Show(int mode, bool reuse, const TEngine& eng, IPrompts& prompts) {
   if (QMdiSubWindow* old = windows_[Index(mode)]) {
     if (reuse) {
       if (old->isMinimized()) old->showNormal();
@@ -115,7 +115,7 @@ void TRangeGraphs::Show(int mode, bool reuse, const TEngine& eng, IPrompts& prom
     Drop(mode);
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  auto* graph = new TRangeGraphWindow(c_, eng, format_, mode);
+  auto* graph = new RangeGraphWindow(c_, eng, format_, mode);
   QApplication::restoreOverrideCursor();
   QMdiSubWindow* sub = area_.addSubWindow(graph);
   sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -133,15 +133,15 @@ void TRangeGraphs::Show(int mode, bool reuse, const TEngine& eng, IPrompts& prom
   if (graph->Truncated()) prompts.ShowMessage(RangeGraphTooLong);
 }
 
-void TRangeGraphs::CloseAll() {
+void RangeGraphWindows::CloseAll() {
   for (int mode : {RangeExpertwise, RangeItemwise}) Drop(mode);
 }
 
-TOutputOutcome TRangeGraphs::Save(TOutputChannel& out, IOutputPrompts& prompts,
-                                  const std::string& caseName) {
+TOutputOutcome RangeGraphWindows::Save(TOutputChannel& out, IOutputPrompts& prompts,
+                                       const std::string& caseName) {
   int mode = state_.CurrentMode();
   if (!Window(mode)) mode = Window(RangeExpertwise) ? RangeExpertwise : RangeItemwise;
-  TRangeGraphWindow* w = Window(mode);
+  RangeGraphWindow* w = Window(mode);
   if (!w) return TOutputOutcome::Cancel();
   return w->Save(out, prompts, caseName);
 }

@@ -16,7 +16,7 @@
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "files/WeightsFile.h"
-#include "gui/reports/RangeGraph.h"
+#include "gui/reports/RangeGraphWindow.h"
 #include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/CaseDump.h"
@@ -69,7 +69,7 @@ struct GraphSession : ::testing::Test {
   int GraphWindows() const {
     int n = 0;
     for (QMdiSubWindow* w : main->MdiArea()->subWindowList())
-      if (qobject_cast<TRangeGraphWindow*>(w->widget())) ++n;
+      if (qobject_cast<RangeGraphWindow*>(w->widget())) ++n;
     return n;
   }
 };
@@ -96,7 +96,7 @@ TEST_F(GraphSession, TheGraphsAreTheBatchProgramsAndSaveWithTheirExtension) {
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     Click(Frm().*k.button);
-    TRangeGraphWindow* w = main->RangeGraphs().Window(k.mode);
+    RangeGraphWindow* w = main->RangeGraphs().Window(k.mode);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(main->RangeGraphs().SubWindow(k.mode)->windowTitle(),
               k.mode == RangeExpertwise ? "Range Graph (Experts)" : "Range Graph (Items)");
@@ -152,7 +152,7 @@ TEST_F(GraphSession, ASecondRequestReusesTheWindowAndANewRunMakesBothStale) {
   QApplication::processEvents();
   ASSERT_TRUE(WaitUntil([&] { return oldExperts.isNull() && oldItems.isNull(); }));
   EXPECT_EQ(main->RangeGraphs().Window(RangeExpertwise), nullptr);
-  TRangeGraphWindow* fresh = main->RangeGraphs().Window(RangeItemwise);
+  RangeGraphWindow* fresh = main->RangeGraphs().Window(RangeItemwise);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(GraphWindows(), 1);
   EXPECT_EQ(fresh->Lines().size(), linesBefore + 14);
@@ -171,11 +171,11 @@ TEST(RangeGraphWindow, AGraphLongerThanTheViewSaysSoAndIsSavedWhole) {
   BuildAssessMap(*c);
   TNumFormat format;
   QMdiArea area;
-  TRangeGraphs graphs(area, *c, format);
+  RangeGraphWindows graphs(area, *c, format);
   ScriptedPrompts prompts;
   const TEngine engine;
   graphs.Show(RangeItemwise, false, engine, prompts);
-  TRangeGraphWindow* w = graphs.Window(RangeItemwise);
+  RangeGraphWindow* w = graphs.Window(RangeItemwise);
   ASSERT_NE(w, nullptr);
   ASSERT_GT(w->Lines().size(), RangeGraphViewLines);
   EXPECT_EQ(prompts.Messages, std::vector<std::string>{RangeGraphTooLong});

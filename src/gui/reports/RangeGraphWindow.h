@@ -20,14 +20,14 @@ class QPlainTextEdit;
 
 namespace orvane::gui {
 
-class TRangeGraphWindow : public QWidget {
+class RangeGraphWindow : public QWidget {
   Q_OBJECT
 
  public:
   // Builds the graph of `mode` (RangeExpertwise or RangeItemwise) from the
   // case; the items keep the intrinsic ranges it computed.
-  TRangeGraphWindow(TCase& c, const TEngine& eng, TNumFormat& format, int mode,
-                    QWidget* parent = nullptr);
+  RangeGraphWindow(TCase& c, const TEngine& eng, TNumFormat& format, int mode,
+                   QWidget* parent = nullptr);
 
   int Mode() const { return mode_; }
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -46,12 +46,12 @@ class TRangeGraphWindow : public QWidget {
 };
 
 // The main window's two range graph windows.
-class TRangeGraphs : public QObject {
+class RangeGraphWindows : public QObject {
   Q_OBJECT
 
  public:
-  TRangeGraphs(QMdiArea& area, TCase& c, TNumFormat& format, QObject* parent = nullptr);
-  ~TRangeGraphs() override;
+  RangeGraphWindows(QMdiArea& area, TCase& c, TNumFormat& format, QObject* parent = nullptr);
+  ~RangeGraphWindows() override;
 
   // The run window's range graph command: the window of `mode` is brought to
   // the front when `reuse` holds and it exists; otherwise a new one replaces
@@ -63,7 +63,7 @@ class TRangeGraphs : public QObject {
   // one is closed). Nothing happens without a window.
   TOutputOutcome Save(TOutputChannel& out, IOutputPrompts& prompts, const std::string& caseName);
 
-  TRangeGraphWindow* Window(int mode) const;
+  RangeGraphWindow* Window(int mode) const;
   QMdiSubWindow* SubWindow(int mode) const;
   const TRangeGraphWindows& State() const { return state_; }
   bool AnyOpen() const { return state_.CanSave(); }

@@ -20,7 +20,7 @@
 #include "files/RFiles.h"
 #include "files/Settings.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/distributions/DistribForm.h"
+#include "gui/distributions/DistribDialog.h"
 #include "gui/reports/ItemsBoxDialog.h"
 #include "gui/reports/RangeGraphWindow.h"
 #include "gui/run/RunWindow.h"
@@ -592,7 +592,7 @@ void MainWindow::WireRunWindow() {
   // its working state is the program's one (a second right-click meanwhile
   // would overwrite the first dialog's saved distribution).
   SetDistributionDialogOpener([this](ItemsSheetWindow&) {
-    TDistribDlg dlg(
+    DistribDialog dlg(
         App().DistribForm, Case(), View().CurrentExpert, Format(), [this] { UpdateMenuItems(); },
         this);
     dlg.exec();

@@ -15,7 +15,7 @@
 
 #include "distributions/ExcDistr.h"
 #include "files/WeightsFile.h"
-#include "gui/distributions/DistribForm.h"
+#include "gui/distributions/DistribDialog.h"
 #include "gui/run/RunWindow.h"
 #include "support/CliRunner.h"
 #include "support/GuiSupport.h"
@@ -147,7 +147,7 @@ TEST_F(RunInMain, ADistributionChosenOnAnAssessmentsSheetGoesThroughTheDialogInt
   // The dialog is modal: its answer comes once it is up.
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    auto* dlg = qobject_cast<TDistribDlg*>(QApplication::activeModalWidget());
+    auto* dlg = qobject_cast<DistribDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dlg, nullptr);
     seen = true;
     EXPECT_EQ(dlg->windowTitle(), "AHansen / ReliefLeak");

@@ -17,7 +17,7 @@
 
 #include "distributions/DistributionChoice.h"
 #include "distributions/ExcDistr.h"
-#include "gui/distributions/DistribForm.h"
+#include "gui/distributions/DistribDialog.h"
 #include "gui/reports/ItemsBoxDialog.h"
 #include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
@@ -123,8 +123,8 @@ ORVANE_TOUR_STOP(440, DistributionDialog) {
   orvane::PrepareDistributionDialog(form, main->View(), c.Experts[2].get(), c.Items[3].get(), a);
   orvane::ChooseDistribution(a, orvane::DistNormal, c.Quantiles.Count);
   {
-    orvane::gui::TDistribDlg dlg(form, c, main->View().CurrentExpert, main->Format(), {},
-                                 main.get());
+    orvane::gui::DistribDialog dlg(form, c, main->View().CurrentExpert, main->Format(), {},
+                                   main.get());
     dlg.show();
     dlg.move(main->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
     tour.Snap(QStringLiteral("distribution-dialog"));
@@ -132,7 +132,8 @@ ORVANE_TOUR_STOP(440, DistributionDialog) {
   }
   orvane::PrepareDistributionDialog(form, main->View(), c.Experts[2].get(), c.Items[3].get(), a);
   orvane::ChooseDistribution(a, orvane::DistGamma, c.Quantiles.Count);
-  orvane::gui::TDistribDlg dlg(form, c, main->View().CurrentExpert, main->Format(), {}, main.get());
+  orvane::gui::DistribDialog dlg(form, c, main->View().CurrentExpert, main->Format(), {},
+                                 main.get());
   dlg.show();
   dlg.move(main->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
   dlg.ParamEdit(2)->setText(QStringLiteral("0"));

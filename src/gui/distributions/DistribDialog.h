@@ -16,15 +16,15 @@ class QPushButton;
 
 namespace orvane::gui {
 
-class TDistribDlg : public QDialog {
+class DistribDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `form` has been prepared by the items sheet (current item, saved copy,
   // the chosen family stored in the assessment). `closed` runs after the
   // assessment took the result, so that the sheets show it.
-  TDistribDlg(TDistribForm& form, TCase& c, TExpertRec* currentExpert, const TNumFormat& format,
-              std::function<void()> closed, QWidget* parent = nullptr);
+  DistribDialog(TDistribForm& form, TCase& c, TExpertRec* currentExpert, const TNumFormat& format,
+                std::function<void()> closed, QWidget* parent = nullptr);
 
   TDistribForm& Form() { return form_; }
   QLineEdit* ParamEdit(int i) const { return edits_[static_cast<std::size_t>(i)]; }

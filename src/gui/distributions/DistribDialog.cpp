@@ -1,4 +1,4 @@
-#include "gui/distributions/DistribForm.h"
+#include "gui/distributions/DistribDialog.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -32,8 +32,9 @@ void Colour(QLineEdit* edit, bool red) {
 
 }  // namespace
 
-TDistribDlg::TDistribDlg(TDistribForm& form, TCase& c, TExpertRec* currentExpert,
-                         const TNumFormat& format, std::function<void()> closed, QWidget* parent)
+DistribDialog::DistribDialog(TDistribForm& form, TCase& c, TExpertRec* currentExpert,
+                             const TNumFormat& format, std::function<void()> closed,
+                             QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       form_(form),
       c_(c),
@@ -79,8 +80,8 @@ TDistribDlg::TDistribDlg(TDistribForm& form, TCase& c, TExpertRec* currentExpert
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setObjectName(QStringLiteral("CancelButton"));
   cancel_->setAutoDefault(false);
-  connect(ok_, &QPushButton::clicked, this, &TDistribDlg::OkClicked);
-  connect(cancel_, &QPushButton::clicked, this, &TDistribDlg::reject);
+  connect(ok_, &QPushButton::clicked, this, &DistribDialog::OkClicked);
+  connect(cancel_, &QPushButton::clicked, this, &DistribDialog::reject);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -99,7 +100,7 @@ TDistribDlg::TDistribDlg(TDistribForm& form, TCase& c, TExpertRec* currentExpert
   Show();
 }
 
-void TDistribDlg::Show() {
+void DistribDialog::Show() {
   setWindowTitle(FromCase(form_.Caption()));
   heading_->setText(FromCase(form_.Heading()));
   for (int i = 1; i <= MaxDistParams; ++i) {
@@ -116,7 +117,7 @@ void TDistribDlg::Show() {
   errString_->setVisible(form_.ErrStringLabel().Visible);
 }
 
-bool TDistribDlg::eventFilter(QObject* watched, QEvent* event) {
+bool DistribDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && !done_) {
     // Leaving an edit for another control checks it; the window losing the
     // focus as a whole does not.
@@ -129,13 +130,13 @@ bool TDistribDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TDistribDlg::Leave(int i) {
+void DistribDialog::Leave(int i) {
   if (done_) return;
   form_.ValidateParam(i);
   Show();
 }
 
-void TDistribDlg::OkClicked() {
+void DistribDialog::OkClicked() {
   if (done_) return;
   if (!form_.OkButtonClick()) {
     Show();
@@ -145,7 +146,7 @@ void TDistribDlg::OkClicked() {
   accept();
 }
 
-void TDistribDlg::reject() {
+void DistribDialog::reject() {
   if (!done_) {
     form_.CancelButtonClick();
     Finish();
@@ -153,7 +154,7 @@ void TDistribDlg::reject() {
   QDialog::reject();
 }
 
-void TDistribDlg::Finish() {
+void DistribDialog::Finish() {
   if (done_) return;
   done_ = true;
   form_.Close(c_);

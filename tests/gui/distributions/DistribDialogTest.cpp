@@ -15,7 +15,7 @@
 #include "case/Utils.h"
 #include "distributions/DistributionChoice.h"
 #include "distributions/ExcDistr.h"
-#include "gui/distributions/DistribForm.h"
+#include "gui/distributions/DistribDialog.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane::gui {
@@ -31,7 +31,7 @@ struct DistributionDialog : ::testing::Test {
   TDistribForm form;
   TNumFormat format;
   int closed = 0;
-  std::unique_ptr<TDistribDlg> dlg;
+  std::unique_ptr<DistribDialog> dlg;
 
   TAssessRec& A() { return *c->Experts[1]->Assess[1]; }
 
@@ -39,7 +39,8 @@ struct DistributionDialog : ::testing::Test {
   void Open(int kind) {
     PrepareDistributionDialog(form, view, c->Experts[1].get(), c->Items[1].get(), A());
     ChooseDistribution(A(), kind, c->Quantiles.Count);
-    dlg = std::make_unique<TDistribDlg>(form, *c, view.CurrentExpert, format, [this] { ++closed; });
+    dlg =
+        std::make_unique<DistribDialog>(form, *c, view.CurrentExpert, format, [this] { ++closed; });
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
   }
@@ -118,12 +119,12 @@ TEST_F(DistributionDialog, RefusedParametersAreRedAndTheDialogStays) {
 TEST_F(DistributionDialog, CancelEscapeAndTheCloseBoxPutTheFormerDistributionBack) {
   struct Way {
     const char* name;
-    void (*close)(TDistribDlg&);
+    void (*close)(DistribDialog&);
   };
   const Way ways[] = {
-      {"Cancel", [](TDistribDlg& d) { QTest::mouseClick(d.CancelButton(), Qt::LeftButton); }},
-      {"Esc", [](TDistribDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-      {"close box", [](TDistribDlg& d) { d.close(); }},
+      {"Cancel", [](DistribDialog& d) { QTest::mouseClick(d.CancelButton(), Qt::LeftButton); }},
+      {"Esc", [](DistribDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"close box", [](DistribDialog& d) { d.close(); }},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);

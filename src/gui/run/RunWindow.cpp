@@ -21,8 +21,8 @@
 #include <new>
 
 #include "files/WeightsFile.h"
+#include "gui/common/BackgroundJob.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/run/RunWork.h"
 
 namespace orvane::gui {
 
@@ -72,6 +72,11 @@ RunWindow::RunWindow(TCase& c, TViewState& view, TRunListener& listener, QWidget
   // desktop program has always kept it.
   dlg_.SideFilePath = WeightsFileName;
   Build();
+  // While a command works, the program takes no input but the Cancel
+  // button's; the command hears of a cancel at its next step.
+  job_ = std::make_unique<BackgroundJob>();
+  job_->LockInput(WorkCancelButton);
+  connect(job_.get(), &BackgroundJob::Finished, this, &RunWindow::WorkDone, Qt::QueuedConnection);
   Connect();
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(80);
@@ -326,7 +331,7 @@ void RunWindow::Connect() {
     });
   }
   connect(WorkCancelButton, &QPushButton::clicked, this, [this] {
-    if (worker_) worker_->RequestCancel();
+    if (Working()) job_->RequestCancel();
     WorkCancelButton->setEnabled(false);
   });
 }
@@ -410,10 +415,10 @@ void RunWindow::SetCaption(const std::string& caption) {
   Q_EMIT CaptionChanged(text);
 }
 
-bool RunWindow::Working() const { return worker_ != nullptr; }
+bool RunWindow::Working() const { return work_ != nullptr; }
 
 TWorkProgress RunWindow::Progress() const {
-  return worker_ ? worker_->Work().Progress() : TWorkProgress{0, 0, dlg_.Caption};
+  return work_ ? work_->Progress() : TWorkProgress{0, 0, dlg_.Caption};
 }
 
 void RunWindow::Start(TRunCommand cmd) {
@@ -431,11 +436,12 @@ void RunWindow::Start(TRunCommand cmd) {
     return;
   }
   work->OnProgress = hook_;
-  worker_ = std::make_unique<TRunWorker>(std::move(work), WorkCancelButton, this);
-  connect(worker_.get(), &TRunWorker::Finished, this, &RunWindow::WorkDone, Qt::QueuedConnection);
+  work_ = std::move(work);
   ShowWorking(true);
   if (lock_) lock_(true);
-  worker_->Start();
+  TRunWork* running = work_.get();
+  job_->Start([running](TWorkCallback&) { running->Execute(); },
+              [running] { running->RequestCancel(); });
 }
 
 void RunWindow::ShowWorking(bool working) {
@@ -456,8 +462,8 @@ void RunWindow::ShowWorking(bool working) {
 }
 
 void RunWindow::ShowProgress() {
-  if (!worker_) return;
-  const TWorkProgress p = worker_->Work().Progress();
+  if (!work_) return;
+  const TWorkProgress p = work_->Progress();
   if (p.Total > 0) {
     WorkProgress->setRange(0, p.Total);
     WorkProgress->setValue(p.Shown);
@@ -468,13 +474,13 @@ void RunWindow::ShowProgress() {
 }
 
 void RunWindow::WorkDone() {
-  std::unique_ptr<TRunWorker> worker = std::move(worker_);
-  if (!worker) return;
+  std::unique_ptr<TRunWork> work = std::move(work_);
+  if (!work) return;
   ShowWorking(false);
   if (lock_) lock_(false);
   QPointer<RunWindow> self(this);
-  const bool applied = worker->Work().Finish(listener_);
-  worker.reset();
+  const bool applied = work->Finish(listener_);
+  work.reset();
   if (!self) return;
   Sync();
   Q_EMIT WorkFinished(applied);
@@ -490,7 +496,7 @@ void RunWindow::closeEvent(QCloseEvent* event) {
   if (Working()) {
     // The command stops first; the window closes when it has.
     closeWhenDone_ = true;
-    worker_->RequestCancel();
+    job_->RequestCancel();
     event->ignore();
     return;
   }

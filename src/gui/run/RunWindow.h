@@ -25,7 +25,7 @@ class QTimer;
 
 namespace orvane::gui {
 
-class TRunWorker;
+class BackgroundJob;
 
 class RunWindow : public QWidget {
   Q_OBJECT
@@ -128,7 +128,10 @@ class RunWindow : public QWidget {
   TViewState& view_;
   TRunListener& listener_;
   TRunDlg dlg_;
-  std::unique_ptr<TRunWorker> worker_;
+  // The command at work until WorkDone finishes it, and the job that runs
+  // it, which goes first: it may still pass a cancel on to the command.
+  std::unique_ptr<TRunWork> work_;
+  std::unique_ptr<BackgroundJob> job_;
   std::function<void(bool)> lock_;
   TAnalysisHandlers analyses_;
   std::function<void(const TWorkProgress&)> hook_;

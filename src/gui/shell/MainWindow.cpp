@@ -647,7 +647,7 @@ void MainWindow::ShowRunWindow() {
 }
 
 void MainWindow::LockForRun(bool locked) {
-  // Only the run window's Cancel takes input meanwhile (see TRunWorker); the
+  // Only the run window's Cancel takes input meanwhile (see BackgroundJob); the
   // menus and the tool bar look it.
   runLocked_ = locked;
   menuBar()->setEnabled(!locked);

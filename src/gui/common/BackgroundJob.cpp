@@ -1,52 +1,104 @@
-#include "gui/run/RunWork.h"
+#include "gui/common/BackgroundJob.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
 namespace orvane::gui {
 
-TRunWorker::TRunWorker(std::unique_ptr<TRunWork> work, QWidget* cancelButton, QObject* parent)
-    : QObject(parent), work_(std::move(work)), cancelButton_(cancelButton) {}
+class BackgroundJob::Steps final : public TWorkCallback {
+ public:
+  explicit Steps(BackgroundJob& job) : job_(job) {}
+  bool Step(int done, int total, const std::string& what) override {
+    {
+      const std::lock_guard<std::mutex> lock(job_.mutex_);
+      job_.progress_.Done = done;
+      job_.progress_.Total = total;
+      if (!what.empty()) job_.progress_.Text = what;
+    }
+    return !job_.cancel_.load();
+  }
 
-TRunWorker::~TRunWorker() {
+ private:
+  BackgroundJob& job_;
+};
+
+BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent) {}
+
+BackgroundJob::~BackgroundJob() { Stop(); }
+
+void BackgroundJob::LockInput(QWidget* cancelButton) {
+  lockInput_ = true;
+  cancelButton_ = cancelButton;
+}
+
+bool BackgroundJob::Start(Job job, std::function<void()> cancel) {
+  if (running_) return false;
+  if (thread_.joinable()) thread_.join();
+  cancel_.store(false);
+  passCancel_ = std::move(cancel);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    progress_ = {};
+  }
+  running_ = true;
+  const unsigned run = ++runs_;
+  if (lockInput_) {
+    locked_ = true;
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  }
+  thread_ = std::thread([this, run, job = std::move(job)] {
+    Steps steps(*this);
+    job(steps);
+    // The window hears of the end on its own thread, where the thread is
+    // joined. The job object outlives the thread (its destructor waits for
+    // it); an event posted to one that is then deleted is dropped with it.
+    QMetaObject::invokeMethod(
+        this, [this, run] { Ended(run); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void BackgroundJob::RequestCancel() {
+  cancel_.store(true);
+  if (passCancel_) passCancel_();
+}
+
+void BackgroundJob::Stop() {
   if (thread_.joinable()) {
-    work_->RequestCancel();
+    RequestCancel();
     thread_.join();
   }
+  running_ = false;
   Unlock();
 }
 
-void TRunWorker::Start() {
-  if (running_ || thread_.joinable()) return;
-  running_ = true;
-  locked_ = true;
-  qApp->installEventFilter(this);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  thread_ = std::thread([this] {
-    work_->Execute();
-    // Back on the user-interface thread, where the thread is joined.
-    QMetaObject::invokeMethod(this, &TRunWorker::Ended, Qt::QueuedConnection);
-  });
-}
-
-void TRunWorker::Ended() {
+void BackgroundJob::Ended(unsigned run) {
+  // A job stopped meanwhile has told nobody, and tells nobody now.
+  if (run != runs_ || !running_) return;
   if (thread_.joinable()) thread_.join();
   running_ = false;
   Unlock();
   Q_EMIT Finished();
 }
 
-void TRunWorker::Unlock() {
+void BackgroundJob::Unlock() {
   if (!locked_) return;
   locked_ = false;
   qApp->removeEventFilter(this);
   QApplication::restoreOverrideCursor();
+}
+
+TWorkProgress BackgroundJob::Progress() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return progress_;
 }
 
 namespace {
@@ -81,7 +133,7 @@ bool IsInput(QEvent::Type t) {
 }
 
 // Tool tips, pop-ups and the splash close on their own; a window of the
-// program stays open while the command works.
+// program stays open while the job works.
 bool KeepsOpen(QObject* watched) {
   Qt::WindowType type = Qt::Widget;
   if (auto* w = qobject_cast<QWidget*>(watched)) {
@@ -103,7 +155,7 @@ bool ScrollsOnly(QObject* watched) {
 
 }  // namespace
 
-bool TRunWorker::eventFilter(QObject* watched, QEvent* event) {
+bool BackgroundJob::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
   if (!locked_ || !IsInput(t)) return false;
   if (t == QEvent::Close) {
@@ -117,7 +169,7 @@ bool TRunWorker::eventFilter(QObject* watched, QEvent* event) {
   // its widgets: those are judged there.
   if (watched->isWindowType()) return false;
   if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-    work_->RequestCancel();
+    RequestCancel();
   QWidget* cancel = cancelButton_;
   if (cancel && t != QEvent::Shortcut) {
     auto* w = qobject_cast<QWidget*>(watched);

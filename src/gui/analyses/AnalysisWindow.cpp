@@ -19,7 +19,7 @@ namespace orvane::gui {
 
 TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
-  worker_ = new TAnalysisWorker(this);
+  job_ = new BackgroundJob(this);
   Summary = new QLabel(this);
   Summary->setObjectName(QStringLiteral("Summary"));
   Summary->setWordWrap(true);
@@ -58,11 +58,11 @@ TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
   progressTimer_->setInterval(80);
   connect(progressTimer_, &QTimer::timeout, this, &TAnalysisWindow::ShowProgress);
   connect(WorkCancelButton, &QPushButton::clicked, this, [this] {
-    worker_->RequestCancel();
+    job_->RequestCancel();
     WorkCancelButton->setEnabled(false);
   });
   connect(ExportButton, &QPushButton::clicked, this, &TAnalysisWindow::Export);
-  connect(worker_, &TAnalysisWorker::Finished, this, [this] {
+  connect(job_, &BackgroundJob::Finished, this, [this] {
     progressTimer_->stop();
     WorkArea->hide();
     RunButton->setEnabled(true);
@@ -74,12 +74,12 @@ TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
 
 TAnalysisWindow::~TAnalysisWindow() {
   // The job stops and its thread ends before the tables and the view go.
-  delete worker_;
-  worker_ = nullptr;
+  delete job_;
+  job_ = nullptr;
 }
 
 bool TAnalysisWindow::StartJob(TViewJob job) {
-  if (worker_->Running()) return false;
+  if (job_->Running()) return false;
   try {
     view_ = RunViewOf(*context_.Case);
   } catch (const std::bad_alloc&) {
@@ -94,12 +94,12 @@ bool TAnalysisWindow::StartJob(TViewJob job) {
   WorkProgress->setRange(0, 0);
   WorkArea->show();
   progressTimer_->start();
-  worker_->Start([view, job = std::move(job)](TWorkCallback& work) { job(*view, work); });
+  job_->Start([view, job = std::move(job)](TWorkCallback& work) { job(*view, work); });
   return true;
 }
 
 void TAnalysisWindow::ShowProgress() {
-  const TWorkProgress p = worker_->Progress();
+  const TWorkProgress p = job_->Progress();
   if (p.Total > 0) {
     WorkProgress->setRange(0, p.Total);
     WorkProgress->setValue(p.Done);

@@ -14,7 +14,7 @@
 #include "case/NumFormat.h"
 #include "case/Prompts.h"
 #include "case/RunCodes.h"
-#include "gui/analyses/AnalysisWorker.h"
+#include "gui/common/BackgroundJob.h"
 #include "reports/OutputChannel.h"
 #include "reports/ResultTable.h"
 #include "run/RunDlg.h"
@@ -48,8 +48,8 @@ class TAnalysisWindow : public QWidget {
   TAnalysisWindow(TAnalysisContext context, QWidget* parent);
   ~TAnalysisWindow() override;
 
-  bool Working() const { return worker_->Running(); }
-  TAnalysisWorker& Worker() { return *worker_; }
+  bool Working() const { return job_->Running(); }
+  BackgroundJob& Job() { return *job_; }
 
   QLabel* Summary = nullptr;  // what the results say, or why there are none
   QPushButton* RunButton = nullptr;
@@ -75,7 +75,7 @@ class TAnalysisWindow : public QWidget {
   bool JobGaveResults(TRunCode code, const std::string& message);
   // Every window's destructor stops its job first, since the job writes
   // into the window's own results.
-  void StopJob() { worker_->Stop(); }
+  void StopJob() { job_->Stop(); }
   // The boxed text report of the window's results on an open channel.
   virtual void WriteReport(TOutputChannel& out) = 0;
 
@@ -91,7 +91,7 @@ class TAnalysisWindow : public QWidget {
   void Export();
 
   TAnalysisContext context_;
-  TAnalysisWorker* worker_ = nullptr;
+  BackgroundJob* job_ = nullptr;
   QTimer* progressTimer_ = nullptr;
   QVBoxLayout* body_ = nullptr;
   std::unique_ptr<TCase> view_;

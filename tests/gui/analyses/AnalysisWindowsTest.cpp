@@ -124,7 +124,7 @@ TEST_F(AnalysesInMain, ACancelledCrossValidationChangesNothing) {
   ASSERT_NE(w, nullptr);
   w->SizesEdit->setText("2..N-1");
   ASSERT_TRUE(w->Run());
-  w->Worker().RequestCancel();
+  w->Job().RequestCancel();
   Wait(*w);
   EXPECT_EQ(w->Summary->text(), "Cancelled: nothing was changed");
   EXPECT_TRUE(w->Result().CrossVal.Sizes.empty());

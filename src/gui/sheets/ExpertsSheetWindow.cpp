@@ -7,15 +7,15 @@
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridTableModel.h"
 #include "gui/sheets/ItemsSheetWindow.h"
-#include "gui/shell/MainWindow.h"
+#include "gui/sheets/SheetHost.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
 
-ExpertsSheetWindow::ExpertsSheetWindow(MainWindow& main)
+ExpertsSheetWindow::ExpertsSheetWindow(SheetHost& host)
     : QMdiSubWindow(nullptr),
-      main_(main),
-      model_(std::make_unique<TExpertsSheetModel>(main.Case(), main.View(), main.Format())) {
+      host_(host),
+      model_(std::make_unique<TExpertsSheetModel>(host.Case(), host.View(), host.Format())) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("ExpertsSheet"));
   setWindowTitle(QStringLiteral("Experts Data"));
@@ -37,10 +37,10 @@ ExpertsSheetWindow::ExpertsSheetWindow(MainWindow& main)
   };
   gridModel_ = new GridTableModel(*model_, rules, this);
   grid_->SetGridModel(gridModel_);
-  connect(gridModel_, &GridTableModel::RecordsChanged, &main_, [this] {
+  connect(gridModel_, &GridTableModel::RecordsChanged, this, [this] {
     grid_->viewport()->update();
-    main_.RepaintSheets(this);
-    main_.UpdateMenuItems();
+    host_.RepaintSheets(this);
+    host_.UpdateMenuItems();
   });
 
   TGridHandlers h;
@@ -64,16 +64,16 @@ ExpertsSheetWindow::~ExpertsSheetWindow() {
 // --- Lifecycle ------------------------------------------------------------------------------
 
 void ExpertsSheetWindow::FormCreate() {
-  const bool itemsWindow = main_.View().Flags.ItemsSheetOpen;
-  Apply(model_->FormCreate(main_.Screen()));
+  const bool itemsWindow = host_.View().Flags.ItemsSheetOpen;
+  Apply(model_->FormCreate(host_.Screen()));
   if (!itemsWindow) move(0, 0);
-  main_.DropExpertsUndo();
+  host_.DropExpertsUndo();
 }
 
 void ExpertsSheetWindow::FormActivate() {
   if (closed_) return;
   grid_->DropEditor();
-  Apply(model_->FormActivate(main_.Screen()));
+  Apply(model_->FormActivate(host_.Screen()));
   Recount();
   grid_->setFocus();
   grid_->OpenEditor();
@@ -81,12 +81,12 @@ void ExpertsSheetWindow::FormActivate() {
 
 void ExpertsSheetWindow::FormDeactivate() {
   if (closed_) return;
-  Apply(model_->FormDeactivate(main_.Screen()));
+  Apply(model_->FormDeactivate(host_.Screen()));
 }
 
 void ExpertsSheetWindow::Refresh() {
   if (closed_) return;
-  Apply(model_->FormPaint(main_.Screen()));
+  Apply(model_->FormPaint(host_.Screen()));
   Recount();
 }
 
@@ -99,7 +99,7 @@ void ExpertsSheetWindow::Recount() {
 
 void ExpertsSheetWindow::Apply(const TExpertsSheetEffects& fx) {
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
-  if (fx.DropUndo) main_.DropExpertsUndo();
+  if (fx.DropUndo) host_.DropExpertsUndo();
   if (fx.Layout) ApplyLayout(*fx.Layout);
   // The model's mode (a view's own mode, row mode on leaving the scores view
   // with several decision makers) is the grid's.
@@ -128,7 +128,7 @@ void ExpertsSheetWindow::ApplyLayout(const TGridLayout& layout) {
 
 void ExpertsSheetWindow::UpdateHeader() {
   const bool shown = model_->IsResultView();
-  header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), main_.Format())
+  header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), host_.Format())
                           : std::vector<std::string>{});
   header_->setVisible(shown && !header_->Lines().isEmpty());
 }
@@ -159,12 +159,12 @@ void ExpertsSheetWindow::SetMyEditor(bool on) {
 void ExpertsSheetWindow::ToggleRowMode() {
   if (model_->IsResultView()) return;
   SetMyEditor(!model_->CellMode);
-  main_.UpdateMenuItems();
+  host_.UpdateMenuItems();
 }
 
 void ExpertsSheetWindow::CopyToClipboard() {
-  ExportGridAsText(*model_, ExportBoxedClipboard, main_.Output(), main_.Prompts(),
-                   main_.Case().FileData.CaseName, main_.Format(), UserShortDate);
+  ExportGridAsText(*model_, ExportBoxedClipboard, host_.Output(), host_.Prompts(),
+                   host_.Case().FileData.CaseName, host_.Format(), UserShortDate);
 }
 
 // --- Keys -----------------------------------------------------------------------------------
@@ -199,16 +199,16 @@ void ExpertsSheetWindow::CurrentRowChosen() {
   const int row = grid_->Cursor().Row;
   const int record = model_->RecordOfRow(row);
   if (record == 0) return;
-  main_.View().CurrentExpert = main_.Case().Experts[record].get();
+  host_.View().CurrentExpert = host_.Case().Experts[record].get();
   if (!model_->IsResultView() && row >= 1 && row <= MaxExperts) {
-    if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[row].get())) sheet->Refresh();
+    if (ItemsSheetWindow* sheet = host_.SheetWindowOf(host_.Sheets()[row].get())) sheet->Refresh();
   }
-  if (ItemsSheetWindow* itemsData = main_.ItemsDataSheet()) itemsData->Refresh();
+  if (ItemsSheetWindow* itemsData = host_.ItemsDataSheet()) itemsData->Refresh();
 }
 
 void ExpertsSheetWindow::KeyReleased(const TGridKey& key) {
   if (closed_) return;
-  if (main_.RowKey(this, key)) return;
+  if (host_.RowKey(this, key)) return;
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
   const bool dataView = !model_->IsResultView();
   if (key.Key == Qt::Key_C && ctrl) {
@@ -248,7 +248,7 @@ void ExpertsSheetWindow::MousePressed(const TGridMouse& m) {
   if ((m.Col == 0 || (m.Modifiers & Qt::ControlModifier)) && model_->CanSelectCell(m.Col, m.Row)) {
     SetMyEditor(false);
     grid_->SelectRows(m.Row, m.Row);
-    main_.UpdateMenuItems();
+    host_.UpdateMenuItems();
   }
 }
 
@@ -257,9 +257,9 @@ void ExpertsSheetWindow::MouseReleased(const TGridMouse& m) {
   if (m.Row < 1 || m.Row >= model_->GridRowCount()) return;
   const int record = model_->RecordOfRow(m.Row);
   if (record == 0) return;
-  main_.View().CurrentExpert = main_.Case().Experts[record].get();
+  host_.View().CurrentExpert = host_.Case().Experts[record].get();
   if (m.Row <= MaxExperts) {
-    if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[m.Row].get()))
+    if (ItemsSheetWindow* sheet = host_.SheetWindowOf(host_.Sheets()[m.Row].get()))
       sheet->Refresh();
   }
 }
@@ -272,7 +272,7 @@ void ExpertsSheetWindow::DoubleClicked(const TGridMouse& /*m*/) {
 }
 
 void ExpertsSheetWindow::OpenAssessmentsSheet(int itemRow) {
-  TSheetTable& table = main_.Sheets();
+  TSheetTable& table = host_.Sheets();
   const int current = grid_->Cursor().Row;
   // A sheet already in the slot this row's sheet goes to is reused, or (the
   // last decision-maker slot, when all are taken) closed: its model must not
@@ -281,7 +281,7 @@ void ExpertsSheetWindow::OpenAssessmentsSheet(int itemRow) {
     if (current >= 1 && current <= MaxExperts && table[current])
       model_->LastAssessmentsSlot = current;
   } else if (const int free = FreeDMSheetSlot(table); table[free]) {
-    if (ItemsSheetWindow* old = main_.SheetWindowOf(table[free].get())) old->close();
+    if (ItemsSheetWindow* old = host_.SheetWindowOf(table[free].get())) old->close();
   }
   const TOpenSheetResult r = model_->OpenAssessmentsSheet(table, itemRow, current, pressRow_);
   ItemsSheetWindow* sheet = nullptr;
@@ -289,17 +289,17 @@ void ExpertsSheetWindow::OpenAssessmentsSheet(int itemRow) {
     case TOpenSheetResult::Nothing:
       return;
     case TOpenSheetResult::Refused:
-      main_.Prompts().ShowMessage(r.Message);
+      host_.Prompts().ShowMessage(r.Message);
       return;
     case TOpenSheetResult::BroughtToFront:
     case TOpenSheetResult::Moved:
       grid_->DropEditor();
-      sheet = main_.SheetWindowOf(table[r.Slot].get());
-      if (sheet) main_.BringToFront(sheet);
+      sheet = host_.SheetWindowOf(table[r.Slot].get());
+      if (sheet) host_.BringToFront(sheet);
       break;
     case TOpenSheetResult::Created:
       grid_->DropEditor();
-      sheet = main_.OpenItemsSheet(r.Slot);
+      sheet = host_.OpenItemsSheet(r.Slot);
       break;
   }
   if (sheet && r.ItemRow > 0) {
@@ -315,44 +315,44 @@ void ExpertsSheetWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  main_.DropExpertsUndo();
-  if (!main_.Commands().AskSaveOnClose(FileAssessments)) {
+  host_.DropExpertsUndo();
+  if (!host_.Commands().AskSaveOnClose(FileAssessments)) {
     event->ignore();
     return;
   }
   // The decision makers' sheets go first: they show records about to be freed.
-  TSheetTable& table = main_.Sheets();
+  TSheetTable& table = host_.Sheets();
   for (int s = SheetSlots - 1; s >= 1; --s) {
     if (!table[s]) continue;
-    ItemsSheetWindow* sheet = main_.SheetWindowOf(table[s].get());
+    ItemsSheetWindow* sheet = host_.SheetWindowOf(table[s].get());
     if (sheet && !sheet->close()) {
       event->ignore();
       return;
     }
   }
-  main_.CloseRunWindow();
+  host_.CloseRunWindow();
   // The case's items window asks its own question; when it stays, so does the
   // case, and nothing is freed.
-  if (ItemsSheetWindow* itemsData = main_.ItemsDataSheet()) {
+  if (ItemsSheetWindow* itemsData = host_.ItemsDataSheet()) {
     if (!itemsData->close()) {
       event->ignore();
       return;
     }
   }
-  main_.SheetClosing(this);
+  host_.SheetClosing(this);
   closed_ = true;
   grid_->DropEditor();
   grid_->setModel(nullptr);
   delete gridModel_;
   gridModel_ = nullptr;
-  FreeCase(main_.Case());
-  TWindowFlags& f = main_.View().Flags;
+  FreeCase(host_.Case());
+  TWindowFlags& f = host_.View().Flags;
   f.ExpertsSheetOpen = f.ExpertsSheetActive = f.BoundSheetOpen = f.BoundSheetActive = false;
-  main_.View().CurrentExpert = nullptr;
-  main_.View().ExpertsView = ExpertsDataView;
+  host_.View().CurrentExpert = nullptr;
+  host_.View().ExpertsView = ExpertsDataView;
   QMdiSubWindow::closeEvent(event);
   event->accept();
-  main_.SheetClosed();
+  host_.SheetClosed();
 }
 
 }  // namespace orvane::gui

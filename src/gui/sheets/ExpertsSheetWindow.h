@@ -13,14 +13,14 @@
 
 namespace orvane::gui {
 
-class MainWindow;
+class SheetHost;
 class GridTableModel;
 
 class ExpertsSheetWindow final : public QMdiSubWindow {
   Q_OBJECT
 
  public:
-  explicit ExpertsSheetWindow(MainWindow& main);
+  explicit ExpertsSheetWindow(SheetHost& host);
   ~ExpertsSheetWindow() override;
 
   TExpertsSheetModel& Model() { return *model_; }
@@ -64,7 +64,7 @@ class ExpertsSheetWindow final : public QMdiSubWindow {
   // sheet and the items data sheet show it.
   void CurrentRowChosen();
 
-  MainWindow& main_;
+  SheetHost& host_;
   std::unique_ptr<TExpertsSheetModel> model_;
   QWidget* body_ = nullptr;
   THeaderInfoPanel* header_ = nullptr;

@@ -9,13 +9,13 @@
 #include "distributions/DistributionChoice.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/sheets/GridTableModel.h"
-#include "gui/shell/MainWindow.h"
+#include "gui/sheets/SheetHost.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
 
-ItemsSheetWindow::ItemsSheetWindow(MainWindow& main, TItemsSheetModel& model)
-    : QMdiSubWindow(nullptr), main_(main), model_(&model) {
+ItemsSheetWindow::ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model)
+    : QMdiSubWindow(nullptr), host_(host), model_(&model) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(model.BoundRecord == nullptr ? QStringLiteral("ItemsDataSheet")
                                              : QStringLiteral("ItemsSheet"));
@@ -42,10 +42,10 @@ ItemsSheetWindow::ItemsSheetWindow(MainWindow& main, TItemsSheetModel& model)
   };
   gridModel_ = new GridTableModel(model, rules, this);
   grid_->SetGridModel(gridModel_);
-  connect(gridModel_, &GridTableModel::RecordsChanged, &main_, [this] {
+  connect(gridModel_, &GridTableModel::RecordsChanged, this, [this] {
     grid_->viewport()->update();
-    main_.RepaintSheets(this);
-    main_.UpdateMenuItems();
+    host_.RepaintSheets(this);
+    host_.UpdateMenuItems();
   });
 
   TGridHandlers h;
@@ -62,7 +62,7 @@ ItemsSheetWindow::ItemsSheetWindow(MainWindow& main, TItemsSheetModel& model)
   };
   h.TypedIntoReadOnlyCell = [this](TCursorPos at) {
     if (!model_ || !model_->QuantilesReadOnly() || model_->ItemOfRow(at.Row) == 0) return false;
-    main_.Prompts().ShowMessage(BayesianReadOnlyMessage);
+    host_.Prompts().ShowMessage(BayesianReadOnlyMessage);
     return true;
   };
   grid_->SetHandlers(std::move(h));
@@ -90,10 +90,10 @@ ItemsSheetWindow::~ItemsSheetWindow() {
 // --- Lifecycle ------------------------------------------------------------------------------
 
 void ItemsSheetWindow::FormCreate() {
-  TItemsSheetEffects fx = model_->FormCreate(main_.Screen());
+  TItemsSheetEffects fx = model_->FormCreate(host_.Screen());
   Apply(fx);
   grid_->SetCellMode(true);
-  if (model_->BoundRecord == nullptr && !main_.View().Flags.ExpertsSheetOpen) move(0, 0);
+  if (model_->BoundRecord == nullptr && !host_.View().Flags.ExpertsSheetOpen) move(0, 0);
 }
 
 void ItemsSheetWindow::FormActivate() {
@@ -101,9 +101,9 @@ void ItemsSheetWindow::FormActivate() {
   // A rebinding or a new layout changes what the editor's cell shows; the
   // records hold the editor's text already.
   grid_->DropEditor();
-  Apply(model_->FormActivate(main_.Screen()));
+  Apply(model_->FormActivate(host_.Screen()));
   Recount();
-  if (main_.App().DistribForm.Accepted) main_.App().DistribForm.Accepted = false;
+  if (host_.DistributionForm().Accepted) host_.DistributionForm().Accepted = false;
   grid_->setFocus();
   grid_->OpenEditor();
 }
@@ -116,7 +116,7 @@ void ItemsSheetWindow::FormDeactivate() {
 void ItemsSheetWindow::Refresh() {
   if (closed_) return;
   TItemsSheetEffects fx =
-      model_->FormPaint(main_.Screen(), width(), height(), grid_->viewport()->width());
+      model_->FormPaint(host_.Screen(), width(), height(), grid_->viewport()->width());
   fx.Resize.reset();  // the window's layout fits the grid to the window
   Apply(fx);
   Recount();
@@ -137,7 +137,7 @@ void ItemsSheetWindow::Apply(const TItemsSheetEffects& fx) {
   // with several decision makers) is the grid's.
   if (model_->CellMode != grid_->CellMode()) grid_->SetCellMode(model_->CellMode);
   if (fx.Repaint) Recount();
-  if (fx.InvalidateChildren) main_.InvalidateChildren();
+  if (fx.InvalidateChildren) host_.InvalidateChildren();
   if (fx.CursorRow > 0) {
     const int col = fx.CursorCol > 0 ? fx.CursorCol : std::max(1, grid_->Cursor().Col);
     grid_->SetCursor({fx.CursorRow, col});
@@ -166,7 +166,7 @@ void ItemsSheetWindow::ApplyLayout(const TGridLayout& layout) {
 void ItemsSheetWindow::UpdateHeader() {
   const TItemsView v = model_->View();
   const bool shown = v == TItemsView::Solution || v == TItemsView::Robustness;
-  header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), main_.Format())
+  header_->SetLines(shown ? HeaderInfoLines(model_->HeaderInfo(), host_.Format())
                           : std::vector<std::string>{});
   header_->setVisible(shown && !header_->Lines().isEmpty());
 }
@@ -181,7 +181,7 @@ void ItemsSheetWindow::SetMyEditor(bool on) {
 void ItemsSheetWindow::ToggleRowMode() {
   if (model_->View() != TItemsView::ItemsData) return;
   SetMyEditor(!model_->CellMode);
-  main_.UpdateMenuItems();
+  host_.UpdateMenuItems();
 }
 
 void ItemsSheetWindow::ConstrainCursor() {
@@ -193,8 +193,8 @@ void ItemsSheetWindow::ConstrainCursor() {
 }
 
 void ItemsSheetWindow::CopyToClipboard() {
-  ExportGridAsText(*model_, ExportBoxedClipboard, main_.Output(), main_.Prompts(),
-                   main_.Case().FileData.CaseName, main_.Format(), UserShortDate);
+  ExportGridAsText(*model_, ExportBoxedClipboard, host_.Output(), host_.Prompts(),
+                   host_.Case().FileData.CaseName, host_.Format(), UserShortDate);
 }
 
 // --- Keys -----------------------------------------------------------------------------------
@@ -237,7 +237,7 @@ TCursorPos ItemsSheetWindow::Move(TMove move, TCursorPos from, TCursorPos propos
 
 void ItemsSheetWindow::KeyReleased(const TGridKey& key) {
   if (closed_) return;
-  if (main_.RowKey(this, key)) return;
+  if (host_.RowKey(this, key)) return;
   const TItemsView v = model_->View();
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
   if (key.Key == Qt::Key_C && ctrl) {
@@ -275,7 +275,7 @@ void ItemsSheetWindow::MousePressed(const TGridMouse& m) {
     ConstrainCursor();
     SetMyEditor(false);
     grid_->SelectRows(m.Row, m.Row);
-    main_.UpdateMenuItems();
+    host_.UpdateMenuItems();
   }
 }
 
@@ -302,7 +302,7 @@ void ItemsSheetWindow::DoubleClicked(const TGridMouse& m) {
 void ItemsSheetWindow::ShowDistributionMenu(const TGridMouse& m) {
   if (m.Row < model_->FixedRows()) return;
   if (model_->QuantilesReadOnly() && model_->ItemOfRow(m.Row) != 0) {
-    main_.Prompts().ShowMessage(BayesianReadOnlyMessage);
+    host_.Prompts().ShowMessage(BayesianReadOnlyMessage);
     return;
   }
   TAssessRec* a = model_->DistributionTarget(m.Row);
@@ -317,8 +317,8 @@ void ItemsSheetWindow::ShowDistributionMenu(const TGridMouse& m) {
     }
   }
   const int slot = model_->ItemOfRow(m.Row);
-  PrepareDistributionDialog(main_.App().DistribForm, main_.View(), model_->BoundRecord,
-                            main_.Case().Items[slot].get(), *a);
+  PrepareDistributionDialog(host_.DistributionForm(), host_.View(), model_->BoundRecord,
+                            host_.Case().Items[slot].get(), *a);
   menuTarget_ = a;
   distributionMenu_->popup(m.GlobalPos);
 }
@@ -333,7 +333,7 @@ void ItemsSheetWindow::ChooseFromMenu(int kind) {
   }
   ChooseDistribution(*a, kind, model_->QuantileCount());
   SetMyEditor(true);
-  main_.OpenDistributionDialog(*this);
+  host_.OpenDistributionDialog(*this);
   SetMyEditor(false);
   Recount();
   SetMyEditor(true);
@@ -347,39 +347,39 @@ void ItemsSheetWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // Close query.
-  if (model_->FixEmptyRows()) main_.InvalidateChildren();
+  if (model_->FixEmptyRows()) host_.InvalidateChildren();
   const bool dataSheet = IsItemsDataSheet();
   if (dataSheet) {
-    main_.DropItemsUndo();
-    if (!main_.Commands().AskSaveOnClose(FileRealisations)) {
+    host_.DropItemsUndo();
+    if (!host_.Commands().AskSaveOnClose(FileRealisations)) {
       event->ignore();
       return;
     }
   }
   // Close.
-  main_.SheetClosing(this);
+  host_.SheetClosing(this);
   closed_ = true;
   grid_->DropEditor();
   grid_->setModel(nullptr);
   delete gridModel_;
   gridModel_ = nullptr;
-  TSheetTable& table = main_.Sheets();
+  TSheetTable& table = host_.Sheets();
   int slot = -1;
   for (int s = 0; s < SheetSlots; ++s)
     if (table[s].get() == model_) slot = s;
   model_ = nullptr;
   TCloseEffects fx;
-  if (slot >= 0) fx = CloseItemsSheet(main_.Case(), main_.View(), table, slot);
-  if (dataSheet && !main_.View().Flags.ExpertsSheetOpen) {
+  if (slot >= 0) fx = CloseItemsSheet(host_.Case(), host_.View(), table, slot);
+  if (dataSheet && !host_.View().Flags.ExpertsSheetOpen) {
     // The case goes with its items window when no experts window holds it:
     // experts read with the items must not stay behind for the next case.
-    FreeCase(main_.Case());
-    main_.View().CurrentExpert = nullptr;
+    FreeCase(host_.Case());
+    host_.View().CurrentExpert = nullptr;
   }
-  if (fx.CloseRunWindow) main_.CloseRunWindow();
+  if (fx.CloseRunWindow) host_.CloseRunWindow();
   QMdiSubWindow::closeEvent(event);
   event->accept();
-  main_.SheetClosed();
+  host_.SheetClosed();
 }
 
 }  // namespace orvane::gui

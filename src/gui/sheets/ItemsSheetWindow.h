@@ -14,7 +14,7 @@ class QMenu;
 
 namespace orvane::gui {
 
-class MainWindow;
+class SheetHost;
 class GridTableModel;
 
 class ItemsSheetWindow final : public QMdiSubWindow {
@@ -22,7 +22,7 @@ class ItemsSheetWindow final : public QMdiSubWindow {
 
  public:
   // The window of the model in the main window's table of items sheets.
-  ItemsSheetWindow(MainWindow& main, TItemsSheetModel& model);
+  ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model);
   ~ItemsSheetWindow() override;
 
   TItemsSheetModel& Model() { return *model_; }
@@ -69,7 +69,7 @@ class ItemsSheetWindow final : public QMdiSubWindow {
   void ShowDistributionMenu(const TGridMouse& m);
   void ChooseFromMenu(int kind);
 
-  MainWindow& main_;
+  SheetHost& host_;
   TItemsSheetModel* model_;  // owned by the table of items sheets
   QWidget* body_ = nullptr;
   THeaderInfoPanel* header_ = nullptr;

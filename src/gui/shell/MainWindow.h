@@ -12,6 +12,7 @@
 
 #include "app/Main.h"
 #include "case/Prompts.h"
+#include "gui/sheets/SheetHost.h"
 #include "reports/ItemsBox.h"
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
@@ -39,7 +40,7 @@ class ItemsSheetWindow;
 class ExpertsSheetWindow;
 struct TGridKey;
 
-class MainWindow : public QMainWindow, public TRunListener {
+class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   Q_OBJECT
 
  public:
@@ -49,12 +50,13 @@ class MainWindow : public QMainWindow, public TRunListener {
   // --- The program-wide state -------------------------------------------------
   QMdiArea* MdiArea() const { return mdi_; }
   TApp& App() { return *app_; }
-  TCase& Case() { return app_->Case; }
-  TViewState& View() { return app_->View; }
-  TNumFormat& Format() { return app_->Format; }
-  TSheetTable& Sheets() { return app_->Sheets; }
-  TOutputChannel& Output() { return app_->Output; }
-  IPrompts& Prompts();
+  TCase& Case() override { return app_->Case; }
+  TViewState& View() override { return app_->View; }
+  TNumFormat& Format() override { return app_->Format; }
+  TSheetTable& Sheets() override { return app_->Sheets; }
+  TOutputChannel& Output() override { return app_->Output; }
+  TDistribForm& DistributionForm() override { return app_->DistribForm; }
+  IPrompts& Prompts() override;
   IClipboard& Clipboard();
   // The prompts the commands use; tests put scripted answers here. Not owned;
   // nullptr goes back to the real dialogs.
@@ -74,7 +76,7 @@ class MainWindow : public QMainWindow, public TRunListener {
   void ShowAtStart();
 
   // The case commands (opening, saving, merging, closing) of this window.
-  TCaseCommands& Commands() { return *commands_; }
+  TCaseCommands& Commands() override { return *commands_; }
   // The row commands of the sheets' keys and the Edit menu.
   TEditCommands& EditCommands() { return *editCommands_; }
   // `orvane CASEFILE`: opens the case as if it had been chosen in the open dialog.
@@ -85,25 +87,20 @@ class MainWindow : public QMainWindow, public TRunListener {
 
   // --- The sheets ------------------------------------------------------------------
   ExpertsSheetWindow* ExpertsSheet() const;
-  // The window of the case's items data sheet (table slot 0), if open.
-  ItemsSheetWindow* ItemsDataSheet() const;
-  // The window showing this items sheet model, if any.
-  ItemsSheetWindow* SheetWindowOf(const TItemsSheetModel* model) const;
+  ItemsSheetWindow* ItemsDataSheet() const override;
+  ItemsSheetWindow* SheetWindowOf(const TItemsSheetModel* model) const override;
   QList<ItemsSheetWindow*> ItemsSheets() const;
   // The child windows that are not closing.
   QList<QMdiSubWindow*> ChildWindows() const;
-  // What the sheets' layouts depend on: the grid font, its row height and the
-  // size of the work space.
-  TScreenMetrics Screen() const;
+  TScreenMetrics Screen() const override;
 
-  // Opens the window of the model in table slot `slot`.
-  ItemsSheetWindow* OpenItemsSheet(int slot);
+  ItemsSheetWindow* OpenItemsSheet(int slot) override;
   // The case's items data sheet, made for the case and put into slot 0.
   ItemsSheetWindow* OpenItemsDataSheet();
   ExpertsSheetWindow* OpenExpertsSheet();
   // The experts window of a case, with its items window: ResetCase first.
   void OpenCaseExpertsWindow();
-  void BringToFront(QMdiSubWindow* window);
+  void BringToFront(QMdiSubWindow* window) override;
   // Where a newly opened window goes, next to the one it was opened from.
   void PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from);
 
@@ -112,14 +109,10 @@ class MainWindow : public QMainWindow, public TRunListener {
   void OpenExpertsWindowCommand();
   void AssessmentsCommand();
 
-  // InvalidateChildren: every open items sheet recounts its rows and repaints.
-  void InvalidateChildren();
-  // Every sheet repaints from the records (but `except`).
-  void RepaintSheets(QMdiSubWindow* except);
-
-  // A sheet is about to close (deactivated when active) and has closed.
-  void SheetClosing(QMdiSubWindow* sheet);
-  void SheetClosed();
+  void InvalidateChildren() override;
+  void RepaintSheets(QMdiSubWindow* except) override;
+  void SheetClosing(QMdiSubWindow* sheet) override;
+  void SheetClosed() override;
 
   // --- Hooks of the other windows -------------------------------------------------
   // The row commands' keys (Enter, Insert, V, Delete, X, Ctrl+Z, F3, F4, F5 ...)
@@ -127,24 +120,24 @@ class MainWindow : public QMainWindow, public TRunListener {
   // nothing more with the key.
   using TRowKeyHandler = std::function<bool(QMdiSubWindow* sheet, const TGridKey& key)>;
   void SetRowKeyHandler(TRowKeyHandler handler) { rowKey_ = std::move(handler); }
-  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key);
+  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key) override;
   // The undo records of the sheet kinds are dropped (a close query, a new view,
   // a save, a run); KillUndos drops both.
   void SetUndoDroppers(std::function<void()> items, std::function<void()> experts) {
     dropItemsUndo_ = std::move(items);
     dropExpertsUndo_ = std::move(experts);
   }
-  void DropItemsUndo();
-  void DropExpertsUndo();
+  void DropItemsUndo() override;
+  void DropExpertsUndo() override;
   void KillUndos();
   // A distribution family was chosen on an items sheet: the parameters dialog opens.
   void SetDistributionDialogOpener(std::function<void(ItemsSheetWindow&)> open) {
     distributionDialog_ = std::move(open);
   }
-  void OpenDistributionDialog(ItemsSheetWindow& sheet);
+  void OpenDistributionDialog(ItemsSheetWindow& sheet) override;
   // The run window closes (with the case's items window, or the experts window).
   void SetRunWindowCloser(std::function<void()> close) { closeRunWindow_ = std::move(close); }
-  void CloseRunWindow();
+  void CloseRunWindow() override;
 
   // --- TRunListener: the sheets' part -----------------------------------------------
   void ShowAssessment(int expertSlot, int assessSlot) override;
@@ -262,7 +255,7 @@ class MainWindow : public QMainWindow, public TRunListener {
 
  public Q_SLOTS:
   // Recomputes the enabled states of the commands (nothing while closing).
-  void UpdateMenuItems();
+  void UpdateMenuItems() override;
   // The number format changed: every sheet rebuilds its layout and repaints.
   void InvalidateGrids();
   // Every sheet repaints from the records.

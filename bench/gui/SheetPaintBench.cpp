@@ -110,7 +110,7 @@ BENCHMARK(BM_PaintAssessmentsSheetScreen)->Unit(benchmark::kMillisecond);
 
 // Scrolling the assessments sheet from the top to the last row and painting there.
 void BM_ScrollAssessmentsSheetToTheEnd(benchmark::State& state) {
-  TSheetGrid* grid = Windows().assessments->ItemsGrid();
+  SheetGrid* grid = Windows().assessments->ItemsGrid();
   QPixmap target(grid->viewport()->size());
   for (auto _ : state) {
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());

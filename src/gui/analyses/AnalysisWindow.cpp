@@ -17,7 +17,7 @@
 
 namespace orvane::gui {
 
-TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
+AnalysisWindow::AnalysisWindow(AnalysisContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
   job_ = new BackgroundJob(this);
   Summary = new QLabel(this);
@@ -56,12 +56,12 @@ TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
 
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(80);
-  connect(progressTimer_, &QTimer::timeout, this, &TAnalysisWindow::ShowProgress);
+  connect(progressTimer_, &QTimer::timeout, this, &AnalysisWindow::ShowProgress);
   connect(WorkCancelButton, &QPushButton::clicked, this, [this] {
     job_->RequestCancel();
     WorkCancelButton->setEnabled(false);
   });
-  connect(ExportButton, &QPushButton::clicked, this, &TAnalysisWindow::Export);
+  connect(ExportButton, &QPushButton::clicked, this, &AnalysisWindow::Export);
   connect(job_, &BackgroundJob::Finished, this, [this] {
     progressTimer_->stop();
     WorkArea->hide();
@@ -72,13 +72,13 @@ TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
   });
 }
 
-TAnalysisWindow::~TAnalysisWindow() {
+AnalysisWindow::~AnalysisWindow() {
   // The job stops and its thread ends before the tables and the view go.
   delete job_;
   job_ = nullptr;
 }
 
-bool TAnalysisWindow::StartJob(TViewJob job) {
+bool AnalysisWindow::StartJob(ViewJob job) {
   if (job_->Running()) return false;
   try {
     view_ = RunViewOf(*context_.Case);
@@ -98,7 +98,7 @@ bool TAnalysisWindow::StartJob(TViewJob job) {
   return true;
 }
 
-void TAnalysisWindow::ShowProgress() {
+void AnalysisWindow::ShowProgress() {
   const TWorkProgress p = job_->Progress();
   if (p.Total > 0) {
     WorkProgress->setRange(0, p.Total);
@@ -107,7 +107,7 @@ void TAnalysisWindow::ShowProgress() {
   }
 }
 
-QTableView* TAnalysisWindow::MakeTable(QWidget* parent) {
+QTableView* AnalysisWindow::MakeTable(QWidget* parent) {
   auto* view = new QTableView(parent);
   view->setObjectName(QStringLiteral("ResultTable"));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -117,7 +117,7 @@ QTableView* TAnalysisWindow::MakeTable(QWidget* parent) {
   return view;
 }
 
-void TAnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> table) {
+void AnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> table) {
   for (auto it = tables_.begin(); it != tables_.end(); ++it) {
     if (it->View != view) continue;
     view->setModel(nullptr);
@@ -125,7 +125,7 @@ void TAnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> 
     break;
   }
   if (!table) return;
-  TCellRules rules;
+  CellRules rules;
   rules.CanSelect = [](int, int) { return true; };
   rules.CanEdit = [](int, int) { return false; };
   auto model = std::make_unique<GridTableModel>(*table, rules);
@@ -135,7 +135,7 @@ void TAnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> 
   ExportButton->setEnabled(true);
 }
 
-void TAnalysisWindow::Export() {
+void AnalysisWindow::Export() {
   TOutputChannel& out = *context_.Output;
   const std::string caseName = context_.Case->FileData.CaseName;
   if (!OpenOutputFile(out, *context_.Prompts, caseName, ".txt", "Output save files (*.txt)|*.txt",
@@ -145,7 +145,7 @@ void TAnalysisWindow::Export() {
   if (!out.CloseFile()) context_.Prompts->ShowMessage(out.ErrorText(), TBoxKind::Error);
 }
 
-bool TAnalysisWindow::JobGaveResults(TRunCode code, const std::string& message) {
+bool AnalysisWindow::JobGaveResults(TRunCode code, const std::string& message) {
   if (code == ErrCancelled) {
     Summary->setText(QStringLiteral("Cancelled: nothing was changed"));
     return false;

@@ -33,7 +33,7 @@ class GridTableModel;
 // What an analysis window needs of the program: the case, the run window's
 // controls at the time of the request, the number format, the prompts and
 // the report channel.
-struct TAnalysisContext {
+struct AnalysisContext {
   TCase* Case = nullptr;
   std::function<TRunControls()> Controls;
   const TNumFormat* Format = nullptr;
@@ -41,12 +41,12 @@ struct TAnalysisContext {
   TOutputChannel* Output = nullptr;
 };
 
-class TAnalysisWindow : public QWidget {
+class AnalysisWindow : public QWidget {
   Q_OBJECT
 
  public:
-  TAnalysisWindow(TAnalysisContext context, QWidget* parent);
-  ~TAnalysisWindow() override;
+  AnalysisWindow(AnalysisContext context, QWidget* parent);
+  ~AnalysisWindow() override;
 
   bool Working() const { return job_->Running(); }
   BackgroundJob& Job() { return *job_; }
@@ -65,8 +65,8 @@ class TAnalysisWindow : public QWidget {
  protected:
   // Starts a job: a view of the case is made here, on the window's thread;
   // the job gets it and the progress callback on the worker thread.
-  using TViewJob = std::function<void(TCase& view, TWorkCallback& work)>;
-  bool StartJob(TViewJob job);
+  using ViewJob = std::function<void(TCase& view, TWorkCallback& work)>;
+  bool StartJob(ViewJob job);
   // The job has ended: the window shows what it left.
   virtual void ShowResults() = 0;
   // A job cancelled or refused leaves the results shown before; the summary
@@ -84,23 +84,23 @@ class TAnalysisWindow : public QWidget {
   void ShowTable(QTableView* view, std::unique_ptr<TResultTable> table);
 
   QVBoxLayout* Body() { return body_; }
-  TAnalysisContext& Context() { return context_; }
+  AnalysisContext& Context() { return context_; }
 
  private:
   void ShowProgress();
   void Export();
 
-  TAnalysisContext context_;
+  AnalysisContext context_;
   BackgroundJob* job_ = nullptr;
   QTimer* progressTimer_ = nullptr;
   QVBoxLayout* body_ = nullptr;
   std::unique_ptr<TCase> view_;
-  struct TShownTable {
+  struct ShownTable {
     QTableView* View;
     std::unique_ptr<TResultTable> Table;
     std::unique_ptr<GridTableModel> Model;
   };
-  std::vector<TShownTable> tables_;
+  std::vector<ShownTable> tables_;
 };
 
 }  // namespace orvane::gui

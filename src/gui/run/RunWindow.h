@@ -46,12 +46,12 @@ class RunWindow : public QWidget {
   void SetLockHandler(std::function<void(bool)> handler) { lock_ = std::move(handler); }
   // The analyses beyond RUN: the comparison of weight methods, cross-validation,
   // and the robustness buttons with more than one record left out (K > 1).
-  struct TAnalysisHandlers {
+  struct AnalysisHandlers {
     std::function<void()> Compare;
     std::function<void()> CrossValidate;
     std::function<void(bool onExperts, int k)> LeaveOut;
   };
-  void SetAnalysisHandlers(TAnalysisHandlers handlers) { analyses_ = std::move(handlers); }
+  void SetAnalysisHandlers(AnalysisHandlers handlers) { analyses_ = std::move(handlers); }
   // Called on the worker thread at each progress report (tests hold the
   // command at a chosen step with it).
   void SetProgressHook(std::function<void(const TWorkProgress&)> hook) { hook_ = std::move(hook); }
@@ -133,7 +133,7 @@ class RunWindow : public QWidget {
   std::unique_ptr<TRunWork> work_;
   std::unique_ptr<BackgroundJob> job_;
   std::function<void(bool)> lock_;
-  TAnalysisHandlers analyses_;
+  AnalysisHandlers analyses_;
   std::function<void(const TWorkProgress&)> hook_;
   QTimer* progressTimer_ = nullptr;
   bool syncing_ = false;

@@ -21,13 +21,13 @@ ExpertsSheetWindow::ExpertsSheetWindow(SheetHost& host)
   setWindowTitle(QStringLiteral("Experts Data"));
   setStatusTip(QStringLiteral("Ctrl-C to copy the window contents to Clipboard"));
 
-  const TSheetBody body = MakeSheetBody(this, QStringLiteral("ExpertsGrid"));
+  const SheetBody body = MakeSheetBody(this, QStringLiteral("ExpertsGrid"));
   body_ = body.Body;
   header_ = body.Header;
   grid_ = body.Grid;
   setWidget(body_);
 
-  TCellRules rules;
+  CellRules rules;
   rules.CanSelect = [this](int col, int row) { return model_->CanSelectCell(col, row); };
   rules.CanEdit = [this](int col, int row) {
     return !model_->IsResultView() && col >= 1 && row >= 1 && model_->RecordOfRow(row) != 0;
@@ -43,14 +43,14 @@ ExpertsSheetWindow::ExpertsSheetWindow(SheetHost& host)
     host_.UpdateMenuItems();
   });
 
-  TGridHandlers h;
-  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) {
+  GridHandlers h;
+  h.Move = [this](GridMove m, TCursorPos from, TCursorPos proposed) {
     return Move(m, from, proposed);
   };
-  h.KeyReleased = [this](const TGridKey& k) { KeyReleased(k); };
-  h.MousePressed = [this](const TGridMouse& m) { MousePressed(m); };
-  h.MouseReleased = [this](const TGridMouse& m) { MouseReleased(m); };
-  h.DoubleClicked = [this](const TGridMouse& m) { DoubleClicked(m); };
+  h.KeyReleased = [this](const GridKey& k) { KeyReleased(k); };
+  h.MousePressed = [this](const GridMouse& m) { MousePressed(m); };
+  h.MouseReleased = [this](const GridMouse& m) { MouseReleased(m); };
+  h.DoubleClicked = [this](const GridMouse& m) { DoubleClicked(m); };
   h.SelectionChanged = [this](TRowRange r) { model_->Selected = r; };
   grid_->SetHandlers(std::move(h));
 }
@@ -169,19 +169,19 @@ void ExpertsSheetWindow::CopyToClipboard() {
 
 // --- Keys -----------------------------------------------------------------------------------
 
-TCursorPos ExpertsSheetWindow::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
+TCursorPos ExpertsSheetWindow::Move(GridMove move, TCursorPos from, TCursorPos proposed) const {
   TCursorPos to = proposed;
   const int lastCol = model_->ExpertsNumCols() - 1;
   switch (move) {
-    case TMove::Next:
-    case TMove::Right:
+    case GridMove::Next:
+    case GridMove::Right:
       if (to.Col == 0) to.Col = 1;
       to.Col = std::min(model_->SkipHiddenColumn(to.Col, +1), lastCol);
       break;
-    case TMove::Previous:
-    case TMove::Left:
+    case GridMove::Previous:
+    case GridMove::Left:
       if (to.Col == 0) {
-        if (move == TMove::Previous && from.Row > model_->FixedRows())
+        if (move == GridMove::Previous && from.Row > model_->FixedRows())
           to = {from.Row - 1, lastCol};
         else
           to.Col = 1;
@@ -206,7 +206,7 @@ void ExpertsSheetWindow::CurrentRowChosen() {
   if (ItemsSheetWindow* itemsData = host_.ItemsDataSheet()) itemsData->Refresh();
 }
 
-void ExpertsSheetWindow::KeyReleased(const TGridKey& key) {
+void ExpertsSheetWindow::KeyReleased(const GridKey& key) {
   if (closed_) return;
   if (host_.RowKey(this, key)) return;
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
@@ -242,7 +242,7 @@ void ExpertsSheetWindow::KeyReleased(const TGridKey& key) {
 
 // --- Mouse ----------------------------------------------------------------------------------
 
-void ExpertsSheetWindow::MousePressed(const TGridMouse& m) {
+void ExpertsSheetWindow::MousePressed(const GridMouse& m) {
   pressRow_ = m.Row;
   if (m.Button != Qt::LeftButton || m.Row < model_->FixedRows()) return;
   if ((m.Col == 0 || (m.Modifiers & Qt::ControlModifier)) && model_->CanSelectCell(m.Col, m.Row)) {
@@ -252,7 +252,7 @@ void ExpertsSheetWindow::MousePressed(const TGridMouse& m) {
   }
 }
 
-void ExpertsSheetWindow::MouseReleased(const TGridMouse& m) {
+void ExpertsSheetWindow::MouseReleased(const GridMouse& m) {
   if (m.Button != Qt::LeftButton || model_->IsResultView()) return;
   if (m.Row < 1 || m.Row >= model_->GridRowCount()) return;
   const int record = model_->RecordOfRow(m.Row);
@@ -264,7 +264,7 @@ void ExpertsSheetWindow::MouseReleased(const TGridMouse& m) {
   }
 }
 
-void ExpertsSheetWindow::DoubleClicked(const TGridMouse& /*m*/) {
+void ExpertsSheetWindow::DoubleClicked(const GridMouse& /*m*/) {
   if (pressRow_ < 0 || pressRow_ >= model_->GridRowCount()) return;
   if (model_->CanSelectCell(1, pressRow_)) SelectRow(pressRow_);
   grid_->viewport()->update();

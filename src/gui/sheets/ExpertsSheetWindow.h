@@ -24,9 +24,9 @@ class ExpertsSheetWindow final : public QMdiSubWindow {
   ~ExpertsSheetWindow() override;
 
   TExpertsSheetModel& Model() { return *model_; }
-  TSheetGrid* ExpertsGrid() const { return grid_; }
+  SheetGrid* ExpertsGrid() const { return grid_; }
   GridTableModel* GridModel() const { return gridModel_; }
-  THeaderInfoPanel* HeaderPanel() const { return header_; }
+  HeaderInfoPanel* HeaderPanel() const { return header_; }
   bool IsClosed() const { return closed_; }
 
   void FormCreate();
@@ -55,11 +55,11 @@ class ExpertsSheetWindow final : public QMdiSubWindow {
   void Apply(const TExpertsSheetEffects& fx);
   void ApplyLayout(const TGridLayout& layout);
   void UpdateHeader();
-  TCursorPos Move(TMove move, TCursorPos from, TCursorPos proposed) const;
-  void KeyReleased(const TGridKey& key);
-  void MousePressed(const TGridMouse& m);
-  void MouseReleased(const TGridMouse& m);
-  void DoubleClicked(const TGridMouse& m);
+  TCursorPos Move(GridMove move, TCursorPos from, TCursorPos proposed) const;
+  void KeyReleased(const GridKey& key);
+  void MousePressed(const GridMouse& m);
+  void MouseReleased(const GridMouse& m);
+  void DoubleClicked(const GridMouse& m);
   // The record of the grid's current row became current: its assessments
   // sheet and the items data sheet show it.
   void CurrentRowChosen();
@@ -67,8 +67,8 @@ class ExpertsSheetWindow final : public QMdiSubWindow {
   SheetHost& host_;
   std::unique_ptr<TExpertsSheetModel> model_;
   QWidget* body_ = nullptr;
-  THeaderInfoPanel* header_ = nullptr;
-  TSheetGrid* grid_ = nullptr;
+  HeaderInfoPanel* header_ = nullptr;
+  SheetGrid* grid_ = nullptr;
   GridTableModel* gridModel_ = nullptr;
   int pressRow_ = 0;
   bool closed_ = false;

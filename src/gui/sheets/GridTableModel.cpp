@@ -17,7 +17,7 @@ QString Trimmed(const std::string& text) { return FromCase(text).trimmed(); }
 
 }  // namespace
 
-GridTableModel::GridTableModel(TGridSource& source, TCellRules rules, QObject* parent)
+GridTableModel::GridTableModel(TGridSource& source, CellRules rules, QObject* parent)
     : QAbstractTableModel(parent), source_(source), rules_(std::move(rules)) {
   fixed_ = source_.FixedRows();
   rows_ = DataRows();

@@ -14,7 +14,7 @@
 namespace orvane::gui {
 
 // What a cell allows, asked of the sheet's core model (grid coordinates).
-struct TCellRules {
+struct CellRules {
   std::function<bool(int col, int row)> CanSelect;
   std::function<bool(int col, int row)> CanEdit;
   // The editor's text for the cell; true when the records may have changed.
@@ -25,7 +25,7 @@ class GridTableModel final : public QAbstractTableModel, public IGridObserver {
   Q_OBJECT
 
  public:
-  GridTableModel(TGridSource& source, TCellRules rules, QObject* parent = nullptr);
+  GridTableModel(TGridSource& source, CellRules rules, QObject* parent = nullptr);
   ~GridTableModel() override;
 
   TGridSource& Source() { return source_; }
@@ -59,7 +59,7 @@ class GridTableModel final : public QAbstractTableModel, public IGridObserver {
   int DataRows() const;
 
   TGridSource& source_;
-  TCellRules rules_;
+  CellRules rules_;
   int rows_ = 0;  // data rows last reported
   int cols_ = 0;
   int fixed_ = 1;

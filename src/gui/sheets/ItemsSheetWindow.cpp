@@ -22,13 +22,13 @@ ItemsSheetWindow::ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model)
   setWindowTitle(QStringLiteral("Items Data"));
   setStatusTip(QStringLiteral("Ctrl-C to copy the window contents to Clipboard"));
 
-  const TSheetBody body = MakeSheetBody(this, QStringLiteral("ItemsGrid"));
+  const SheetBody body = MakeSheetBody(this, QStringLiteral("ItemsGrid"));
   body_ = body.Body;
   header_ = body.Header;
   grid_ = body.Grid;
   setWidget(body_);
 
-  TCellRules rules;
+  CellRules rules;
   rules.CanSelect = [this](int col, int row) { return model_ && model_->CanSelectCell(col, row); };
   rules.CanEdit = [this](int col, int row) {
     if (!model_ || col == 0 || row < model_->FixedRows()) return false;
@@ -48,15 +48,15 @@ ItemsSheetWindow::ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model)
     host_.UpdateMenuItems();
   });
 
-  TGridHandlers h;
-  h.Move = [this](TMove m, TCursorPos from, TCursorPos proposed) {
+  GridHandlers h;
+  h.Move = [this](GridMove m, TCursorPos from, TCursorPos proposed) {
     return Move(m, from, proposed);
   };
-  h.KeyReleased = [this](const TGridKey& k) { KeyReleased(k); };
-  h.MousePressed = [this](const TGridMouse& m) { MousePressed(m); };
-  h.MouseReleased = [this](const TGridMouse& m) { MouseReleased(m); };
-  h.Clicked = [this](const TGridMouse&) { ConstrainCursor(); };
-  h.DoubleClicked = [this](const TGridMouse& m) { DoubleClicked(m); };
+  h.KeyReleased = [this](const GridKey& k) { KeyReleased(k); };
+  h.MousePressed = [this](const GridMouse& m) { MousePressed(m); };
+  h.MouseReleased = [this](const GridMouse& m) { MouseReleased(m); };
+  h.Clicked = [this](const GridMouse&) { ConstrainCursor(); };
+  h.DoubleClicked = [this](const GridMouse& m) { DoubleClicked(m); };
   h.SelectionChanged = [this](TRowRange r) {
     if (model_) model_->Selected = r;
   };
@@ -199,28 +199,28 @@ void ItemsSheetWindow::CopyToClipboard() {
 
 // --- Keys -----------------------------------------------------------------------------------
 
-TCursorPos ItemsSheetWindow::Move(TMove move, TCursorPos from, TCursorPos proposed) const {
+TCursorPos ItemsSheetWindow::Move(GridMove move, TCursorPos from, TCursorPos proposed) const {
   const TItemsSheetModel& m = *model_;
   const TItemsView v = m.View();
   const int lastCol = m.ItemsNumCols() - 1;
   TCursorPos to = proposed;
-  if (v == TItemsView::Assessments && (move == TMove::Next || move == TMove::Previous))
-    return m.TabInQuantiles(from, move == TMove::Previous);
+  if (v == TItemsView::Assessments && (move == GridMove::Next || move == GridMove::Previous))
+    return m.TabInQuantiles(from, move == GridMove::Previous);
   switch (move) {
-    case TMove::Home:
+    case GridMove::Home:
       return {from.Row, m.HomeColumn()};
-    case TMove::End:
+    case GridMove::End:
       return {from.Row, m.EndColumn()};
-    case TMove::Next:
-    case TMove::Right:
+    case GridMove::Next:
+    case GridMove::Right:
       if (to.Col == 0) to.Col = 1;
       if (v == TItemsView::ItemsData) to.Col = std::min(m.SkipColumn(to.Col, +1), lastCol);
       break;
-    case TMove::Previous:
-    case TMove::Left:
+    case GridMove::Previous:
+    case GridMove::Left:
       if (to.Col == 0) {
         // The number column is fixed: Shift+Tab goes on to the previous row's end.
-        if (move == TMove::Previous && from.Row > m.FixedRows())
+        if (move == GridMove::Previous && from.Row > m.FixedRows())
           to = {from.Row - 1, lastCol};
         else
           to.Col = 1;
@@ -235,7 +235,7 @@ TCursorPos ItemsSheetWindow::Move(TMove move, TCursorPos from, TCursorPos propos
   return to;
 }
 
-void ItemsSheetWindow::KeyReleased(const TGridKey& key) {
+void ItemsSheetWindow::KeyReleased(const GridKey& key) {
   if (closed_) return;
   if (host_.RowKey(this, key)) return;
   const TItemsView v = model_->View();
@@ -268,7 +268,7 @@ void ItemsSheetWindow::KeyReleased(const TGridKey& key) {
 
 // --- Mouse ----------------------------------------------------------------------------------
 
-void ItemsSheetWindow::MousePressed(const TGridMouse& m) {
+void ItemsSheetWindow::MousePressed(const GridMouse& m) {
   lastPress_ = m;
   if (m.Button != Qt::LeftButton || model_->View() != TItemsView::ItemsData) return;
   if (m.Row >= model_->FixedRows() && (m.Col == 0 || (m.Modifiers & Qt::ControlModifier))) {
@@ -279,11 +279,11 @@ void ItemsSheetWindow::MousePressed(const TGridMouse& m) {
   }
 }
 
-void ItemsSheetWindow::MouseReleased(const TGridMouse& m) {
+void ItemsSheetWindow::MouseReleased(const GridMouse& m) {
   if (m.Button == Qt::RightButton) ShowDistributionMenu(m);
 }
 
-void ItemsSheetWindow::DoubleClicked(const TGridMouse& m) {
+void ItemsSheetWindow::DoubleClicked(const GridMouse& m) {
   if (m.Row < model_->FixedRows()) return;
   const TItemsView v = model_->View();
   bool acts = false;
@@ -299,7 +299,7 @@ void ItemsSheetWindow::DoubleClicked(const TGridMouse& m) {
 
 // --- The distribution menu ------------------------------------------------------------------
 
-void ItemsSheetWindow::ShowDistributionMenu(const TGridMouse& m) {
+void ItemsSheetWindow::ShowDistributionMenu(const GridMouse& m) {
   if (m.Row < model_->FixedRows()) return;
   if (model_->QuantilesReadOnly() && model_->ItemOfRow(m.Row) != 0) {
     host_.Prompts().ShowMessage(BayesianReadOnlyMessage);

@@ -27,9 +27,9 @@ class ItemsSheetWindow final : public QMdiSubWindow {
 
   TItemsSheetModel& Model() { return *model_; }
   const TItemsSheetModel& Model() const { return *model_; }
-  TSheetGrid* ItemsGrid() const { return grid_; }
+  SheetGrid* ItemsGrid() const { return grid_; }
   GridTableModel* GridModel() const { return gridModel_; }
-  THeaderInfoPanel* HeaderPanel() const { return header_; }
+  HeaderInfoPanel* HeaderPanel() const { return header_; }
   QMenu* DistributionMenu() const { return distributionMenu_; }
   bool IsItemsDataSheet() const { return model_ && model_->BoundRecord == nullptr; }
   // Closed windows wait for their deletion; their model is gone.
@@ -61,23 +61,23 @@ class ItemsSheetWindow final : public QMdiSubWindow {
   void Apply(const TItemsSheetEffects& fx);
   void ApplyLayout(const TGridLayout& layout);
   void UpdateHeader();
-  TCursorPos Move(TMove move, TCursorPos from, TCursorPos proposed) const;
-  void KeyReleased(const TGridKey& key);
-  void MousePressed(const TGridMouse& m);
-  void MouseReleased(const TGridMouse& m);
-  void DoubleClicked(const TGridMouse& m);
-  void ShowDistributionMenu(const TGridMouse& m);
+  TCursorPos Move(GridMove move, TCursorPos from, TCursorPos proposed) const;
+  void KeyReleased(const GridKey& key);
+  void MousePressed(const GridMouse& m);
+  void MouseReleased(const GridMouse& m);
+  void DoubleClicked(const GridMouse& m);
+  void ShowDistributionMenu(const GridMouse& m);
   void ChooseFromMenu(int kind);
 
   SheetHost& host_;
   TItemsSheetModel* model_;  // owned by the table of items sheets
   QWidget* body_ = nullptr;
-  THeaderInfoPanel* header_ = nullptr;
-  TSheetGrid* grid_ = nullptr;
+  HeaderInfoPanel* header_ = nullptr;
+  SheetGrid* grid_ = nullptr;
   GridTableModel* gridModel_ = nullptr;
   QMenu* distributionMenu_ = nullptr;
   TAssessRec* menuTarget_ = nullptr;  // the assessment under the last right-click
-  TGridMouse lastPress_;
+  GridMouse lastPress_;
   bool closed_ = false;
 };
 

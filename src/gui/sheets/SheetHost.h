@@ -23,7 +23,7 @@ class TCaseCommands;
 namespace orvane::gui {
 
 class ItemsSheetWindow;
-struct TGridKey;
+struct GridKey;
 
 class SheetHost {
  public:
@@ -63,7 +63,7 @@ class SheetHost {
   // --- What a sheet hands on ----------------------------------------------------
   // The row commands' keys on a key release; true when they took the key and
   // the sheet does nothing more with it.
-  virtual bool RowKey(QMdiSubWindow* sheet, const TGridKey& key) = 0;
+  virtual bool RowKey(QMdiSubWindow* sheet, const GridKey& key) = 0;
   // The undo records of the items and the experts rows are dropped.
   virtual void DropItemsUndo() = 0;
   virtual void DropExpertsUndo() = 0;

@@ -55,7 +55,7 @@ void SetAction(QAction* action, const TMenuEntry& entry, bool checkable = false)
 }
 
 // The cursor goes to a row command's row: in row mode the row is selected.
-void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
+void PlaceCursor(SheetGrid& grid, const TCursorPos& pos) {
   if (grid.CellMode())
     grid.SetCursor(pos);
   else
@@ -64,14 +64,14 @@ void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
 
 }  // namespace
 
-TEditCommands::TEditCommands(MainWindow& main)
+EditCommands::EditCommands(MainWindow& main)
     : QObject(&main),
       main_(main),
       // The delete confirmation goes to whatever prompts the window has at
       // the time of the question (the tests put scripted ones in).
       rows_(main.Case(), main.View(), main.Sheets(), main.CommandPrompts(), this) {
   main_.SetRowKeyHandler(
-      [this](QMdiSubWindow* sheet, const TGridKey& key) { return RowKey(sheet, key); });
+      [this](QMdiSubWindow* sheet, const GridKey& key) { return RowKey(sheet, key); });
   main_.SetUndoDroppers([this] { rows_.DropItemsUndo(); }, [this] { rows_.DropExpertsUndo(); });
   connect(main_.Edit1, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
   const std::pair<QAction*, TEditCommand> commands[] = {
@@ -91,7 +91,7 @@ TEditCommands::TEditCommands(MainWindow& main)
 
 // --- Keys ----------------------------------------------------------------------------------
 
-bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
+bool EditCommands::RowKey(QMdiSubWindow* window, const GridKey& key) {
   const std::optional<TSheetKey> k = SheetKeyOf(key.Key);
   if (!k) return false;
   const TKeyShift shift = ShiftOf(key.Modifiers);
@@ -116,7 +116,7 @@ bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
 
 // --- Effects -------------------------------------------------------------------------------
 
-void TEditCommands::Apply(ItemsSheetWindow& sheet, const TRowEffects& fx) {
+void EditCommands::Apply(ItemsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
   if (fx.RowsChanged || fx.Repaint) sheet.Recount();
   if (fx.InvalidateChildren) main_.InvalidateChildren();
@@ -125,7 +125,7 @@ void TEditCommands::Apply(ItemsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.RowsChanged) main_.RepaintSheets(&sheet);
 }
 
-void TEditCommands::Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx) {
+void EditCommands::Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
   if (fx.Relayout) sheet.Refresh();
   if (fx.RowsChanged || fx.Repaint) sheet.Recount();
@@ -140,7 +140,7 @@ void TEditCommands::Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx) {
 
 // --- The Edit menu -------------------------------------------------------------------------
 
-void TEditCommands::UpdateEditMenu() {
+void EditCommands::UpdateEditMenu() {
   TEditSheets sheets;
   if (ItemsSheetWindow* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
   if (ExpertsSheetWindow* experts = main_.ExpertsSheet()) {
@@ -151,7 +151,7 @@ void TEditCommands::UpdateEditMenu() {
   ApplyMenu();
 }
 
-void TEditCommands::ApplyMenu() {
+void EditCommands::ApplyMenu() {
   SetAction(main_.UndoCtrlZ1, menu_.Undo);
   SetAction(main_.CutCntrlX1, menu_.Cut);
   SetAction(main_.ClearDel1, menu_.Clear);
@@ -164,7 +164,7 @@ void TEditCommands::ApplyMenu() {
   SetAction(main_.ClearallUserWeights1, menu_.ClearUserWeights);
 }
 
-void TEditCommands::EditCommand(TEditCommand cmd) {
+void EditCommands::EditCommand(TEditCommand cmd) {
   switch (EditTargetOf(main_.View().Flags)) {
     case TEditTarget::Experts:
       if (ExpertsSheetWindow* sheet = main_.ExpertsSheet()) {
@@ -193,7 +193,7 @@ void TEditCommands::EditCommand(TEditCommand cmd) {
 
 // --- What the commands ask of the windows ------------------------------------------------------
 
-bool TEditCommands::ResetRunWindow() {
+bool EditCommands::ResetRunWindow() {
   RunWindow* frm = main_.RunWindowIfOpen();
   if (frm == nullptr) return false;
   frm->Dlg().ResetRunDialog();
@@ -201,11 +201,11 @@ bool TEditCommands::ResetRunWindow() {
   return true;
 }
 
-void TEditCommands::CloseItemsSheetWindow(int slot) {
+void EditCommands::CloseItemsSheetWindow(int slot) {
   if (slot < 0 || slot >= SheetSlots) return;
   if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[slot].get())) sheet->close();
 }
 
-TResultsListener* TEditCommands::Results() { return &main_; }
+TResultsListener* EditCommands::Results() { return &main_; }
 
 }  // namespace orvane::gui

@@ -19,14 +19,14 @@ class MainWindow;
 class ItemsSheetWindow;
 class ExpertsSheetWindow;
 
-class TEditCommands final : public QObject, public TRowListener {
+class EditCommands final : public QObject, public TRowListener {
   Q_OBJECT
 
  public:
-  explicit TEditCommands(MainWindow& main);
+  explicit EditCommands(MainWindow& main);
 
   // A key released in a sheet; true when a row command took it.
-  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key);
+  bool RowKey(QMdiSubWindow* sheet, const GridKey& key);
   // The Edit menu's states and captions for the active sheet (the menu opens,
   // or the commands' states are brought up to date).
   void UpdateEditMenu();

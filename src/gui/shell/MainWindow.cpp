@@ -47,9 +47,9 @@ QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool
 
 // The prompts the case commands use: whatever the window's prompts are at
 // the time of the question (the tests put scripted ones in).
-class TMainPrompts final : public IPrompts {
+class MainPrompts final : public IPrompts {
  public:
-  explicit TMainPrompts(MainWindow& main) : main_(main) {}
+  explicit MainPrompts(MainWindow& main) : main_(main) {}
   void ShowMessage(const std::string& text, TBoxKind kind) override {
     main_.Prompts().ShowMessage(text, kind);
   }
@@ -80,9 +80,9 @@ class TMainPrompts final : public IPrompts {
 };
 
 // What the case commands ask of the child windows.
-class TMainCaseWindows final : public ICaseWindows {
+class MainCaseWindows final : public ICaseWindows {
  public:
-  explicit TMainCaseWindows(MainWindow& main) : main_(main) {}
+  explicit MainCaseWindows(MainWindow& main) : main_(main) {}
   void CloseChildWindows() override {
     main_.CloseRunWindow();
     // From the most recently created to the first; a window that refuses stays.
@@ -149,8 +149,8 @@ MainWindow::MainWindow(QWidget* parent)
 
   app_->Closing = false;
   ResetCase(*app_);
-  commandPrompts_ = std::make_unique<TMainPrompts>(*this);
-  caseWindows_ = std::make_unique<TMainCaseWindows>(*this);
+  commandPrompts_ = std::make_unique<MainPrompts>(*this);
+  caseWindows_ = std::make_unique<MainCaseWindows>(*this);
   commands_ = std::make_unique<TCaseCommands>(*app_, *commandPrompts_, *caseWindows_);
   // The folder of the executable itself, whatever its path holds.
   SetSettingsFolders(FromPath(ProgramFolderOf(ToPath(QCoreApplication::applicationFilePath()))),
@@ -707,10 +707,10 @@ void MainWindow::WireDialogs() {
   });
   // The user guide in a window of its own beside the main window; the command
   // brings an open one to the front.
-  auto help = std::make_shared<QPointer<THelpWindow>>();
+  auto help = std::make_shared<QPointer<HelpWindow>>();
   connect(WORVANEHelp1, &QAction::triggered, this, [this, help] {
     if (help->isNull()) {
-      *help = new THelpWindow(this);
+      *help = new HelpWindow(this);
       (*help)->setAttribute(Qt::WA_DeleteOnClose);
     }
     (*help)->show();
@@ -720,6 +720,6 @@ void MainWindow::WireDialogs() {
 }
 
 // --- rows: the Edit menu's row commands, exclusion and filtering --------------------
-void MainWindow::WireEditCommands() { editCommands_ = new TEditCommands(*this); }
+void MainWindow::WireEditCommands() { editCommands_ = new EditCommands(*this); }
 
 }  // namespace orvane::gui

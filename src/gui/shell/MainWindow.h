@@ -34,11 +34,11 @@ class QtPrompts;
 class QtClipboard;
 class RangeGraphWindows;
 class RunWindow;
-class TEditCommands;
-class TPlotWindow;
+class EditCommands;
+class PlotWindow;
 class ItemsSheetWindow;
 class ExpertsSheetWindow;
-struct TGridKey;
+struct GridKey;
 
 class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   Q_OBJECT
@@ -78,7 +78,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   // The case commands (opening, saving, merging, closing) of this window.
   TCaseCommands& Commands() override { return *commands_; }
   // The row commands of the sheets' keys and the Edit menu.
-  TEditCommands& EditCommands() { return *editCommands_; }
+  EditCommands& Edits() { return *editCommands_; }
   // `orvane CASEFILE`: opens the case as if it had been chosen in the open dialog.
   bool OpenCaseAtStart(const QString& path);
   // The settings file is read at start and written at the end in these folders
@@ -118,9 +118,9 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   // The row commands' keys (Enter, Insert, V, Delete, X, Ctrl+Z, F3, F4, F5 ...)
   // on a sheet's key release; true when the handler acted and the sheet does
   // nothing more with the key.
-  using TRowKeyHandler = std::function<bool(QMdiSubWindow* sheet, const TGridKey& key)>;
-  void SetRowKeyHandler(TRowKeyHandler handler) { rowKey_ = std::move(handler); }
-  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key) override;
+  using RowKeyHandler = std::function<bool(QMdiSubWindow* sheet, const GridKey& key)>;
+  void SetRowKeyHandler(RowKeyHandler handler) { rowKey_ = std::move(handler); }
+  bool RowKey(QMdiSubWindow* sheet, const GridKey& key) override;
   // The undo records of the sheet kinds are dropped (a close query, a new view,
   // a save, a run); KillUndos drops both.
   void SetUndoDroppers(std::function<void()> items, std::function<void()> experts) {
@@ -223,8 +223,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QAction* RobustnessPlot1 = nullptr;
   // Opens the plot window of a kind (one per kind), or brings it to the front
   // and refreshes it.
-  TPlotWindow* OpenPlotWindow(TPlotKind kind);
-  TPlotWindow* PlotWindow(TPlotKind kind) const;
+  PlotWindow* OpenPlotWindow(TPlotKind kind);
+  PlotWindow* PlotWindowOf(TPlotKind kind) const;
   // Every plot window shows the case's results again.
   void RefreshPlots();
   // The analysis windows the run window opens: the comparison of weight
@@ -295,7 +295,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   std::unique_ptr<TApp> app_;
   QMdiArea* mdi_ = nullptr;
   std::unique_ptr<QtPrompts> qtPrompts_;
-  TEditCommands* editCommands_ = nullptr;  // a child QObject
+  EditCommands* editCommands_ = nullptr;  // a child QObject
   std::unique_ptr<QtClipboard> qtClipboard_;
   IPrompts* prompts_ = nullptr;
   QString programFolder_;
@@ -310,7 +310,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QString settingsFallbackFolder_;
   QPointer<QMdiSubWindow> activeChild_;
   QPointer<ExpertsSheetWindow> expertsSheet_;
-  TRowKeyHandler rowKey_;
+  RowKeyHandler rowKey_;
   std::function<void()> dropItemsUndo_;
   std::function<void()> dropExpertsUndo_;
   std::function<void(ItemsSheetWindow&)> distributionDialog_;

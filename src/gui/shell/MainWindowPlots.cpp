@@ -83,7 +83,7 @@ void MainWindow::WirePlots() {
   // activated.
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (!w) return;
-    if (auto* plot = qobject_cast<TPlotWindow*>(w->widget())) {
+    if (auto* plot = qobject_cast<PlotWindow*>(w->widget())) {
       plot->Refresh();
       return;
     }
@@ -97,15 +97,15 @@ void MainWindow::WirePlots() {
   });
 }
 
-TPlotWindow* MainWindow::PlotWindow(TPlotKind kind) const {
+PlotWindow* MainWindow::PlotWindowOf(TPlotKind kind) const {
   for (QMdiSubWindow* w : mdi_->subWindowList())
-    if (auto* plot = qobject_cast<TPlotWindow*>(w->widget()); plot && plot->Kind() == kind)
+    if (auto* plot = qobject_cast<PlotWindow*>(w->widget()); plot && plot->Kind() == kind)
       return plot;
   return nullptr;
 }
 
-TPlotWindow* MainWindow::OpenPlotWindow(TPlotKind kind) {
-  if (TPlotWindow* open = PlotWindow(kind)) {
+PlotWindow* MainWindow::OpenPlotWindow(TPlotKind kind) {
+  if (PlotWindow* open = PlotWindowOf(kind)) {
     auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
     open->Refresh();
     if (sub) {
@@ -114,7 +114,7 @@ TPlotWindow* MainWindow::OpenPlotWindow(TPlotKind kind) {
     }
     return open;
   }
-  auto* plot = new TPlotWindow(Case(), kind, Prompts());
+  auto* plot = new PlotWindow(Case(), kind, Prompts());
   QMdiSubWindow* sub = mdi_->addSubWindow(plot);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(plot->windowTitle());
@@ -128,7 +128,7 @@ TPlotWindow* MainWindow::OpenPlotWindow(TPlotKind kind) {
 
 void MainWindow::RefreshPlots() {
   for (QMdiSubWindow* w : mdi_->subWindowList())
-    if (auto* plot = qobject_cast<TPlotWindow*>(w->widget())) plot->Refresh();
+    if (auto* plot = qobject_cast<PlotWindow*>(w->widget())) plot->Refresh();
 }
 
 namespace {
@@ -146,8 +146,8 @@ QWidget* AddAnalysisWindow(QMdiArea& mdi, QWidget* window) {
 
 // What an analysis window reads of the program: the run window's controls
 // at the moment it starts its work.
-TAnalysisContext AnalysisContextOf(MainWindow& main) {
-  TAnalysisContext context;
+AnalysisContext AnalysisContextOf(MainWindow& main) {
+  AnalysisContext context;
   context.Case = &main.Case();
   // A window kept open after the run window closed runs again with the
   // settings it last had.
@@ -171,15 +171,15 @@ void MainWindow::WireRunAnalyses(RunWindow* frm) {
 }
 
 QWidget* MainWindow::OpenCompareWindow() {
-  return AddAnalysisWindow(*mdi_, new TCompareWindow(AnalysisContextOf(*this)));
+  return AddAnalysisWindow(*mdi_, new CompareWindow(AnalysisContextOf(*this)));
 }
 
 QWidget* MainWindow::OpenCrossValWindow() {
-  return AddAnalysisWindow(*mdi_, new TCrossValWindow(AnalysisContextOf(*this)));
+  return AddAnalysisWindow(*mdi_, new CrossValWindow(AnalysisContextOf(*this)));
 }
 
 QWidget* MainWindow::OpenLeaveOutWindow(bool onExperts, int k) {
-  return AddAnalysisWindow(*mdi_, new TLeaveOutWindow(AnalysisContextOf(*this), onExperts, k));
+  return AddAnalysisWindow(*mdi_, new LeaveOutWindow(AnalysisContextOf(*this), onExperts, k));
 }
 
 }  // namespace orvane::gui

@@ -252,7 +252,7 @@ void MainWindow::InvalidateChildren() {
 
 // --- Hooks -----------------------------------------------------------------------------------
 
-bool MainWindow::RowKey(QMdiSubWindow* sheet, const TGridKey& key) {
+bool MainWindow::RowKey(QMdiSubWindow* sheet, const GridKey& key) {
   return rowKey_ && rowKey_(sheet, key);
 }
 

@@ -43,9 +43,9 @@ constexpr int VisibleColumns = 6;
 
 // One row of level cells and the heading row of column numbers; every text
 // and colour comes from the dialog's logic.
-class TQuantGridModel : public QAbstractTableModel {
+class QuantGridModel : public QAbstractTableModel {
  public:
-  TQuantGridModel(TQuantilesForm& logic, QObject* parent)
+  QuantGridModel(TQuantilesForm& logic, QObject* parent)
       : QAbstractTableModel(parent), logic_(logic) {}
 
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
@@ -101,7 +101,7 @@ class TQuantGridModel : public QAbstractTableModel {
 
 // The in-place editor of a level cell; remembers the open editor so that "OK"
 // can commit what is typed in it.
-class TLevelDelegate : public QStyledItemDelegate {
+class LevelDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -149,8 +149,8 @@ QuantileSetDialog::QuantileSetDialog(TCase& c, QWidget* parent) : QDialog(parent
   nQuantBox_->installEventFilter(this);
   label->setBuddy(nQuantBox_);
 
-  model_ = new TQuantGridModel(logic_, this);
-  delegate_ = new TLevelDelegate(this);
+  model_ = new QuantGridModel(logic_, this);
+  delegate_ = new LevelDelegate(this);
   quantGrid_ = new QTableView(this);
   quantGrid_->setObjectName(QStringLiteral("QuantGrid"));
   quantGrid_->setModel(model_);

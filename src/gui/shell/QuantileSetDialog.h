@@ -18,8 +18,8 @@ struct TCase;
 
 namespace orvane::gui {
 
-class TQuantGridModel;
-class TLevelDelegate;
+class QuantGridModel;
+class LevelDelegate;
 
 class QuantileSetDialog : public QDialog {
   Q_OBJECT
@@ -48,8 +48,8 @@ class QuantileSetDialog : public QDialog {
 
   TCase& case_;
   TQuantilesForm logic_;
-  TQuantGridModel* model_ = nullptr;
-  TLevelDelegate* delegate_ = nullptr;
+  QuantGridModel* model_ = nullptr;
+  LevelDelegate* delegate_ = nullptr;
   QComboBox* nQuantBox_ = nullptr;
   QTableView* quantGrid_ = nullptr;
   QPushButton* okButton_ = nullptr;

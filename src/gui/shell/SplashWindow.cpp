@@ -12,7 +12,7 @@ namespace orvane::gui {
 
 namespace {
 
-TJpegPicture LoadPicture() {
+JpegPicture LoadPicture() {
   InitShellResources();
   QFile file(QString::fromLatin1(SplashPicturePath));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -38,7 +38,7 @@ SplashWindow::SplashWindow(QWidget* mainWindow, TLogoForm::TClock now)
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(TLogoForm::PictureWidth, TLogoForm::PictureHeight);
 
-  TJpegPicture picture = LoadPicture();
+  JpegPicture picture = LoadPicture();
   picture_ = std::move(picture.Image);
   pictureError_ = std::move(picture.Error);
 

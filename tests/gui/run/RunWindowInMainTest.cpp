@@ -127,7 +127,7 @@ TEST_F(RunInMain, ExportAsTextWritesTheBatchProgramsReports) {
 
 TEST_F(RunInMain, ADistributionChosenOnAnAssessmentsSheetGoesThroughTheDialogIntoTheRecords) {
   // Expert 1's assessments sheet, the right-click on its second item.
-  TSheetGrid* experts = main.ExpertsSheet()->ExpertsGrid();
+  SheetGrid* experts = main.ExpertsSheet()->ExpertsGrid();
   main.BringToFront(main.ExpertsSheet());
   const QRect row = experts->visualRect(experts->GridModel()->index(0, 1));
   QTest::mouseClick(experts->viewport(), Qt::LeftButton, {}, row.center());
@@ -135,7 +135,7 @@ TEST_F(RunInMain, ADistributionChosenOnAnAssessmentsSheetGoesThroughTheDialogInt
   Settle();
   ItemsSheetWindow* sheet = ActiveItemsSheet();
   ASSERT_NE(sheet, nullptr);
-  TSheetGrid* grid = sheet->ItemsGrid();
+  SheetGrid* grid = sheet->ItemsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(1, 3));
   QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
   Settle();

@@ -28,11 +28,11 @@ struct GridModel : ::testing::Test {
   TNumFormat format;
   TItemsSheetModel sheet{*c, view, format, nullptr};
   std::vector<std::tuple<int, int, std::string>> commits;
-  TCellRules rules{[](int, int) { return true; }, [](int col, int) { return col > 0; },
-                   [this](int col, int row, const std::string& text) {
-                     commits.emplace_back(col, row, text);
-                     return sheet.SetEditText(col, row, text);
-                   }};
+  CellRules rules{[](int, int) { return true; }, [](int col, int) { return col > 0; },
+                  [this](int col, int row, const std::string& text) {
+                    commits.emplace_back(col, row, text);
+                    return sheet.SetEditText(col, row, text);
+                  }};
   GridTableModel model{sheet, rules};
 };
 

@@ -26,7 +26,7 @@ using test::TypeInto;
 struct ItemsSheetOnExample : test::ExampleCaseFixture, ::testing::Test {
   // Double-clicks an expert's row in the experts sheet: its assessments sheet.
   ItemsSheetWindow* OpenAssessmentsOf(int row) {
-    TSheetGrid* grid = Experts()->ExpertsGrid();
+    SheetGrid* grid = Experts()->ExpertsGrid();
     main.BringToFront(Experts());
     const QRect cell = grid->visualRect(grid->GridModel()->index(row - 1, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -139,7 +139,7 @@ TEST_F(ItemsSheetOnExample, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt
   EXPECT_EQ(
       sheet->windowTitle(),
       "Assessments for the Expert: AHansen \" Dr. Anna Hansen, probabilistic safety analyst \" ");
-  TSheetGrid* grid = sheet->ItemsGrid();
+  SheetGrid* grid = sheet->ItemsGrid();
   EXPECT_EQ(grid->Cursor().Col, 3);
   TypeInto(grid, 1, 5, "0.0001");  // the 95 % quantile below the median
   TExpertRec& a = *main.Case().Experts[1];
@@ -155,7 +155,7 @@ TEST_F(ItemsSheetOnExample, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt
 TEST_F(ItemsSheetOnExample, TabWrapsThroughTheQuantilesOfTheAssessments) {
   ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
-  TSheetGrid* grid = sheet->ItemsGrid();
+  SheetGrid* grid = sheet->ItemsGrid();
   grid->SetCursor({1, 5});
   QTest::keyClick(KeyTarget(grid), Qt::Key_Tab);
   Settle();
@@ -177,7 +177,7 @@ TEST_F(ItemsSheetOnExample, TheAssessmentsSheetFollowsTheCurrentExpert) {
   const QString first = CellText(sheet->ItemsGrid(), 1, 3);
   // Choosing expert 2 with the mouse and going back to the sheet rebinds it.
   main.BringToFront(Experts());
-  TSheetGrid* experts = Experts()->ExpertsGrid();
+  SheetGrid* experts = Experts()->ExpertsGrid();
   const QRect row2 = experts->visualRect(experts->GridModel()->index(1, 1));
   QTest::mouseClick(experts->viewport(), Qt::LeftButton, {}, row2.center());
   Settle();
@@ -219,7 +219,7 @@ TEST_F(ItemsSheetOnExample, CtrlCCopiesTheSheetAsBoxedText) {
 TEST_F(ItemsSheetOnExample, RightClickOffersTheDistributionsOfTheExpertsAssessment) {
   ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
-  TSheetGrid* grid = sheet->ItemsGrid();
+  SheetGrid* grid = sheet->ItemsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(1, 3));
   QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
   Settle();
@@ -243,7 +243,7 @@ TEST_F(ItemsSheetOnExample, RightClickOffersTheDistributionsOfTheExpertsAssessme
 TEST_F(ItemsSheetOnExample, InBayesianModeTheAssessmentsTakeNoEditAndSayWhy) {
   ItemsSheetWindow* sheet = OpenAssessmentsOf(1);
   ASSERT_NE(sheet, nullptr);
-  TSheetGrid* grid = sheet->ItemsGrid();
+  SheetGrid* grid = sheet->ItemsGrid();
   TCase& c = main.Case();
   ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(c, nullptr)));
   TRunDlg dlg(c, main.View());
@@ -292,7 +292,7 @@ TEST_F(AfterRun, TheViewsARunOpensAndTheirCaptions) {
   EXPECT_EQ(Experts()->windowTitle(), "Expert scores: reactor");
   EXPECT_FALSE(Experts()->HeaderPanel()->Lines().isEmpty());
   EXPECT_EQ(Experts()->HeaderPanel()->Lines().front(), "Results of scoring experts");
-  TSheetGrid* scores = Experts()->ExpertsGrid();
+  SheetGrid* scores = Experts()->ExpertsGrid();
   EXPECT_EQ(scores->GridModel()->FixedRows(), 2);
   EXPECT_EQ(CellText(scores, 2, 1), "AHansen");
   EXPECT_EQ(CellText(scores, 8, 1), "DMaker 1");

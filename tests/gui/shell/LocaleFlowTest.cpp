@@ -29,7 +29,7 @@ SavedFiles EditAndSave() {
   const std::string dtt = f.CopyExample();
   f.Open(dtt);
   SavedFiles out;
-  TSheetGrid* items = f.main.ItemsDataSheet()->ItemsGrid();
+  SheetGrid* items = f.main.ItemsDataSheet()->ItemsGrid();
   f.main.BringToFront(f.main.ItemsDataSheet());
   TypeInto(items, 11, 4, "2.5e-5");
   TypeInto(items, 2, 6, "Relief valve leak");

@@ -20,15 +20,15 @@ namespace orvane::gui::test {
 void Settle();
 
 // The widget that receives keys in a grid: its open editor, else the grid.
-QWidget* KeyTarget(TSheetGrid* grid);
+QWidget* KeyTarget(SheetGrid* grid);
 
 // Makes grid cell (gridRow, col) current and types `text` into its editor;
 // `end` finishes the edit (Tab by default, 0 to leave it open).
-void TypeInto(TSheetGrid* grid, int gridRow, int col, const QString& text, int end = Qt::Key_Tab);
+void TypeInto(SheetGrid* grid, int gridRow, int col, const QString& text, int end = Qt::Key_Tab);
 
 // The display text and the foreground colour of a grid cell.
-QString CellText(TSheetGrid* grid, int gridRow, int col);
-QColor CellColour(TSheetGrid* grid, int gridRow, int col);
+QString CellText(SheetGrid* grid, int gridRow, int col);
+QColor CellColour(SheetGrid* grid, int gridRow, int col);
 
 // A main window with scripted prompts, its settings file in a scratch folder,
 // shown on the offscreen screen.
@@ -52,7 +52,7 @@ struct ExampleCaseFixture : MainWindowFixture {
   ExampleCaseFixture() { Open(CopyExample()); }
 
   ItemsSheetWindow* Data() { return main.ItemsDataSheet(); }
-  TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
+  SheetGrid* DataGrid() { return Data()->ItemsGrid(); }
   ExpertsSheetWindow* Experts() { return main.ExpertsSheet(); }
 };
 

@@ -86,7 +86,7 @@ ORVANE_TOUR_STOP(340, HelpWindow) {
   main.resize(1100, 760);
   main.show();
   main.WORVANEHelp1->trigger();
-  auto* help = main.findChild<orvane::gui::THelpWindow*>();
+  auto* help = main.findChild<orvane::gui::HelpWindow*>();
   help->move(120, 60);
   tour.Snap(QStringLiteral("help-contents"));
   help->ShowPage(QStringLiteral("tutorial.md"));

@@ -50,10 +50,10 @@ void Show(MainWindow& main, TPlotKind kind) {
 ORVANE_TOUR_STOP(700, PlotWindows) {
   auto main = RanExample(&RunWindow::RunButton);
   Show(*main, TPlotKind::Item);
-  main->PlotWindow(TPlotKind::Item)->ChooseItem("WeldCrack");
+  main->PlotWindowOf(TPlotKind::Item)->ChooseItem("WeldCrack");
   tour.Snap(QStringLiteral("plot-item"));
   Show(*main, TPlotKind::DmDistribution);
-  main->PlotWindow(TPlotKind::DmDistribution)->ChooseItem("PumpFailRate");
+  main->PlotWindowOf(TPlotKind::DmDistribution)->ChooseItem("PumpFailRate");
   tour.Snap(QStringLiteral("plot-dm-distribution"));
   Show(*main, TPlotKind::Scores);
   tour.Snap(QStringLiteral("plot-scores"));
@@ -87,7 +87,7 @@ void Place(MainWindow& main) {
 
 ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
   auto main = RanExample(&RunWindow::RunButton);
-  auto* w = qobject_cast<orvane::gui::TCompareWindow*>(main->OpenCompareWindow());
+  auto* w = qobject_cast<orvane::gui::CompareWindow*>(main->OpenCompareWindow());
   WaitFor(w);
   Place(*main);
   if (QMdiSubWindow* sub = main->MdiArea()->activeSubWindow()) sub->resize(1150, 330);
@@ -96,7 +96,7 @@ ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
 
 ORVANE_TOUR_STOP(730, CrossValidationWindow) {
   auto main = RanExample(&RunWindow::RunButton);
-  auto* w = qobject_cast<orvane::gui::TCrossValWindow*>(main->OpenCrossValWindow());
+  auto* w = qobject_cast<orvane::gui::CrossValWindow*>(main->OpenCrossValWindow());
   if (!w) return;
   w->SizesEdit->setText(QStringLiteral("2..N-1"));
   w->MaxSplitsBox->setValue(200);
@@ -108,7 +108,7 @@ ORVANE_TOUR_STOP(730, CrossValidationWindow) {
 
 ORVANE_TOUR_STOP(740, LeaveOutWindow) {
   auto main = RanExample(&RunWindow::RunButton);
-  auto* w = qobject_cast<orvane::gui::TLeaveOutWindow*>(main->OpenLeaveOutWindow(false, 2));
+  auto* w = qobject_cast<orvane::gui::LeaveOutWindow*>(main->OpenLeaveOutWindow(false, 2));
   WaitFor(w);
   Place(*main);
   tour.Snap(QStringLiteral("leave-two-out"));

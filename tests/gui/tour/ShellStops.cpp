@@ -14,7 +14,7 @@
 namespace {
 
 using orvane::gui::MainWindow;
-using orvane::gui::tour::TTour;
+using orvane::gui::tour::Tour;
 
 void ShowMain(MainWindow& main) {
   main.resize(1240, 960);
@@ -24,7 +24,7 @@ void ShowMain(MainWindow& main) {
 }
 
 void OpenExample(MainWindow& main) {
-  main.OpenCaseAtStart(TTour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
+  main.OpenCaseAtStart(Tour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
   QApplication::processEvents();
 }
 
@@ -33,7 +33,7 @@ void OpenExample(MainWindow& main) {
 void OpenAssessments(MainWindow& main, int row) {
   orvane::gui::ExpertsSheetWindow* experts = main.ExpertsSheet();
   main.BringToFront(experts);
-  orvane::gui::TSheetGrid* grid = experts->ExpertsGrid();
+  orvane::gui::SheetGrid* grid = experts->ExpertsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(row - 1, 1));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

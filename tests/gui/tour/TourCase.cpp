@@ -12,7 +12,7 @@ std::unique_ptr<MainWindow> MainWithExample() {
   main->resize(1240, 960);
   main->move(20, 20);
   main->show();
-  main->OpenCaseAtStart(TTour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
+  main->OpenCaseAtStart(Tour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
   QApplication::processEvents();
   main->CalculateItem->trigger();
   QApplication::processEvents();

@@ -70,9 +70,6 @@ EditCommands::EditCommands(MainWindow& main)
       // The delete confirmation goes to whatever prompts the window has at
       // the time of the question (the tests put scripted ones in).
       rows_(main.Case(), main.View(), main.Sheets(), main.CommandPrompts(), this) {
-  main_.SetRowKeyHandler(
-      [this](QMdiSubWindow* sheet, const GridKey& key) { return RowKey(sheet, key); });
-  main_.SetUndoDroppers([this] { rows_.DropItemsUndo(); }, [this] { rows_.DropExpertsUndo(); });
   connect(main_.Edit1, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
   const std::pair<QAction*, TEditCommand> commands[] = {
       {main_.UndoCtrlZ1, TEditCommand::Undo},

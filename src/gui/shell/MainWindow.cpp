@@ -20,7 +20,6 @@
 #include "files/RFiles.h"
 #include "files/Settings.h"
 #include "gui/common/QtPrompts.h"
-#include "gui/distributions/DistribDialog.h"
 #include "gui/reports/ItemsBoxDialog.h"
 #include "gui/reports/RangeGraphWindow.h"
 #include "gui/run/RunWindow.h"
@@ -160,8 +159,8 @@ MainWindow::MainWindow(QWidget* parent)
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget*) { UpdateMenuItems(); });
 
-  WireShell();
-  WireRunWindow();
+  WireCaseCommands();
+  WireRunAndExports();
   WireDialogs();
   WireEditCommands();
   WirePlots();
@@ -465,11 +464,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// --- desk: the case commands, the sheets, the window menu --------------------------
-void MainWindow::WireShell() {
-  SetRunWindowCloser([this] {
-    if (runSub_) runSub_->close();
-  });
+// --- The case commands, the sheets' menu commands, the Window menu ----------------
+void MainWindow::WireCaseCommands() {
   TCaseCommands& cmd = *commands_;
   const auto after = [this] { UpdateMenuItems(); };
   connect(NewItemFileClick, &QAction::triggered, this, [&cmd, after] {
@@ -545,8 +541,8 @@ void MainWindow::WireShell() {
   });
 }
 
-// --- runwin: the run window, range graphs, exports ----------------------------------
-void MainWindow::WireRunWindow() {
+// --- The run, the range graphs, the exports -----------------------------------------
+void MainWindow::WireRunAndExports() {
   rangeGraphs_ = std::make_unique<RangeGraphWindows>(*mdi_, Case(), Format(), this);
   connect(rangeGraphs_.get(), &RangeGraphWindows::Changed, this, [this] {
     SetRangeGraphOpen(rangeGraphs_->AnyOpen());
@@ -588,15 +584,6 @@ void MainWindow::WireRunWindow() {
       {CopySolutionToClipboard1, TExportCommand::CopySolution}};
   for (const auto& [action, cmd] : reports)
     connect(action, &QAction::triggered, this, [exportAsText, cmd = cmd] { exportAsText(cmd); });
-  // The items sheet's distribution menu: the parameters dialog is modal, since
-  // its working state is the program's one (a second right-click meanwhile
-  // would overwrite the first dialog's saved distribution).
-  SetDistributionDialogOpener([this](ItemsSheetWindow&) {
-    DistribDialog dlg(
-        App().DistribForm, Case(), View().CurrentExpert, Format(), [this] { UpdateMenuItems(); },
-        this);
-    dlg.exec();
-  });
   connect(Quantiles1, &QAction::triggered, this,
           [this] { ExportItemsCommand(TExportKind::Quantiles); });
   connect(Distributions1, &QAction::triggered, this,
@@ -646,9 +633,13 @@ void MainWindow::ShowRunWindow() {
   mdi_->setActiveSubWindow(runSub_);
 }
 
+void MainWindow::CloseRunWindow() {
+  if (runSub_) runSub_->close();
+}
+
 void MainWindow::LockForRun(bool locked) {
   // Only the run window's Cancel takes input meanwhile (see BackgroundJob); the
-  // menus and the tool bar look it.
+  // menus and the tool bar show it.
   runLocked_ = locked;
   menuBar()->setEnabled(!locked);
   SpeedPanel->setEnabled(!locked);
@@ -683,7 +674,7 @@ void MainWindow::ShowRangeGraph(int kind, bool reuse) {
 
 void MainWindow::DiscardUndoHistory() { KillUndos(); }
 
-// --- dialogs: number format, quantile set, about box, splash, help ------------------
+// --- The dialogs: number format, about box, help -------------------------------------
 void MainWindow::WireDialogs() {
   // The number format window closes itself when it loses the focus, so a new
   // one is made for each use.
@@ -719,7 +710,7 @@ void MainWindow::WireDialogs() {
   });
 }
 
-// --- rows: the Edit menu's row commands, exclusion and filtering --------------------
+// --- The Edit menu's row commands, exclusion and filtering ---------------------------
 void MainWindow::WireEditCommands() { editCommands_ = new EditCommands(*this); }
 
 }  // namespace orvane::gui

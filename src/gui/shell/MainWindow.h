@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 #include "app/Main.h"
@@ -38,7 +37,6 @@ class EditCommands;
 class PlotWindow;
 class ItemsSheetWindow;
 class ExpertsSheetWindow;
-struct GridKey;
 
 class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   Q_OBJECT
@@ -47,7 +45,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // --- The program-wide state -------------------------------------------------
+  // --- The program-wide state ---------------------------------------------------
   QMdiArea* MdiArea() const { return mdi_; }
   TApp& App() { return *app_; }
   TCase& Case() override { return app_->Case; }
@@ -85,7 +83,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   // (the program's folder, else the user's configuration folder).
   void SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder);
 
-  // --- The sheets ------------------------------------------------------------------
+  // --- The sheets -----------------------------------------------------------------
   ExpertsSheetWindow* ExpertsSheet() const;
   ItemsSheetWindow* ItemsDataSheet() const override;
   ItemsSheetWindow* SheetWindowOf(const TItemsSheetModel* model) const override;
@@ -114,29 +112,19 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void SheetClosing(QMdiSubWindow* sheet) override;
   void SheetClosed() override;
 
-  // --- Hooks of the other windows -------------------------------------------------
-  // The row commands' keys (Enter, Insert, V, Delete, X, Ctrl+Z, F3, F4, F5 ...)
-  // on a sheet's key release; true when the handler acted and the sheet does
-  // nothing more with the key.
-  using RowKeyHandler = std::function<bool(QMdiSubWindow* sheet, const GridKey& key)>;
-  void SetRowKeyHandler(RowKeyHandler handler) { rowKey_ = std::move(handler); }
+  // The row commands' keys (Enter, Insert, V, Delete, X, Ctrl+Z, F4, F5) go to
+  // the Edit menu's commands.
   bool RowKey(QMdiSubWindow* sheet, const GridKey& key) override;
   // The undo records of the sheet kinds are dropped (a close query, a new view,
   // a save, a run); KillUndos drops both.
-  void SetUndoDroppers(std::function<void()> items, std::function<void()> experts) {
-    dropItemsUndo_ = std::move(items);
-    dropExpertsUndo_ = std::move(experts);
-  }
   void DropItemsUndo() override;
   void DropExpertsUndo() override;
   void KillUndos();
-  // A distribution family was chosen on an items sheet: the parameters dialog opens.
-  void SetDistributionDialogOpener(std::function<void(ItemsSheetWindow&)> open) {
-    distributionDialog_ = std::move(open);
-  }
+  // The parameters dialog is modal, since its working state is the program's
+  // one: a second right-click meanwhile would overwrite the saved distribution
+  // of the first.
   void OpenDistributionDialog(ItemsSheetWindow& sheet) override;
   // The run window closes (with the case's items window, or the experts window).
-  void SetRunWindowCloser(std::function<void()> close) { closeRunWindow_ = std::move(close); }
   void CloseRunWindow() override;
 
   // --- TRunListener: the sheets' part -----------------------------------------------
@@ -215,7 +203,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QAction* PrintButton = nullptr;
   QAction* ExitBtn = nullptr;
 
-  // --- beyond: the Graphics menu and the plot windows --------------------------------
+  // --- The Graphics menu and the plot windows ----------------------------------------
   QMenu* Graphics1 = nullptr;
   QAction* ItemPlot1 = nullptr;
   QAction* DmPlot1 = nullptr;
@@ -237,7 +225,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
   const QString& ProgramFolder() const { return programFolder_; }
 
-  // --- runwin: the run window and the range graph windows ------------------------
+  // --- The run window and the range graph windows ---------------------------------
   // The run window, while it exists.
   RunWindow* RunWindowIfOpen() const;
   QMdiSubWindow* RunSubWindow() const { return runSub_; }
@@ -277,15 +265,17 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void Deactivate(QMdiSubWindow* window);
   void ChangeAllScales(int scale);
 
-  // Each engineer's commands are wired in a function of their own.
-  void WireShell();
-  void WireRunWindow();
+  // The commands are wired by menu: the case commands and the Window menu;
+  // the run, the range graphs and the exports; the dialogs; the Edit menu;
+  // the Graphics menu; and the analyses a run window opens.
+  void WireCaseCommands();
+  void WireRunAndExports();
   void WireDialogs();
   void WireEditCommands();
   void WirePlots();
   void WireRunAnalyses(RunWindow* frm);
 
-  // runwin
+  // The run window's part: while it works the menus take no input.
   void LockForRun(bool locked);
   void ExportItemsCommand(TExportKind kind);
   QPointer<QMdiSubWindow> runSub_;
@@ -310,11 +300,6 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QString settingsFallbackFolder_;
   QPointer<QMdiSubWindow> activeChild_;
   QPointer<ExpertsSheetWindow> expertsSheet_;
-  RowKeyHandler rowKey_;
-  std::function<void()> dropItemsUndo_;
-  std::function<void()> dropExpertsUndo_;
-  std::function<void(ItemsSheetWindow&)> distributionDialog_;
-  std::function<void()> closeRunWindow_;
 };
 
 }  // namespace orvane::gui

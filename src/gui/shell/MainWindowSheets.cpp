@@ -12,8 +12,10 @@
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "gui/common/QtPrompts.h"
+#include "gui/distributions/DistribDialog.h"
 #include "gui/sheets/ExpertsSheetWindow.h"
 #include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/EditCommands.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/QuantileSetDialog.h"
 
@@ -250,18 +252,18 @@ void MainWindow::InvalidateChildren() {
   for (ItemsSheetWindow* sheet : ItemsSheets()) sheet->Recount();
 }
 
-// --- Hooks -----------------------------------------------------------------------------------
+// --- What the sheets hand on -----------------------------------------------------------------
 
 bool MainWindow::RowKey(QMdiSubWindow* sheet, const GridKey& key) {
-  return rowKey_ && rowKey_(sheet, key);
+  return editCommands_ && editCommands_->RowKey(sheet, key);
 }
 
 void MainWindow::DropItemsUndo() {
-  if (dropItemsUndo_) dropItemsUndo_();
+  if (editCommands_) editCommands_->Rows().DropItemsUndo();
 }
 
 void MainWindow::DropExpertsUndo() {
-  if (dropExpertsUndo_) dropExpertsUndo_();
+  if (editCommands_) editCommands_->Rows().DropExpertsUndo();
 }
 
 void MainWindow::KillUndos() {
@@ -269,12 +271,11 @@ void MainWindow::KillUndos() {
   DropExpertsUndo();
 }
 
-void MainWindow::OpenDistributionDialog(ItemsSheetWindow& sheet) {
-  if (distributionDialog_) distributionDialog_(sheet);
-}
-
-void MainWindow::CloseRunWindow() {
-  if (closeRunWindow_) closeRunWindow_();
+void MainWindow::OpenDistributionDialog(ItemsSheetWindow&) {
+  DistribDialog dialog(
+      App().DistribForm, Case(), View().CurrentExpert, Format(), [this] { UpdateMenuItems(); },
+      this);
+  dialog.exec();
 }
 
 // --- Menu commands ---------------------------------------------------------------------------

@@ -33,8 +33,8 @@ QString QtFilter(const std::string& filter);
 
 class QtPrompts final : public IPrompts {
  public:
-  // `parent` is the window the dialogs belong to; `setTitle` and `repaint`
-  // carry out SetTitle and RepaintMainWindow on it.
+  // `parent` is the window the dialogs belong to, which RepaintMainWindow
+  // repaints; `setTitle` carries out SetTitle on it.
   QtPrompts(QWidget* parent, std::function<void(const QString&)> setTitle);
   ~QtPrompts() override;
 

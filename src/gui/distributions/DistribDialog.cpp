@@ -14,7 +14,7 @@ namespace orvane::gui {
 
 namespace {
 
-// The rows' names, as the window was designed.
+// The object names of the rows' labels and edits, irregular capitals included.
 constexpr const char* kLabelNames[] = {"", "Param1Label", "param2Label", "Param3Label",
                                        "param4Label"};
 constexpr const char* kEditNames[] = {"", "Param1Edit", "Param2Edit", "param3Edit", "param4Edit"};

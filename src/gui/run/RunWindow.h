@@ -61,7 +61,7 @@ class RunWindow : public QWidget {
   // The controls show the run control's state again.
   void Sync();
 
-  // --- Controls, named as designed ----------------------------------------
+  // --- The controls, each named as its object ---------------------------
   QRadioButton* GlButton = nullptr;
   QRadioButton* EqButton1 = nullptr;
   QRadioButton* ItButton = nullptr;

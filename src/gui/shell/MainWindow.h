@@ -275,9 +275,10 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void WirePlots();
   void WireRunAnalyses(RunWindow* frm);
 
-  // The run window's part: while it works the menus take no input.
-  void LockForRun(bool locked);
+  // "&Quantiles" and "&Distributions": the export dialog of that kind.
   void ExportItemsCommand(TExportKind kind);
+  // While the run window's command works the menus take no input.
+  void LockForRun(bool locked);
   QPointer<QMdiSubWindow> runSub_;
   std::unique_ptr<RangeGraphWindows> rangeGraphs_;
   bool runLocked_ = false;

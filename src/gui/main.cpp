@@ -1,8 +1,6 @@
 // orvane: the desktop program. `orvane [CASEFILE]` opens that case at start,
 // as if it had been chosen in the open dialog; `--help` and `--version` print
 // and exit.
-#include "gui/shell/Main.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/LogoWindow.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/SplashWindow.h"
 
 namespace {
 
@@ -64,11 +63,11 @@ int main(int argc, char** argv) {
     icon.addFile(png.filePath());
   }
   QApplication::setWindowIcon(icon);
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.ShowAtStart();
   if (caseFile) main.OpenCaseAtStart(QFileInfo(QFile::decodeName(caseFile)).absoluteFilePath());
   // The splash shows over the main window for a few seconds; with
   // ORVANE_NO_SPLASH set the program starts without it.
-  if (qEnvironmentVariableIsEmpty("ORVANE_NO_SPLASH")) orvane::gui::TLogoForm::ShowOver(&main);
+  if (qEnvironmentVariableIsEmpty("ORVANE_NO_SPLASH")) orvane::gui::SplashWindow::ShowOver(&main);
   return QApplication::exec();
 }

@@ -16,13 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
-#include "files/RFiles.h"
-#include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
 #include "case/NumFormat.h"
+#include "case/Utils.h"
+#include "files/RFiles.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
+#include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -63,20 +63,20 @@ void FillFullSizeCase(TCase& c) {
 }
 
 struct FullSizeWindows {
-  TMainForm main;
-  TItemsSheet* items = nullptr;
-  TItemsSheet* assessments = nullptr;
+  MainWindow main;
+  ItemsSheetWindow* items = nullptr;
+  ItemsSheetWindow* assessments = nullptr;
 
   FullSizeWindows() {
     main.resize(1600, 1200);
     main.show();
     FillFullSizeCase(main.Case());
     items = main.OpenItemsDataSheet();
-    TExpertsSheet* experts = main.OpenExpertsSheet();
+    ExpertsSheetWindow* experts = main.OpenExpertsSheet();
     experts->ExpertsGrid()->SetCursor({500, 1});
     experts->OpenAssessmentsSheet(0);
     assessments = main.SheetWindowOf(main.Sheets()[500].get());
-    for (TItemsSheet* s : {items, assessments}) {
+    for (ItemsSheetWindow* s : {items, assessments}) {
       s->resize(1200, 900);
       s->Refresh();
     }
@@ -89,7 +89,7 @@ FullSizeWindows& Windows() {
   return *w;
 }
 
-void PaintScreen(benchmark::State& state, TItemsSheet* sheet) {
+void PaintScreen(benchmark::State& state, ItemsSheetWindow* sheet) {
   QWidget* viewport = sheet->ItemsGrid()->viewport();
   QPixmap target(viewport->size());
   for (auto _ : state) {
@@ -110,7 +110,7 @@ BENCHMARK(BM_PaintAssessmentsSheetScreen)->Unit(benchmark::kMillisecond);
 
 // Scrolling the assessments sheet from the top to the last row and painting there.
 void BM_ScrollAssessmentsSheetToTheEnd(benchmark::State& state) {
-  TSheetGrid* grid = Windows().assessments->ItemsGrid();
+  SheetGrid* grid = Windows().assessments->ItemsGrid();
   QPixmap target(grid->viewport()->size());
   for (auto _ : state) {
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
@@ -124,7 +124,7 @@ BENCHMARK(BM_ScrollAssessmentsSheetToTheEnd)->Unit(benchmark::kMillisecond);
 // The layout and repaint a sheet runs on activation and after every edit
 // elsewhere (rows counted, columns set, visible cells marked for repaint).
 void BM_RefreshAssessmentsSheet(benchmark::State& state) {
-  TItemsSheet* sheet = Windows().assessments;
+  ItemsSheetWindow* sheet = Windows().assessments;
   for (auto _ : state) sheet->Refresh();
 }
 BENCHMARK(BM_RefreshAssessmentsSheet)->Unit(benchmark::kMillisecond);
@@ -142,7 +142,7 @@ void BM_OpenFullSizeCase(benchmark::State& state) {
     WriteRealisationsFile(c, base + ".rls");
     return base + ".dtt";
   }();
-  TMainForm main;
+  MainWindow main;
   main.resize(1600, 1200);
   main.show();
   for (auto _ : state) {

@@ -1,14 +1,15 @@
 // orvane: the desktop program. `orvane [CASEFILE]` opens that case at start,
 // as if it had been chosen in the open dialog; `--help` and `--version` print
 // and exit.
-#include "gui/shell/Main.h"
-
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/LogoWindow.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/SplashWindow.h"
 
 namespace {
 
@@ -54,11 +55,19 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
-  orvane::gui::TMainForm main;
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
+  // The icon at every size the build rendered, set before any window exists:
+  // the work space's child windows take the icon when they are made.
+  QIcon icon;
+  for (const QFileInfo& png : QDir(QStringLiteral(":/program-icon")).entryInfoList()) {
+    icon.addFile(png.filePath());
+  }
+  QApplication::setWindowIcon(icon);
+  orvane::gui::MainWindow main;
   main.ShowAtStart();
   if (caseFile) main.OpenCaseAtStart(QFileInfo(QFile::decodeName(caseFile)).absoluteFilePath());
   // The splash shows over the main window for a few seconds; with
   // ORVANE_NO_SPLASH set the program starts without it.
-  if (qEnvironmentVariableIsEmpty("ORVANE_NO_SPLASH")) orvane::gui::TLogoForm::ShowOver(&main);
+  if (qEnvironmentVariableIsEmpty("ORVANE_NO_SPLASH")) orvane::gui::SplashWindow::ShowOver(&main);
   return QApplication::exec();
 }

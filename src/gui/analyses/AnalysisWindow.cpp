@@ -11,15 +11,15 @@
 #include <new>
 
 #include "case/RunView.h"
-#include "gui/sheets/GridSource.h"
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
+#include "gui/sheets/GridTableModel.h"
 #include "reports/TextReport.h"
 
 namespace orvane::gui {
 
-TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
+AnalysisWindow::AnalysisWindow(AnalysisContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
-  worker_ = new TAnalysisWorker(this);
+  job_ = new BackgroundJob(this);
   Summary = new QLabel(this);
   Summary->setObjectName(QStringLiteral("Summary"));
   Summary->setWordWrap(true);
@@ -56,13 +56,13 @@ TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
 
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(80);
-  connect(progressTimer_, &QTimer::timeout, this, &TAnalysisWindow::ShowProgress);
+  connect(progressTimer_, &QTimer::timeout, this, &AnalysisWindow::ShowProgress);
   connect(WorkCancelButton, &QPushButton::clicked, this, [this] {
-    worker_->RequestCancel();
+    job_->RequestCancel();
     WorkCancelButton->setEnabled(false);
   });
-  connect(ExportButton, &QPushButton::clicked, this, &TAnalysisWindow::Export);
-  connect(worker_, &TAnalysisWorker::Finished, this, [this] {
+  connect(ExportButton, &QPushButton::clicked, this, &AnalysisWindow::Export);
+  connect(job_, &BackgroundJob::Finished, this, [this] {
     progressTimer_->stop();
     WorkArea->hide();
     RunButton->setEnabled(true);
@@ -72,14 +72,14 @@ TAnalysisWindow::TAnalysisWindow(TAnalysisContext context, QWidget* parent)
   });
 }
 
-TAnalysisWindow::~TAnalysisWindow() {
+AnalysisWindow::~AnalysisWindow() {
   // The job stops and its thread ends before the tables and the view go.
-  delete worker_;
-  worker_ = nullptr;
+  delete job_;
+  job_ = nullptr;
 }
 
-bool TAnalysisWindow::StartJob(TViewJob job) {
-  if (worker_->Running()) return false;
+bool AnalysisWindow::StartJob(ViewJob job) {
+  if (job_->Running()) return false;
   try {
     view_ = RunViewOf(*context_.Case);
   } catch (const std::bad_alloc&) {
@@ -94,12 +94,12 @@ bool TAnalysisWindow::StartJob(TViewJob job) {
   WorkProgress->setRange(0, 0);
   WorkArea->show();
   progressTimer_->start();
-  worker_->Start([view, job = std::move(job)](TWorkCallback& work) { job(*view, work); });
+  job_->Start([view, job = std::move(job)](TWorkCallback& work) { job(*view, work); });
   return true;
 }
 
-void TAnalysisWindow::ShowProgress() {
-  const TWorkProgress p = worker_->Progress();
+void AnalysisWindow::ShowProgress() {
+  const TWorkProgress p = job_->Progress();
   if (p.Total > 0) {
     WorkProgress->setRange(0, p.Total);
     WorkProgress->setValue(p.Done);
@@ -107,7 +107,7 @@ void TAnalysisWindow::ShowProgress() {
   }
 }
 
-QTableView* TAnalysisWindow::MakeTable(QWidget* parent) {
+QTableView* AnalysisWindow::MakeTable(QWidget* parent) {
   auto* view = new QTableView(parent);
   view->setObjectName(QStringLiteral("ResultTable"));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -117,7 +117,7 @@ QTableView* TAnalysisWindow::MakeTable(QWidget* parent) {
   return view;
 }
 
-void TAnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> table) {
+void AnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> table) {
   for (auto it = tables_.begin(); it != tables_.end(); ++it) {
     if (it->View != view) continue;
     view->setModel(nullptr);
@@ -125,17 +125,17 @@ void TAnalysisWindow::ShowTable(QTableView* view, std::unique_ptr<TResultTable> 
     break;
   }
   if (!table) return;
-  TCellRules rules;
+  CellRules rules;
   rules.CanSelect = [](int, int) { return true; };
   rules.CanEdit = [](int, int) { return false; };
-  auto model = std::make_unique<TGridTableModel>(*table, rules);
+  auto model = std::make_unique<GridTableModel>(*table, rules);
   view->setModel(model.get());
   view->resizeColumnsToContents();
   tables_.push_back({view, std::move(table), std::move(model)});
   ExportButton->setEnabled(true);
 }
 
-void TAnalysisWindow::Export() {
+void AnalysisWindow::Export() {
   TOutputChannel& out = *context_.Output;
   const std::string caseName = context_.Case->FileData.CaseName;
   if (!OpenOutputFile(out, *context_.Prompts, caseName, ".txt", "Output save files (*.txt)|*.txt",
@@ -145,7 +145,7 @@ void TAnalysisWindow::Export() {
   if (!out.CloseFile()) context_.Prompts->ShowMessage(out.ErrorText(), TBoxKind::Error);
 }
 
-bool TAnalysisWindow::JobGaveResults(TRunCode code, const std::string& message) {
+bool AnalysisWindow::JobGaveResults(TRunCode code, const std::string& message) {
   if (code == ErrCancelled) {
     Summary->setText(QStringLiteral("Cancelled: nothing was changed"));
     return false;

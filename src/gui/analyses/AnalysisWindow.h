@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
+#include "case/Prompts.h"
 #include "case/RunCodes.h"
-#include "gui/analyses/AnalysisWorker.h"
+#include "gui/common/BackgroundJob.h"
 #include "reports/OutputChannel.h"
 #include "reports/ResultTable.h"
 #include "run/RunDlg.h"
-#include "case/NumFormat.h"
-#include "case/Prompts.h"
 
 class QLabel;
 class QProgressBar;
@@ -28,12 +28,12 @@ class QVBoxLayout;
 
 namespace orvane::gui {
 
-class TGridTableModel;
+class GridTableModel;
 
 // What an analysis window needs of the program: the case, the run window's
 // controls at the time of the request, the number format, the prompts and
 // the report channel.
-struct TAnalysisContext {
+struct AnalysisContext {
   TCase* Case = nullptr;
   std::function<TRunControls()> Controls;
   const TNumFormat* Format = nullptr;
@@ -41,15 +41,15 @@ struct TAnalysisContext {
   TOutputChannel* Output = nullptr;
 };
 
-class TAnalysisWindow : public QWidget {
+class AnalysisWindow : public QWidget {
   Q_OBJECT
 
  public:
-  TAnalysisWindow(TAnalysisContext context, QWidget* parent);
-  ~TAnalysisWindow() override;
+  AnalysisWindow(AnalysisContext context, QWidget* parent);
+  ~AnalysisWindow() override;
 
-  bool Working() const { return worker_->Running(); }
-  TAnalysisWorker& Worker() { return *worker_; }
+  bool Working() const { return job_->Running(); }
+  BackgroundJob& Job() { return *job_; }
 
   QLabel* Summary = nullptr;  // what the results say, or why there are none
   QPushButton* RunButton = nullptr;
@@ -65,8 +65,8 @@ class TAnalysisWindow : public QWidget {
  protected:
   // Starts a job: a view of the case is made here, on the window's thread;
   // the job gets it and the progress callback on the worker thread.
-  using TViewJob = std::function<void(TCase& view, TWorkCallback& work)>;
-  bool StartJob(TViewJob job);
+  using ViewJob = std::function<void(TCase& view, TWorkCallback& work)>;
+  bool StartJob(ViewJob job);
   // The job has ended: the window shows what it left.
   virtual void ShowResults() = 0;
   // A job cancelled or refused leaves the results shown before; the summary
@@ -75,7 +75,7 @@ class TAnalysisWindow : public QWidget {
   bool JobGaveResults(TRunCode code, const std::string& message);
   // Every window's destructor stops its job first, since the job writes
   // into the window's own results.
-  void StopJob() { worker_->Stop(); }
+  void StopJob() { job_->Stop(); }
   // The boxed text report of the window's results on an open channel.
   virtual void WriteReport(TOutputChannel& out) = 0;
 
@@ -84,23 +84,23 @@ class TAnalysisWindow : public QWidget {
   void ShowTable(QTableView* view, std::unique_ptr<TResultTable> table);
 
   QVBoxLayout* Body() { return body_; }
-  TAnalysisContext& Context() { return context_; }
+  AnalysisContext& Context() { return context_; }
 
  private:
   void ShowProgress();
   void Export();
 
-  TAnalysisContext context_;
-  TAnalysisWorker* worker_ = nullptr;
+  AnalysisContext context_;
+  BackgroundJob* job_ = nullptr;
   QTimer* progressTimer_ = nullptr;
   QVBoxLayout* body_ = nullptr;
   std::unique_ptr<TCase> view_;
-  struct TShownTable {
+  struct ShownTable {
     QTableView* View;
     std::unique_ptr<TResultTable> Table;
-    std::unique_ptr<TGridTableModel> Model;
+    std::unique_ptr<GridTableModel> Model;
   };
-  std::vector<TShownTable> tables_;
+  std::vector<ShownTable> tables_;
 };
 
 }  // namespace orvane::gui

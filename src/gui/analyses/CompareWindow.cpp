@@ -5,23 +5,23 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 #include "reports/AnalysisReports.h"
 
 namespace orvane::gui {
 
-TCompareWindow::TCompareWindow(TAnalysisContext context, QWidget* parent)
-    : TAnalysisWindow(std::move(context), parent) {
+CompareWindow::CompareWindow(AnalysisContext context, QWidget* parent)
+    : AnalysisWindow(std::move(context), parent) {
   setObjectName(QStringLiteral("CompareWindow"));
   setWindowTitle(QStringLiteral("Compare Weight Methods"));
   Table = MakeTable(this);
   Body()->addWidget(Table);
-  connect(RunButton, &QPushButton::clicked, this, &TCompareWindow::Run);
+  connect(RunButton, &QPushButton::clicked, this, &CompareWindow::Run);
   resize(900, 300);
   Run();
 }
 
-void TCompareWindow::Run() {
+void CompareWindow::Run() {
   const TRunControls controls = Context().Controls();
   bayes_ = Context().Case->Settings.BayesianUpdates;
   power_ = Context().Case->Settings.CalibrationPower;
@@ -31,7 +31,7 @@ void TCompareWindow::Run() {
   });
 }
 
-void TCompareWindow::ShowResults() {
+void CompareWindow::ShowResults() {
   if (pending_.Code == ErrCancelled) {
     Summary->setText(QStringLiteral("Cancelled: the table shows the last comparison that ran"));
     return;
@@ -47,11 +47,11 @@ void TCompareWindow::ShowResults() {
                        CompareTable(result_, bayes_, power_, *Context().Format)));
 }
 
-void TCompareWindow::WriteReport(TOutputChannel& out) {
+void CompareWindow::WriteReport(TOutputChannel& out) {
   WriteCompareReport(result_, bayes_, power_, out, Context().Case->FileData.CaseName,
                      *Context().Format, UserShortDate);
 }
 
-TCompareWindow::~TCompareWindow() { StopJob(); }
+CompareWindow::~CompareWindow() { StopJob(); }
 
 }  // namespace orvane::gui

@@ -10,12 +10,12 @@
 
 namespace orvane::gui {
 
-class TCompareWindow : public TAnalysisWindow {
+class CompareWindow : public AnalysisWindow {
   Q_OBJECT
 
  public:
-  TCompareWindow(TAnalysisContext context, QWidget* parent = nullptr);
-  ~TCompareWindow() override;
+  CompareWindow(AnalysisContext context, QWidget* parent = nullptr);
+  ~CompareWindow() override;
 
   // Runs the five methods again with the run window's settings.
   void Run();

@@ -11,17 +11,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "batch/BatchAnalyses.h"
 #include "case/CLocale.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/graphics/PlotCanvas.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/AnalysisReports.h"
 #include "reports/PlotData.h"
-#include "batch/BatchAnalyses.h"
 
 namespace orvane::gui {
 
-TCrossValWindow::TCrossValWindow(TAnalysisContext context, QWidget* parent)
-    : TAnalysisWindow(std::move(context), parent) {
+CrossValWindow::CrossValWindow(AnalysisContext context, QWidget* parent)
+    : AnalysisWindow(std::move(context), parent) {
   setObjectName(QStringLiteral("CrossValWindow"));
   setWindowTitle(QStringLiteral("Cross-validation"));
   RunButton->setText(QStringLiteral("Run"));
@@ -50,7 +50,7 @@ TCrossValWindow::TCrossValWindow(TAnalysisContext context, QWidget* parent)
   SizeBox->setObjectName(QStringLiteral("SizeBox"));
   SplitsTable = MakeTable(this);
   SplitsTable->setObjectName(QStringLiteral("SplitsTable"));
-  Curve = new TPlotCanvas(this);
+  Curve = new PlotCanvas(this);
   Curve->setMinimumSize(400, 260);
   Curve->hide();
   auto* splitsBar = new QHBoxLayout;
@@ -70,7 +70,7 @@ TCrossValWindow::TCrossValWindow(TAnalysisContext context, QWidget* parent)
   resize(1000, 760);
 }
 
-bool TCrossValWindow::Run() {
+bool CrossValWindow::Run() {
   TCrossValOptions o;
   o.MaxSplits = MaxSplitsBox->value();
   bool seedOk = false;
@@ -108,11 +108,11 @@ bool TCrossValWindow::Run() {
   });
 }
 
-TCrossValHeader TCrossValWindow::Header() const {
+TCrossValHeader CrossValWindow::Header() const {
   return {bayes_, ran_.WeightChoice, ran_.DmOptBox, result_.Run.SigLevel, power_};
 }
 
-void TCrossValWindow::ShowResults() {
+void CrossValWindow::ShowResults() {
   if (!JobGaveResults(pending_.Code(), pending_.Message())) return;
   result_ = std::move(pending_);
   ran_ = running_;
@@ -139,7 +139,7 @@ void TCrossValWindow::ShowResults() {
   if (cv.Sizes.size() > 1) Curve->SetResult(CrossValCurvePlot(cv));
 }
 
-void TCrossValWindow::ShowSplits() {
+void CrossValWindow::ShowSplits() {
   const int at = SizeBox->currentIndex();
   const TCrossValidation& cv = result_.CrossVal;
   if (at < 0 || static_cast<std::size_t>(at) >= cv.Sizes.size()) {
@@ -150,11 +150,11 @@ void TCrossValWindow::ShowSplits() {
                              cv, static_cast<std::size_t>(at), Header(), *Context().Format)));
 }
 
-void TCrossValWindow::WriteReport(TOutputChannel& out) {
+void CrossValWindow::WriteReport(TOutputChannel& out) {
   WriteCrossValReport(result_.CrossVal, Header(), out, Context().Case->FileData.CaseName,
                       *Context().Format, UserShortDate);
 }
 
-TCrossValWindow::~TCrossValWindow() { StopJob(); }
+CrossValWindow::~CrossValWindow() { StopJob(); }
 
 }  // namespace orvane::gui

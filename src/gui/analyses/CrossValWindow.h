@@ -16,14 +16,14 @@ class QSpinBox;
 
 namespace orvane::gui {
 
-class TPlotCanvas;
+class PlotCanvas;
 
-class TCrossValWindow : public TAnalysisWindow {
+class CrossValWindow : public AnalysisWindow {
   Q_OBJECT
 
  public:
-  TCrossValWindow(TAnalysisContext context, QWidget* parent = nullptr);
-  ~TCrossValWindow() override;
+  CrossValWindow(AnalysisContext context, QWidget* parent = nullptr);
+  ~CrossValWindow() override;
 
   // Starts the cross-validation with the sizes typed; false (with a message)
   // when they are not understood.
@@ -36,7 +36,7 @@ class TCrossValWindow : public TAnalysisWindow {
   QComboBox* SizeBox = nullptr;  // whose splits the lower table shows
   QTableView* TotalsTable = nullptr;
   QTableView* SplitsTable = nullptr;
-  TPlotCanvas* Curve = nullptr;
+  PlotCanvas* Curve = nullptr;
 
  protected:
   void ShowResults() override;

@@ -8,14 +8,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/graphics/PlotCanvas.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/PlotData.h"
 
 namespace orvane::gui {
 
-TLeaveOutWindow::TLeaveOutWindow(TAnalysisContext context, bool onExperts, int k, QWidget* parent)
-    : TAnalysisWindow(std::move(context), parent), onExperts_(onExperts) {
+LeaveOutWindow::LeaveOutWindow(AnalysisContext context, bool onExperts, int k, QWidget* parent)
+    : AnalysisWindow(std::move(context), parent), onExperts_(onExperts) {
   setObjectName(QStringLiteral("LeaveOutWindow"));
   setWindowTitle(onExperts ? QStringLiteral("Robustness (experts), leaving out several")
                            : QStringLiteral("Robustness (items), leaving out several"));
@@ -37,7 +37,7 @@ TLeaveOutWindow::TLeaveOutWindow(TAnalysisContext context, bool onExperts, int k
   form->addRow(QStringLiteral("Seed of a sample of sets:"), SeedEdit);
   Body()->addLayout(form);
   Table = MakeTable(this);
-  Plot = new TPlotCanvas(this);
+  Plot = new PlotCanvas(this);
   Plot->setMinimumSize(400, 300);
   Body()->addWidget(Table, 2);
   Body()->addWidget(Plot, 3);
@@ -46,7 +46,7 @@ TLeaveOutWindow::TLeaveOutWindow(TAnalysisContext context, bool onExperts, int k
   Run();
 }
 
-bool TLeaveOutWindow::Run() {
+bool LeaveOutWindow::Run() {
   TLeaveOutOptions o;
   o.OnExperts = onExperts_;
   o.K = KBox->value();
@@ -73,13 +73,13 @@ bool TLeaveOutWindow::Run() {
   });
 }
 
-TCrossValHeader TLeaveOutWindow::Header() const {
+TCrossValHeader LeaveOutWindow::Header() const {
   return {bayes_, ran_.WeightChoice, ran_.DmOptBox, result_.Run.SigLevel, power_};
 }
 
-TFullDmRow TLeaveOutWindow::FullRow() const { return full_; }
+TFullDmRow LeaveOutWindow::FullRow() const { return full_; }
 
-void TLeaveOutWindow::ShowResults() {
+void LeaveOutWindow::ShowResults() {
   if (!JobGaveResults(pending_.Code(), pending_.Message())) return;
   result_ = std::move(pending_);
   ran_ = running_;
@@ -98,11 +98,11 @@ void TLeaveOutWindow::ShowResults() {
   Plot->SetResult(LeaveOutPlot(l, full_.Id, full_.Calibration));
 }
 
-void TLeaveOutWindow::WriteReport(TOutputChannel& out) {
+void LeaveOutWindow::WriteReport(TOutputChannel& out) {
   WriteLeaveOutReport(result_.LeaveOut, full_, Header(), out, Context().Case->FileData.CaseName,
                       *Context().Format, UserShortDate);
 }
 
-TLeaveOutWindow::~TLeaveOutWindow() { StopJob(); }
+LeaveOutWindow::~LeaveOutWindow() { StopJob(); }
 
 }  // namespace orvane::gui

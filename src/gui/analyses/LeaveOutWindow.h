@@ -15,14 +15,14 @@ class QLineEdit;
 
 namespace orvane::gui {
 
-class TPlotCanvas;
+class PlotCanvas;
 
-class TLeaveOutWindow : public TAnalysisWindow {
+class LeaveOutWindow : public AnalysisWindow {
   Q_OBJECT
 
  public:
-  TLeaveOutWindow(TAnalysisContext context, bool onExperts, int k, QWidget* parent = nullptr);
-  ~TLeaveOutWindow() override;
+  LeaveOutWindow(AnalysisContext context, bool onExperts, int k, QWidget* parent = nullptr);
+  ~LeaveOutWindow() override;
 
   bool Run();
   const TLeaveOutRun& Result() const { return result_; }
@@ -32,7 +32,7 @@ class TLeaveOutWindow : public TAnalysisWindow {
   QSpinBox* MaxSetsBox = nullptr;
   QLineEdit* SeedEdit = nullptr;
   QTableView* Table = nullptr;
-  TPlotCanvas* Plot = nullptr;
+  PlotCanvas* Plot = nullptr;
 
  protected:
   void ShowResults() override;

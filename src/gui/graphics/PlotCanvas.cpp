@@ -2,23 +2,23 @@
 
 #include <QPainter>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/plots/PlotPainter.h"
-#include "gui/shell/QtPrompts.h"
 
 namespace orvane::gui {
 
-TPlotCanvas::TPlotCanvas(QWidget* parent) : QWidget(parent) {
+PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlotCanvas"));
   setMinimumSize(480, 320);
   setAutoFillBackground(false);
 }
 
-void TPlotCanvas::SetResult(TPlotResult result) {
+void PlotCanvas::SetResult(TPlotResult result) {
   result_ = std::move(result);
   update();
 }
 
-void TPlotCanvas::paintEvent(QPaintEvent*) {
+void PlotCanvas::paintEvent(QPaintEvent*) {
   QPainter g(this);
   if (result_.Ok) {
     plots::PaintPlot(g, result_.Plot, QSizeF(size()));

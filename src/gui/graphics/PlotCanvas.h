@@ -8,11 +8,11 @@
 
 namespace orvane::gui {
 
-class TPlotCanvas : public QWidget {
+class PlotCanvas : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TPlotCanvas(QWidget* parent = nullptr);
+  explicit PlotCanvas(QWidget* parent = nullptr);
 
   void SetResult(TPlotResult result);
   const TPlotResult& Result() const { return result_; }

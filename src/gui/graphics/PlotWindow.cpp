@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/common/QtPrompts.h"
 #include "gui/graphics/PlotCanvas.h"
 #include "gui/plots/PlotPainter.h"
-#include "gui/shell/QtPrompts.h"
 #include "reports/PictureSave.h"
 
 namespace orvane::gui {
@@ -19,7 +19,7 @@ bool OfItem(TPlotKind kind) { return kind == TPlotKind::Item || kind == TPlotKin
 
 }  // namespace
 
-QString TPlotWindow::CaptionOf(TPlotKind kind) {
+QString PlotWindow::CaptionOf(TPlotKind kind) {
   switch (kind) {
     case TPlotKind::Item:
       return QStringLiteral("Item Plot");
@@ -33,7 +33,7 @@ QString TPlotWindow::CaptionOf(TPlotKind kind) {
   return {};
 }
 
-TPlotWindow::TPlotWindow(TCase& c, TPlotKind kind, IPrompts& prompts, QWidget* parent)
+PlotWindow::PlotWindow(TCase& c, TPlotKind kind, IPrompts& prompts, QWidget* parent)
     : QWidget(parent), c_(c), kind_(kind), prompts_(prompts) {
   setObjectName(QStringLiteral("PlotWindow"));
   setWindowTitle(CaptionOf(kind));
@@ -55,8 +55,8 @@ TPlotWindow::TPlotWindow(TCase& c, TPlotKind kind, IPrompts& prompts, QWidget* p
   SaveButton->setObjectName(QStringLiteral("SaveButton"));
   SaveButton->setAutoDefault(false);
   bar->addWidget(SaveButton);
-  connect(SaveButton, &QPushButton::clicked, this, &TPlotWindow::Save);
-  Canvas = new TPlotCanvas(this);
+  connect(SaveButton, &QPushButton::clicked, this, &PlotWindow::Save);
+  Canvas = new PlotCanvas(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(Canvas, 1);
@@ -64,9 +64,9 @@ TPlotWindow::TPlotWindow(TCase& c, TPlotKind kind, IPrompts& prompts, QWidget* p
   Refresh();
 }
 
-const TPlotResult& TPlotWindow::Result() const { return Canvas->Result(); }
+const TPlotResult& PlotWindow::Result() const { return Canvas->Result(); }
 
-void TPlotWindow::FillItems() {
+void PlotWindow::FillItems() {
   const QString current = ItemBox->currentText();
   filling_ = true;
   ItemBox->clear();
@@ -81,7 +81,7 @@ void TPlotWindow::FillItems() {
   filling_ = false;
 }
 
-bool TPlotWindow::ChooseItem(const std::string& id) {
+bool PlotWindow::ChooseItem(const std::string& id) {
   if (!ItemBox) return false;
   const int at = ItemBox->findText(FromCase(id));
   if (at < 0) return false;
@@ -90,7 +90,7 @@ bool TPlotWindow::ChooseItem(const std::string& id) {
   return true;
 }
 
-void TPlotWindow::Refresh() {
+void PlotWindow::Refresh() {
   switch (kind_) {
     case TPlotKind::Item:
     case TPlotKind::DmDistribution: {
@@ -114,7 +114,7 @@ void TPlotWindow::Refresh() {
   SaveButton->setEnabled(Result().Ok);
 }
 
-void TPlotWindow::Save() {
+void PlotWindow::Save() {
   if (!Result().Ok) return;
   const TPlot plot = Result().Plot;
   const QSize size = Canvas->size();

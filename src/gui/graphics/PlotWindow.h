@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "case/Globals.h"
-#include "reports/PlotData.h"
 #include "case/Prompts.h"
+#include "reports/PlotData.h"
 
 class QComboBox;
 class QLabel;
@@ -18,13 +18,13 @@ class QPushButton;
 
 namespace orvane::gui {
 
-class TPlotCanvas;
+class PlotCanvas;
 
-class TPlotWindow : public QWidget {
+class PlotWindow : public QWidget {
   Q_OBJECT
 
  public:
-  TPlotWindow(TCase& c, TPlotKind kind, IPrompts& prompts, QWidget* parent = nullptr);
+  PlotWindow(TCase& c, TPlotKind kind, IPrompts& prompts, QWidget* parent = nullptr);
 
   TPlotKind Kind() const { return kind_; }
   // The plot made again from the case; the item list follows the case's
@@ -39,7 +39,7 @@ class TPlotWindow : public QWidget {
 
   QComboBox* ItemBox = nullptr;  // item and DM distribution plots only
   QPushButton* SaveButton = nullptr;
-  TPlotCanvas* Canvas = nullptr;
+  PlotCanvas* Canvas = nullptr;
 
  private:
   void FillItems();

@@ -90,14 +90,14 @@ double LegendHeight(const TPlot& plot, const QSizeF& page) {
   return at.back().y() - 10 + kLegendRow + 8;
 }
 
-struct TPageLayout {
+struct PageLayout {
   double Top = 0;     // where the panels begin
   double Bottom = 0;  // where they end
   double LegendTop = 0;
 };
 
-TPageLayout PageLayout(const TPlot& plot, const QSizeF& page) {
-  TPageLayout l;
+PageLayout LayOutPage(const TPlot& plot, const QSizeF& page) {
+  PageLayout l;
   l.Top = plot.Subtitle.empty() ? 36 : 52;
   const double legend = LegendHeight(plot, page);
   const double notes = static_cast<double>(plot.Notes.size()) * kNoteRow;
@@ -111,7 +111,7 @@ TPageLayout PageLayout(const TPlot& plot, const QSizeF& page) {
 // upright, or turned when they do not fit side by side; turned labels are
 // cut to what the region's lower part holds, and only every Step-th is
 // written when the columns are narrower than a line of text.
-struct TPanelLayout {
+struct PanelLayout {
   QRectF Data;
   bool XLabels = true;
   bool Rotated = false;
@@ -125,8 +125,8 @@ double LeftMargin(const TPlotPanel& p) {
   return (p.Y.Title.empty() ? 6 : 22) + yLabels + 8;
 }
 
-TPanelLayout LayoutPanel(const TPlotPanel& p, const QRectF& region, bool xLabels, double left) {
-  TPanelLayout l;
+PanelLayout LayoutPanel(const TPlotPanel& p, const QRectF& region, bool xLabels, double left) {
+  PanelLayout l;
   l.XLabels = xLabels;
   const double title = p.Title.empty() ? 4 : 20;
   const double right = 28;
@@ -172,7 +172,7 @@ void DrawText(QPainter& g, const QPointF& at, const std::string& text, Qt::Align
   g.drawText(box, static_cast<int>(align | Qt::AlignVCenter), Q(text));
 }
 
-void DrawAxes(QPainter& g, const TPlotPanel& p, const TPanelLayout& l) {
+void DrawAxes(QPainter& g, const TPlotPanel& p, const PanelLayout& l) {
   const QRectF& data = l.Data;
   g.setFont(TextFont(kTextPixels));
   // Grid lines and tick labels.
@@ -388,7 +388,7 @@ void DrawMarks(QPainter& g, const TPlotPanel& p, const QRectF& data) {
   }
 }
 
-void DrawLegend(QPainter& g, const TPlot& plot, const QSizeF& page, const TPageLayout& l) {
+void DrawLegend(QPainter& g, const TPlot& plot, const QSizeF& page, const PageLayout& l) {
   g.setFont(TextFont(kTextPixels));
   const std::vector<QPointF> at = LegendPlaces(plot, page, l.LegendTop);
   for (std::size_t i = 0; i < plot.Legend.size(); ++i) {
@@ -466,9 +466,9 @@ namespace {
 
 // The panels one above the other, each as tall as its own titles and labels
 // need plus an equal share of the rest, so that their data areas are alike.
-std::vector<TPanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
-  const TPageLayout l = PageLayout(plot, page);
-  std::vector<TPanelLayout> layouts;
+std::vector<PanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
+  const PageLayout l = LayOutPage(plot, page);
+  std::vector<PanelLayout> layouts;
   const std::size_t n = plot.Panels.size();
   if (n == 0) return layouts;
   const double space = l.Bottom - l.Top - static_cast<double>(n - 1) * kPanelGap;
@@ -479,7 +479,7 @@ std::vector<TPanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   std::vector<double> margins;
   double allMargins = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const TPanelLayout first = LayoutPanel(plot.Panels[i], QRectF(0, 0, page.width(), share),
+    const PanelLayout first = LayoutPanel(plot.Panels[i], QRectF(0, 0, page.width(), share),
                                            !SharesXWithNext(plot, i), left);
     margins.push_back(share - first.Data.height());
     allMargins += margins.back();
@@ -488,7 +488,7 @@ std::vector<TPanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   double top = l.Top;
   for (std::size_t i = 0; i < n; ++i) {
     const double height = margins[i] + data;
-    TPanelLayout layout = LayoutPanel(plot.Panels[i], QRectF(0, top, page.width(), share),
+    PanelLayout layout = LayoutPanel(plot.Panels[i], QRectF(0, top, page.width(), share),
                                       !SharesXWithNext(plot, i), left);
     layout.Data.setHeight(data);
     layouts.push_back(layout);
@@ -520,7 +520,7 @@ std::vector<QRectF> MarkBoxes(const TPlot& plot, const QSizeF& page) {
 
 std::vector<QRectF> DataAreas(const TPlot& plot, const QSizeF& page) {
   std::vector<QRectF> areas;
-  for (const TPanelLayout& l : PanelLayouts(plot, page)) areas.push_back(l.Data);
+  for (const PanelLayout& l : PanelLayouts(plot, page)) areas.push_back(l.Data);
   return areas;
 }
 
@@ -543,7 +543,7 @@ void PaintPlot(QPainter& g, const TPlot& plot, const QSizeF& page) {
     g.setPen(QColor(80, 80, 80));
     DrawText(g, QPointF(20, 38), plot.Subtitle, Qt::AlignLeft, page.width() - 40);
   }
-  const std::vector<TPanelLayout> layouts = PanelLayouts(plot, page);
+  const std::vector<PanelLayout> layouts = PanelLayouts(plot, page);
   for (std::size_t i = 0; i < plot.Panels.size(); ++i) {
     const TPlotPanel& p = plot.Panels[i];
     const QRectF& data = layouts[i].Data;
@@ -555,7 +555,7 @@ void PaintPlot(QPainter& g, const TPlot& plot, const QSizeF& page) {
     DrawMarks(g, p, data);
     g.restore();
   }
-  DrawLegend(g, plot, page, PageLayout(plot, page));
+  DrawLegend(g, plot, page, LayOutPage(plot, page));
   g.restore();
 }
 

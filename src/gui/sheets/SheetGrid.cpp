@@ -9,33 +9,33 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
 
 namespace orvane::gui {
 
 // --- The cell editor -------------------------------------------------------------------
 
-QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
-                                     const QModelIndex& /*index*/) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                    const QModelIndex& /*index*/) const {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
-  auto* self = const_cast<TCellDelegate*>(this);
+  auto* self = const_cast<CellDelegate*>(this);
   connect(editor, &QLineEdit::textEdited, self,
           [self, editor] { Q_EMIT self->commitData(editor); });
-  if (auto* grid = qobject_cast<TSheetGrid*>(parent ? parent->parentWidget() : nullptr))
+  if (auto* grid = qobject_cast<SheetGrid*>(parent ? parent->parentWidget() : nullptr))
     grid->EditorCreated(editor);
   return editor;
 }
 
-void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setText(index.data(Qt::EditRole).toString());
     line->selectAll();
   }
 }
 
-void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                 const QModelIndex& index) const {
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
   // An editor the user did not type into hands nothing over when it closes.
   auto* line = qobject_cast<QLineEdit*>(editor);
   if (line && line->isModified()) model->setData(index, line->text(), Qt::EditRole);
@@ -43,7 +43,7 @@ void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 // --- Header information ----------------------------------------------------------------
 
-THeaderInfoPanel::THeaderInfoPanel(QWidget* parent) : QWidget(parent) {
+HeaderInfoPanel::HeaderInfoPanel(QWidget* parent) : QWidget(parent) {
   QFont f = font();
   f.setFamily(QStringLiteral("Monospace"));
   f.setStyleHint(QFont::TypeWriter);
@@ -51,7 +51,7 @@ THeaderInfoPanel::THeaderInfoPanel(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void THeaderInfoPanel::SetLines(const std::vector<std::string>& lines) {
+void HeaderInfoPanel::SetLines(const std::vector<std::string>& lines) {
   QStringList next;
   for (const std::string& l : lines) next << FromCase(l);
   if (next == lines_) return;
@@ -60,14 +60,14 @@ void THeaderInfoPanel::SetLines(const std::vector<std::string>& lines) {
   update();
 }
 
-QSize THeaderInfoPanel::sizeHint() const {
+QSize HeaderInfoPanel::sizeHint() const {
   const QFontMetrics fm(font());
   int width = 0;
   for (const QString& l : lines_) width = std::max(width, fm.horizontalAdvance(l));
   return {width + 8, static_cast<int>(lines_.size()) * fm.lineSpacing() + 6};
 }
 
-void THeaderInfoPanel::paintEvent(QPaintEvent* /*event*/) {
+void HeaderInfoPanel::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
   const QFontMetrics fm(font());
   int y = 3 + fm.ascent();
@@ -79,7 +79,7 @@ void THeaderInfoPanel::paintEvent(QPaintEvent* /*event*/) {
 
 // --- The grid -------------------------------------------------------------------------------
 
-TSheetGrid::TSheetGrid(QWidget* parent) : QTableView(parent), delegate_(new TCellDelegate(this)) {
+SheetGrid::SheetGrid(QWidget* parent) : QTableView(parent), delegate_(new CellDelegate(this)) {
   setItemDelegate(delegate_);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -95,12 +95,12 @@ TSheetGrid::TSheetGrid(QWidget* parent) : QTableView(parent), delegate_(new TCel
   ApplyModes();
 }
 
-void TSheetGrid::SetGridModel(TGridTableModel* model) {
+void SheetGrid::SetGridModel(GridTableModel* model) {
   gridModel_ = model;
   setModel(model);
 }
 
-void TSheetGrid::SetColumnPixels(const std::vector<int>& pixels) {
+void SheetGrid::SetColumnPixels(const std::vector<int>& pixels) {
   if (!gridModel_) return;
   const int cols = gridModel_->columnCount();
   for (int c = 0; c < cols; ++c) {
@@ -120,7 +120,7 @@ void TSheetGrid::SetColumnPixels(const std::vector<int>& pixels) {
   }
 }
 
-void TSheetGrid::ApplyModes() {
+void SheetGrid::ApplyModes() {
   if (cellMode_) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -138,7 +138,7 @@ void TSheetGrid::ApplyModes() {
   }
 }
 
-void TSheetGrid::SetCellMode(bool on) {
+void SheetGrid::SetCellMode(bool on) {
   if (cellMode_ == on) {
     if (on) OpenEditor();
     return;
@@ -158,20 +158,20 @@ void TSheetGrid::SetCellMode(bool on) {
   viewport()->update();
 }
 
-void TSheetGrid::SetEditingAllowed(bool on) {
+void SheetGrid::SetEditingAllowed(bool on) {
   if (editingAllowed_ == on) return;
   editingAllowed_ = on;
   if (!on) DropEditor();
   ApplyModes();
 }
 
-TCursorPos TSheetGrid::Cursor() const {
+TCursorPos SheetGrid::Cursor() const {
   const QModelIndex i = currentIndex();
   if (!i.isValid() || !gridModel_) return {};
   return {gridModel_->GridRow(i.row()), i.column()};
 }
 
-QModelIndex TSheetGrid::IndexOf(TCursorPos pos) const {
+QModelIndex SheetGrid::IndexOf(TCursorPos pos) const {
   if (!gridModel_) return {};
   const int row = gridModel_->ModelRow(pos.Row);
   if (row < 0 || row >= gridModel_->rowCount() || pos.Col < 0 ||
@@ -180,7 +180,7 @@ QModelIndex TSheetGrid::IndexOf(TCursorPos pos) const {
   return gridModel_->index(row, pos.Col);
 }
 
-void TSheetGrid::SetCursor(TCursorPos pos) {
+void SheetGrid::SetCursor(TCursorPos pos) {
   const QModelIndex i = IndexOf(pos);
   if (!i.isValid() || !selectionModel()) return;
   if (i == currentIndex()) {
@@ -193,7 +193,7 @@ void TSheetGrid::SetCursor(TCursorPos pos) {
   scrollTo(i);
 }
 
-void TSheetGrid::SelectRows(int first, int last) {
+void SheetGrid::SelectRows(int first, int last) {
   if (!gridModel_ || !selectionModel()) return;
   const QModelIndex a = IndexOf({first, 0});
   const QModelIndex b = IndexOf({last, std::max(0, gridModel_->columnCount() - 1)});
@@ -203,7 +203,7 @@ void TSheetGrid::SelectRows(int first, int last) {
   selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
 }
 
-TRowRange TSheetGrid::SelectedRows() const {
+TRowRange SheetGrid::SelectedRows() const {
   TRowRange range;
   if (!gridModel_ || !selectionModel()) return range;
   if (cellMode_) {
@@ -224,19 +224,19 @@ TRowRange TSheetGrid::SelectedRows() const {
   return {gridModel_->GridRow(first), gridModel_->GridRow(last)};
 }
 
-void TSheetGrid::DropEditor() {
+void SheetGrid::DropEditor() {
   if (state() != QAbstractItemView::EditingState || !watchedEditor_) return;
   QWidget* editor = watchedEditor_;
   watchedEditor_ = nullptr;
   QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-bool TSheetGrid::HasFocusWithin() const {
+bool SheetGrid::HasFocusWithin() const {
   const QWidget* f = QApplication::focusWidget();
   return f && (f == this || isAncestorOf(f));
 }
 
-void TSheetGrid::OpenEditor() {
+void SheetGrid::OpenEditor() {
   if (!cellMode_ || !editingAllowed_ || state() == QAbstractItemView::EditingState) return;
   // Only the grid the user works in shows its editor: an editor takes the
   // focus, and two grids would take it from each other.
@@ -245,17 +245,17 @@ void TSheetGrid::OpenEditor() {
   if (i.isValid() && (i.flags() & Qt::ItemIsEditable)) edit(i);
 }
 
-bool TSheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+bool SheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!cellMode_ || !editingAllowed_) return false;
   return QTableView::edit(index, trigger, event);
 }
 
-void TSheetGrid::EditorCreated(QWidget* editor) {
+void SheetGrid::EditorCreated(QWidget* editor) {
   watchedEditor_ = editor;
   editor->installEventFilter(this);
 }
 
-void TSheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (editor == watchedEditor_) watchedEditor_ = nullptr;
   QTableView::closeEditor(editor, hint);
   // In cell mode the editor is always open: after Enter or Esc it opens again
@@ -267,53 +267,52 @@ void TSheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
   }
 }
 
-void TSheetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void SheetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   if (cellMode_ && current.isValid() && selectionModel())
     selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
   if (cellMode_ && current.isValid() && state() != QAbstractItemView::EditingState) OpenEditor();
 }
 
-void TSheetGrid::selectionChanged(const QItemSelection& selected,
-                                  const QItemSelection& deselected) {
+void SheetGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   QTableView::selectionChanged(selected, deselected);
   if (handlers_.SelectionChanged) handlers_.SelectionChanged(SelectedRows());
 }
 
-QModelIndex TSheetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex SheetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   const QModelIndex proposed = QTableView::moveCursor(action, modifiers);
   if (!handlers_.Move || !gridModel_) return proposed;
-  TMove move = TMove::Other;
+  GridMove move = GridMove::Other;
   switch (action) {
     case MoveNext:
-      move = TMove::Next;
+      move = GridMove::Next;
       break;
     case MovePrevious:
-      move = TMove::Previous;
+      move = GridMove::Previous;
       break;
     case MoveLeft:
-      move = TMove::Left;
+      move = GridMove::Left;
       break;
     case MoveRight:
-      move = TMove::Right;
+      move = GridMove::Right;
       break;
     case MoveUp:
-      move = TMove::Up;
+      move = GridMove::Up;
       break;
     case MoveDown:
-      move = TMove::Down;
+      move = GridMove::Down;
       break;
     case MoveHome:
-      move = TMove::Home;
+      move = GridMove::Home;
       break;
     case MoveEnd:
-      move = TMove::End;
+      move = GridMove::End;
       break;
     case MovePageUp:
-      move = TMove::PageUp;
+      move = GridMove::PageUp;
       break;
     case MovePageDown:
-      move = TMove::PageDown;
+      move = GridMove::PageDown;
       break;
   }
   const TCursorPos from = Cursor();
@@ -325,12 +324,12 @@ QModelIndex TSheetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
   return i.isValid() ? i : proposed;
 }
 
-void TSheetGrid::focusInEvent(QFocusEvent* event) {
+void SheetGrid::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
   OpenEditor();
 }
 
-void TSheetGrid::keyPressEvent(QKeyEvent* event) {
+void SheetGrid::keyPressEvent(QKeyEvent* event) {
   // Letters typed outside the editor start no search: V, X, C and Z are
   // commands of the sheet.
   if (!cellMode_ && event->text().size() == 1 && event->text()[0].isPrint() &&
@@ -349,17 +348,17 @@ void TSheetGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-void TSheetGrid::ReportKeyRelease(QKeyEvent* event, bool editorOpen) {
+void SheetGrid::ReportKeyRelease(QKeyEvent* event, bool editorOpen) {
   if (event->isAutoRepeat() || !handlers_.KeyReleased) return;
   handlers_.KeyReleased({event->key(), event->modifiers(), editorOpen});
 }
 
-void TSheetGrid::keyReleaseEvent(QKeyEvent* event) {
+void SheetGrid::keyReleaseEvent(QKeyEvent* event) {
   ReportKeyRelease(event, EditorOpen());
   QTableView::keyReleaseEvent(event);
 }
 
-bool TSheetGrid::eventFilter(QObject* watched, QEvent* event) {
+bool SheetGrid::eventFilter(QObject* watched, QEvent* event) {
   auto* line = qobject_cast<QLineEdit*>(watched);
   if (line && event->type() == QEvent::KeyRelease) {
     ReportKeyRelease(static_cast<QKeyEvent*>(event), true);
@@ -385,9 +384,9 @@ bool TSheetGrid::eventFilter(QObject* watched, QEvent* event) {
   return QTableView::eventFilter(watched, event);
 }
 
-TGridMouse TSheetGrid::MouseAt(const QPoint& viewportPos, Qt::MouseButton button,
-                               Qt::KeyboardModifiers mods, const QPoint& globalPos) const {
-  TGridMouse m;
+GridMouse SheetGrid::MouseAt(const QPoint& viewportPos, Qt::MouseButton button,
+                             Qt::KeyboardModifiers mods, const QPoint& globalPos) const {
+  GridMouse m;
   m.Button = button;
   m.Modifiers = mods;
   m.GlobalPos = globalPos;
@@ -399,18 +398,18 @@ TGridMouse TSheetGrid::MouseAt(const QPoint& viewportPos, Qt::MouseButton button
   return m;
 }
 
-void TSheetGrid::mousePressEvent(QMouseEvent* event) {
-  const TGridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
-                               event->globalPosition().toPoint());
+void SheetGrid::mousePressEvent(QMouseEvent* event) {
+  const GridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
+                              event->globalPosition().toPoint());
   pressedOnCell_ = m.Row >= 0;
   // The right button only opens the sheet's menu; the cursor stays.
   if (event->button() != Qt::RightButton) QTableView::mousePressEvent(event);
   if (handlers_.MousePressed) handlers_.MousePressed(m);
 }
 
-void TSheetGrid::mouseReleaseEvent(QMouseEvent* event) {
-  const TGridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
-                               event->globalPosition().toPoint());
+void SheetGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const GridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
+                              event->globalPosition().toPoint());
   if (event->button() != Qt::RightButton) QTableView::mouseReleaseEvent(event);
   if (handlers_.MouseReleased) handlers_.MouseReleased(m);
   if (event->button() == Qt::LeftButton && pressedOnCell_ && m.Row >= 0 && handlers_.Clicked)
@@ -418,22 +417,22 @@ void TSheetGrid::mouseReleaseEvent(QMouseEvent* event) {
   pressedOnCell_ = false;
 }
 
-void TSheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-  const TGridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
-                               event->globalPosition().toPoint());
+void SheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const GridMouse m = MouseAt(event->position().toPoint(), event->button(), event->modifiers(),
+                              event->globalPosition().toPoint());
   if (event->button() != Qt::RightButton) QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && handlers_.DoubleClicked) handlers_.DoubleClicked(m);
 }
 
-TSheetBody MakeSheetBody(QWidget* window, const QString& gridName) {
-  TSheetBody b;
+SheetBody MakeSheetBody(QWidget* window, const QString& gridName) {
+  SheetBody b;
   b.Body = new QWidget(window);
   auto* layout = new QVBoxLayout(b.Body);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(4);
-  b.Header = new THeaderInfoPanel(b.Body);
+  b.Header = new HeaderInfoPanel(b.Body);
   b.Header->hide();
-  b.Grid = new TSheetGrid(b.Body);
+  b.Grid = new SheetGrid(b.Body);
   b.Grid->setObjectName(gridName);
   layout->addWidget(b.Header);
   layout->addWidget(b.Grid, 1);

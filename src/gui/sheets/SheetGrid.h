@@ -1,4 +1,4 @@
-// The grid of a sheet window: a QTableView over TGridTableModel that works in
+// The grid of a sheet window: a QTableView over GridTableModel that works in
 // the sheets' two modes (cell mode: the editor always open on the current
 // cell; row mode: whole rows and ranges selected, nothing edited), hands every
 // key release, mouse press, click and double click to its sheet, and lets the
@@ -11,22 +11,22 @@
 #include <functional>
 #include <vector>
 
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 #include "sheets/GridSource.h"
 #include "sheets/ItSheet.h"
 
 namespace orvane::gui {
 
 // A cursor move of the grid, before the sheet's rules apply.
-enum class TMove { Next, Previous, Left, Right, Up, Down, Home, End, PageUp, PageDown, Other };
+enum class GridMove { Next, Previous, Left, Right, Up, Down, Home, End, PageUp, PageDown, Other };
 
-struct TGridKey {
+struct GridKey {
   int Key = 0;
   Qt::KeyboardModifiers Modifiers;
   bool EditorOpen = false;
 };
 
-struct TGridMouse {
+struct GridMouse {
   int Col = -1;  // -1: outside the cells
   int Row = -1;  // grid row; -1 outside
   Qt::MouseButton Button = Qt::NoButton;
@@ -35,15 +35,15 @@ struct TGridMouse {
 };
 
 // What the sheet answers for its grid.
-struct TGridHandlers {
+struct GridHandlers {
   // Where a move from `from` ends (grid coordinates); `proposed` is where the
   // plain grid would go.
-  std::function<TCursorPos(TMove move, TCursorPos from, TCursorPos proposed)> Move;
-  std::function<void(const TGridKey&)> KeyReleased;
-  std::function<void(const TGridMouse&)> MousePressed;
-  std::function<void(const TGridMouse&)> MouseReleased;
-  std::function<void(const TGridMouse&)> Clicked;
-  std::function<void(const TGridMouse&)> DoubleClicked;
+  std::function<TCursorPos(GridMove move, TCursorPos from, TCursorPos proposed)> Move;
+  std::function<void(const GridKey&)> KeyReleased;
+  std::function<void(const GridMouse&)> MousePressed;
+  std::function<void(const GridMouse&)> MouseReleased;
+  std::function<void(const GridMouse&)> Clicked;
+  std::function<void(const GridMouse&)> DoubleClicked;
   // The selected rows changed (grid rows; 0 when nothing is selected).
   std::function<void(TRowRange)> SelectionChanged;
   // Cell mode: a character was typed on the current cell, which takes no
@@ -53,7 +53,7 @@ struct TGridHandlers {
 
 // The cell editor: a line edit whose every change goes to the records at
 // once, so that the records always hold what the editor shows.
-class TCellDelegate final : public QStyledItemDelegate {
+class CellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
@@ -66,11 +66,11 @@ class TCellDelegate final : public QStyledItemDelegate {
 };
 
 // The header information lines painted above a result table.
-class THeaderInfoPanel final : public QWidget {
+class HeaderInfoPanel final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit THeaderInfoPanel(QWidget* parent = nullptr);
+  explicit HeaderInfoPanel(QWidget* parent = nullptr);
   void SetLines(const std::vector<std::string>& lines);
   const QStringList& Lines() const { return lines_; }
   QSize sizeHint() const override;
@@ -82,15 +82,15 @@ class THeaderInfoPanel final : public QWidget {
   QStringList lines_;
 };
 
-class TSheetGrid final : public QTableView {
+class SheetGrid final : public QTableView {
   Q_OBJECT
 
  public:
-  explicit TSheetGrid(QWidget* parent = nullptr);
+  explicit SheetGrid(QWidget* parent = nullptr);
 
-  void SetHandlers(TGridHandlers handlers) { handlers_ = std::move(handlers); }
-  TGridTableModel* GridModel() const { return gridModel_; }
-  void SetGridModel(TGridTableModel* model);
+  void SetHandlers(GridHandlers handlers) { handlers_ = std::move(handlers); }
+  GridTableModel* GridModel() const { return gridModel_; }
+  void SetGridModel(GridTableModel* model);
 
   // Column widths in pixels; 8 or less hides the column.
   void SetColumnPixels(const std::vector<int>& pixels);
@@ -121,8 +121,8 @@ class TSheetGrid final : public QTableView {
   void EditorCreated(QWidget* editor);
 
   // Grid cell under a point of the viewport.
-  TGridMouse MouseAt(const QPoint& viewportPos, Qt::MouseButton button, Qt::KeyboardModifiers mods,
-                     const QPoint& globalPos) const;
+  GridMouse MouseAt(const QPoint& viewportPos, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                    const QPoint& globalPos) const;
 
  protected:
   using QTableView::edit;
@@ -144,9 +144,9 @@ class TSheetGrid final : public QTableView {
   QModelIndex IndexOf(TCursorPos pos) const;
   void ReportKeyRelease(QKeyEvent* event, bool editorOpen);
 
-  TGridTableModel* gridModel_ = nullptr;
-  TCellDelegate* delegate_ = nullptr;
-  TGridHandlers handlers_;
+  GridTableModel* gridModel_ = nullptr;
+  CellDelegate* delegate_ = nullptr;
+  GridHandlers handlers_;
   bool cellMode_ = true;
   bool editingAllowed_ = true;
   bool pressedOnCell_ = false;
@@ -155,11 +155,11 @@ class TSheetGrid final : public QTableView {
 
 // The body of a sheet window: the header lines, hidden until a view has
 // some, over the grid, which takes the rest of the window.
-struct TSheetBody {
+struct SheetBody {
   QWidget* Body = nullptr;
-  THeaderInfoPanel* Header = nullptr;
-  TSheetGrid* Grid = nullptr;
+  HeaderInfoPanel* Header = nullptr;
+  SheetGrid* Grid = nullptr;
 };
-TSheetBody MakeSheetBody(QWidget* window, const QString& gridName);
+SheetBody MakeSheetBody(QWidget* window, const QString& gridName);
 
 }  // namespace orvane::gui

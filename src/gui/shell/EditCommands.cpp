@@ -4,11 +4,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "gui/run/RunDlg.h"
-#include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
-#include "gui/shell/QtPrompts.h"
+#include "gui/common/QtPrompts.h"
+#include "gui/run/RunWindow.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
+#include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/MainWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -55,7 +55,7 @@ void SetAction(QAction* action, const TMenuEntry& entry, bool checkable = false)
 }
 
 // The cursor goes to a row command's row: in row mode the row is selected.
-void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
+void PlaceCursor(SheetGrid& grid, const TCursorPos& pos) {
   if (grid.CellMode())
     grid.SetCursor(pos);
   else
@@ -64,15 +64,12 @@ void PlaceCursor(TSheetGrid& grid, const TCursorPos& pos) {
 
 }  // namespace
 
-TEditCommands::TEditCommands(TMainForm& main)
+EditCommands::EditCommands(MainWindow& main)
     : QObject(&main),
       main_(main),
       // The delete confirmation goes to whatever prompts the window has at
       // the time of the question (the tests put scripted ones in).
       rows_(main.Case(), main.View(), main.Sheets(), main.CommandPrompts(), this) {
-  main_.SetRowKeyHandler(
-      [this](QMdiSubWindow* sheet, const TGridKey& key) { return RowKey(sheet, key); });
-  main_.SetUndoDroppers([this] { rows_.DropItemsUndo(); }, [this] { rows_.DropExpertsUndo(); });
   connect(main_.Edit1, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
   const std::pair<QAction*, TEditCommand> commands[] = {
       {main_.UndoCtrlZ1, TEditCommand::Undo},
@@ -91,18 +88,18 @@ TEditCommands::TEditCommands(TMainForm& main)
 
 // --- Keys ----------------------------------------------------------------------------------
 
-bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
+bool EditCommands::RowKey(QMdiSubWindow* window, const GridKey& key) {
   const std::optional<TSheetKey> k = SheetKeyOf(key.Key);
   if (!k) return false;
   const TKeyShift shift = ShiftOf(key.Modifiers);
   TRowEffects fx;
-  if (auto* items = qobject_cast<TItemsSheet*>(window)) {
+  if (auto* items = qobject_cast<ItemsSheetWindow*>(window)) {
     if (items->IsClosed()) return false;
     fx = rows_.ItemsKeyUp(items->Model(), *k, shift, items->ItemsGrid()->Cursor());
     // An Enter that created nothing moves the cursor as the sheet does it.
     if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
     Apply(*items, fx);
-  } else if (auto* experts = qobject_cast<TExpertsSheet*>(window)) {
+  } else if (auto* experts = qobject_cast<ExpertsSheetWindow*>(window)) {
     if (experts->IsClosed()) return false;
     fx = rows_.ExpertsKeyUp(experts->Model(), *k, shift, experts->ExpertsGrid()->Cursor());
     if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
@@ -116,7 +113,7 @@ bool TEditCommands::RowKey(QMdiSubWindow* window, const TGridKey& key) {
 
 // --- Effects -------------------------------------------------------------------------------
 
-void TEditCommands::Apply(TItemsSheet& sheet, const TRowEffects& fx) {
+void EditCommands::Apply(ItemsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
   if (fx.RowsChanged || fx.Repaint) sheet.Recount();
   if (fx.InvalidateChildren) main_.InvalidateChildren();
@@ -125,14 +122,14 @@ void TEditCommands::Apply(TItemsSheet& sheet, const TRowEffects& fx) {
   if (fx.RowsChanged) main_.RepaintSheets(&sheet);
 }
 
-void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
+void EditCommands::Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx) {
   if (fx.CellMode) sheet.SetMyEditor(*fx.CellMode);
   if (fx.Relayout) sheet.Refresh();
   if (fx.RowsChanged || fx.Repaint) sheet.Recount();
   if (fx.InvalidateChildren) main_.InvalidateChildren();
   if (fx.Cursor) PlaceCursor(*sheet.ExpertsGrid(), *fx.Cursor);
   if (fx.RefreshSheetSlot > 0) {
-    if (TItemsSheet* s = main_.SheetWindowOf(main_.Sheets()[fx.RefreshSheetSlot].get()))
+    if (ItemsSheetWindow* s = main_.SheetWindowOf(main_.Sheets()[fx.RefreshSheetSlot].get()))
       s->Refresh();
   }
   if (fx.RowsChanged) main_.RepaintSheets(&sheet);
@@ -140,10 +137,10 @@ void TEditCommands::Apply(TExpertsSheet& sheet, const TRowEffects& fx) {
 
 // --- The Edit menu -------------------------------------------------------------------------
 
-void TEditCommands::UpdateEditMenu() {
+void EditCommands::UpdateEditMenu() {
   TEditSheets sheets;
-  if (TItemsSheet* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
-  if (TExpertsSheet* experts = main_.ExpertsSheet()) {
+  if (ItemsSheetWindow* items = main_.ItemsDataSheet()) sheets.Items = &items->Model();
+  if (ExpertsSheetWindow* experts = main_.ExpertsSheet()) {
     sheets.Experts = &experts->Model();
     sheets.ExpertsRow = experts->ExpertsGrid()->Cursor().Row;
   }
@@ -151,7 +148,7 @@ void TEditCommands::UpdateEditMenu() {
   ApplyMenu();
 }
 
-void TEditCommands::ApplyMenu() {
+void EditCommands::ApplyMenu() {
   SetAction(main_.UndoCtrlZ1, menu_.Undo);
   SetAction(main_.CutCntrlX1, menu_.Cut);
   SetAction(main_.ClearDel1, menu_.Clear);
@@ -164,10 +161,10 @@ void TEditCommands::ApplyMenu() {
   SetAction(main_.ClearallUserWeights1, menu_.ClearUserWeights);
 }
 
-void TEditCommands::EditCommand(TEditCommand cmd) {
+void EditCommands::EditCommand(TEditCommand cmd) {
   switch (EditTargetOf(main_.View().Flags)) {
     case TEditTarget::Experts:
-      if (TExpertsSheet* sheet = main_.ExpertsSheet()) {
+      if (ExpertsSheetWindow* sheet = main_.ExpertsSheet()) {
         if (cmd == TEditCommand::ToggleRowMode) {
           sheet->ToggleRowMode();
         } else {
@@ -176,7 +173,7 @@ void TEditCommands::EditCommand(TEditCommand cmd) {
       }
       break;
     case TEditTarget::Items:
-      if (TItemsSheet* sheet = main_.ItemsDataSheet()) {
+      if (ItemsSheetWindow* sheet = main_.ItemsDataSheet()) {
         if (cmd == TEditCommand::ToggleRowMode) {
           sheet->ToggleRowMode();
           sheet->ConstrainCursor();
@@ -193,19 +190,19 @@ void TEditCommands::EditCommand(TEditCommand cmd) {
 
 // --- What the commands ask of the windows ------------------------------------------------------
 
-bool TEditCommands::ResetRunWindow() {
-  TRunDlgFrm* frm = main_.RunWindow();
+bool EditCommands::ResetRunWindow() {
+  RunWindow* frm = main_.RunWindowIfOpen();
   if (frm == nullptr) return false;
   frm->Dlg().ResetRunDialog();
   frm->Sync();
   return true;
 }
 
-void TEditCommands::CloseItemsSheetWindow(int slot) {
+void EditCommands::CloseItemsSheetWindow(int slot) {
   if (slot < 0 || slot >= SheetSlots) return;
-  if (TItemsSheet* sheet = main_.SheetWindowOf(main_.Sheets()[slot].get())) sheet->close();
+  if (ItemsSheetWindow* sheet = main_.SheetWindowOf(main_.Sheets()[slot].get())) sheet->close();
 }
 
-TResultsListener* TEditCommands::Results() { return &main_; }
+TResultsListener* EditCommands::Results() { return &main_; }
 
 }  // namespace orvane::gui

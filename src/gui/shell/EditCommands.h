@@ -15,18 +15,18 @@ class QMdiSubWindow;
 
 namespace orvane::gui {
 
-class TMainForm;
-class TItemsSheet;
-class TExpertsSheet;
+class MainWindow;
+class ItemsSheetWindow;
+class ExpertsSheetWindow;
 
-class TEditCommands final : public QObject, public TRowListener {
+class EditCommands final : public QObject, public TRowListener {
   Q_OBJECT
 
  public:
-  explicit TEditCommands(TMainForm& main);
+  explicit EditCommands(MainWindow& main);
 
   // A key released in a sheet; true when a row command took it.
-  bool RowKey(QMdiSubWindow* sheet, const TGridKey& key);
+  bool RowKey(QMdiSubWindow* sheet, const GridKey& key);
   // The Edit menu's states and captions for the active sheet (the menu opens,
   // or the commands' states are brought up to date).
   void UpdateEditMenu();
@@ -42,11 +42,11 @@ class TEditCommands final : public QObject, public TRowListener {
   TResultsListener* Results() override;
 
  private:
-  void Apply(TItemsSheet& sheet, const TRowEffects& fx);
-  void Apply(TExpertsSheet& sheet, const TRowEffects& fx);
+  void Apply(ItemsSheetWindow& sheet, const TRowEffects& fx);
+  void Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx);
   void ApplyMenu();
 
-  TMainForm& main_;
+  MainWindow& main_;
   TRowCommands rows_;
   TEditMenu menu_;
 };

@@ -11,7 +11,7 @@
 
 namespace orvane::gui {
 
-THelpWindow::THelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   InitShellResources();
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("Orvane Help"));
@@ -51,11 +51,11 @@ THelpWindow::THelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   browser_->setSource(QUrl(QString::fromLatin1(HelpContentsUrl)), QTextDocument::MarkdownResource);
 }
 
-QUrl THelpWindow::PageUrl(const QString& page) {
+QUrl HelpWindow::PageUrl(const QString& page) {
   return QUrl(QString::fromLatin1(HelpContentsUrl)).resolved(QUrl(page));
 }
 
-void THelpWindow::ShowPage(const QString& page) {
+void HelpWindow::ShowPage(const QString& page) {
   browser_->setSource(PageUrl(page), QTextDocument::MarkdownResource);
 }
 

@@ -11,11 +11,11 @@ class QTextBrowser;
 
 namespace orvane::gui {
 
-class THelpWindow : public QWidget {
+class HelpWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit THelpWindow(QWidget* owner = nullptr);
+  explicit HelpWindow(QWidget* owner = nullptr);
 
   QTextBrowser* Browser() const { return browser_; }
   QAction* BackAction() const { return back_; }

@@ -16,7 +16,7 @@ namespace {
 // libjpeg reports a fatal error by calling error_exit, which must not return:
 // it jumps back to the decoder. Warnings (damaged data that libjpeg would
 // paper over with grey) are counted and make the decoding fail too.
-struct TErrorManager {
+struct ErrorManager {
   jpeg_error_mgr Base;
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
@@ -24,13 +24,13 @@ struct TErrorManager {
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->Message);
   std::longjmp(err->Jump, 1);
 }
 
 void EmitMessage(j_common_ptr cinfo, int level) {
-  auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (level >= 0) return;  // trace messages
   if (err->Warnings++ == 0) (*cinfo->err->format_message)(cinfo, err->Message);
 }
@@ -38,7 +38,7 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 // The decoding proper. Only plain data lives in this frame, so the jump from
 // ErrorExit skips no destructor; the image belongs to the caller. Returns
 // false with the message in err.
-bool Decode(const unsigned char* data, std::size_t size, QImage& image, TErrorManager& err) {
+bool Decode(const unsigned char* data, std::size_t size, QImage& image, ErrorManager& err) {
   jpeg_decompress_struct cinfo;
   cinfo.err = jpeg_std_error(&err.Base);
   err.Base.error_exit = ErrorExit;
@@ -78,9 +78,9 @@ bool Decode(const unsigned char* data, std::size_t size, QImage& image, TErrorMa
 
 }  // namespace
 
-TJpegPicture DecodeJpeg(const QByteArray& data) {
-  TJpegPicture picture;
-  TErrorManager err;
+JpegPicture DecodeJpeg(const QByteArray& data) {
+  JpegPicture picture;
+  ErrorManager err;
   if (data.isEmpty()) {
     picture.Error = QStringLiteral("The picture is not a readable JPEG: it is empty");
     return picture;

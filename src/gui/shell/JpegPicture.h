@@ -8,7 +8,7 @@
 
 namespace orvane::gui {
 
-struct TJpegPicture {
+struct JpegPicture {
   QImage Image;   // RGB, null when decoding failed
   QString Error;  // why it failed; empty on success
   bool ok() const { return Error.isEmpty(); }
@@ -18,6 +18,6 @@ struct TJpegPicture {
 // allocated for them.
 inline constexpr int MaxJpegSide = 8192;
 
-TJpegPicture DecodeJpeg(const QByteArray& data);
+JpegPicture DecodeJpeg(const QByteArray& data);
 
 }  // namespace orvane::gui

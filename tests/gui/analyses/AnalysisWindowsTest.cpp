@@ -19,7 +19,7 @@
 #include "gui/analyses/CrossValWindow.h"
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotCanvas.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "run/Compare.h"
 #include "support/GuiSupport.h"
 #include "support/WaitUntil.h"
@@ -40,13 +40,13 @@ struct AnalysesInMain : test::MainWindowFixture, ::testing::Test {
     main.SetPrompts(&prompts);
   }
   ~AnalysesInMain() override { main.SetPrompts(nullptr); }
-  TRunDlgFrm* Frm() { return main.RunWindow(); }
+  RunWindow* Frm() { return main.RunWindowIfOpen(); }
   template <typename Window>
   Window* Active() {
     QMdiSubWindow* sub = main.MdiArea()->activeSubWindow();
     return sub ? qobject_cast<Window*>(sub->widget()) : nullptr;
   }
-  void Wait(TAnalysisWindow& w) {
+  void Wait(AnalysisWindow& w) {
     ASSERT_TRUE(WaitUntil([&] { return !w.Working(); }));
     Settle();
   }
@@ -61,7 +61,7 @@ struct AnalysesInMain : test::MainWindowFixture, ::testing::Test {
 
 TEST_F(AnalysesInMain, CompareWeightsShowsOneRowPerMethodAndKeepsTheCase) {
   QTest::mouseClick(Frm()->CompareButton, Qt::LeftButton);
-  auto* w = Active<TCompareWindow>();
+  auto* w = Active<CompareWindow>();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Compare Weight Methods");
   Wait(*w);
@@ -83,7 +83,7 @@ TEST_F(AnalysesInMain, CompareWeightsShowsOneRowPerMethodAndKeepsTheCase) {
 
 TEST_F(AnalysesInMain, CrossValidationRunsTheSizesTypedAndShowsTheCurve) {
   QTest::mouseClick(Frm()->CrossValButton, Qt::LeftButton);
-  auto* w = Active<TCrossValWindow>();
+  auto* w = Active<CrossValWindow>();
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->Working());  // it waits for the sizes
   w->SizesEdit->setText("8..N-1");
@@ -120,11 +120,11 @@ TEST_F(AnalysesInMain, CrossValidationRunsTheSizesTypedAndShowsTheCurve) {
 
 TEST_F(AnalysesInMain, ACancelledCrossValidationChangesNothing) {
   QTest::mouseClick(Frm()->CrossValButton, Qt::LeftButton);
-  auto* w = Active<TCrossValWindow>();
+  auto* w = Active<CrossValWindow>();
   ASSERT_NE(w, nullptr);
   w->SizesEdit->setText("2..N-1");
   ASSERT_TRUE(w->Run());
-  w->Worker().RequestCancel();
+  w->Job().RequestCancel();
   Wait(*w);
   EXPECT_EQ(w->Summary->text(), "Cancelled: nothing was changed");
   EXPECT_TRUE(w->Result().CrossVal.Sizes.empty());
@@ -134,13 +134,13 @@ TEST_F(AnalysesInMain, ACancelledCrossValidationChangesNothing) {
 
 TEST_F(AnalysesInMain, AWindowClosedWhileItWorksStopsItsWork) {
   QTest::mouseClick(Frm()->CrossValButton, Qt::LeftButton);
-  auto* w = Active<TCrossValWindow>();
+  auto* w = Active<CrossValWindow>();
   ASSERT_NE(w, nullptr);
   w->SizesEdit->setText("2..N-1");
   w->MaxSplitsBox->setValue(100000);
   ASSERT_TRUE(w->Run());
   ASSERT_TRUE(w->Working());
-  QPointer<TCrossValWindow> gone(w);
+  QPointer<CrossValWindow> gone(w);
   main.MdiArea()->activeSubWindow()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Settle();
@@ -148,7 +148,7 @@ TEST_F(AnalysesInMain, AWindowClosedWhileItWorksStopsItsWork) {
   EXPECT_EQ(DmCount(), 0);
   // The program goes on: another window works to its end.
   QTest::mouseClick(Frm()->CompareButton, Qt::LeftButton);
-  auto* compare = Active<TCompareWindow>();
+  auto* compare = Active<CompareWindow>();
   ASSERT_NE(compare, nullptr);
   Wait(*compare);
   EXPECT_EQ(compare->Result().Rows.size(), 5u);
@@ -157,7 +157,7 @@ TEST_F(AnalysesInMain, AWindowClosedWhileItWorksStopsItsWork) {
 TEST_F(AnalysesInMain, TheRobustnessButtonsLeaveOutKAtATimeInAWindowOfTheirOwn) {
   Frm()->RobKBox->setValue(2);
   QTest::mouseClick(Frm()->RobItButton, Qt::LeftButton);
-  auto* w = Active<TLeaveOutWindow>();
+  auto* w = Active<LeaveOutWindow>();
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->OnExperts());
   Wait(*w);

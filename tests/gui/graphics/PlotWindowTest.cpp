@@ -15,7 +15,7 @@
 
 #include "gui/graphics/PlotCanvas.h"
 #include "gui/graphics/PlotWindow.h"
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "support/GuiSupport.h"
 #include "support/WaitUntil.h"
 
@@ -30,8 +30,8 @@ struct PlotsInMain : test::MainWindowFixture, ::testing::Test {
     main.resize(1250, 900);
     Open(CopyExample());
   }
-  TRunDlgFrm* Frm() { return main.RunWindow(); }
-  void RunWith(QPushButton* TRunDlgFrm::*button) {
+  RunWindow* Frm() { return main.RunWindowIfOpen(); }
+  void RunWith(QPushButton* RunWindow::*button) {
     if (!Frm()) {
       main.CalculateItem->trigger();
       Settle();
@@ -68,7 +68,7 @@ TEST_F(PlotsInMain, PlotWindowsFollowTheResultsOfTheCase) {
   // Before any run the windows say what they need.
   main.ScoresPlot1->trigger();
   Settle();
-  TPlotWindow* scores = main.PlotWindow(TPlotKind::Scores);
+  PlotWindow* scores = main.PlotWindowOf(TPlotKind::Scores);
   ASSERT_NE(scores, nullptr);
   EXPECT_EQ(main.MdiArea()->activeSubWindow()->widget(), scores);
   EXPECT_EQ(scores->windowTitle(), "Calibration and Information");
@@ -77,7 +77,7 @@ TEST_F(PlotsInMain, PlotWindowsFollowTheResultsOfTheCase) {
   EXPECT_FALSE(scores->SaveButton->isEnabled());
 
   // A RUN's results come in without touching the window.
-  RunWith(&TRunDlgFrm::RunButton);
+  RunWith(&RunWindow::RunButton);
   ASSERT_TRUE(scores->Result().Ok) << scores->Result().Message;
   EXPECT_EQ(scores->Result().Plot.Panels[0].Points.size(), 7u);  // six experts and the DM
   EXPECT_TRUE(scores->SaveButton->isEnabled());
@@ -87,25 +87,25 @@ TEST_F(PlotsInMain, PlotWindowsFollowTheResultsOfTheCase) {
   Settle();
   main.ScoresPlot1->trigger();
   Settle();
-  EXPECT_EQ(main.PlotWindow(TPlotKind::Scores), scores);
+  EXPECT_EQ(main.PlotWindowOf(TPlotKind::Scores), scores);
   EXPECT_EQ(main.MdiArea()->activeSubWindow()->widget(), scores);
 
   // After robustness on items the scores plot refuses and the robustness plot shows it.
-  RunWith(&TRunDlgFrm::RobItButton);
+  RunWith(&RunWindow::RobItButton);
   EXPECT_FALSE(scores->Result().Ok);
   main.RobustnessPlot1->trigger();
   Settle();
-  TPlotWindow* robustness = main.PlotWindow(TPlotKind::Robustness);
+  PlotWindow* robustness = main.PlotWindowOf(TPlotKind::Robustness);
   ASSERT_NE(robustness, nullptr);
   ASSERT_TRUE(robustness->Result().Ok) << robustness->Result().Message;
   EXPECT_EQ(robustness->Result().Plot.Panels[0].X.Ticks.size(), 10u);  // ten seed items
 }
 
 TEST_F(PlotsInMain, TheItemPlotsShowTheItemChosen) {
-  RunWith(&TRunDlgFrm::RunButton);
+  RunWith(&RunWindow::RunButton);
   main.ItemPlot1->trigger();
   Settle();
-  TPlotWindow* item = main.PlotWindow(TPlotKind::Item);
+  PlotWindow* item = main.PlotWindowOf(TPlotKind::Item);
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->ItemBox, nullptr);
   EXPECT_EQ(item->ItemBox->count(), 14);
@@ -123,17 +123,17 @@ TEST_F(PlotsInMain, TheItemPlotsShowTheItemChosen) {
 
   main.DmPlot1->trigger();
   Settle();
-  TPlotWindow* dm = main.PlotWindow(TPlotKind::DmDistribution);
+  PlotWindow* dm = main.PlotWindowOf(TPlotKind::DmDistribution);
   ASSERT_TRUE(dm->ChooseItem("CladTemp"));
   EXPECT_EQ(dm->Result().Plot.Panels[0].Curves.size(), 7u);
   EXPECT_FALSE(dm->ChooseItem("Nothing"));
 }
 
 TEST_F(PlotsInMain, SavePictureWritesTheFormatOfTheNameChosen) {
-  RunWith(&TRunDlgFrm::RunButton);
+  RunWith(&RunWindow::RunButton);
   main.ScoresPlot1->trigger();
   Settle();
-  TPlotWindow* scores = main.PlotWindow(TPlotKind::Scores);
+  PlotWindow* scores = main.PlotWindowOf(TPlotKind::Scores);
   main.SetPrompts(&prompts);
   prompts.file(Path("scores"));  // no extension: .png
   QTest::mouseClick(scores->SaveButton, Qt::LeftButton);

@@ -7,7 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 
-#include "gui/run/RunDlg.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/EditCommands.h"
 #include "run/RunDlg.h"
 #include "support/GuiSupport.h"
@@ -21,21 +21,21 @@ using test::KeyTarget;
 using test::Settle;
 
 struct EditCommandsWindow : test::ExampleCaseFixture, ::testing::Test {
-  TSheetGrid* ExpertsGrid() { return Experts()->ExpertsGrid(); }
+  SheetGrid* ExpertsGrid() { return Experts()->ExpertsGrid(); }
 
-  void Key(TSheetGrid* grid, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  void Key(SheetGrid* grid, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(KeyTarget(grid), key, mods);
     Settle();
   }
   // The confirmation was answered with Enter: its release reaches the sheet.
-  void AnswerKeyReleased(TSheetGrid* grid) {
+  void AnswerKeyReleased(SheetGrid* grid) {
     QTest::keyRelease(KeyTarget(grid), Qt::Key_Return);
     Settle();
   }
 
   // Row mode with grid rows first..last selected: a press on the number
   // column selects a row, Shift+Down extends the range.
-  void SelectRows(TSheetGrid* grid, int first, int last) {
+  void SelectRows(SheetGrid* grid, int first, int last) {
     const QRect cell =
         grid->visualRect(grid->GridModel()->index(grid->GridModel()->ModelRow(first), 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -236,7 +236,7 @@ TEST_F(EditCommandsWindow, DeletingAnExpertRowClosesItsSheetAndUndoBringsItBack)
 TEST_F(EditCommandsWindow, ANewExpertRowAfterARunClearsTheResults) {
   main.CalculateItem->trigger();
   Settle();
-  TRunDlgFrm* frm = main.RunWindow();
+  RunWindow* frm = main.RunWindowIfOpen();
   ASSERT_NE(frm, nullptr);
   ASSERT_TRUE(frm->Dlg().RunCase()) << frm->Dlg().LastMessage;
   frm->Dlg().ResultCommand(TResultCommand::Solution);

@@ -16,7 +16,7 @@
 #include <QTextBrowser>
 
 #include "gui/shell/HelpWindow.h"
-#include "gui/shell/Main.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/Resources.h"
 
 namespace orvane::gui {
@@ -33,14 +33,14 @@ QString PageText(const QString& page) {
   return QString::fromUtf8(file.readAll());
 }
 
-struct TLink {
+struct Link {
   QString Href;
   int Position;  // of the link's first character in the document
 };
 
 // The links of the shown page, as the reader sees them.
-std::vector<TLink> Links(const QTextBrowser& browser) {
-  std::vector<TLink> links;
+std::vector<Link> Links(const QTextBrowser& browser) {
+  std::vector<Link> links;
   for (QTextBlock b = browser.document()->begin(); b.isValid(); b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment f = it.fragment();
@@ -55,12 +55,12 @@ std::vector<TLink> Links(const QTextBrowser& browser) {
 QString FileOf(const QUrl& url) { return url.fileName(); }
 
 TEST(HelpWindow, OpensOnTheContentsWhichListEveryPage) {
-  THelpWindow help;
+  HelpWindow help;
   EXPECT_EQ(help.windowTitle(), "Orvane Help");
   EXPECT_TRUE(help.isWindow());
   EXPECT_EQ(FileOf(help.Browser()->source()), "index.md");
   QSet<QString> linked;
-  for (const TLink& l : Links(*help.Browser())) linked.insert(QUrl(l.Href).fileName());
+  for (const Link& l : Links(*help.Browser())) linked.insert(QUrl(l.Href).fileName());
   const QStringList all = GuidePages();
   QSet<QString> pages(all.begin(), all.end());
   pages.remove(QStringLiteral("index.md"));
@@ -70,7 +70,7 @@ TEST(HelpWindow, OpensOnTheContentsWhichListEveryPage) {
 
 // Markdown that did not render would leave its marks in the text.
 TEST(HelpWindow, EveryPageRendersAndLinksOnlyToPagesOfTheGuide) {
-  THelpWindow help;
+  HelpWindow help;
   const QStringList pages = GuidePages();
   for (const QString& page : pages) {
     SCOPED_TRACE(page.toStdString());
@@ -82,7 +82,7 @@ TEST(HelpWindow, EveryPageRendersAndLinksOnlyToPagesOfTheGuide) {
     EXPECT_FALSE(text.contains(QStringLiteral("**")));
     EXPECT_FALSE(text.contains(QStringLiteral("](")));
     EXPECT_FALSE(text.contains(QStringLiteral("\n# ")));
-    for (const TLink& l : Links(*help.Browser())) {
+    for (const Link& l : Links(*help.Browser())) {
       const QUrl target = help.Browser()->source().resolved(QUrl(l.Href));
       EXPECT_EQ(target.scheme(), "qrc") << l.Href.toStdString();
       EXPECT_TRUE(pages.contains(target.fileName())) << l.Href.toStdString();
@@ -91,12 +91,12 @@ TEST(HelpWindow, EveryPageRendersAndLinksOnlyToPagesOfTheGuide) {
 }
 
 TEST(HelpWindow, ALinkClickedOpensItsPageAndBackAndForwardReturn) {
-  THelpWindow help;
+  HelpWindow help;
   help.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
-  const std::vector<TLink> links = Links(*help.Browser());
+  const std::vector<Link> links = Links(*help.Browser());
   ASSERT_FALSE(links.empty());
-  const TLink& link = links.front();
+  const Link& link = links.front();
   QTextCursor at(help.Browser()->document());
   at.setPosition(link.Position + 1);
   const QPoint point = help.Browser()->cursorRect(at).center();
@@ -127,7 +127,7 @@ void CollectPaths(const QList<QAction*>& actions, const QString& prefix, QSet<QS
 }
 
 TEST(HelpWindow, EveryMenuCommandTheGuideNamesExists) {
-  TMainForm main;
+  MainWindow main;
   QSet<QString> paths;
   CollectPaths(main.menuBar()->actions(), QString(), paths);
   ASSERT_TRUE(paths.contains(QStringLiteral("File → Open Case")));
@@ -149,11 +149,11 @@ TEST(HelpWindow, EveryMenuCommandTheGuideNamesExists) {
 }
 
 TEST(HelpWindow, TheHelpMenuShowsOneHelpWindowOwnedByTheMainWindow) {
-  TMainForm main;
+  MainWindow main;
   main.show();
   main.WORVANEHelp1->trigger();
   main.WORVANEHelp1->trigger();
-  const auto windows = main.findChildren<THelpWindow*>();
+  const auto windows = main.findChildren<HelpWindow*>();
   ASSERT_EQ(windows.size(), 1);
   EXPECT_TRUE(windows.front()->isVisible());
   EXPECT_TRUE(windows.front()->isWindow());

@@ -18,7 +18,7 @@ QByteArray SplashBytes() {
 }
 
 TEST(JpegPicture, TheSplashPictureDecodesAtSixHundredFortyByFourHundredEighty) {
-  const TJpegPicture picture = DecodeJpeg(SplashBytes());
+  const JpegPicture picture = DecodeJpeg(SplashBytes());
   ASSERT_TRUE(picture.ok()) << picture.Error.toStdString();
   EXPECT_EQ(picture.Image.size(), QSize(640, 480));
   // The generator paints the top edge deep blue (0x10 0x24 0x3e) and the
@@ -55,7 +55,7 @@ TEST(JpegPicture, DamagedDataGivesAMessageAndNoPicture) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const TJpegPicture picture = DecodeJpeg(row.data);
+    const JpegPicture picture = DecodeJpeg(row.data);
     EXPECT_FALSE(picture.ok());
     EXPECT_TRUE(picture.Image.isNull());
     EXPECT_TRUE(picture.Error.startsWith(QStringLiteral("The picture is not a readable JPEG: ")))
@@ -76,7 +76,7 @@ TEST(JpegPicture, AnOversizedPictureIsRefusedFromItsHeader) {
     data[at] = char(0xea);
     data[at + 1] = char(0x60);
   }
-  const TJpegPicture picture = DecodeJpeg(data);
+  const JpegPicture picture = DecodeJpeg(data);
   EXPECT_FALSE(picture.ok());
   EXPECT_TRUE(picture.Error.contains(QStringLiteral("60000 x 60000")))
       << picture.Error.toStdString();

@@ -29,18 +29,18 @@ SavedFiles EditAndSave() {
   const std::string dtt = f.CopyExample();
   f.Open(dtt);
   SavedFiles out;
-  TSheetGrid* items = f.main.ItemsDataSheet()->ItemsGrid();
+  SheetGrid* items = f.main.ItemsDataSheet()->ItemsGrid();
   f.main.BringToFront(f.main.ItemsDataSheet());
   TypeInto(items, 11, 4, "2.5e-5");
   TypeInto(items, 2, 6, "Relief valve leak");
   out.shownRealisation = CellText(items, 11, 4);
   // An expert's quantile through the assessments sheet.
-  TExpertsSheet* experts = f.main.ExpertsSheet();
+  ExpertsSheetWindow* experts = f.main.ExpertsSheet();
   f.main.BringToFront(experts);
   experts->ExpertsGrid()->SetCursor({3, 1});
   experts->OpenAssessmentsSheet(0);
   Settle();
-  TItemsSheet* sheet = f.main.SheetWindowOf(f.main.Sheets()[3].get());
+  ItemsSheetWindow* sheet = f.main.SheetWindowOf(f.main.Sheets()[3].get());
   EXPECT_NE(sheet, nullptr);
   if (sheet) {
     TypeInto(sheet->ItemsGrid(), 4, 4, "44.75");

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <filesystem>
 
-#include "gui/sheets/GridSource.h"
+#include "gui/sheets/GridTableModel.h"
 
 namespace orvane::gui::test {
 
@@ -11,7 +11,7 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-QWidget* KeyTarget(TSheetGrid* grid) {
+QWidget* KeyTarget(SheetGrid* grid) {
   Settle();
   if (grid->EditorOpen()) {
     if (QWidget* focus = QApplication::focusWidget(); focus && grid->isAncestorOf(focus))
@@ -21,7 +21,7 @@ QWidget* KeyTarget(TSheetGrid* grid) {
   return grid;
 }
 
-void TypeInto(TSheetGrid* grid, int gridRow, int col, const QString& text, int end) {
+void TypeInto(SheetGrid* grid, int gridRow, int col, const QString& text, int end) {
   grid->setFocus();
   grid->SetCursor({gridRow, col});
   Settle();
@@ -35,12 +35,12 @@ void TypeInto(TSheetGrid* grid, int gridRow, int col, const QString& text, int e
   Settle();
 }
 
-QString CellText(TSheetGrid* grid, int gridRow, int col) {
+QString CellText(SheetGrid* grid, int gridRow, int col) {
   auto* model = grid->GridModel();
   return model->index(model->ModelRow(gridRow), col).data(Qt::DisplayRole).toString();
 }
 
-QColor CellColour(TSheetGrid* grid, int gridRow, int col) {
+QColor CellColour(SheetGrid* grid, int gridRow, int col) {
   auto* model = grid->GridModel();
   return model->index(model->ModelRow(gridRow), col)
       .data(Qt::ForegroundRole)

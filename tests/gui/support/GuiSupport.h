@@ -8,9 +8,9 @@
 #include <QTest>
 #include <string>
 
-#include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
+#include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPaths.h"
 
@@ -20,22 +20,22 @@ namespace orvane::gui::test {
 void Settle();
 
 // The widget that receives keys in a grid: its open editor, else the grid.
-QWidget* KeyTarget(TSheetGrid* grid);
+QWidget* KeyTarget(SheetGrid* grid);
 
 // Makes grid cell (gridRow, col) current and types `text` into its editor;
 // `end` finishes the edit (Tab by default, 0 to leave it open).
-void TypeInto(TSheetGrid* grid, int gridRow, int col, const QString& text, int end = Qt::Key_Tab);
+void TypeInto(SheetGrid* grid, int gridRow, int col, const QString& text, int end = Qt::Key_Tab);
 
 // The display text and the foreground colour of a grid cell.
-QString CellText(TSheetGrid* grid, int gridRow, int col);
-QColor CellColour(TSheetGrid* grid, int gridRow, int col);
+QString CellText(SheetGrid* grid, int gridRow, int col);
+QColor CellColour(SheetGrid* grid, int gridRow, int col);
 
 // A main window with scripted prompts, its settings file in a scratch folder,
 // shown on the offscreen screen.
 struct MainWindowFixture {
   orvane::test::ScratchDir dir;
   orvane::test::ScriptedPrompts prompts;
-  TMainForm main;
+  MainWindow main;
 
   MainWindowFixture();
   ~MainWindowFixture();
@@ -51,9 +51,9 @@ struct MainWindowFixture {
 struct ExampleCaseFixture : MainWindowFixture {
   ExampleCaseFixture() { Open(CopyExample()); }
 
-  TItemsSheet* Data() { return main.ItemsDataSheet(); }
-  TSheetGrid* DataGrid() { return Data()->ItemsGrid(); }
-  TExpertsSheet* Experts() { return main.ExpertsSheet(); }
+  ItemsSheetWindow* Data() { return main.ItemsDataSheet(); }
+  SheetGrid* DataGrid() { return Data()->ItemsGrid(); }
+  ExpertsSheetWindow* Experts() { return main.ExpertsSheet(); }
 };
 
 }  // namespace orvane::gui::test

@@ -8,12 +8,12 @@
 #include <QTableView>
 
 #include "case/Globals.h"
-#include "gui/shell/About.h"
-#include "gui/shell/FLPDlg.h"
+#include "gui/shell/AboutDialog.h"
 #include "gui/shell/HelpWindow.h"
-#include "gui/shell/LogoWindow.h"
-#include "gui/shell/Main.h"
-#include "gui/shell/NumQuant.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/NumberFormatDialog.h"
+#include "gui/shell/QuantileSetDialog.h"
+#include "gui/shell/SplashWindow.h"
 #include "tour/Tour.h"
 
 namespace {
@@ -27,7 +27,7 @@ void CentreOnScreen(QWidget& w) {
 
 ORVANE_TOUR_STOP(300, QuantilesDialog) {
   orvane::TCase c;
-  orvane::gui::TQuantilesForm form(c);
+  orvane::gui::QuantileSetDialog form(c);
   form.show();
   CentreOnScreen(form);
   tour.Snap(QStringLiteral("quantiles-default"));
@@ -36,7 +36,7 @@ ORVANE_TOUR_STOP(300, QuantilesDialog) {
 // Five quantiles with a falling level and two left at 0, after "OK".
 ORVANE_TOUR_STOP(301, QuantilesDialogRefused) {
   orvane::TCase c;
-  orvane::gui::TQuantilesForm form(c);
+  orvane::gui::QuantileSetDialog form(c);
   form.show();
   CentreOnScreen(form);
   form.NQuantBox()->setEditText(QStringLiteral("5"));
@@ -49,11 +49,11 @@ ORVANE_TOUR_STOP(301, QuantilesDialogRefused) {
 
 // From the Edit menu of the main window, after choosing "Scientific".
 ORVANE_TOUR_STOP(310, FormatDialog) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   main.Changefloatingpointformat1->trigger();
-  auto* dialog = main.findChild<orvane::gui::TFlpointDlg*>();
+  auto* dialog = main.findChild<orvane::gui::NumberFormatDialog*>();
   dialog->move(main.geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
   dialog->ScientificButton()->click();
   tour.Snap(QStringLiteral("format-dialog"));
@@ -61,7 +61,7 @@ ORVANE_TOUR_STOP(310, FormatDialog) {
 }
 
 ORVANE_TOUR_STOP(320, AboutBox) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   main.AboutWORVANE1->trigger();
@@ -71,10 +71,10 @@ ORVANE_TOUR_STOP(320, AboutBox) {
 // The splash as the program starts, over the main window; the tour's clock
 // stands still, so only the tour closes it.
 ORVANE_TOUR_STOP(330, Splash) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
-  auto* logo = new orvane::gui::TLogoForm(&main, [] { return std::chrono::milliseconds{0}; });
+  auto* logo = new orvane::gui::SplashWindow(&main, [] { return std::chrono::milliseconds{0}; });
   logo->show();
   tour.Snap(QStringLiteral("splash"));
   logo->close();
@@ -82,11 +82,11 @@ ORVANE_TOUR_STOP(330, Splash) {
 
 // The guide from the Help menu: the contents, then the walk-through.
 ORVANE_TOUR_STOP(340, HelpWindow) {
-  orvane::gui::TMainForm main;
+  orvane::gui::MainWindow main;
   main.resize(1100, 760);
   main.show();
   main.WORVANEHelp1->trigger();
-  auto* help = main.findChild<orvane::gui::THelpWindow*>();
+  auto* help = main.findChild<orvane::gui::HelpWindow*>();
   help->move(120, 60);
   tour.Snap(QStringLiteral("help-contents"));
   help->ShowPage(QStringLiteral("tutorial.md"));

@@ -5,19 +5,19 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
 #include "case/Prompts.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
+#include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
 
 namespace {
 
-using orvane::gui::TMainForm;
-using orvane::gui::tour::TTour;
+using orvane::gui::MainWindow;
+using orvane::gui::tour::Tour;
 
 // Every question answered Yes: the delete confirmation of the stops.
-class TYesPrompts final : public orvane::IPrompts {
+class YesPrompts final : public orvane::IPrompts {
  public:
   void ShowMessage(const std::string&, orvane::TBoxKind) override {}
   orvane::TButton Ask(const std::string&, orvane::TBoxKind,
@@ -32,12 +32,12 @@ class TYesPrompts final : public orvane::IPrompts {
   }
 };
 
-void ShowItemsSheet(TMainForm& main) {
+void ShowItemsSheet(MainWindow& main) {
   main.resize(1240, 960);
   main.move(20, 20);
   main.show();
   QApplication::processEvents();
-  main.OpenCaseAtStart(TTour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
+  main.OpenCaseAtStart(Tour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
   QApplication::processEvents();
   main.ExpertsSheet()->showMinimized();
   main.BringToFront(main.ItemsDataSheet());
@@ -46,7 +46,7 @@ void ShowItemsSheet(TMainForm& main) {
 
 // Row mode with grid rows first..last selected, as the user does it: a click
 // on the number column, then Shift+Down.
-void SelectRows(orvane::gui::TSheetGrid* grid, int first, int last) {
+void SelectRows(orvane::gui::SheetGrid* grid, int first, int last) {
   const QRect cell =
       grid->visualRect(grid->GridModel()->index(grid->GridModel()->ModelRow(first), 0));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -57,11 +57,11 @@ void SelectRows(orvane::gui::TSheetGrid* grid, int first, int last) {
 }  // namespace
 
 ORVANE_TOUR_STOP(600, EditMenuAfterCut) {
-  TYesPrompts yes;
-  TMainForm main;
+  YesPrompts yes;
+  MainWindow main;
   main.SetPrompts(&yes);
   ShowItemsSheet(main);
-  orvane::gui::TSheetGrid* grid = main.ItemsDataSheet()->ItemsGrid();
+  orvane::gui::SheetGrid* grid = main.ItemsDataSheet()->ItemsGrid();
   SelectRows(grid, 2, 3);
   QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
   QTest::keyRelease(grid, Qt::Key_Return);  // the answer's release
@@ -75,9 +75,9 @@ ORVANE_TOUR_STOP(600, EditMenuAfterCut) {
 }
 
 ORVANE_TOUR_STOP(610, RowModeWithAnExcludedRow) {
-  TMainForm main;
+  MainWindow main;
   ShowItemsSheet(main);
-  orvane::gui::TSheetGrid* grid = main.ItemsDataSheet()->ItemsGrid();
+  orvane::gui::SheetGrid* grid = main.ItemsDataSheet()->ItemsGrid();
   SelectRows(grid, 4, 4);
   QTest::keyClick(grid, Qt::Key_F4);
   SelectRows(grid, 6, 9);

@@ -13,30 +13,30 @@
 #include "gui/analyses/CrossValWindow.h"
 #include "gui/analyses/LeaveOutWindow.h"
 #include "gui/graphics/PlotWindow.h"
-#include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/run/RunWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
 
 namespace {
 
 using orvane::TPlotKind;
-using orvane::gui::TMainForm;
-using orvane::gui::TRunDlgFrm;
+using orvane::gui::MainWindow;
+using orvane::gui::RunWindow;
 using orvane::gui::test::WaitUntil;
 
 // The example case open, run through the run window with `button`, and the
 // run window out of the way.
-std::unique_ptr<TMainForm> RanExample(QPushButton* TRunDlgFrm::*button) {
+std::unique_ptr<MainWindow> RanExample(QPushButton* RunWindow::*button) {
   auto main = orvane::gui::tour::MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   (frm.*button)->click();
   WaitUntil([&] { return !frm.Working(); });
   main->RunSubWindow()->showMinimized();
   return main;
 }
 
-void Show(TMainForm& main, TPlotKind kind) {
+void Show(MainWindow& main, TPlotKind kind) {
   main.OpenPlotWindow(kind);
   if (QMdiSubWindow* w = main.MdiArea()->activeSubWindow()) {
     w->move(30, 20);
@@ -48,19 +48,19 @@ void Show(TMainForm& main, TPlotKind kind) {
 }  // namespace
 
 ORVANE_TOUR_STOP(700, PlotWindows) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
+  auto main = RanExample(&RunWindow::RunButton);
   Show(*main, TPlotKind::Item);
-  main->PlotWindow(TPlotKind::Item)->ChooseItem("WeldCrack");
+  main->PlotWindowOf(TPlotKind::Item)->ChooseItem("WeldCrack");
   tour.Snap(QStringLiteral("plot-item"));
   Show(*main, TPlotKind::DmDistribution);
-  main->PlotWindow(TPlotKind::DmDistribution)->ChooseItem("PumpFailRate");
+  main->PlotWindowOf(TPlotKind::DmDistribution)->ChooseItem("PumpFailRate");
   tour.Snap(QStringLiteral("plot-dm-distribution"));
   Show(*main, TPlotKind::Scores);
   tour.Snap(QStringLiteral("plot-scores"));
 }
 
 ORVANE_TOUR_STOP(710, RobustnessPlotWindow) {
-  auto main = RanExample(&TRunDlgFrm::RobItButton);
+  auto main = RanExample(&RunWindow::RobItButton);
   Show(*main, TPlotKind::Robustness);
   tour.Snap(QStringLiteral("plot-robustness"));
 }
@@ -75,7 +75,7 @@ void WaitFor(Window* w) {
   QApplication::processEvents();
 }
 
-void Place(TMainForm& main) {
+void Place(MainWindow& main) {
   if (QMdiSubWindow* w = main.MdiArea()->activeSubWindow()) {
     w->move(20, 10);
     w->resize(1150, 820);
@@ -86,8 +86,8 @@ void Place(TMainForm& main) {
 }  // namespace
 
 ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
-  auto* w = qobject_cast<orvane::gui::TCompareWindow*>(main->OpenCompareWindow());
+  auto main = RanExample(&RunWindow::RunButton);
+  auto* w = qobject_cast<orvane::gui::CompareWindow*>(main->OpenCompareWindow());
   WaitFor(w);
   Place(*main);
   if (QMdiSubWindow* sub = main->MdiArea()->activeSubWindow()) sub->resize(1150, 330);
@@ -95,8 +95,8 @@ ORVANE_TOUR_STOP(720, CompareWeightsWindow) {
 }
 
 ORVANE_TOUR_STOP(730, CrossValidationWindow) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
-  auto* w = qobject_cast<orvane::gui::TCrossValWindow*>(main->OpenCrossValWindow());
+  auto main = RanExample(&RunWindow::RunButton);
+  auto* w = qobject_cast<orvane::gui::CrossValWindow*>(main->OpenCrossValWindow());
   if (!w) return;
   w->SizesEdit->setText(QStringLiteral("2..N-1"));
   w->MaxSplitsBox->setValue(200);
@@ -107,8 +107,8 @@ ORVANE_TOUR_STOP(730, CrossValidationWindow) {
 }
 
 ORVANE_TOUR_STOP(740, LeaveOutWindow) {
-  auto main = RanExample(&TRunDlgFrm::RunButton);
-  auto* w = qobject_cast<orvane::gui::TLeaveOutWindow*>(main->OpenLeaveOutWindow(false, 2));
+  auto main = RanExample(&RunWindow::RunButton);
+  auto* w = qobject_cast<orvane::gui::LeaveOutWindow*>(main->OpenLeaveOutWindow(false, 2));
   WaitFor(w);
   Place(*main);
   tour.Snap(QStringLiteral("leave-two-out"));

@@ -17,20 +17,20 @@
 
 #include "distributions/DistributionChoice.h"
 #include "distributions/ExcDistr.h"
-#include "gui/distributions/DistribForm.h"
-#include "gui/reports/ItemsBox.h"
-#include "gui/run/RunDlg.h"
-#include "gui/shell/Main.h"
+#include "gui/distributions/DistribDialog.h"
+#include "gui/reports/ItemsBoxDialog.h"
+#include "gui/run/RunWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
 
 namespace {
 
-using orvane::gui::TRunDlgFrm;
+using orvane::gui::RunWindow;
 using orvane::gui::test::WaitUntil;
 using orvane::gui::tour::MainWithExample;
 
-void Run(TRunDlgFrm& frm, QPushButton* button) {
+void Run(RunWindow& frm, QPushButton* button) {
   button->click();
   WaitUntil([&] { return !frm.Working(); });
 }
@@ -39,7 +39,7 @@ void Run(TRunDlgFrm& frm, QPushButton* button) {
 
 ORVANE_TOUR_STOP(400, RunWindowWithResults) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   frm.Activated();
   tour.Snap(QStringLiteral("run-window"));
   Run(frm, frm.RunButton);
@@ -48,7 +48,7 @@ ORVANE_TOUR_STOP(400, RunWindowWithResults) {
 
 ORVANE_TOUR_STOP(410, SolutionAndScoresFromTheRunWindow) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   Run(frm, frm.RunButton);
   frm.DSolutionButton->click();
   QApplication::processEvents();
@@ -64,7 +64,7 @@ ORVANE_TOUR_STOP(410, SolutionAndScoresFromTheRunWindow) {
 // Robustness on experts held at its third expert, with the progress bar.
 ORVANE_TOUR_STOP(405, RunWindowWorking) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   Run(frm, frm.RunButton);
   std::mutex m;
   std::condition_variable cv;
@@ -92,7 +92,7 @@ ORVANE_TOUR_STOP(405, RunWindowWorking) {
 
 ORVANE_TOUR_STOP(420, RangeGraphItems) {
   auto main = MainWithExample();
-  TRunDlgFrm& frm = *main->RunWindow();
+  RunWindow& frm = *main->RunWindowIfOpen();
   Run(frm, frm.RunButton);
   frm.RangeItemsButton->click();
   if (QMdiSubWindow* w = main->MdiArea()->activeSubWindow()) w->move(10, 10);
@@ -105,7 +105,7 @@ ORVANE_TOUR_STOP(420, RangeGraphItems) {
 ORVANE_TOUR_STOP(430, ExportDialog) {
   auto main = MainWithExample();
   main->Distributions1->trigger();
-  auto* dialog = main->findChild<orvane::gui::TItemsListBoxForm*>();
+  auto* dialog = main->findChild<orvane::gui::ItemsBoxDialog*>();
   if (!dialog) return;
   dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
   for (int row : {0, 2}) dialog->ItemsListBox()->item(row)->setCheckState(Qt::Checked);
@@ -123,8 +123,8 @@ ORVANE_TOUR_STOP(440, DistributionDialog) {
   orvane::PrepareDistributionDialog(form, main->View(), c.Experts[2].get(), c.Items[3].get(), a);
   orvane::ChooseDistribution(a, orvane::DistNormal, c.Quantiles.Count);
   {
-    orvane::gui::TDistribDlg dlg(form, c, main->View().CurrentExpert, main->Format(), {},
-                                 main.get());
+    orvane::gui::DistribDialog dlg(form, c, main->View().CurrentExpert, main->Format(), {},
+                                   main.get());
     dlg.show();
     dlg.move(main->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
     tour.Snap(QStringLiteral("distribution-dialog"));
@@ -132,7 +132,8 @@ ORVANE_TOUR_STOP(440, DistributionDialog) {
   }
   orvane::PrepareDistributionDialog(form, main->View(), c.Experts[2].get(), c.Items[3].get(), a);
   orvane::ChooseDistribution(a, orvane::DistGamma, c.Quantiles.Count);
-  orvane::gui::TDistribDlg dlg(form, c, main->View().CurrentExpert, main->Format(), {}, main.get());
+  orvane::gui::DistribDialog dlg(form, c, main->View().CurrentExpert, main->Format(), {},
+                                 main.get());
   dlg.show();
   dlg.move(main->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
   dlg.ParamEdit(2)->setText(QStringLiteral("0"));

@@ -5,35 +5,35 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/run/RunDlg.h"
-#include "gui/sheets/ExpSheet.h"
-#include "gui/sheets/ItSheet.h"
-#include "gui/shell/Main.h"
+#include "gui/run/RunWindow.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
+#include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "tour/Tour.h"
 
 namespace {
 
-using orvane::gui::TMainForm;
-using orvane::gui::tour::TTour;
+using orvane::gui::MainWindow;
+using orvane::gui::tour::Tour;
 
-void ShowMain(TMainForm& main) {
+void ShowMain(MainWindow& main) {
   main.resize(1240, 960);
   main.move(20, 20);
   main.show();
   QApplication::processEvents();
 }
 
-void OpenExample(TMainForm& main) {
-  main.OpenCaseAtStart(TTour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
+void OpenExample(MainWindow& main) {
+  main.OpenCaseAtStart(Tour::SourceDir() + QStringLiteral("/examples/reactor.dtt"));
   QApplication::processEvents();
 }
 
 // The assessments sheet of the expert in experts-sheet row `row`, opened by a
 // double click as the user does.
-void OpenAssessments(TMainForm& main, int row) {
-  orvane::gui::TExpertsSheet* experts = main.ExpertsSheet();
+void OpenAssessments(MainWindow& main, int row) {
+  orvane::gui::ExpertsSheetWindow* experts = main.ExpertsSheet();
   main.BringToFront(experts);
-  orvane::gui::TSheetGrid* grid = experts->ExpertsGrid();
+  orvane::gui::SheetGrid* grid = experts->ExpertsGrid();
   const QRect cell = grid->visualRect(grid->GridModel()->index(row - 1, 1));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -43,20 +43,20 @@ void OpenAssessments(TMainForm& main, int row) {
 }  // namespace
 
 ORVANE_TOUR_STOP(100, EmptyMainWindow) {
-  TMainForm main;
+  MainWindow main;
   ShowMain(main);
   tour.Snap(QStringLiteral("main-empty"));
 }
 
 ORVANE_TOUR_STOP(110, MainWindowWithExample) {
-  TMainForm main;
+  MainWindow main;
   ShowMain(main);
   OpenExample(main);
   tour.Snap(QStringLiteral("main-example"));
 }
 
 ORVANE_TOUR_STOP(120, ItemsSheet) {
-  TMainForm main;
+  MainWindow main;
   ShowMain(main);
   OpenExample(main);
   main.BringToFront(main.ItemsDataSheet());
@@ -64,7 +64,7 @@ ORVANE_TOUR_STOP(120, ItemsSheet) {
 }
 
 ORVANE_TOUR_STOP(130, ExpertsSheet) {
-  TMainForm main;
+  MainWindow main;
   ShowMain(main);
   OpenExample(main);
   main.ItemsDataSheet()->showMinimized();
@@ -73,7 +73,7 @@ ORVANE_TOUR_STOP(130, ExpertsSheet) {
 }
 
 ORVANE_TOUR_STOP(140, AssessmentsSheet) {
-  TMainForm main;
+  MainWindow main;
   ShowMain(main);
   OpenExample(main);
   OpenAssessments(main, 2);
@@ -82,12 +82,12 @@ ORVANE_TOUR_STOP(140, AssessmentsSheet) {
 
 // RUN through the run window, as the user does: Calculate, then RUN.
 ORVANE_TOUR_STOP(150, ExpertScoresAfterRun) {
-  TMainForm main;
+  MainWindow main;
   ShowMain(main);
   OpenExample(main);
   main.CalculateItem->trigger();
   QApplication::processEvents();
-  orvane::gui::TRunDlgFrm* run = main.RunWindow();
+  orvane::gui::RunWindow* run = main.RunWindowIfOpen();
   if (!run) return;
   run->RunButton->click();
   // A run still working after 20 s is snapped as it stands.

@@ -9,14 +9,14 @@
 #include <memory>
 
 namespace orvane::gui {
-class TMainForm;
+class MainWindow;
 }
 
 namespace orvane::gui::tour {
 
-class TTour {
+class Tour {
  public:
-  explicit TTour(QString outputDir) : dir_(std::move(outputDir)) {}
+  explicit Tour(QString outputDir) : dir_(std::move(outputDir)) {}
   // Lets the windows settle and paint, then saves the whole screen as
   // NAME.png in the output folder.
   void Snap(const QString& name);
@@ -31,19 +31,19 @@ class TTour {
 // The main window in its place on the screen with the example case open in
 // its sheets and "&Calculate" chosen: the run window at the right of the work
 // space, writing no side file.
-std::unique_ptr<TMainForm> MainWithExample();
+std::unique_ptr<MainWindow> MainWithExample();
 
-using TStopFn = void (*)(TTour&);
+using StopFn = void (*)(Tour&);
 
-struct TStopRegistrar {
-  TStopRegistrar(int order, const char* name, TStopFn fn);
+struct StopRegistrar {
+  StopRegistrar(int order, const char* name, StopFn fn);
 };
 
 }  // namespace orvane::gui::tour
 
 // Defines a stop: ORVANE_TOUR_STOP(100, MainWindowWithExample) { ... tour.Snap("main"); }
 // A stop builds what it shows, snaps it, and leaves no window open.
-#define ORVANE_TOUR_STOP(order, name)                                                              \
-  static void TourStop_##name(::orvane::gui::tour::TTour& tour);                                   \
-  static const ::orvane::gui::tour::TStopRegistrar TourReg_##name(order, #name, &TourStop_##name); \
-  static void TourStop_##name(::orvane::gui::tour::TTour& tour)
+#define ORVANE_TOUR_STOP(order, name)                                                             \
+  static void TourStop_##name(::orvane::gui::tour::Tour& tour);                                   \
+  static const ::orvane::gui::tour::StopRegistrar TourReg_##name(order, #name, &TourStop_##name); \
+  static void TourStop_##name(::orvane::gui::tour::Tour& tour)

@@ -15,24 +15,24 @@
 namespace orvane::gui::tour {
 namespace {
 
-struct TStop {
+struct Stop {
   int Order;
   const char* Name;
-  TStopFn Fn;
+  StopFn Fn;
 };
 
-std::vector<TStop>& Stops() {
-  static std::vector<TStop> stops;
+std::vector<Stop>& Stops() {
+  static std::vector<Stop> stops;
   return stops;
 }
 
 }  // namespace
 
-TStopRegistrar::TStopRegistrar(int order, const char* name, TStopFn fn) {
+StopRegistrar::StopRegistrar(int order, const char* name, StopFn fn) {
   Stops().push_back({order, name, fn});
 }
 
-void TTour::Snap(const QString& name) {
+void Tour::Snap(const QString& name) {
   // Two rounds of events with a pause between: layouts, then paints.
   QTest::qWait(250);
   QApplication::processEvents();
@@ -43,7 +43,7 @@ void TTour::Snap(const QString& name) {
   std::printf("%s\n", qPrintable(path));
 }
 
-QString TTour::SourceDir() { return QStringLiteral(ORVANE_SOURCE_DIR); }
+QString Tour::SourceDir() { return QStringLiteral(ORVANE_SOURCE_DIR); }
 
 }  // namespace orvane::gui::tour
 
@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   QDir().mkpath(QString::fromLocal8Bit(argv[1]));
-  TTour tour(QString::fromLocal8Bit(argv[1]));
-  std::vector<TStop> stops = Stops();
+  Tour tour(QString::fromLocal8Bit(argv[1]));
+  std::vector<Stop> stops = Stops();
   std::stable_sort(stops.begin(), stops.end(),
-                   [](const TStop& a, const TStop& b) { return a.Order < b.Order; });
+                   [](const Stop& a, const Stop& b) { return a.Order < b.Order; });
   int ran = 0;
-  for (const TStop& s : stops) {
+  for (const Stop& s : stops) {
     bool wanted = argc == 2;
     for (int i = 2; i < argc; ++i) wanted = wanted || QString::fromLocal8Bit(argv[i]) == s.Name;
     if (!wanted) continue;

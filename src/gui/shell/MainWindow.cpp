@@ -1,0 +1,716 @@
+#include "gui/shell/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "app/CaseCommands.h"
+#include "case/Utils.h"
+#include "files/RFiles.h"
+#include "files/Settings.h"
+#include "gui/common/QtPrompts.h"
+#include "gui/reports/ItemsBoxDialog.h"
+#include "gui/reports/RangeGraphWindow.h"
+#include "gui/run/RunWindow.h"
+#include "gui/sheets/ExpertsSheetWindow.h"
+#include "gui/sheets/ItemsSheetWindow.h"
+#include "gui/shell/AboutDialog.h"
+#include "gui/shell/EditCommands.h"
+#include "gui/shell/HelpWindow.h"
+#include "gui/shell/NumberFormatDialog.h"
+#include "gui/shell/QuantileSetDialog.h"
+#include "reports/ExportCommands.h"
+#include "reports/Questionnaire.h"
+
+namespace orvane::gui {
+
+namespace {
+
+QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool enabled) {
+  auto* a = new QAction(QString::fromLatin1(caption), parent);
+  if (hint && *hint) a->setStatusTip(QString::fromLatin1(hint));
+  a->setEnabled(enabled);
+  return a;
+}
+
+// The prompts the case commands use: whatever the window's prompts are at
+// the time of the question (the tests put scripted ones in).
+class MainPrompts final : public IPrompts {
+ public:
+  explicit MainPrompts(MainWindow& main) : main_(main) {}
+  void ShowMessage(const std::string& text, TBoxKind kind) override {
+    main_.Prompts().ShowMessage(text, kind);
+  }
+  TButton Ask(const std::string& text, TBoxKind kind,
+              const std::vector<TButton>& buttons) override {
+    return main_.Prompts().Ask(text, kind, buttons);
+  }
+  std::optional<std::string> ChooseOpenFile(const std::string& initialName,
+                                            const std::string& filter) override {
+    return main_.Prompts().ChooseOpenFile(initialName, filter);
+  }
+  std::optional<std::string> ChooseSaveFile(const std::string& fileName,
+                                            const std::string& filter) override {
+    return main_.Prompts().ChooseSaveFile(fileName, filter);
+  }
+  void ShowWarnings(const std::vector<std::string>& warnings) override {
+    main_.Prompts().ShowWarnings(warnings);
+  }
+  void BusyCursor(bool busy) override { main_.Prompts().BusyCursor(busy); }
+  void SetTitle(const std::string& title) override {
+    main_.setWindowTitle(FromMessage(title));
+    main_.Prompts().SetTitle(title);
+  }
+  void RepaintMainWindow() override { main_.Prompts().RepaintMainWindow(); }
+
+ private:
+  MainWindow& main_;
+};
+
+// What the case commands ask of the child windows.
+class MainCaseWindows final : public ICaseWindows {
+ public:
+  explicit MainCaseWindows(MainWindow& main) : main_(main) {}
+  void CloseChildWindows() override {
+    main_.CloseRunWindow();
+    // From the most recently created to the first; a window that refuses stays.
+    const QList<QMdiSubWindow*> windows = main_.MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    // A window that refuses (Cancel to its question) ends the command there:
+    // the windows before it stay as they were.
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      QPointer<QMdiSubWindow> w(*it);
+      if (!w || !main_.ChildWindows().contains(w)) continue;
+      if (!w->close()) return;
+    }
+  }
+  bool CaseWindowsOpen() const override {
+    return main_.ExpertsSheet() != nullptr || !main_.ItemsSheets().isEmpty();
+  }
+  void OpenExpertsWindow() override { main_.OpenCaseExpertsWindow(); }
+  void OpenItemsWindow() override {
+    main_.View().ResultMode = ResultData;
+    main_.View().ItemsExporting = false;
+    main_.OpenItemsDataSheet();
+  }
+  bool ItemsWindowActive() const override { return main_.View().Flags.ItemsSheetActive; }
+  bool ExpertsWindowExists() const override { return main_.ExpertsSheet() != nullptr; }
+  void RebuildExpertsWindow() override {
+    ExpertsSheetWindow* sheet = main_.ExpertsSheet();
+    if (!sheet) return;
+    main_.View().Flags.ExpertsSheetActive = true;
+    main_.View().ExpertsView = ExpertsDataView;
+    main_.View().LayoutExpertsView = -1;
+    main_.InvalidateChildren();
+    main_.RepaintSheets();
+  }
+  void KillUndos() override { main_.KillUndos(); }
+  void SaveFinished() override {
+    main_.SaveBtn->setEnabled(false);
+    main_.UpdateMenuItems();
+    main_.update();
+    main_.RepaintSheets();
+  }
+  TResultsListener* ResultsListener() override { return &main_; }
+
+ private:
+  MainWindow& main_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), app_(std::make_unique<TApp>()), mdi_(new QMdiArea(this)) {
+  qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
+  qtClipboard_ = std::make_unique<QtClipboard>();
+  app_->Output.Clipboard = qtClipboard_.get();
+  programFolder_ = QCoreApplication::applicationDirPath();
+
+  setWindowTitle(QString::fromLatin1(BaseTitle));
+  mdi_->setObjectName(QStringLiteral("MdiArea"));
+  setCentralWidget(mdi_);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  ApplyMenuState(InitialMenuState());
+
+  app_->Closing = false;
+  ResetCase(*app_);
+  commandPrompts_ = std::make_unique<MainPrompts>(*this);
+  caseWindows_ = std::make_unique<MainCaseWindows>(*this);
+  commands_ = std::make_unique<TCaseCommands>(*app_, *commandPrompts_, *caseWindows_);
+  // The folder of the executable itself, whatever its path holds.
+  SetSettingsFolders(FromPath(ProgramFolderOf(ToPath(QCoreApplication::applicationFilePath()))),
+                     QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::ChildActivated);
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget*) { UpdateMenuItems(); });
+
+  WireCaseCommands();
+  WireRunAndExports();
+  WireDialogs();
+  WireEditCommands();
+  WirePlots();
+}
+
+MainWindow::~MainWindow() {
+  app_->Closing = true;
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(mdi_, nullptr, this, nullptr);
+  // The child windows go before the state they show.
+  for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+}
+
+void MainWindow::SetSettingsFolders(const QString& programFolder, const QString& fallbackFolder) {
+  settingsProgramFolder_ = programFolder;
+  settingsFallbackFolder_ = fallbackFolder;
+  // SaveRestorePath(true): the open dialog starts at the last case file.
+  const TSettingsFile settings(ToPath(programFolder), ToPath(fallbackFolder));
+  if (const auto last = settings.Restore()) app_->OpenDialogName = *last;
+}
+
+bool MainWindow::OpenCaseAtStart(const QString& path) {
+  const bool ok = commands_->OpenCaseFile(ToPath(path));
+  UpdateMenuItems();
+  return ok;
+}
+
+IPrompts& MainWindow::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
+
+IClipboard& MainWindow::Clipboard() { return *qtClipboard_; }
+
+void MainWindow::CreateActions() {
+  NewItemFileClick = MakeAction(this, "&New Case", "Create a new case file (.rls)", true);
+  OpenASCIIItemsfle1 = MakeAction(this, "&Open Case", "Open Case file (.rls & .dtt)", true);
+  MergeAssessmentsFile1 = MakeAction(this, "&Merge Assessments File", "", true);
+  FileCloseItem = MakeAction(this, "&Close", "Close current file", true);
+  FileSaveItem = MakeAction(this, "&Save Case", "Save current files", false);
+  FileSaveAsItem = MakeAction(this, "Save &As...", "Save current file as...", false);
+  SaveRangeGraph1 = MakeAction(this, "Save Range&Graph", "", true);
+  DMSolution1 = MakeAction(this, "&DM Solution", "", true);
+  ExpertScores = MakeAction(this, "Expert &Scores", "", true);
+  RobustnessExperts1 = MakeAction(this, "Robustness/&Experts", "", true);
+  RobustnessItems1 = MakeAction(this, "Robustness/&Items", "", true);
+  CopySolutionToClipboard1 = MakeAction(this, "Copy &Solution To Clipboard", "", false);
+  Questionnaire1 = MakeAction(this, "&Questionnaire", "", true);
+  Quantiles1 = MakeAction(this, "&Quantiles", "", true);
+  Distributions1 = MakeAction(this, "&Distributions", "", true);
+  FileExitItem = MakeAction(this, "E&xit", "Exit the application", true);
+
+  Items1 = MakeAction(this, "&Items", "", true);
+  Experts1 = MakeAction(this, "E&xperts", "", false);
+  Assessments1 = MakeAction(this, "&Assessments", "", false);
+
+  UndoCtrlZ1 = MakeAction(this, "&Undo (Ctrl-Z)", "", false);
+  CutCntrlX1 = MakeAction(this, "&Cut (Ctrl-X)", "", false);
+  ClearDel1 = MakeAction(this, "C&lear (Del)", "", false);
+  PasteCtrlV1 = MakeAction(this, "&Paste (Ctrl-V)", "", false);
+  ToggleEditormode1 = MakeAction(this, "&Toggle Row mode (F3)", "", true);
+  // Filtering is on for a new case.
+  EnableFiltering1 = MakeAction(this, "&Disable filtering (F5)", "", true);
+  FilterOnOff1 = MakeAction(this, "&Filter Experts/Items (F4)", "", false);
+  Changefloatingpointformat1 = MakeAction(this, "Change &floating point format", "", true);
+  ChangeallscalestoUNI1 = MakeAction(this, "Change all scales to U&NI", "", true);
+  ChangeallscalestoLOG1 = MakeAction(this, "Change all scales to &LOG", "", true);
+  ClearallUserWeights1 = MakeAction(this, "Clear all User &Weights", "", true);
+
+  CalculateItem = MakeAction(this, "&Calculate", "", false);
+
+  WindowCascadeItem = MakeAction(this, "&Cascade", "Arrange windows to overlap", true);
+  WindowTileItem = MakeAction(this, "&Tile", "Arrange windows without overlap", true);
+  WindowArrangeItem =
+      MakeAction(this, "&Arrange Icons", "Arrange window icons at bottom of main window", true);
+  WindowMinimizeItem = MakeAction(this, "&Minimize All", "Minimize all windows", true);
+  CloseAllWindows = MakeAction(this, "Clo&se All", "", true);
+  OpenExpertsWindow1 = MakeAction(this, "Open &Experts Window", "", false);
+  OpenItemsWindow1 = MakeAction(this, "Open Items Window", "", false);
+  RunTandris1 = MakeAction(this, "Run &Tandris", "", true);
+
+  AboutWORVANE1 = MakeAction(this, "&About ORVANE", "", true);
+  WORVANEHelp1 = MakeAction(this, "ORVANE &Help", "", true);
+
+  QStyle* st = style();
+  NewFileButton = MakeAction(this, "New Case", "New Case", true);
+  NewFileButton->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  OpenBtn = MakeAction(this, "Open Case File", "Open Case File", true);
+  OpenBtn->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+  SaveBtn = MakeAction(this, "Save", "Save", false);
+  SaveBtn->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+  RunButton = MakeAction(this, "Calculate", "Calculate", false);
+  RunButton->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
+  GraphicsButton = MakeAction(this, "Graphics", "Graphics", false);
+  GraphicsButton->setVisible(false);
+  PrintButton = MakeAction(this, "Print", "Print", false);
+  PrintButton->setVisible(false);
+  ExitBtn = MakeAction(this, "Exit", "Exit", true);
+  ExitBtn->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+  for (QAction* a :
+       {NewFileButton, OpenBtn, SaveBtn, RunButton, GraphicsButton, PrintButton, ExitBtn})
+    a->setToolTip(a->statusTip());
+}
+
+void MainWindow::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  File1 = bar->addMenu(QStringLiteral("&File"));
+  File1->menuAction()->setStatusTip(QStringLiteral("File related commands"));
+  File1->addAction(NewItemFileClick);
+  File1->addAction(OpenASCIIItemsfle1);
+  File1->addAction(MergeAssessmentsFile1);
+  File1->addAction(FileCloseItem);
+  File1->addAction(FileSaveItem);
+  File1->addAction(FileSaveAsItem);
+  File1->addAction(SaveRangeGraph1);
+  Exportastext1 = File1->addMenu(QStringLiteral("Export as te&xt"));
+  Exportastext1->addAction(DMSolution1);
+  Exportastext1->addAction(ExpertScores);
+  Exportastext1->addAction(RobustnessExperts1);
+  Exportastext1->addAction(RobustnessItems1);
+  Exportastext1->addAction(CopySolutionToClipboard1);
+  Exportastext1->addAction(Questionnaire1);
+  Exportastext1->menuAction()->setEnabled(false);
+  ExportAsSpaceDelimited = File1->addMenu(QStringLiteral("&Export as space delimited"));
+  ExportAsSpaceDelimited->addAction(Quantiles1);
+  ExportAsSpaceDelimited->addAction(Distributions1);
+  ExportAsSpaceDelimited->menuAction()->setEnabled(false);
+  File1->addSeparator();
+  File1->addAction(FileExitItem);
+  connect(File1, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuItems);
+
+  bar->addAction(Items1);
+  bar->addAction(Experts1);
+  bar->addAction(Assessments1);
+
+  Edit1 = bar->addMenu(QStringLiteral("&Edit"));
+  Edit1->addAction(UndoCtrlZ1);
+  Edit1->addAction(CutCntrlX1);
+  Edit1->addAction(ClearDel1);
+  Edit1->addAction(PasteCtrlV1);
+  Edit1->addAction(ToggleEditormode1);
+  Edit1->addAction(EnableFiltering1);
+  Edit1->addAction(FilterOnOff1);
+  Edit1->addAction(Changefloatingpointformat1);
+  Edit1->addAction(ChangeallscalestoUNI1);
+  Edit1->addAction(ChangeallscalestoLOG1);
+  Edit1->addAction(ClearallUserWeights1);
+
+  bar->addAction(CalculateItem);
+
+  Window1 = bar->addMenu(QStringLiteral("&Window"));
+  Window1->menuAction()->setStatusTip(
+      QStringLiteral("Window related commands such as Tile and Cascade"));
+  Window1->addAction(WindowCascadeItem);
+  Window1->addAction(WindowTileItem);
+  Window1->addAction(WindowArrangeItem);
+  Window1->addAction(WindowMinimizeItem);
+  Window1->addAction(CloseAllWindows);
+  Window1->addAction(OpenExpertsWindow1);
+  Window1->addAction(OpenItemsWindow1);
+  Window1->addAction(RunTandris1);
+  connect(Window1, &QMenu::aboutToShow, this, &MainWindow::WindowMenuAboutToShow);
+
+  Help1 = bar->addMenu(QStringLiteral("&Help"));
+  Help1->menuAction()->setStatusTip(QStringLiteral("Help topics"));
+  Help1->addAction(AboutWORVANE1);
+  Help1->addAction(WORVANEHelp1);
+}
+
+void MainWindow::CreateToolBar() {
+  SpeedPanel = addToolBar(QStringLiteral("Tool bar"));
+  SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
+  SpeedPanel->setMovable(false);
+  SpeedPanel->setIconSize(QSize(20, 20));
+  SpeedPanel->addAction(NewFileButton);
+  SpeedPanel->addAction(OpenBtn);
+  SpeedPanel->addAction(SaveBtn);
+  SpeedPanel->addSeparator();
+  SpeedPanel->addAction(RunButton);
+  SpeedPanel->addAction(GraphicsButton);
+  SpeedPanel->addAction(PrintButton);
+  SpeedPanel->addSeparator();
+  SpeedPanel->addAction(ExitBtn);
+}
+
+void MainWindow::ApplyMenuState(const TMenuState& s) {
+  FileSaveItem->setEnabled(s.Save);
+  SaveBtn->setEnabled(s.Save);
+  MergeAssessmentsFile1->setEnabled(s.Merge);
+  FileCloseItem->setEnabled(s.Close);
+  FileSaveAsItem->setEnabled(s.SaveAs);
+  SaveRangeGraph1->setEnabled(s.SaveRangeGraph);
+  DMSolution1->setEnabled(s.DMSolution);
+  ExpertScores->setEnabled(s.ExpertScores);
+  RobustnessExperts1->setEnabled(s.RobustnessExperts);
+  RobustnessItems1->setEnabled(s.RobustnessItems);
+  CopySolutionToClipboard1->setEnabled(s.CopySolution);
+  Questionnaire1->setEnabled(s.Questionnaire);
+  Exportastext1->menuAction()->setEnabled(s.ExportAsText);
+  ExportAsSpaceDelimited->menuAction()->setEnabled(s.ExportSpaceDelimited);
+  Quantiles1->setEnabled(s.Quantiles);
+  CalculateItem->setEnabled(s.Calculate);
+  RunButton->setEnabled(s.Calculate);
+  Edit1->menuAction()->setEnabled(s.Edit);
+  for (QAction* a : {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem})
+    a->setEnabled(s.Cascade);
+  OpenItemsWindow1->setEnabled(s.OpenItemsWindow);
+  OpenExpertsWindow1->setEnabled(s.OpenExpertsWindow);
+  Items1->setEnabled(s.Items);
+  Experts1->setEnabled(s.Experts);
+  Assessments1->setEnabled(s.Assessments);
+}
+
+void MainWindow::UpdateMenuItems() {
+  if (app_->Closing) return;
+  // The Edit menu's update first; then the text report's rule for
+  // "Copy &Solution To Clipboard".
+  if (editCommands_) editCommands_->UpdateEditMenu();
+  copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
+  const int children = static_cast<int>(ChildWindows().size());
+  ApplyMenuState(orvane::UpdateMenuItems(
+      MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
+}
+
+void MainWindow::WindowMenuAboutToShow() {
+  UpdateMenuItems();
+  // The window list: the titles of the open child windows, the active one checked.
+  for (QAction* a : windowListActions_) {
+    Window1->removeAction(a);
+    a->deleteLater();
+  }
+  windowListActions_.clear();
+  const QList<QMdiSubWindow*> windows = ChildWindows();
+  if (windows.isEmpty()) return;
+  windowListActions_ << Window1->addSeparator();
+  int n = 0;
+  for (QMdiSubWindow* w : windows) {
+    ++n;
+    const QString caption = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                   : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+    QAction* a = Window1->addAction(caption);
+    a->setCheckable(true);
+    a->setChecked(w == mdi_->activeSubWindow());
+    QPointer<QMdiSubWindow> target(w);
+    connect(a, &QAction::triggered, this, [this, target] {
+      if (!target) return;
+      if (target->isMinimized()) target->showNormal();
+      mdi_->setActiveSubWindow(target);
+    });
+    windowListActions_ << a;
+  }
+}
+
+void MainWindow::InvalidateGrids() {
+  orvane::InvalidateGrids(app_->View);
+  RepaintSheets();
+}
+
+void MainWindow::RepaintSheets() { RepaintSheets(nullptr); }
+
+void MainWindow::RunApp(const QString& name, const QString& alternative) {
+  // The companion program is started from the program's folder; a Windows
+  // name is also tried without its ".exe", as Linux programs have none.
+  QStringList candidates;
+  for (const QString& n : {name, alternative}) {
+    if (n.isEmpty()) continue;
+    QString rel = n;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    candidates << QDir(programFolder_).filePath(rel);
+    if (rel.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+      candidates << QDir(programFolder_).filePath(rel.chopped(4));
+  }
+  for (const QString& path : candidates) {
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable()) continue;
+    if (QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath())) return;
+  }
+  Prompts().ShowMessage(ToCase(name) + " file was not found, can`t start the program",
+                        TBoxKind::Error);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window's first active control brings the commands up to date.
+  UpdateMenuItems();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The children are asked first (the sheets ask to save); one refusal keeps
+  // the program open.
+  if (!commands_->CloseChildren()) {
+    event->ignore();
+    UpdateMenuItems();
+    return;
+  }
+  for (QMdiSubWindow* w : ChildWindows()) w->close();
+  app_->Closing = true;
+  app_->Case.ValueSnapshot.clear();
+  // SaveRestorePath(false): the case file of this run, for the next one.
+  const TSettingsFile settings(ToPath(settingsProgramFolder_), ToPath(settingsFallbackFolder_));
+  settings.Save(app_->Case.FileData.CaseFile);
+  event->accept();
+}
+
+// --- The case commands, the sheets' menu commands, the Window menu ----------------
+void MainWindow::WireCaseCommands() {
+  TCaseCommands& cmd = *commands_;
+  const auto after = [this] { UpdateMenuItems(); };
+  connect(NewItemFileClick, &QAction::triggered, this, [&cmd, after] {
+    cmd.MakeNewItemsForm();
+    after();
+  });
+  connect(NewFileButton, &QAction::triggered, this, [&cmd, after] {
+    cmd.NewCaseButton();
+    after();
+  });
+  for (QAction* open : {OpenASCIIItemsfle1, OpenBtn}) {
+    connect(open, &QAction::triggered, this, [&cmd, after] {
+      cmd.OpenCase();
+      after();
+    });
+  }
+  connect(MergeAssessmentsFile1, &QAction::triggered, this, [&cmd, after] {
+    cmd.MergeAssessmentsFile();
+    after();
+  });
+  connect(FileCloseItem, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* w = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : activeChild_.data())
+      w->close();
+    UpdateMenuItems();
+  });
+  for (QAction* save : {FileSaveItem, SaveBtn}) {
+    connect(save, &QAction::triggered, this, [&cmd, after] {
+      cmd.FileSave(false);
+      after();
+    });
+  }
+  connect(FileSaveAsItem, &QAction::triggered, this, [&cmd, after] {
+    cmd.FileSave(true);
+    after();
+  });
+  connect(CloseAllWindows, &QAction::triggered, this, [&cmd, after] {
+    cmd.CloseChildren();
+    after();
+  });
+  for (QAction* items : {Items1, OpenItemsWindow1})
+    connect(items, &QAction::triggered, this, &MainWindow::OpenItemsWindowCommand);
+  for (QAction* experts : {Experts1, OpenExpertsWindow1})
+    connect(experts, &QAction::triggered, this, &MainWindow::OpenExpertsWindowCommand);
+  connect(Assessments1, &QAction::triggered, this, &MainWindow::AssessmentsCommand);
+  connect(ChangeallscalestoUNI1, &QAction::triggered, this, [this] { ChangeAllScales(ScaleUni); });
+  connect(ChangeallscalestoLOG1, &QAction::triggered, this, [this] { ChangeAllScales(ScaleLog); });
+  connect(ClearallUserWeights1, &QAction::triggered, this, [this] {
+    ClearUserWeights(Case());
+    if (View().Flags.ExpertsSheetOpen && Case().Settings.WeightMethod == WeightUser)
+      RepaintSheets();
+  });
+
+  connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
+  connect(ExitBtn, &QAction::triggered, this, &QWidget::close);
+  connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+  connect(WindowTileItem, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(WindowArrangeItem, &QAction::triggered, this, [this] {
+    // Minimised windows line up along the bottom of the work space.
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      if (!w->isMinimized()) continue;
+      w->move(x, bottom - w->height());
+      x += w->width();
+    }
+  });
+  connect(WindowMinimizeItem, &QAction::triggered, this, [this] {
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->showMinimized();
+  });
+  connect(RunTandris1, &QAction::triggered, this, [this] {
+    RunApp(QStringLiteral("Tandris.exe"), QStringLiteral("tandris\\Tandris.exe"));
+  });
+}
+
+// --- The run, the range graphs, the exports -----------------------------------------
+void MainWindow::WireRunAndExports() {
+  rangeGraphs_ = std::make_unique<RangeGraphWindows>(*mdi_, Case(), Format(), this);
+  connect(rangeGraphs_.get(), &RangeGraphWindows::Changed, this, [this] {
+    SetRangeGraphOpen(rangeGraphs_->AnyOpen());
+    UpdateMenuItems();
+  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (w && w == runSub_)
+      if (RunWindow* frm = RunWindowIfOpen()) frm->Activated();
+  });
+  const auto calculate = [this] {
+    if (!runLocked_) CalculateCheck(Case(), this);
+  };
+  connect(CalculateItem, &QAction::triggered, this, calculate);
+  connect(RunButton, &QAction::triggered, this, calculate);
+  connect(SaveRangeGraph1, &QAction::triggered, this, [this] {
+    const TOutputOutcome r = rangeGraphs_->Save(Output(), Prompts(), Case().FileData.CaseName);
+    if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  });
+  connect(Questionnaire1, &QAction::triggered, this, [this] {
+    const auto chooseQuantiles = [this](TCase& c) {
+      QuantileSetDialog dlg(c, this);
+      if (dlg.exec() == QDialog::Accepted) ParseHeaderLine(c, c.HeaderLine);
+    };
+    const TOutputOutcome r = ExportQuestionnaire(Case(), Output(), Prompts(), chooseQuantiles);
+    if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  });
+  const auto exportAsText = [this](TExportCommand cmd) {
+    ExpertsSheetWindow* experts = ExpertsSheet();
+    const TOutputOutcome r =
+        RunExportCommand(cmd, Sheets(), experts ? &experts->Model() : nullptr, View(), Output(),
+                         Prompts(), Case().FileData.CaseName, Format(), UserShortDate);
+    if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+  };
+  const std::pair<QAction*, TExportCommand> reports[] = {
+      {DMSolution1, TExportCommand::DmSolution},
+      {ExpertScores, TExportCommand::ExpertScores},
+      {RobustnessExperts1, TExportCommand::RobustnessExperts},
+      {RobustnessItems1, TExportCommand::RobustnessItems},
+      {CopySolutionToClipboard1, TExportCommand::CopySolution}};
+  for (const auto& [action, cmd] : reports)
+    connect(action, &QAction::triggered, this, [exportAsText, cmd = cmd] { exportAsText(cmd); });
+  connect(Quantiles1, &QAction::triggered, this,
+          [this] { ExportItemsCommand(TExportKind::Quantiles); });
+  connect(Distributions1, &QAction::triggered, this,
+          [this] { ExportItemsCommand(TExportKind::Distributions); });
+}
+
+void MainWindow::ExportItemsCommand(TExportKind kind) {
+  // The lists follow the slots: their gaps are closed first.
+  CompactExperts(Case(), 1);
+  CompactItems(Case(), 1);
+  auto* dlg = new ItemsBoxDialog(Case(), kind, Format(), Output(), Prompts(), this);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  if (dlg->Model().ClosesAtOnce()) {
+    delete dlg;
+    return;
+  }
+  dlg->show();
+  dlg->activateWindow();
+}
+
+RunWindow* MainWindow::RunWindowIfOpen() const {
+  return runSub_ ? qobject_cast<RunWindow*>(runSub_->widget()) : nullptr;
+}
+
+void MainWindow::ShowRunWindow() {
+  if (!runSub_) {
+    auto* frm = new RunWindow(Case(), View(), *this);
+    frm->SetLockHandler([this](bool locked) { LockForRun(locked); });
+    WireRunAnalyses(frm);
+    runSub_ =
+        mdi_->addSubWindow(frm, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    runSub_->setObjectName(QStringLiteral("RunDlgFrm"));
+    runSub_->setAttribute(Qt::WA_DeleteOnClose);
+    runSub_->setWindowTitle(frm->windowTitle());
+    runSub_->setEnabled(false);
+    runSub_->adjustSize();
+    // 20 pixels left of the work space's right edge.
+    runSub_->move(std::max(0, mdi_->viewport()->width() - runSub_->width() - 20), 0);
+    connect(runSub_, &QObject::destroyed, this, [this] {
+      RepaintSheets();
+      UpdateMenuItems();
+    });
+  }
+  runSub_->setEnabled(true);
+  runSub_->showNormal();
+  mdi_->setActiveSubWindow(runSub_);
+}
+
+void MainWindow::CloseRunWindow() {
+  if (runSub_) runSub_->close();
+}
+
+void MainWindow::LockForRun(bool locked) {
+  // Only the run window's Cancel takes input meanwhile (see BackgroundJob); the
+  // menus and the tool bar show it.
+  runLocked_ = locked;
+  menuBar()->setEnabled(!locked);
+  SpeedPanel->setEnabled(!locked);
+  if (!locked) UpdateMenuItems();
+}
+
+void MainWindow::ShowMessage(const std::string& text) { Prompts().ShowMessage(text); }
+
+void MainWindow::BusyCursor(bool busy) { Prompts().BusyCursor(busy); }
+
+void MainWindow::RepaintMainWindow() {
+  update();
+  RepaintSheets();
+}
+
+void MainWindow::RunFinished(bool) { UpdateMenuItems(); }
+
+void MainWindow::Progress(int, int, const std::string& what) {
+  if (runSub_ && !what.empty()) runSub_->setWindowTitle(FromCase(what));
+}
+
+void MainWindow::CloseRangeGraphs() { rangeGraphs_->CloseAll(); }
+
+void MainWindow::ShowRangeGraph(int kind, bool reuse) {
+  if (RunWindow* frm = RunWindowIfOpen()) {
+    rangeGraphs_->Show(kind, reuse, frm->Dlg().Engine(), Prompts());
+  } else {
+    const TEngine engine;
+    rangeGraphs_->Show(kind, reuse, engine, Prompts());
+  }
+}
+
+void MainWindow::DiscardUndoHistory() { KillUndos(); }
+
+// --- The dialogs: number format, about box, help -------------------------------------
+void MainWindow::WireDialogs() {
+  // The number format window closes itself when it loses the focus, so a new
+  // one is made for each use.
+  connect(Changefloatingpointformat1, &QAction::triggered, this, [this] {
+    auto* dialog = new NumberFormatDialog(
+        Format(), [this] { InvalidateGrids(); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->activateWindow();
+  });
+  // One about box at a time; the command brings an open one to the front.
+  auto about = std::make_shared<QPointer<AboutDialog>>();
+  connect(AboutWORVANE1, &QAction::triggered, this, [this, about] {
+    if (about->isNull()) {
+      *about = new AboutDialog(this);
+      (*about)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    (*about)->show();
+    (*about)->raise();
+    (*about)->activateWindow();
+  });
+  // The user guide in a window of its own beside the main window; the command
+  // brings an open one to the front.
+  auto help = std::make_shared<QPointer<HelpWindow>>();
+  connect(WORVANEHelp1, &QAction::triggered, this, [this, help] {
+    if (help->isNull()) {
+      *help = new HelpWindow(this);
+      (*help)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    (*help)->show();
+    (*help)->raise();
+    (*help)->activateWindow();
+  });
+}
+
+// --- The Edit menu's row commands, exclusion and filtering ---------------------------
+void MainWindow::WireEditCommands() { editCommands_ = new EditCommands(*this); }
+
+}  // namespace orvane::gui

@@ -480,7 +480,7 @@ std::vector<PanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   double allMargins = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const PanelLayout first = LayoutPanel(plot.Panels[i], QRectF(0, 0, page.width(), share),
-                                           !SharesXWithNext(plot, i), left);
+                                          !SharesXWithNext(plot, i), left);
     margins.push_back(share - first.Data.height());
     allMargins += margins.back();
   }
@@ -489,7 +489,7 @@ std::vector<PanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   for (std::size_t i = 0; i < n; ++i) {
     const double height = margins[i] + data;
     PanelLayout layout = LayoutPanel(plot.Panels[i], QRectF(0, top, page.width(), share),
-                                      !SharesXWithNext(plot, i), left);
+                                     !SharesXWithNext(plot, i), left);
     layout.Data.setHeight(data);
     layouts.push_back(layout);
     top += height + kPanelGap;

@@ -91,43 +91,6 @@ bool RoundedWhole(double y, double bound, std::uint64_t& n) {
   return true;
 }
 
-// |x| (finite, not zero) rounded to `digits` significant digits: n, of
-// exactly that many digits, and the decimal exponent of its first digit, as
-// the E style of printf has them (a carry into a new digit raises the
-// exponent). False where only the exact expansion can tell.
-bool SignificantDigits(double x, int digits, std::uint64_t& n, int& exponent) {
-  if (digits < 1 || digits > kMostFastDigits) return false;
-  const double a = std::fabs(x);
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &a, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0) return false;  // subnormal: far beyond the scaling anyway
-  // floor(log10(2) * (binary exponent)), at most one below the decimal one.
-  int e = ((biased - 1023) * 78913) >> 18;
-  const double low = kPowersOfTen[digits - 1];
-  const double high = kPowersOfTen[digits];
-  // A value that the error puts on the other side of a power of ten gives
-  // the same digits either way, through the carry.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    double y = 0;
-    if (!Scaled(a, digits - 1 - e, y)) return false;
-    if (y < low) {
-      --e;
-    } else if (y >= high) {
-      ++e;
-    } else {
-      if (!RoundedWhole(y, high, n)) return false;
-      if (n == static_cast<std::uint64_t>(high)) {
-        n = static_cast<std::uint64_t>(low);
-        ++e;
-      }
-      exponent = e;
-      return true;
-    }
-  }
-  return false;
-}
-
 // A text of the fast conversions, built in place: each is short (a sign, at
 // most kMostFastDigits digits, a few zeros before them, a point, an exponent).
 class TShortText {
@@ -176,7 +139,7 @@ bool FastScientificText(double x, int decimals, TShortText& t) {
   const int digits = std::max(decimals - 1, 0) + 1;
   std::uint64_t n = 0;
   int exponent = 0;
-  if (x == 0 || !SignificantDigits(x, digits, n, exponent)) return false;
+  if (x == 0 || !FastSignificantDigits(x, digits, n, exponent)) return false;
   char d[kMostFastDigits];
   DigitsOf(n, digits, d);
   if (x < 0) t.Put('-');
@@ -198,7 +161,7 @@ bool FastCompactText(double x, int precision, TShortText& t) {
   const int digits = std::max(precision, 1);
   std::uint64_t n = 0;
   int exponent = 0;
-  if (x == 0 || !SignificantDigits(x, digits, n, exponent)) return false;
+  if (x == 0 || !FastSignificantDigits(x, digits, n, exponent)) return false;
   char d[kMostFastDigits];
   DigitsOf(n, digits, d);
   const std::size_t kept = WithoutTrailingZeros(d, static_cast<std::size_t>(digits));
@@ -294,6 +257,39 @@ std::string FormatWide(long double x, const TNumFormat& format) {
 }
 
 }  // namespace
+
+bool FastSignificantDigits(double x, int digits, std::uint64_t& n, int& exponent) {
+  if (digits < 1 || digits > kMostFastDigits) return false;
+  const double a = std::fabs(x);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal: far beyond the scaling anyway
+  // floor(log10(2) * (binary exponent)), at most one below the decimal one.
+  int e = ((biased - 1023) * 78913) >> 18;
+  const double low = kPowersOfTen[digits - 1];
+  const double high = kPowersOfTen[digits];
+  // A value that the error puts on the other side of a power of ten gives
+  // the same digits either way, through the carry.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    double y = 0;
+    if (!Scaled(a, digits - 1 - e, y)) return false;
+    if (y < low) {
+      --e;
+    } else if (y >= high) {
+      ++e;
+    } else {
+      if (!RoundedWhole(y, high, n)) return false;
+      if (n == static_cast<std::uint64_t>(high)) {
+        n = static_cast<std::uint64_t>(low);
+        ++e;
+      }
+      exponent = e;
+      return true;
+    }
+  }
+  return false;
+}
 
 std::string FormatNumber(float x, const TNumFormat& format) {
   return FormatWide(static_cast<long double>(x), format);

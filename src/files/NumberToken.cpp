@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "case/CLocale.h"
 #include "case/Defs.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 
@@ -19,6 +22,24 @@ std::size_t SkipDigits(std::string_view s, std::size_t& i) {
   const std::size_t start = i;
   while (i < s.size() && IsDigit(s[i])) ++i;
   return i - start;
+}
+
+// The 14 characters through the exact conversion: "d.ddddde[+-]xx[x]",
+// correctly rounded, laid out with a sign column and four exponent digits.
+void ExactScientific14(float value, char* text) {
+  char digits[32];
+  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                               std::chars_format::scientific, 5);
+  const char* p = digits;
+  text[0] = *p == '-' ? '-' : ' ';
+  if (*p == '-') ++p;
+  std::memcpy(text + 1, p, 7);  // "d.ddddd"
+  p += 8;                       // past the "e"
+  text[8] = 'E';
+  text[9] = *p++;
+  const auto expDigits = static_cast<std::size_t>(r.ptr - p);
+  std::memset(text + 10, '0', 4 - expDigits);
+  std::memcpy(text + 14 - expDigits, p, expDigits);
 }
 
 }  // namespace
@@ -62,20 +83,31 @@ std::optional<float> ParseNumberToken(std::string_view s) {
 void AppendScientific14(std::string& out, float value) {
   if (!std::isfinite(value)) value = MissingValue;
   if (value == 0) value = 0;  // a negative zero is written as zero
-  char digits[32];
-  // Shortest-independent, correctly rounded: "d.ddddde[+-]xx[x]".
-  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                               std::chars_format::scientific, 5);
-  const char* p = digits;
-  out.push_back(*p == '-' ? '-' : ' ');
-  if (*p == '-') ++p;
-  out.append(p, 7);  // "d.ddddd"
-  p += 8;            // past the "e"
-  out.push_back('E');
-  out.push_back(*p++);
-  const std::size_t expDigits = static_cast<std::size_t>(r.ptr - p);
-  out.append(4 - expDigits, '0');
-  out.append(p, expDigits);
+  char text[14];
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (value == 0) {
+    std::memcpy(text, " 0.00000E+0000", sizeof text);
+  } else if (FastSignificantDigits(value, 6, digits, exponent)) {
+    // Six digits, rounded half-even as the exact conversion below rounds them.
+    text[0] = value < 0 ? '-' : ' ';
+    for (int k = 7; k >= 3; --k) {
+      text[k] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    text[1] = static_cast<char>('0' + digits);
+    text[2] = '.';
+    text[8] = 'E';
+    text[9] = exponent < 0 ? '-' : '+';
+    unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    for (int k = 13; k >= 10; --k) {
+      text[k] = static_cast<char>('0' + power % 10);
+      power /= 10;
+    }
+  } else {
+    ExactScientific14(value, text);
+  }
+  out.append(text, sizeof text);
 }
 
 std::string Scientific14(float value) {

@@ -1,5 +1,6 @@
 #include "files/NumberToken.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +79,48 @@ std::optional<float> ParseNumberToken(std::string_view s) {
   }
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
+}
+
+// The product and quotient below must be single operations of single
+// precision, each rounded once.
+static_assert(FLT_EVAL_METHOD == 0, "single arithmetic must not run in a wider precision");
+
+bool ReadWrittenNumber(std::string_view field, float& value) {
+  if (field.size() != 14 || (field[0] != ' ' && field[0] != '-') || field[2] != '.' ||
+      field[8] != 'E' || (field[9] != '+' && field[9] != '-'))
+    return false;
+  std::uint32_t mantissa = 0;
+  for (const std::size_t at : {1, 3, 4, 5, 6, 7}) {
+    if (!IsDigit(field[at])) return false;
+    mantissa = mantissa * 10 + static_cast<std::uint32_t>(field[at] - '0');
+  }
+  int exponent = 0;
+  for (std::size_t at = 10; at < 14; ++at) {
+    if (!IsDigit(field[at])) return false;
+    exponent = exponent * 10 + (field[at] - '0');
+  }
+  if (field[9] == '-') exponent = -exponent;
+  // The value is mantissa * 10^(exponent - 5). A mantissa below 2^24 and a
+  // power of ten up to 10^10 are exact singles, so one multiplication or
+  // division rounds the exact value once, as the full conversion does.
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const int scale = exponent - 5;
+  float magnitude = 0;
+  if (mantissa == 0) {
+    magnitude = 0;
+  } else if (scale >= 0 && scale <= 10) {
+    magnitude = static_cast<float>(mantissa) * kPowers[scale];
+  } else if (scale < 0 && scale >= -10) {
+    magnitude = static_cast<float>(mantissa) / kPowers[-scale];
+  } else {
+    const auto full = ParseNumberToken(field.substr(field[0] == ' ' ? 1 : 0));
+    if (!full) return false;
+    value = *full;
+    return true;
+  }
+  value = field[0] == '-' ? -magnitude : magnitude;
+  return true;
 }
 
 void AppendScientific14(std::string& out, float value) {

@@ -23,7 +23,6 @@
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
-#include "files/FileText.h"
 #include "files/RFiles.h"
 #include "reports/ItemsBox.h"
 
@@ -120,14 +119,8 @@ void BM_CommandImport(benchmark::State& state) {
   const StudyFiles& files = Files();
   const std::string out = (files.dir / "imported").string();
   RunCommand(state, [&files, &out] {
-    std::string assessments, realisations, error;
-    if (!ReadFileText(files.assessmentsCsv, assessments, error) ||
-        !ReadFileText(files.realisationsCsv, realisations, error))
-      return false;
     auto c = std::make_unique<TCase>();
-    if (!CaseFromTables(*c, assessments, files.assessmentsCsv, realisations, files.realisationsCsv)
-             .Ok)
-      return false;
+    if (!CaseFromTableFiles(*c, files.assessmentsCsv, files.realisationsCsv).Ok) return false;
     return WriteCaseFiles(*c, DeriveCaseFileNames(out)).Ok;
   });
 }
@@ -141,11 +134,9 @@ void BM_CommandExportCsv(benchmark::State& state) {
   RunCommand(state, [&] {
     auto c = std::make_unique<TCase>();
     if (!LoadCasePair(*c, files.names.Assessments).ok()) return false;
-    const TCaseTables tables = CaseTablesText(*c);
     SafeFileWriter a(assessments);
     SafeFileWriter b(realisations);
-    a.Write(tables.Assessments);
-    b.Write(tables.Realisations);
+    WriteCaseTables(*c, a, b);
     return CommitTogether({&a, &b}).Ok;
   });
 }

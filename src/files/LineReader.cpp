@@ -23,7 +23,8 @@ std::string ReadMessage(const std::string& path, int err) {
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path) {
+LineReader::LineReader(const std::string& path, std::size_t maxLineLength)
+    : path_(path), maxLineLength_(maxLineLength) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer, forever.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
@@ -93,15 +94,17 @@ bool LineReader::Next(std::string_view& line) {
     const bool undecided = at + 1 == end_ && buffer_[at] == '\r' && !eof_;
     if (at < end_ && !undecided) {
       line = std::string_view(buffer_.data() + begin_, at - begin_);
+      ended_ = true;
       begin_ = at + 1;
       if (buffer_[at] == '\r' && begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
       return true;
     }
     const std::size_t scanned = at - begin_;  // bytes known to hold no line end
-    if (scanned >= MaxLineLength) {
+    if (scanned >= maxLineLength_) {
       tooLong_ = true;
-      line = std::string_view(buffer_.data() + begin_, MaxLineLength);
-      begin_ += MaxLineLength;
+      ended_ = false;
+      line = std::string_view(buffer_.data() + begin_, maxLineLength_);
+      begin_ += maxLineLength_;
       return true;
     }
     if (!Fill()) break;
@@ -111,7 +114,8 @@ bool LineReader::Next(std::string_view& line) {
   // The last line of a file without a final line end (a final lone CR is
   // that line's end).
   std::size_t len = end_ - begin_;
-  if (buffer_[end_ - 1] == '\r') --len;
+  ended_ = buffer_[end_ - 1] == '\r';
+  if (ended_) --len;
   line = std::string_view(buffer_.data() + begin_, len);
   begin_ = end_;
   return true;

@@ -13,8 +13,9 @@ class LineReader {
  public:
   // Opens the file; on failure ok() is false and error() holds the system's
   // message. Only a regular file is read: anything else (a folder, a FIFO, a
-  // device) is refused at once, without waiting for it.
-  explicit LineReader(const std::string& path);
+  // device) is refused at once, without waiting for it. A line longer than
+  // maxLineLength is cut there (see LineTooLong).
+  explicit LineReader(const std::string& path, std::size_t maxLineLength = MaxLineLength);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -32,6 +33,10 @@ class LineReader {
   bool LineTooLong() const { return tooLong_; }
   static constexpr std::size_t MaxLineLength = std::size_t{64} << 20;
 
+  // True when a line end followed the line last returned; false for a last
+  // line that runs to the end of the file.
+  bool LineEnded() const { return ended_; }
+
  private:
   bool Fill();
   std::size_t FindLineEnd(std::size_t from) const;
@@ -41,8 +46,10 @@ class LineReader {
   std::string buffer_;
   std::size_t begin_ = 0;  // first unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte
+  std::size_t maxLineLength_;
   bool eof_ = false;
   bool tooLong_ = false;
+  bool ended_ = false;
   std::string error_;
 };
 

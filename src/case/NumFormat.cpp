@@ -60,13 +60,18 @@ std::string FixedText(long double x, int decimals) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The nearest doubles to the negative powers: each within half a unit in the
+// last place, so a product with one is within two roundings of the exact one.
+constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                           1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                           1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 constexpr int kLargestExactPower = 22;  // 10^22 is the largest power that is an exact double
 constexpr int kLargestScaling = 4 * kLargestExactPower;
 constexpr int kMostFastDigits = 12;  // digits decided by double arithmetic
 
-// a * 10^k by at most four correctly rounded operations with exact powers, so
-// within 2^-51 of the exact product, relative to it; false when |k| is too
-// large for that.
+// a * 10^k by at most four multiplications with powers of ten, so within
+// eight roundings, 2^-50 of the exact product relative to it; false when |k|
+// is too large for that.
 bool Scaled(double a, int k, double& y) {
   if (k > kLargestScaling || k < -kLargestScaling) return false;
   y = a;
@@ -75,20 +80,55 @@ bool Scaled(double a, int k, double& y) {
     y *= kPowersOfTen[k];
   } else {
     for (k = -k; k > kLargestExactPower; k -= kLargestExactPower)
-      y /= kPowersOfTen[kLargestExactPower];
-    y /= kPowersOfTen[k];
+      y *= kNegativePowersOfTen[kLargestExactPower];
+    y *= kNegativePowersOfTen[k];
   }
   return true;
 }
 
 // y (0 <= y < 10^kMostFastDigits, and below `bound`) rounded half-even to a
-// whole number, when an error of 2^-51 relative to y cannot change that.
+// whole number, when an error of 2^-50 relative to y cannot change that.
 bool RoundedWhole(double y, double bound, std::uint64_t& n) {
   const auto whole = static_cast<std::uint64_t>(y);        // truncation is the floor here
   const double fraction = y - static_cast<double>(whole);  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= bound * 0x1p-48) return false;
   n = whole + (fraction > 0.5 ? 1 : 0);
   return true;
+}
+
+// |x| (finite, not zero) rounded to `digits` significant digits, as
+// FastSignificantDigits below says.
+bool SignificantDigits(double x, int digits, std::uint64_t& n, int& exponent) {
+  if (digits < 1 || digits > kMostFastDigits) return false;
+  const double a = std::fabs(x);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal: far beyond the scaling anyway
+  // floor(log10(2) * (binary exponent)), at most one below the decimal one.
+  int e = ((biased - 1023) * 78913) >> 18;
+  const double low = kPowersOfTen[digits - 1];
+  const double high = kPowersOfTen[digits];
+  // A value that the error puts on the other side of a power of ten gives
+  // the same digits either way, through the carry.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    double y = 0;
+    if (!Scaled(a, digits - 1 - e, y)) return false;
+    if (y < low) {
+      --e;
+    } else if (y >= high) {
+      ++e;
+    } else {
+      if (!RoundedWhole(y, high, n)) return false;
+      if (n == static_cast<std::uint64_t>(high)) {
+        n = static_cast<std::uint64_t>(low);
+        ++e;
+      }
+      exponent = e;
+      return true;
+    }
+  }
+  return false;
 }
 
 // A text of the fast conversions, built in place: each is short (a sign, at
@@ -108,12 +148,10 @@ class TShortText {
     const auto r = std::to_chars(text_ + size_, text_ + sizeof text_, value);
     size_ = static_cast<std::size_t>(r.ptr - text_);
   }
-  // Right-aligned in `width` characters.
-  std::string Aligned(std::size_t width) const {
-    const std::size_t pad = size_ < width ? width - size_ : 0;
-    std::string text(pad + size_, ' ');
-    std::memcpy(text.data() + pad, text_, size_);
-    return text;
+  // Appended right-aligned in `width` characters.
+  void AppendAligned(std::string& out, std::size_t width) const {
+    if (size_ < width) out.append(width - size_, ' ');
+    out.append(text_, size_);
   }
 
  private:
@@ -139,7 +177,7 @@ bool FastScientificText(double x, int decimals, TShortText& t) {
   const int digits = std::max(decimals - 1, 0) + 1;
   std::uint64_t n = 0;
   int exponent = 0;
-  if (x == 0 || !FastSignificantDigits(x, digits, n, exponent)) return false;
+  if (x == 0 || !SignificantDigits(x, digits, n, exponent)) return false;
   char d[kMostFastDigits];
   DigitsOf(n, digits, d);
   if (x < 0) t.Put('-');
@@ -161,7 +199,7 @@ bool FastCompactText(double x, int precision, TShortText& t) {
   const int digits = std::max(precision, 1);
   std::uint64_t n = 0;
   int exponent = 0;
-  if (x == 0 || !FastSignificantDigits(x, digits, n, exponent)) return false;
+  if (x == 0 || !SignificantDigits(x, digits, n, exponent)) return false;
   char d[kMostFastDigits];
   DigitsOf(n, digits, d);
   const std::size_t kept = WithoutTrailingZeros(d, static_cast<std::size_t>(digits));
@@ -244,59 +282,40 @@ std::string UnalignedText(long double x, const TNumFormat& format) {
   }
 }
 
-std::string FormatWide(long double x, const TNumFormat& format) {
+void AppendWide(std::string& out, long double x, const TNumFormat& format) {
   const std::size_t width = static_cast<std::size_t>(std::max<int>(format.FieldWidth, 0));
   // x holds a float or a double, so the double conversion is exact; a
   // negative zero is shown as zero.
   TShortText fast;
-  if (std::isfinite(x) && FastText(x == 0 ? 0.0 : static_cast<double>(x), format, fast))
-    return fast.Aligned(width);
-  std::string text = UnalignedText(x, format);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+  if (std::isfinite(x) && FastText(x == 0 ? 0.0 : static_cast<double>(x), format, fast)) {
+    fast.AppendAligned(out, width);
+    return;
+  }
+  const std::string text = UnalignedText(x, format);
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
 }
 
 }  // namespace
 
 bool FastSignificantDigits(double x, int digits, std::uint64_t& n, int& exponent) {
-  if (digits < 1 || digits > kMostFastDigits) return false;
-  const double a = std::fabs(x);
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &a, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0) return false;  // subnormal: far beyond the scaling anyway
-  // floor(log10(2) * (binary exponent)), at most one below the decimal one.
-  int e = ((biased - 1023) * 78913) >> 18;
-  const double low = kPowersOfTen[digits - 1];
-  const double high = kPowersOfTen[digits];
-  // A value that the error puts on the other side of a power of ten gives
-  // the same digits either way, through the carry.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    double y = 0;
-    if (!Scaled(a, digits - 1 - e, y)) return false;
-    if (y < low) {
-      --e;
-    } else if (y >= high) {
-      ++e;
-    } else {
-      if (!RoundedWhole(y, high, n)) return false;
-      if (n == static_cast<std::uint64_t>(high)) {
-        n = static_cast<std::uint64_t>(low);
-        ++e;
-      }
-      exponent = e;
-      return true;
-    }
-  }
-  return false;
+  return SignificantDigits(x, digits, n, exponent);
 }
 
 std::string FormatNumber(float x, const TNumFormat& format) {
-  return FormatWide(static_cast<long double>(x), format);
+  std::string text;
+  AppendWide(text, static_cast<long double>(x), format);
+  return text;
 }
 
 std::string FormatNumber(double x, const TNumFormat& format) {
-  return FormatWide(static_cast<long double>(x), format);
+  std::string text;
+  AppendWide(text, static_cast<long double>(x), format);
+  return text;
+}
+
+void AppendNumber(std::string& out, double x, const TNumFormat& format) {
+  AppendWide(out, static_cast<long double>(x), format);
 }
 
 std::string FitToWidth(std::string_view text, int n) {

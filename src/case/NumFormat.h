@@ -36,6 +36,8 @@ struct TNumFormat {
 // parameters; both widen to long double first and give identical texts.
 std::string FormatNumber(float x, const TNumFormat& format);
 std::string FormatNumber(double x, const TNumFormat& format);
+// The same text appended to out, for tables of many numbers.
+void AppendNumber(std::string& out, double x, const TNumFormat& format);
 
 // |x| (finite, not zero) rounded half-even to `digits` significant digits, as
 // printf's E style rounds it: n, of exactly `digits` digits, and the decimal

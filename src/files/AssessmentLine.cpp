@@ -109,6 +109,7 @@ TAssessmentLine ReadAssessmentLineFields(std::string_view line, int nq) {
   pos += ItemIdLen;
   out.ScaleToken = NextToken(line, pos);
   out.Scale = CaseScale(out.ScaleToken);
+  out.UnknownScale = lines::IsUnknownScale(out.ScaleToken);
   pos += 1;
   out.Complete = !t1.empty() && !out.ExpertId.empty() && !t2.empty() && !out.ItemId.empty() &&
                  !out.Scale.empty();

@@ -23,6 +23,7 @@ struct TAssessmentLine {
   std::string_view ExpertId, ItemId;
   std::string_view ScaleToken;  // the scale as written
   std::string_view Scale;       // as the case keeps it: UNI or LOG as written, else LOG
+  bool UnknownScale = false;    // the scale as written is neither UNI nor LOG
   std::array<float, MaxQuantiles + 2> Values{};  // [1..nq]
   std::string_view ItemName, ExpertName;
   bool Filtered = false;

@@ -104,14 +104,16 @@ struct TAssessmentsRead {
 
 // The item's scale word of this line against the one an earlier line gave it.
 void CheckLineScale(TAssessmentsRead& rd, const TItemRec& item, int itemSlot,
-                    std::string_view token, std::string_view scale) {
+                    const TAssessmentLine& fields) {
+  const std::string_view token = fields.ScaleToken;
+  const std::string_view scale = fields.Scale;
   const auto slot = static_cast<std::size_t>(itemSlot);
   if (rd.ScaleLine.empty()) {
     rd.ScaleLine.assign(MaxItems + 1, 0);
     rd.ScaleWarned.assign(MaxItems + 1, false);
   }
   if (rd.ScaleWarned[slot]) return;
-  if (lines::IsUnknownScale(token)) {
+  if (fields.UnknownScale) {
     rd.ScaleWarned[slot] = true;
     rd.Warnings.Add(TWarningKind::UnknownScale, rd.LineNo, "scale",
                     lines::Quoted(token) + " is neither UNI nor LOG; item `" + item.Id.str() +
@@ -165,8 +167,8 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::s
   const int itemSlot = FindOrAddItem(c, cur, fields.ItemId);
   TItemRec* item = itemSlot > 0 ? c.Items[itemSlot].get() : nullptr;
   if (item != nullptr) {
-    CheckLineScale(rd, *item, itemSlot, fields.ScaleToken, fields.Scale);
-    item->Scale = fields.Scale;
+    CheckLineScale(rd, *item, itemSlot, fields);
+    if (item->Scale != fields.Scale) item->Scale = fields.Scale;
   }
   const int expertSlot = FindOrAddExpert(c, cur, fields.ExpertId);
   TExpertRec* expert = expertSlot > 0 ? c.Experts[expertSlot].get() : nullptr;
@@ -187,7 +189,8 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::s
       }
       if (fields.TailOverflow) Give(rd, *fields.TailOverflow);
       if (!fields.ItemName.empty() && item->FullName.empty()) item->FullName = fields.ItemName;
-      if (expert->FullName.empty()) expert->FullName = fields.ExpertName;
+      if (expert->FullName.empty() && !fields.ExpertName.empty())
+        expert->FullName = fields.ExpertName;
       if (fields.Filtered) expert->Filtered = true;
     } else {
       WarnRepeatedLine(rd, c, *expert, *item, *a, first, fields);

@@ -37,19 +37,28 @@ class LineReader {
   // line that runs to the end of the file.
   bool LineEnded() const { return ended_; }
 
+  // True when the line last returned holds a NUL byte. The blocks are
+  // searched for one as they are read, not each line again.
+  bool LineHasNul() const { return hasNul_; }
+
  private:
   bool Fill();
   std::size_t FindLineEnd(std::size_t from) const;
+  // Hands out [begin_, begin_ + length) as the line and moves begin_ to `next`.
+  void TakeLine(std::string_view& line, std::size_t length, std::size_t next);
+  std::size_t FindNul(std::size_t from) const;
 
   std::string path_;
   int fd_ = -1;
   std::string buffer_;
   std::size_t begin_ = 0;  // first unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte
+  std::size_t nul_ = 0;    // the first NUL at or after begin_, or end_ when none
   std::size_t maxLineLength_;
   bool eof_ = false;
   bool tooLong_ = false;
   bool ended_ = false;
+  bool hasNul_ = false;
   std::string error_;
 };
 

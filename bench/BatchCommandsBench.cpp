@@ -1,7 +1,8 @@
 // The batch program's commands on the full-size study (1000 experts, 1000
 // items of which 500 seeds, 3 quantiles: an 82 MB assessments file): check,
-// import of the study as CSV tables, export-csv, and the distributions export
-// of every expert and item. Each iteration runs the library calls of the
+// import of the study as CSV tables and export-csv (also with a quarter and a
+// half of the experts, for how they grow), and the distributions export of
+// every expert and item. Each iteration runs the library calls of the
 // command in a child process of its own, as the command runs in a process of
 // its own, so that peak_RSS_MB is that command's peak and not this process's:
 //   orvane_bench --benchmark_filter=Command
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,23 +55,27 @@ TChildRun RunInChild(const std::function<bool()>& work) {
   return run;
 }
 
-// The study's case files, and the two CSV tables export-csv makes of them,
-// written once into a temporary folder (by a child process, so that this
-// process stays small for the children it forks) and removed at exit.
+// The study's case files with `experts` of its experts, and the two CSV
+// tables export-csv makes of them, written once into a temporary folder (by a
+// child process, so that this process stays small for the children it forks)
+// and removed at exit.
 struct StudyFiles {
   fs::path dir;
   TCaseFileNames names;
   std::string assessmentsCsv;
   std::string realisationsCsv;
 
-  StudyFiles() {
-    dir = fs::temp_directory_path() / ("orvane-commands-bench-" + std::to_string(::getpid()));
+  explicit StudyFiles(int experts) {
+    dir = fs::temp_directory_path() /
+          ("orvane-commands-bench-" + std::to_string(::getpid()) + "-" + std::to_string(experts));
     fs::create_directories(dir);
     names = DeriveCaseFileNames((dir / "study").string());
     assessmentsCsv = (dir / "assessments.csv").string();
     realisationsCsv = (dir / "realisations.csv").string();
-    const TChildRun made = RunInChild([this] {
-      auto study = bench::MakeStudy(bench::FullStudy());
+    const TChildRun made = RunInChild([this, experts] {
+      bench::TStudyShape shape = bench::FullStudy();
+      shape.experts = experts;
+      auto study = bench::MakeStudy(shape);
       if (!WriteCaseFiles(*study, names).Ok) return false;
       study.reset();
       auto c = std::make_unique<TCase>();
@@ -89,9 +95,12 @@ struct StudyFiles {
   }
 };
 
-const StudyFiles& Files() {
-  static StudyFiles files;
-  return files;
+// The full-size study, or one of its first `experts` experts.
+const StudyFiles& Files(int experts = 1000) {
+  static std::map<int, std::unique_ptr<StudyFiles>> files;
+  auto& f = files[experts];
+  if (!f) f = std::make_unique<StudyFiles>(experts);
+  return *f;
 }
 
 void RunCommand(benchmark::State& state, const std::function<bool()>& command) {
@@ -116,7 +125,7 @@ BENCHMARK(BM_CommandCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 // orvane-cli import: the two tables made into a case and its files written.
 void BM_CommandImport(benchmark::State& state) {
-  const StudyFiles& files = Files();
+  const StudyFiles& files = Files(static_cast<int>(state.range(0)));
   const std::string out = (files.dir / "imported").string();
   RunCommand(state, [&files, &out] {
     auto c = std::make_unique<TCase>();
@@ -124,11 +133,18 @@ void BM_CommandImport(benchmark::State& state) {
     return WriteCaseFiles(*c, DeriveCaseFileNames(out)).Ok;
   });
 }
-BENCHMARK(BM_CommandImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// 250, 500 and 1000 experts: the time and the memory grow with the rows.
+BENCHMARK(BM_CommandImport)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // orvane-cli export-csv: the pair read and written as the two tables.
 void BM_CommandExportCsv(benchmark::State& state) {
-  const StudyFiles& files = Files();
+  const StudyFiles& files = Files(static_cast<int>(state.range(0)));
   const std::string assessments = (files.dir / "exported-assessments.csv").string();
   const std::string realisations = (files.dir / "exported-realisations.csv").string();
   RunCommand(state, [&] {
@@ -140,7 +156,13 @@ void BM_CommandExportCsv(benchmark::State& state) {
     return CommitTogether({&a, &b}).Ok;
   });
 }
-BENCHMARK(BM_CommandExportCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CommandExportCsv)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // orvane-cli export distributions --out FILE: every expert's distribution of
 // every item (a million columns of 101 rows, about 640 MB) in one file.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/CaseCheck.h"
 #include "case/CLocale.h"
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
@@ -14,7 +15,6 @@
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
 #include "files/RFiles.h"
-#include "batch/CaseCheck.h"
 #include "run/CheckMessages.h"
 
 namespace orvane::cli {

@@ -231,7 +231,8 @@ std::vector<double> ValuesNearRoundingBoundaries() {
   for (int n = 0; n < 4000; ++n) {
     values.push_back(std::ldexp(unit(random), static_cast<int>(random() % 400) - 200));
     values.push_back(static_cast<double>(static_cast<float>(values.back())));
-    values.push_back(static_cast<double>(random() % 200000) / std::ldexp(1.0, static_cast<int>(random() % 24)));
+    values.push_back(static_cast<double>(random() % 200000) /
+                     std::ldexp(1.0, static_cast<int>(random() % 24)));
     const int digits = static_cast<int>(random() % 9);
     const double scale = std::pow(10.0, static_cast<int>(random() % 24) - 12);
     const double half = (std::floor(unit(random) * std::pow(10.0, digits)) + 0.5) * scale;

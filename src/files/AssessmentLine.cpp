@@ -71,6 +71,13 @@ void ReadTail(std::string_view line, std::size_t pos, bool overflow, TAssessment
   out.Filtered = pos < line.size() && (line[pos] == 'F' || line[pos] == 'f');
 }
 
+// UNI or LOG, in any letter case; as the writer writes them, the first test
+// decides.
+bool IsScaleWord(std::string_view word) {
+  return word == ScaleWords[ScaleUni] || word == ScaleWords[ScaleLog] ||
+         SameId(word, ScaleWords[ScaleLog]) || SameId(word, ScaleWords[ScaleUni]);
+}
+
 std::string_view CaseScale(std::string_view token) {
   if (token.empty()) return {};
   if (SameId(token, ScaleWords[ScaleLog]) || SameId(token, ScaleWords[ScaleUni])) return token;
@@ -132,9 +139,7 @@ bool ReadWrittenAssessmentLine(std::string_view line, int nq, TAssessmentLine& o
   out.ItemId = TrimmedField(line, kItemIdAt, ItemIdLen);
   out.ScaleToken = line.substr(kScaleAt, kValuesAt - 1 - kScaleAt);
   out.Scale = out.ScaleToken;
-  if (out.ExpertId.empty() || out.ItemId.empty() ||
-      !(SameId(out.Scale, ScaleWords[ScaleLog]) || SameId(out.Scale, ScaleWords[ScaleUni])))
-    return false;
+  if (out.ExpertId.empty() || out.ItemId.empty() || !IsScaleWord(out.Scale)) return false;
   for (int k = 1; k <= nq; ++k) {
     const std::size_t at = kValuesAt + (kValueWidth + 1) * static_cast<std::size_t>(k - 1);
     float& value = out.Values[static_cast<std::size_t>(k)];

@@ -118,7 +118,7 @@ void CheckLineScale(TAssessmentsRead& rd, const TItemRec& item, int itemSlot,
     rd.Warnings.Add(TWarningKind::UnknownScale, rd.LineNo, "scale",
                     lines::Quoted(token) + " is neither UNI nor LOG; item `" + item.Id.str() +
                         "` is read as LOG");
-  } else if (rd.ScaleLine[slot] > 0 && !SameId(item.Scale.str(), scale)) {
+  } else if (rd.ScaleLine[slot] > 0 && item.Scale != scale && !SameId(item.Scale.str(), scale)) {
     rd.ScaleWarned[slot] = true;
     rd.Warnings.Add(TWarningKind::ScaleDiffers, rd.LineNo, "scale",
                     "item `" + item.Id.str() + "` has the scale " + std::string(scale) +
@@ -410,11 +410,16 @@ template <class Slots, class Add>
 int FindOrAdd(const Slots& slots, int maxSlots, int& hint, int& known, int limit, bool& overflow,
               std::string_view id, Add add) {
   int result = 0;
-  if (hint >= 1 && hint <= maxSlots && slots[hint] && SameId(slots[hint]->Id, id)) {
+  // The same bytes are the usual match, and the cheapest to see.
+  const auto matches = [id](const auto& record) {
+    const std::string_view own = record->Id;
+    return (own == id && !id.empty()) || SameId(own, id);
+  };
+  if (hint >= 1 && hint <= maxSlots && slots[hint] && matches(slots[hint])) {
     result = hint;
   } else {
     for (int i = 1; i <= known && i <= maxSlots; ++i) {
-      if (slots[i] && SameId(slots[i]->Id, id)) {
+      if (slots[i] && matches(slots[i])) {
         result = i;
         break;
       }

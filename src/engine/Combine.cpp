@@ -14,24 +14,14 @@
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
 namespace {
 
-constexpr float kFloor = 1e-13f;
-
 constexpr const char* kTooClose =
     "the quantiles are too close together to be told apart in single precision";
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-// A point on the item's working scale; a LOG value at or below 1e-13 is taken
-// as 1e-13 before its logarithm.
-float Working(float x, bool isLog) {
-  if (!isLog) return x;
-  return ToFloat(std::log(static_cast<long double>(std::max(kFloor, x))));
-}
 
 float WeightOf(const TCase& c, int s, const TAssessRec& a) {
   return c.Settings.WeightMethod == WeightItem ? a.ItemWeightNorm : c.Experts[s]->UserWeight;
@@ -81,10 +71,6 @@ void CopySoleExpert(TCase& c, int sole) {
     }
   }
 }
-
-// IsClearlyGreater(v, 1e-13), answered without the tolerance where it cannot
-// matter.
-bool AboveFloor(float v) { return v > 2e-13f || (v > kFloor && IsClearlyGreater(v, kFloor)); }
 
 // A float's bits as an unsigned key that ascends with the value (for every
 // float but NaN; -0 comes before +0).
@@ -212,12 +198,12 @@ void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
   const int count = static_cast<int>(breaks.size()) + 1;
   low.assign(count + 1, 0.0f);
   high.assign(count + 1, 0.0f);
-  const float first = Working(intrinsicLow, isLog);
-  const float last = Working(intrinsicHigh, isLog);
+  const float first = WorkingFloat(intrinsicLow, isLog);
+  const float last = WorkingFloat(intrinsicHigh, isLog);
   float previous = first;
   auto working = [&](std::size_t b) {
     return known != nullptr && known->WorkingKnown[b] ? known->Working[b]
-                                                      : Working(breaks[b], isLog);
+                                                      : WorkingFloat(breaks[b], isLog);
   };
   for (int t = 1; t <= count; ++t) {
     const float end = t < count ? std::clamp(working(static_cast<std::size_t>(t - 1)), first,
@@ -232,10 +218,10 @@ void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
 // An expert's own points Y0 .. Y(n+1) on the working scale.
 void OwnPoints(const TItemRec& item, const TAssessRec& a, int n, bool isLog, bool nudgeOn,
                float* y) {
-  y[0] = Working(item.IntrinsicLow, isLog);
+  y[0] = WorkingFloat(item.IntrinsicLow, isLog);
   NudgedQuantiles(a, n, nudgeOn, y);
-  for (int k = 1; k <= n; ++k) y[k] = Working(y[k], isLog);
-  y[n + 1] = Working(item.IntrinsicHigh, isLog);
+  for (int k = 1; k <= n; ++k) y[k] = WorkingFloat(y[k], isLog);
+  y[n + 1] = WorkingFloat(item.IntrinsicHigh, isLog);
 }
 
 // The level is reached inside interval i, so its quantile lies there; the
@@ -247,7 +233,7 @@ float WithinInterval(float value, float low, float high) {
 }
 
 float BinDensity(float v, float mass, float upper, float lower) {
-  return ToFloat(static_cast<long double>(v) * mass / (static_cast<long double>(upper) - lower));
+  return ToFloat(Extended(v) * mass / (Extended(upper) - lower));
 }
 
 }  // namespace
@@ -260,7 +246,7 @@ namespace {
 // the spacing of singles, so only equal finite ones are nearly equal, and 0
 // is nearly equal to anything below 1e-16 in size.
 bool NearlyEqualSingles(float x, float y) {
-  if (x == 0) return std::fabs(static_cast<long double>(y)) < 1e-16f;
+  if (x == 0) return std::fabs(Extended(y)) < 1e-16f;
   return x == y && std::isfinite(x);
 }
 
@@ -297,14 +283,12 @@ void AddLiteral(const std::vector<float>& high, int count, const float* y, int n
     do {
       ++pos;
     } while (pos < count && !IsNearlyEqual(high[pos], y[k]));
-    for (int t = start; t <= pos; ++t)
-      density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+    for (int t = start; t <= pos; ++t) density[t] = Add(density[t], d);
     start = pos + 1;
     if (pos >= count) return;
   }
   const float d = BinDensity(v, qs.Mass[n + 1], y[n + 1], y[n]);
-  for (int t = start; t <= count; ++t)
-    density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+  for (int t = start; t <= count; ++t) density[t] = Add(density[t], d);
 }
 
 // OwnPoints for a plan: the valid assessment's values are breakpoints, so
@@ -321,7 +305,7 @@ void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn, const int*
       continue;
     }
     const int b = rank[k - 1];
-    y[k] = b >= 0 ? plan.High[static_cast<std::size_t>(b) + 1] : Working(v, true);
+    y[k] = b >= 0 ? plan.High[static_cast<std::size_t>(b) + 1] : WorkingFloat(v, true);
   }
   y[n + 1] = plan.High[plan.Count];
 }
@@ -380,23 +364,21 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan,
       ++i;
       running += change[static_cast<std::size_t>(i)];
       density = ToFloat(running);
-      cum = ToFloat(static_cast<long double>(cum) +
-                    (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
+      cum = ToFloat(Extended(cum) + (Extended(plan.High[i]) - plan.Low[i]) * density);
     }
     if (cum > level) {
-      values[j] =
-          WithinInterval(ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density),
-                         plan.Low[i], plan.High[i]);
+      values[j] = WithinInterval(ToFloat(plan.High[i] - (Extended(cum) - level) / density),
+                                 plan.Low[i], plan.High[i]);
     } else {
       const float previous = j == 1 ? plan.Low[1] : values[j - 1];
-      values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
+      values[j] = ToFloat((Extended(previous) + plan.High[i]) / 2);
     }
   }
 }
 
 float TotalWeight(const std::vector<float>& weights, int members) {
   float total = 0.0f;
-  for (int m = 0; m < members; ++m) total = ToFloat(static_cast<long double>(total) + weights[m]);
+  for (int m = 0; m < members; ++m) total = Add(total, weights[m]);
   return total;
 }
 
@@ -415,7 +397,7 @@ int BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<
   if (total == 0) return infinite;
   for (int m = 0; m < members; ++m) {
     if (weights[m] == 0) continue;
-    const float v = ToFloat(static_cast<long double>(weights[m]) / total);
+    const float v = ToFloat(Extended(weights[m]) / total);
     const float* y = &plan.Points[static_cast<std::size_t>(m) * (n + 2)];
     for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
       const int k = plan.Bins[b] - m * (n + 1) + 1;
@@ -532,8 +514,7 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   float total = 0.0f;
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
-    if (a != nullptr && a->Valid)
-      total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *a));
+    if (a != nullptr && a->Valid) total = Add(total, WeightOf(c, s, *a));
   }
   std::vector<float> breaks;
   std::vector<TPlanRecord>& records = st.Plan.Records;
@@ -549,8 +530,7 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
     if (a == nullptr || !a->Valid) continue;
-    const float v =
-        total == 0 ? 0.0f : ToFloat(static_cast<long double>(WeightOf(c, s, *a)) / total);
+    const float v = total == 0 ? 0.0f : ToFloat(Extended(WeightOf(c, s, *a)) / total);
     // An expert without weight adds nothing (0 * p / 0 would be a NaN where
     // two of its points are one on the working scale).
     if (v == 0) continue;
@@ -651,8 +631,7 @@ void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn, float low
   // Back from the logarithms, rounded to float twice, a value at an end of
   // the range can land a unit in the last place beyond it.
   for (int j = 1; j <= n; ++j) {
-    values[j] =
-        std::clamp(ToFloat(std::exp(static_cast<long double>(y[j]))), low, std::max(low, high));
+    values[j] = std::clamp(ToFloat(std::exp(Extended(y[j]))), low, std::max(low, high));
   }
 }
 
@@ -697,16 +676,15 @@ void DmQuantiles(const TCase& c, const TIntervalTable& table, TAssessRec& d) {
     const float level = c.Quantiles.Levels[j];
     while (cum <= level && i < count) {
       ++i;
-      cum = ToFloat(static_cast<long double>(cum) +
-                    (static_cast<long double>(table.High[i]) - table.Low[i]) * table.Density[i]);
+      cum = ToFloat(Extended(cum) + (Extended(table.High[i]) - table.Low[i]) * table.Density[i]);
     }
     if (cum > level) {
-      d.Values[j] = WithinInterval(
-          ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]),
-          table.Low[i], table.High[i]);
+      d.Values[j] =
+          WithinInterval(ToFloat(table.High[i] - (Extended(cum) - level) / table.Density[i]),
+                         table.Low[i], table.High[i]);
     } else {
       const float previous = j == 1 ? table.Low[1] : d.Values[j - 1];
-      d.Values[j] = ToFloat((static_cast<long double>(previous) + table.High[i]) / 2);
+      d.Values[j] = ToFloat((Extended(previous) + table.High[i]) / 2);
     }
   }
 }

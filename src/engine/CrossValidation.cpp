@@ -12,6 +12,7 @@
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
 #include "engine/ViewRuns.h"
@@ -150,7 +151,7 @@ class TSplitWorker {
  private:
   static float Ratio(float a, float b) {
     if (b == 0) return NotANumber;
-    return ToFloat(static_cast<long double>(a) / b);
+    return ToFloat(Extended(a) / b);
   }
 
   // The seed items of one side of the split keep their realisations; the
@@ -283,7 +284,7 @@ TSummary Summarise(const std::vector<float>& values) {
   for (const float x : v) squares += (x - mean) * (x - mean);
   const std::size_t mid = v.size() / 2;
   s.Mean = ToFloat(mean);
-  s.Median = v.size() % 2 ? v[mid] : ToFloat((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
+  s.Median = v.size() % 2 ? v[mid] : ToFloat((Extended(v[mid - 1]) + v[mid]) / 2);
   s.Sd = v.size() > 1 ? ToFloat(std::sqrt(squares / (v.size() - 1))) : 0.0f;
   s.Min = v.front();
   s.Max = v.back();

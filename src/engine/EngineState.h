@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Precision.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
@@ -172,10 +173,6 @@ struct TRunCache {
   void Start(int expertCount);
   void Stop();
 };
-
-// The bits of a float: cached values are used again only for inputs that are
-// the same bit for bit.
-inline std::uint32_t BitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 // What a robustness analysis keeps from one reduced run to the next: the
 // experts' item informations and the items' combination plans, each with

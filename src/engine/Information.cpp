@@ -10,31 +10,17 @@
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
 namespace {
-
-constexpr float kFloor = 1e-13f;
-
-float ToFloat(long double x) { return static_cast<float>(x); }
 
 bool IsDm(const TCase& c, int e) { return e == c.ExpertCount + 1; }
 
 TItemRec* ItemAt(const TCase& c, int j) {
   return j >= 1 && j <= MaxItems ? c.Items[j].get() : nullptr;
 }
-
-// A point on the item's working scale (x as the engine reads it, nudged or
-// not), before the widths between points are rounded to float.
-long double WorkingPoint(float x, bool isLog) {
-  if (isLog) return std::log(static_cast<long double>(std::max(kFloor, x)));
-  return x;
-}
-
-// A point as the combination and the checks of the range see it: on the
-// working scale, rounded to float.
-float WorkingFloat(float x, bool isLog) { return ToFloat(WorkingPoint(x, isLog)); }
 
 // A width on the working scale in units of `unit` (a power of two), rounded
 // to float; kept at the largest single, since an infinite width would make
@@ -70,7 +56,7 @@ float JustBelow(float least, float leastRead, bool isLog) {
   float low = below;
   for (int i = 0; i < 64 && !(low <= least && WorkingFloat(low, true) < target); ++i) {
     t = std::nextafter(t, -kInf);
-    low = std::min(ToFloat(std::exp(static_cast<long double>(t))), below);
+    low = std::min(ToFloat(std::exp(Extended(t))), below);
   }
   return low;
 }
@@ -84,7 +70,7 @@ float JustAbove(float most, float mostRead, bool isLog) {
   float high = above;
   for (int i = 0; i < 64 && !(high >= most && WorkingFloat(high, true) > target); ++i) {
     t = std::nextafter(t, kInf);
-    high = std::max(ToFloat(std::exp(static_cast<long double>(t))), above);
+    high = std::max(ToFloat(std::exp(Extended(t))), above);
   }
   return high;
 }
@@ -95,7 +81,7 @@ float JustAbove(float most, float mostRead, bool isLog) {
 // logarithm stays finite.
 float FirstTerm(long double upper, long double lower, long double unit) {
   const float range = std::max(kFloor, Width(upper, lower, unit));
-  return ToFloat(std::log(static_cast<long double>(range)));
+  return ToFloat(std::log(Extended(range)));
 }
 
 // Whether the rules' floor at 1e-13 (LOG items, and every item under "Old")
@@ -124,8 +110,8 @@ const TAssessRec* FloorCut(const TItemRec& item, bool infoNew, bool nudgeOn, int
 float MassTerm(float mass, float width) {
   if (mass == 0) return 0.0f;
   const float d = std::max(kFloor, width);
-  const float t = ToFloat(static_cast<long double>(mass) / d);
-  return ToFloat(mass * std::log(static_cast<long double>(t)));
+  const float t = ToFloat(Extended(mass) / d);
+  return ToFloat(mass * std::log(Extended(t)));
 }
 
 }  // namespace
@@ -167,16 +153,16 @@ TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float o
   if (logRange) {
     // A realisation at or below zero would make the logarithm undefined.
     if (lo < kFloor) lo = kFloor;
-    lo = ToFloat(std::log(static_cast<long double>(lo)));
-    hi = ToFloat(std::log(static_cast<long double>(hi)));
+    lo = ToFloat(std::log(Extended(lo)));
+    hi = ToFloat(std::log(Extended(hi)));
   }
-  const float w = ToFloat((static_cast<long double>(hi) - lo) * overshoot);
-  float low = ToFloat(static_cast<long double>(lo) - w);
+  const float w = ToFloat((Extended(hi) - lo) * overshoot);
+  float low = ToFloat(Extended(lo) - w);
   if (!infoNew && low < kFloor) low = kFloor;
-  float high = ToFloat(static_cast<long double>(hi) + w);
+  float high = ToFloat(Extended(hi) + w);
   if (logRange) {
-    low = ToFloat(std::exp(static_cast<long double>(low)));
-    high = ToFloat(std::exp(static_cast<long double>(high)));
+    low = ToFloat(std::exp(Extended(low)));
+    high = ToFloat(std::exp(Extended(high)));
   }
   // The overshoot of values near the range of a single can leave it; the
   // ends then stay at the largest finite single (and, on the logarithmic
@@ -305,7 +291,7 @@ float InformationOfPoints(long double* w, const TQuantileSet& q, const TInformat
                                                             : FirstTerm(w[n + 1], w[0], ends.Unit);
   for (int k = 1; k <= n + 1; ++k) {
     const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1], ends.Unit));
-    info = ToFloat(static_cast<long double>(info) + term);
+    info = Add(info, term);
   }
   // A relative information is never negative; a sum of rounded terms of
   // both signs can come out just below 0 for a distribution close to the
@@ -441,13 +427,11 @@ float MeanInformation(TCase& c, const TEngine& eng, int e) {
     if (a == nullptr || a->Item == nullptr) continue;
     const float v = ItemInformationOf(c, eng, e, j);
     a->RelInfo = v;
-    all = ToFloat(static_cast<long double>(all) + v);
-    if (a->Item->Realization > MissingThreshold)
-      seeds = ToFloat(static_cast<long double>(seeds) + v);
+    all = Add(all, v);
+    if (a->Item->Realization > MissingThreshold) seeds = Add(seeds, v);
   }
-  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
-  x.MeanInfoTotal =
-      x.ValidCount == 0 ? 0.0f : ToFloat(static_cast<long double>(all) / x.ValidCount);
+  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(Extended(seeds) / x.SeedCount);
+  x.MeanInfoTotal = x.ValidCount == 0 ? 0.0f : ToFloat(Extended(all) / x.ValidCount);
   if (cached) {
     cache.MeanRealiz[e] = x.MeanInfoRealiz;
     cache.MeanTotal[e] = x.MeanInfoTotal;
@@ -466,9 +450,9 @@ float MeanSeedInformation(TCase& c, const TEngine& eng, int e) {
     if (a == nullptr || a->Item == nullptr || !(a->Item->Realization > MissingThreshold)) continue;
     const float v = ItemInformationOf(c, eng, e, j);
     a->RelInfo = v;
-    seeds = ToFloat(static_cast<long double>(seeds) + v);
+    seeds = Add(seeds, v);
   }
-  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
+  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(Extended(seeds) / x.SeedCount);
   return x.MeanInfoRealiz;
 }
 

@@ -9,6 +9,7 @@
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
 #include "engine/ViewRuns.h"
@@ -56,8 +57,8 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
       realiz += rel;
     }
   }
-  if (all > 0) total = ToFloat(static_cast<long double>(total) / all);
-  if (seeds > 0) realiz = ToFloat(static_cast<long double>(realiz) / seeds);
+  if (all > 0) total = ToFloat(Extended(total) / all);
+  if (seeds > 0) realiz = ToFloat(Extended(realiz) / seeds);
   r.RelInfoToDmTotal = total;
   r.RelInfoToDmRealiz = realiz;
 }
@@ -163,7 +164,7 @@ float Median(std::vector<float> v) {
   std::sort(v.begin(), v.end());
   const std::size_t mid = v.size() / 2;
   if (v.size() % 2) return v[mid];
-  return ToFloat((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
+  return ToFloat((Extended(v[mid - 1]) + v[mid]) / 2);
 }
 
 void Total(TLeaveOut& l) {

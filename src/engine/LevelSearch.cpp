@@ -7,14 +7,11 @@
 #include <limits>
 
 #include "case/Utils.h"
+#include "engine/Precision.h"
 
 namespace orvane {
 
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-float Add(float sum, float v) { return ToFloat(static_cast<long double>(sum) + v); }
 
 bool Finite(long double x) { return std::isfinite(x); }
 
@@ -39,16 +36,14 @@ class TWeights {
   const std::vector<float>& Cal() const { return cal_; }
 
   // Global weights: the score of expert e at full calibration.
-  float Score(int e) const { return ToFloat(static_cast<long double>(cal_[e]) * d_.MeanInfo[e]); }
+  float Score(int e) const { return ToFloat(Extended(cal_[e]) * d_.MeanInfo[e]); }
   float ScoreAt(int e, float alpha) const {
-    return ToFloat(static_cast<long double>(InWeight(cal_[e], alpha)) * d_.MeanInfo[e]);
+    return ToFloat(Extended(InWeight(cal_[e], alpha)) * d_.MeanInfo[e]);
   }
   // Item weights: the weight of expert e's record of item j at full calibration.
-  float ItemWeight(int j, int e) const {
-    return ToFloat(static_cast<long double>(d_.InfoOf(j, e)) * cal_[e]);
-  }
+  float ItemWeight(int j, int e) const { return ToFloat(Extended(d_.InfoOf(j, e)) * cal_[e]); }
   float ItemWeightAt(int j, int e, float alpha) const {
-    return ToFloat(static_cast<long double>(d_.InfoOf(j, e)) * InWeight(cal_[e], alpha));
+    return ToFloat(Extended(d_.InfoOf(j, e)) * InWeight(cal_[e], alpha));
   }
   // The unnormalised weight of member expert e in item j's mixture while it
   // takes part.
@@ -67,13 +62,13 @@ class TWeights {
       for (int e = 1; e <= d_.Experts; ++e)
         if (d_.StateOf(j, e) & TSearchData::HasItem) sum = Add(sum, ItemWeightAt(j, e, alpha));
       for (std::size_t m = 0; m < plan.Members.size(); ++m)
-        out[m] = ToFloat(static_cast<long double>(ItemWeightAt(j, plan.Members[m], alpha)) / sum);
+        out[m] = ToFloat(Extended(ItemWeightAt(j, plan.Members[m], alpha)) / sum);
       return;
     }
     float total = 0.0f;
     for (int e = 1; e <= d_.Experts; ++e) total = Add(total, ScoreAt(e, alpha));
     for (std::size_t m = 0; m < plan.Members.size(); ++m)
-      out[m] = ToFloat(static_cast<long double>(ScoreAt(plan.Members[m], alpha)) / total);
+      out[m] = ToFloat(Extended(ScoreAt(plan.Members[m], alpha)) / total);
   }
 
  private:
@@ -226,7 +221,7 @@ class TLevelTable {
     for (int e = 1; e <= d_.Experts; ++e) total = Add(total, w_.ScoreAt(e, alpha));
     int sole = 0;
     for (int e = 1; e <= d_.Experts; ++e) {
-      const float weight = ToFloat(static_cast<long double>(w_.ScoreAt(e, alpha)) / total);
+      const float weight = ToFloat(Extended(w_.ScoreAt(e, alpha)) / total);
       if (IsNearlyEqual(weight, 1)) sole = e;
     }
     return sole;
@@ -268,7 +263,7 @@ class TLevelTable {
       float sum = 0.0f;
       for (int e = 1; e <= d_.Experts; ++e)
         if (d_.StateOf(j, e) & TSearchData::HasItem) sum = Add(sum, w_.ItemWeightAt(j, e, alpha));
-      const float norm = ToFloat(static_cast<long double>(w_.ItemWeightAt(j, s, alpha)) / sum);
+      const float norm = ToFloat(Extended(w_.ItemWeightAt(j, s, alpha)) / sum);
       if (!IsNearlyEqual(norm, 1)) return false;
       all = true;
     }
@@ -305,7 +300,7 @@ class TItemMixture {
     b_.assign(static_cast<std::size_t>(count) + 2, 0.0L);
     w_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
     for (int t = 1; t <= count; ++t)
-      w_[static_cast<std::size_t>(t)] = static_cast<long double>(plan.High[t]) - plan.Low[1];
+      w_[static_cast<std::size_t>(t)] = Extended(plan.High[t]) - plan.Low[1];
     // Every quantile starts at the first interval and finds its place when
     // first asked.
     for (TPlace& p : at_) p = TPlace{};
@@ -335,7 +330,7 @@ class TItemMixture {
       return;
     }
     for (int j = 1; j <= n; ++j) {
-      const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
+      const long double target = Extended(qs_->Levels[j]) * total_;
       TPlace& p = at_[static_cast<std::size_t>(j)];
       // Until the quantiles are first placed no change reaches their sums, so
       // a quantile's walk from the first interval passes where the one below
@@ -344,7 +339,7 @@ class TItemMixture {
       Walk(p, target);
       if (p.T > count) {
         const float previous = j == 1 ? plan_->Low[1] : values[j - 1];
-        values[j] = ToFloat((static_cast<long double>(previous) + plan_->High[count]) / 2);
+        values[j] = ToFloat((Extended(previous) + plan_->High[count]) / 2);
         continue;
       }
       const std::size_t t = static_cast<std::size_t>(p.T);
@@ -399,7 +394,7 @@ class TItemMixture {
     for (int b = plan.BinsFirst[static_cast<std::size_t>(member)];
          b < plan.BinsFirst[static_cast<std::size_t>(member) + 1]; ++b) {
       const int k = plan.Bins[static_cast<std::size_t>(b)] - member * (n + 1) + 1;
-      const long double width = static_cast<long double>(y[k]) - y[k - 1];
+      const long double width = Extended(y[k]) - y[k - 1];
       const long double d = weight * qs_->Mass[k] / width;
       if (!(width > 0) || !Finite(d)) return false;
       const int start = plan.BinStart[static_cast<std::size_t>(b)];
@@ -614,8 +609,8 @@ TDmScore ScoreLevel(const TSearchData& d, const TLevelValues& values, std::size_
   const long double n2 = d.UseMinSeedCount ? out.MinSeedCount : seeds;
   const float calibration =
       CalibrationTail(d.ChiSquareNew, n, CalibrationStatistic(d.Power, n2, info));
-  const float meanInfo = seeds != 0 ? ToFloat(static_cast<long double>(information) / seeds) : 0.0f;
-  out.Score = ToFloat(static_cast<long double>(calibration) * meanInfo);
+  const float meanInfo = seeds != 0 ? ToFloat(Extended(information) / seeds) : 0.0f;
+  out.Score = ToFloat(Extended(calibration) * meanInfo);
   return out;
 }
 

@@ -7,12 +7,11 @@
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/LevelSearch.h"
+#include "engine/Precision.h"
 #include "engine/RunCalc.h"
 
 namespace orvane {
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
 
 bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
@@ -25,7 +24,7 @@ TRunCode WeightsAtLevel(TCase& c, TEngine& eng) {
 float DmScoreAtLevel(TCase& c, const TEngine& eng, int dm) {
   const float calibration = CalibrationScore(c, eng, dm);
   const float information = MeanSeedInformation(c, eng, dm);
-  return ToFloat(static_cast<long double>(calibration) * information);
+  return ToFloat(Extended(calibration) * information);
 }
 
 // While a level is tried, the combination fills only the DM assessments that

@@ -14,20 +14,13 @@
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/LevelSearch.h"
+#include "engine/Precision.h"
 
 namespace orvane {
 
 namespace {
 
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-float Add(float sum, float v) { return ToFloat(static_cast<long double>(sum) + v); }
-
 bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
-
-constexpr float kFloor = 1e-13f;
-
-bool AboveFloor(float v) { return v > 2e-13f || (v > kFloor && IsClearlyGreater(v, kFloor)); }
 
 // What the reduced runs share: the full run's records and scores, read-only.
 struct TBase {
@@ -172,8 +165,7 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
       ++ex.Counts[static_cast<std::size_t>(
           BinOf(a->Item->Realization, a->Values.data(), b.N, b.NudgeOn))];
     }
-    ex.MeanInfoRealiz =
-        ex.SeedCount != 0 ? ToFloat(static_cast<long double>(seedInfo) / ex.SeedCount) : 0.0f;
+    ex.MeanInfoRealiz = ex.SeedCount != 0 ? ToFloat(Extended(seedInfo) / ex.SeedCount) : 0.0f;
   }
   return true;
 }
@@ -333,15 +325,12 @@ const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TI
   plan.Low.assign(static_cast<std::size_t>(plan.Count) + 1, 0.0f);
   plan.High.assign(static_cast<std::size_t>(plan.Count) + 1, 0.0f);
   const bool isLog = it.Search.IsLog;
-  auto working = [isLog](float x) {
-    return isLog ? ToFloat(std::log(static_cast<long double>(std::max(kFloor, x)))) : x;
-  };
-  plan.Low[1] = working(range.Low);
+  plan.Low[1] = WorkingFloat(range.Low, isLog);
   for (int t = 1; t < count; ++t)
     if (s.Makers[static_cast<std::size_t>(t - 1)] > 0)
       plan.High[static_cast<std::size_t>(s.Survivors[static_cast<std::size_t>(t)])] =
           base.High[static_cast<std::size_t>(t)];
-  plan.High[static_cast<std::size_t>(plan.Count)] = working(range.High);
+  plan.High[static_cast<std::size_t>(plan.Count)] = WorkingFloat(range.High, isLog);
   for (int t = 2; t <= plan.Count; ++t)
     plan.Low[static_cast<std::size_t>(t)] = plan.High[static_cast<std::size_t>(t - 1)];
   // The members but q, with their points, and their bins found among the
@@ -432,9 +421,9 @@ TRobustRec ScoreReducedDm(const TBase& b, const TSearchData& d, const std::vecto
   const float calibration =
       CalibrationTail(s.ChiSquareNew, n, CalibrationStatistic(s.CalibrationPower, count, info));
   TRobustRec r;
-  r.RelInfoRealiz = seeds != 0 ? ToFloat(static_cast<long double>(seedInfo) / seeds) : 0.0f;
-  r.RelInfoTotal = validCount != 0 ? ToFloat(static_cast<long double>(all) / validCount) : 0.0f;
-  r.CombinedScore = ToFloat(static_cast<long double>(calibration) * r.RelInfoRealiz);
+  r.RelInfoRealiz = seeds != 0 ? ToFloat(Extended(seedInfo) / seeds) : 0.0f;
+  r.RelInfoTotal = validCount != 0 ? ToFloat(Extended(all) / validCount) : 0.0f;
+  r.CombinedScore = ToFloat(Extended(calibration) * r.RelInfoRealiz);
   // RobustnessDistance: against the full DM on the full run's ranges.
   int compared = 0, seedsCompared = 0;
   float total = 0, realiz = 0;
@@ -463,8 +452,8 @@ TRobustRec ScoreReducedDm(const TBase& b, const TSearchData& d, const std::vecto
       realiz += rel;
     }
   }
-  if (compared > 0) total = ToFloat(static_cast<long double>(total) / compared);
-  if (seedsCompared > 0) realiz = ToFloat(static_cast<long double>(realiz) / seedsCompared);
+  if (compared > 0) total = ToFloat(Extended(total) / compared);
+  if (seedsCompared > 0) realiz = ToFloat(Extended(realiz) / seedsCompared);
   r.RelInfoToDmTotal = total;
   r.RelInfoToDmRealiz = realiz;
   return r;
@@ -586,8 +575,7 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
         seeds = Add(seeds, d.InfoOf(j, e));
     }
     const Int32 count = d.SeedCount[static_cast<std::size_t>(e)];
-    d.MeanInfo[static_cast<std::size_t>(e)] =
-        count != 0 ? ToFloat(static_cast<long double>(seeds) / count) : 0.0f;
+    d.MeanInfo[static_cast<std::size_t>(e)] = count != 0 ? ToFloat(Extended(seeds) / count) : 0.0f;
   }
   d.Plan = [&b, &s, &d, onExperts, q](int j) -> const TItemPlan& {
     if (!onExperts)

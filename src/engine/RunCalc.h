@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "engine/Precision.h"
 #include "engine/Progress.h"
 
 namespace orvane {
@@ -109,7 +110,7 @@ struct TEngine {
 inline float NudgeInteger(float x, bool nudgeOn) {
   if (!nudgeOn || !std::isfinite(x) || std::trunc(x) != x) return x;
   if (x == 0) return 1e-5f;
-  const float nudged = static_cast<float>(static_cast<long double>(x) + x * 1e-5L);
+  const float nudged = ToFloat(Extended(x) + x * 1e-5L);
   // Whole numbers near the end of the single range would leave it: they stay
   // at the largest finite single of their sign.
   if (std::isinf(nudged)) return std::copysign(std::numeric_limits<float>::max(), x);

@@ -5,6 +5,7 @@
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/ResultChecks.h"
 #include "engine/RunCalc.h"
 

@@ -18,8 +18,6 @@
 
 namespace orvane {
 
-inline float ToFloat(long double x) { return static_cast<float>(x); }
-
 inline std::string Trimmed(std::string_view s) { return std::string(TrimSpaces(s)); }
 
 inline constexpr const char* NoMemoryMessage =

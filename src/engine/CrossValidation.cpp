@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/ParallelFor.h"
 #include "engine/Precision.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
@@ -393,7 +395,6 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
   }
 
   std::atomic<bool> stop{false};
-  std::atomic<std::size_t> next{0};
   std::atomic<int> failure{RunOk};
   TRunsProgress progress(o.Work, static_cast<int>(jobs.size()), stop);
   auto what = [&result, n](std::size_t size) {
@@ -402,29 +403,28 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
   };
   if (!jobs.empty() && !progress.Start(what(0))) return Refusal(ErrCancelled, "");
 
-  auto work = [&] {
+  // Each thread makes its view of the case on its first split and keeps it.
+  const int threads = WorkerCount(o.Threads, jobs.size());
+  std::vector<std::unique_ptr<TSplitWorker>> workers(threads);
+  ParallelFor(jobs.size(), threads, stop, [&](std::size_t j, int w) {
     try {
-      TSplitWorker worker(c, eng, stop);
-      if (worker.EqualCode() != RunOk) {
-        failure.store(worker.EqualCode());
-        stop.store(true);
-        return;
+      std::unique_ptr<TSplitWorker>& worker = workers[w];
+      if (worker == nullptr) {
+        worker = std::make_unique<TSplitWorker>(c, eng, stop);
+        if (worker->EqualCode() != RunOk) {
+          failure.store(worker->EqualCode());
+          stop.store(true);
+          return;
+        }
       }
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        const std::size_t j = next.fetch_add(1);
-        if (j >= jobs.size()) return;
-        TSplitResult& r = result.Sizes[jobs[j].Size].Splits[jobs[j].Split];
-        r = worker.Run(r.Test);
-        progress.Finished(j + 1 < jobs.size() ? what(jobs[j + 1].Size) : std::string());
-      }
+      TSplitResult& r = result.Sizes[jobs[j].Size].Splits[jobs[j].Split];
+      r = worker->Run(r.Test);
+      progress.Finished(j + 1 < jobs.size() ? what(jobs[j + 1].Size) : std::string());
     } catch (...) {
       failure.store(ErrEngineException);
       stop.store(true);
     }
-  };
-
-  RunOnThreads(o.Threads, jobs.size(), work);
+  });
 
   if (failure.load() != RunOk) {
     const TRunCode code = static_cast<TRunCode>(failure.load());

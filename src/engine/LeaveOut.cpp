@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <span>
 
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/ParallelFor.h"
 #include "engine/Precision.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
@@ -256,27 +258,24 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
 
   std::atomic<bool> stop{false};
   std::atomic<bool> failed{false};
-  std::atomic<std::size_t> next{0};
   TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
   const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
                            (o.OnExperts ? " experts" : " seed items");
   progress.Start(what);
-  auto work = [&] {
+  // Each thread makes its view of the case on its first set and keeps it.
+  const int threads = WorkerCount(o.Threads, sets.size());
+  std::vector<std::unique_ptr<TReducedRun>> runs(threads);
+  ParallelFor(sets.size(), threads, stop, [&](std::size_t j, int w) {
     try {
-      TReducedRun run(c, eng, o.OnExperts, stop);
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        const std::size_t j = next.fetch_add(1);
-        if (j >= sets.size()) return;
-        result.Rows[j] = run.Run(sets[j], slots);
-        progress.Finished(what);
-      }
+      std::unique_ptr<TReducedRun>& run = runs[w];
+      if (run == nullptr) run = std::make_unique<TReducedRun>(c, eng, o.OnExperts, stop);
+      result.Rows[j] = run->Run(sets[j], slots);
+      progress.Finished(what);
     } catch (...) {
       failed.store(true);
       stop.store(true);
     }
-  };
-  RunOnThreads(o.Threads, sets.size(), work);
+  });
   if (failed.load()) return Refusal(ErrEngineException, NoMemoryMessage);
   if (stop.load()) return Refusal(ErrCancelled, "");
   Total(result);

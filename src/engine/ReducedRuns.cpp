@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
 #include <span>
-#include <thread>
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/LevelSearch.h"
+#include "engine/ParallelFor.h"
 #include "engine/Precision.h"
 
 namespace orvane {
@@ -637,61 +634,6 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int leftOut, const std::atom
   return out;
 }
 
-int ThreadsFor(const TEngine& eng, std::size_t work) {
-  int threads = eng.Threads;
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return static_cast<int>(
-      std::min<std::size_t>(static_cast<std::size_t>(threads), std::max<std::size_t>(work, 1)));
-}
-
-// Runs job(i, worker) for i = 0 .. count - 1 on `threads` threads. The
-// calling thread waits, asking `wait(done)` every so often whether to go on
-// (done: which jobs have finished); false sets `stop`, after which no job
-// starts, and the jobs that run see it.
-template <typename Job, typename Wait>
-void RunJobs(std::size_t count, int threads, std::atomic<bool>& stop, const Job& job,
-             const Wait& wait) {
-  std::atomic<std::size_t> next{0};
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<char> done(count, 0);
-  std::size_t finished = 0;
-  {
-    std::vector<std::jthread> pool;
-    for (int t = 0; t < threads; ++t) {
-      pool.emplace_back([&, t] {
-        for (;;) {
-          if (stop.load(std::memory_order_relaxed)) break;
-          const std::size_t i = next.fetch_add(1);
-          if (i >= count) break;
-          job(i, t);
-          {
-            std::lock_guard lock(m);
-            done[i] = 1;
-            ++finished;
-          }
-          cv.notify_all();
-        }
-      });
-    }
-    // The progress goes out without the lock held, so that a slow listener
-    // never holds up the workers.
-    std::vector<char> seen;
-    for (;;) {
-      {
-        std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished == count; });
-        if (finished == count) break;
-        seen = done;
-      }
-      if (!wait(static_cast<const std::vector<char>&>(seen))) {
-        stop.store(true);
-        break;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 TReducedRuns ComputeReducedRuns(const TCase& c, const TEngine& eng, bool onExperts,
@@ -713,9 +655,9 @@ TReducedRuns ComputeReducedRuns(const TCase& c, const TEngine& eng, bool onExper
   };
   std::atomic<bool> stop{false};
   // The plans of the full run, item by item on every thread.
-  const int threads = ThreadsFor(eng, static_cast<std::size_t>(b.Items));
+  const int threads = WorkerCount(eng.Threads, static_cast<std::size_t>(b.Items));
   std::vector<TPlanScratch> planScratch(static_cast<std::size_t>(threads));
-  RunJobs(
+  ParallelFor(
       static_cast<std::size_t>(b.Items), threads, stop,
       [&](std::size_t i, int t) {
         BuildItemPlan(c, b, static_cast<int>(i) + 1, planScratch[static_cast<std::size_t>(t)]);
@@ -728,7 +670,7 @@ TReducedRuns ComputeReducedRuns(const TCase& c, const TEngine& eng, bool onExper
     return out;
   }
   out.Rows.assign(rows.size(), {});
-  const int rowThreads = ThreadsFor(eng, rows.size());
+  const int rowThreads = WorkerCount(eng.Threads, rows.size());
   std::vector<TScratch> scratch(static_cast<std::size_t>(rowThreads));
   // The steps go out as the serial analysis reports them: row k done and row
   // k + 1 named, in order, as the rows before it are finished; a failed row
@@ -755,7 +697,7 @@ TReducedRuns ComputeReducedRuns(const TCase& c, const TEngine& eng, bool onExper
       return false;
     return true;
   };
-  RunJobs(
+  ParallelFor(
       rows.size(), rowThreads, stop,
       [&](std::size_t r, int t) {
         TReducedRow row;

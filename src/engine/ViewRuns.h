@@ -1,17 +1,13 @@
 // What the analyses that repeat a run on views of a case share (the
 // cross-validation's splits, the leave-k-out's reduced runs): the stop that
 // reaches the engine inside a run, the progress of the runs from whichever
-// thread finished one, the threads that take the runs one after another, and
-// the conversions and the message of a failed allocation they both use.
+// thread finished one, and the message of a failed allocation they both use.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "case/Utils.h"
 #include "engine/Progress.h"
@@ -65,19 +61,5 @@ class TRunsProgress {
   int done_ = 0;
   std::atomic<bool>& stop_;
 };
-
-// Runs `work` on `threads` threads (0: the machine's cores), at most one per
-// job and at least one; with one, on the calling thread.
-template <class TWork>
-void RunOnThreads(int threads, std::size_t jobs, const TWork& work) {
-  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
-  threads = std::clamp(threads, 1, std::max(1, static_cast<int>(jobs)));
-  if (threads == 1) {
-    work();
-    return;
-  }
-  std::vector<std::jthread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-}
 
 }  // namespace orvane

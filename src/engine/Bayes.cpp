@@ -1,12 +1,16 @@
 // Bayesian updates: every expert's bin probabilities are revised with its hit
 // counts on the seed items and its distribution is re-quantiled at the case's
 // levels; the mode keeps a snapshot of the original quantiles to restore.
+#include "engine/Bayes.h"
+
 #include <algorithm>
 #include <array>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Information.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {

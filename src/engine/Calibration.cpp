@@ -1,6 +1,8 @@
 // Calibration scores: the integer nudge, the empirical relative information of
 // an expert's bin counts on the seed items, the chi-square tail ("New") or the
 // coarse tables ("Old") and the minimum seed count.
+#include "engine/Calibration.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,7 +12,7 @@
 #include "engine/Distr.h"
 #include "engine/EngineState.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
@@ -165,8 +167,6 @@ float CalibrationStatistic(float power, long double seeds, float info) {
   if (seeds == 0) return 0.0f;
   return ToFloat(2.0L * power * seeds * info);
 }
-
-bool TEngine::NudgeOn() const { return DmName.find(NudgeOffMark) == std::string::npos; }
 
 float NudgeInteger(const TEngine& eng, float x) { return NudgeInteger(x, eng.NudgeOn()); }
 

@@ -3,6 +3,8 @@
 // between all their quantile values and inverted at the case's levels. The
 // interval densities are summed with a sweep over the bins' first and last
 // intervals; the literal interval-by-interval addition is kept as a reference.
+#include "engine/Combine.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,9 +15,10 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
 #include "engine/EngineState.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {

@@ -1,12 +1,13 @@
 // Discrepancy: the relative information of each expert's minimal-information
 // distribution of an item to the decision maker's, and its means per record.
+#include "engine/Discrepancy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "case/Utils.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
 
 namespace orvane {
 namespace {

@@ -2,6 +2,8 @@
 // read as the minimal-information distribution on the item's intrinsic range
 // and scored by its relative information to the uniform (UNI) or log-uniform
 // (LOG) background; means over all items and over the seed items.
+#include "engine/Information.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,9 +11,11 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Combine.h"
 #include "engine/EngineState.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
 #include "engine/Precision.h"
 
 namespace orvane {

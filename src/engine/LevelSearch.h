@@ -99,11 +99,6 @@ struct TSearchOutcome {
   bool Declined = false;
 };
 
-// BuildCandidateLevels: an expert's calibration as a candidate level, and the
-// candidates from the experts' ones.
-float CandidateCalibration(long double seeds, float power, float info, bool chiSquareNew, int n);
-std::vector<float> DistinctAscending(std::vector<float> scores);
-
 // `stop(done, total)` is asked between items; true ends the search with
 // ErrCancelled.
 using TSearchStop = std::function<bool(int done, int total)>;

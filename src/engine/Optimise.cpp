@@ -1,19 +1,23 @@
 // DM optimisation: the candidate significance levels (the distinct calibration
 // scores of the experts), the range check of a typed level, and the search
 // that keeps the level whose decision maker scores best.
+#include "engine/Optimise.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Combine.h"
 #include "engine/EngineState.h"
+#include "engine/Information.h"
 #include "engine/LevelSearch.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
+#include "engine/Weights.h"
 
 namespace orvane {
 namespace {
-
-bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
 TRunCode WeightsAtLevel(TCase& c, TEngine& eng) {
   return c.Settings.WeightMethod == WeightGlobal ? GlobalWeights(c, eng) : ItemWeights(c, eng);

@@ -8,8 +8,11 @@
 #include <span>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Discrepancy.h"
 #include "engine/EngineState.h"
 #include "engine/LevelSearch.h"
+#include "engine/Optimise.h"
 #include "engine/ParallelFor.h"
 #include "engine/Precision.h"
 

@@ -1,14 +1,18 @@
 // Weights of the experts: scores, global weights (handed to the caller for
 // the side file), item weights, the check and completion of user weights,
 // equal weights, and the restatement of every weight with the decision maker after a run.
+#include "engine/Weights.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
 #include "engine/EngineState.h"
+#include "engine/Information.h"
 #include "engine/Precision.h"
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {

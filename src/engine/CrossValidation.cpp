@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "case/RunView.h"
@@ -15,9 +16,9 @@
 #include "engine/EngineState.h"
 #include "engine/ParallelFor.h"
 #include "engine/Precision.h"
+#include "engine/Progress.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
-#include "engine/ViewRuns.h"
 
 namespace orvane {
 
@@ -360,7 +361,7 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
     const TItemRec& item = *c.Items[i];
     if (IsSeedItem(item) && TakesPartInRun(c, item))
-      result.SeedIds.push_back(Trimmed(item.Id.str()));
+      result.SeedIds.push_back(std::string(TrimSpaces(item.Id.str())));
   }
 
   // Every split of every size is one job; its result has its own place.

@@ -6,15 +6,16 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
 #include "engine/ParallelFor.h"
 #include "engine/Precision.h"
+#include "engine/Progress.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
-#include "engine/ViewRuns.h"
 
 namespace orvane {
 
@@ -227,7 +228,7 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
     for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
       if (c.ExpertFilterOn && c.Experts[e]->Filtered) continue;
       slots.push_back(++at);
-      result.Records.push_back(Trimmed(c.Experts[e]->Id.str()));
+      result.Records.push_back(std::string(TrimSpaces(c.Experts[e]->Id.str())));
     }
   } else {
     int at = 0;
@@ -236,7 +237,7 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
       ++at;
       if (!IsSeedItem(*c.Items[i])) continue;
       slots.push_back(at);
-      result.Records.push_back(Trimmed(c.Items[i]->Id.str()));
+      result.Records.push_back(std::string(TrimSpaces(c.Items[i]->Id.str())));
     }
   }
   const int n = static_cast<int>(result.Records.size());

@@ -3,6 +3,8 @@
 // keeps the number of its entry, so each answer goes back to the record it
 // came from, however runs, views, row commands or merges moved the records
 // between the slots meanwhile.
+#include "case/Snapshot.h"
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>

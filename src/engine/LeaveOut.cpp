@@ -43,7 +43,7 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
   int at = 0, p = 0;
   for (int k = 1; k <= MaxItems && c.Items[k]; ++k) {
     if (!TakesPartInRun(c, *c.Items[k])) continue;
-    if (itemLeft[static_cast<std::size_t>(++at)]) continue;
+    if (itemLeft[++at]) continue;
     ++p;
     const TAssessRec* f = AssessmentOf(c, c.ExpertCount + 1, k);
     if (f == nullptr || f->Item == nullptr) break;
@@ -103,7 +103,7 @@ class TReducedRun {
     }
     TCase& v = *view_;
     std::vector<int> out;  // the view's slots of the set, ascending
-    for (const int k : left) out.push_back(slots[static_cast<std::size_t>(k)]);
+    for (const int k : left) out.push_back(slots[k]);
     std::sort(out.begin(), out.end());
     std::vector<char> itemLeft(MaxItems + 1, 0);
     TAssessMap reduced = v.AssessMap;
@@ -113,12 +113,11 @@ class TReducedRun {
         RemoveExperts(v, *it, *it, TExpertSlots(v.Experts), &side);
       }
     } else {
-      for (const int q : out) itemLeft[static_cast<std::size_t>(q)] = 1;
+      for (const int q : out) itemLeft[q] = 1;
       int p = 0;
       for (int i = 1; i <= MaxItems; ++i)
-        if (!itemLeft[static_cast<std::size_t>(i)])
-          reduced[static_cast<std::size_t>(++p)] = v.AssessMap[static_cast<std::size_t>(i)];
-      for (int i = p + 1; i <= MaxItems; ++i) reduced[static_cast<std::size_t>(i)] = 0;
+        if (!itemLeft[i]) reduced[++p] = v.AssessMap[i];
+      for (int i = p + 1; i <= MaxItems; ++i) reduced[i] = 0;
       for (auto it = out.rbegin(); it != out.rend(); ++it) {
         v.Items[*it]->Filtered = true;
         TItemSlots side(sideItems_);
@@ -211,7 +210,7 @@ std::string LeftOutText(const TLeaveOut& l, const TLeaveOutRow& row) {
   std::string text;
   for (const int k : row.Left) {
     if (!text.empty()) text += '+';
-    text += l.Records[static_cast<std::size_t>(k)];
+    text += l.Records[k];
   }
   return text;
 }

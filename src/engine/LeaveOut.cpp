@@ -215,30 +215,69 @@ std::string LeftOutText(const TLeaveOut& l, const TLeaveOutRow& row) {
   return text;
 }
 
-TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
-  // The records that can be left out, and their slots in a view of the case
-  // (which holds the case's records of the full run in the same order).
+namespace {
+
+// The records that can be left out, by id into result.Records, and their
+// slots in a view of the case (which holds the case's records of the full run
+// in the same order).
+std::vector<int> LeavableRecords(const TCase& c, bool onExperts, TLeaveOut& result) {
   std::vector<int> slots;
-  TLeaveOut result;
-  result.OnExperts = o.OnExperts;
-  result.K = o.K;
-  if (o.OnExperts) {
-    int at = 0;
+  int at = 0;
+  if (onExperts) {
     for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
       if (c.ExpertFilterOn && c.Experts[e]->Filtered) continue;
       slots.push_back(++at);
       result.Records.push_back(std::string(TrimSpaces(c.Experts[e]->Id.str())));
     }
-  } else {
-    int at = 0;
-    for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
-      if (!TakesPartInRun(c, *c.Items[i])) continue;
-      ++at;
-      if (!IsSeedItem(*c.Items[i])) continue;
-      slots.push_back(at);
-      result.Records.push_back(std::string(TrimSpaces(c.Items[i]->Id.str())));
-    }
+    return slots;
   }
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    if (!TakesPartInRun(c, *c.Items[i])) continue;
+    ++at;
+    if (!IsSeedItem(*c.Items[i])) continue;
+    slots.push_back(at);
+    result.Records.push_back(std::string(TrimSpaces(c.Items[i]->Id.str())));
+  }
+  return slots;
+}
+
+// The reduced runs of the sets on the threads, each thread on a view of the
+// case of its own made on its first set, into result.Rows; the refusal that
+// stopped them (an exception, a cancel), or Code RunOk.
+TLeaveOut RunSets(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o,
+                  const std::vector<std::vector<int>>& sets, const std::vector<int>& slots,
+                  TLeaveOut& result) {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> failed{false};
+  TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
+  const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
+                           (o.OnExperts ? " experts" : " seed items");
+  progress.Start(what);
+  const int threads = WorkerCount(o.Threads, sets.size());
+  std::vector<std::unique_ptr<TReducedRun>> runs(threads);
+  ParallelFor(sets.size(), threads, stop, [&](std::size_t j, int w) {
+    try {
+      std::unique_ptr<TReducedRun>& run = runs[w];
+      if (run == nullptr) run = std::make_unique<TReducedRun>(c, eng, o.OnExperts, stop);
+      result.Rows[j] = run->Run(sets[j], slots);
+      progress.Finished(what);
+    } catch (...) {
+      failed.store(true);
+      stop.store(true);
+    }
+  });
+  if (failed.load()) return Refusal(ErrEngineException, NoMemoryMessage);
+  if (stop.load()) return Refusal(ErrCancelled, "");
+  return TLeaveOut{};
+}
+
+}  // namespace
+
+TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
+  TLeaveOut result;
+  result.OnExperts = o.OnExperts;
+  result.K = o.K;
+  const std::vector<int> slots = LeavableRecords(c, o.OnExperts, result);
   const int n = static_cast<int>(result.Records.size());
   if (o.K < 1 || o.K > n - 1)
     return Refusal(LeaveOutBadSize, "Leaving out " + std::to_string(o.K) + " of " +
@@ -255,29 +294,8 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
   result.Seed = o.Seed;
   result.PossibleSets = SubsetCount(n, o.K);
   result.Rows.resize(sets.size());
-
-  std::atomic<bool> stop{false};
-  std::atomic<bool> failed{false};
-  TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
-  const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
-                           (o.OnExperts ? " experts" : " seed items");
-  progress.Start(what);
-  // Each thread makes its view of the case on its first set and keeps it.
-  const int threads = WorkerCount(o.Threads, sets.size());
-  std::vector<std::unique_ptr<TReducedRun>> runs(threads);
-  ParallelFor(sets.size(), threads, stop, [&](std::size_t j, int w) {
-    try {
-      std::unique_ptr<TReducedRun>& run = runs[w];
-      if (run == nullptr) run = std::make_unique<TReducedRun>(c, eng, o.OnExperts, stop);
-      result.Rows[j] = run->Run(sets[j], slots);
-      progress.Finished(what);
-    } catch (...) {
-      failed.store(true);
-      stop.store(true);
-    }
-  });
-  if (failed.load()) return Refusal(ErrEngineException, NoMemoryMessage);
-  if (stop.load()) return Refusal(ErrCancelled, "");
+  if (TLeaveOut stopped = RunSets(c, eng, o, sets, slots, result); stopped.Code != RunOk)
+    return stopped;
   Total(result);
   return result;
 }

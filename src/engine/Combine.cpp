@@ -92,10 +92,10 @@ void SortByValue(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& s
   const std::size_t size = keys.size();
   std::array<std::array<std::size_t, 256>, 4> count{};
   for (const std::uint64_t x : keys)
-    for (int d = 0; d < 4; ++d) ++count[static_cast<std::size_t>(d)][(x >> (32 + 8 * d)) & 255u];
+    for (int d = 0; d < 4; ++d) ++count[d][(x >> (32 + 8 * d)) & 255u];
   spare.resize(size);
   for (int d = 0; d < 4; ++d) {
-    std::array<std::size_t, 256>& at = count[static_cast<std::size_t>(d)];
+    std::array<std::size_t, 256>& at = count[d];
     const int shift = 32 + 8 * d;
     if (at[(keys[0] >> shift) & 255u] == size) continue;
     std::size_t sum = 0;
@@ -137,7 +137,7 @@ void SortedBreakpoints(const std::vector<std::uint64_t>& keys, const std::vector
   std::size_t b = 0;
   for (const auto& [v, at] : points) {
     while (b < out.size() && out[b] < v) ++b;
-    if (b < out.size() && out[b] == v) rank[static_cast<std::size_t>(at)] = static_cast<int>(b);
+    if (b < out.size() && out[b] == v) rank[at] = static_cast<int>(b);
   }
 }
 
@@ -209,9 +209,7 @@ void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
                                                       : WorkingFloat(breaks[b], isLog);
   };
   for (int t = 1; t <= count; ++t) {
-    const float end = t < count ? std::clamp(working(static_cast<std::size_t>(t - 1)), first,
-                                             std::max(first, last))
-                                : last;
+    const float end = t < count ? std::clamp(working(t - 1), first, std::max(first, last)) : last;
     low[t] = previous;
     high[t] = end;
     previous = end;
@@ -308,7 +306,7 @@ void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn, const int*
       continue;
     }
     const int b = rank[k - 1];
-    y[k] = b >= 0 ? plan.High[static_cast<std::size_t>(b) + 1] : WorkingFloat(v, true);
+    y[k] = b >= 0 ? plan.High[b + 1] : WorkingFloat(v, true);
   }
   y[n + 1] = plan.High[plan.Count];
 }
@@ -325,7 +323,7 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   BuildPlanOf(c.Quantiles, nudgeOn, IsLogScale(item.Scale.str()), item.IntrinsicLow,
               item.IntrinsicHigh, records, st.Plan, plan, logs);
   // The plan holds them now; a plan made again takes them anew.
-  if (logs != nullptr) st.Run.Logs[static_cast<std::size_t>(q)] = TWorkingLogs{};
+  if (logs != nullptr) st.Run.Logs[q] = TWorkingLogs{};
 }
 
 // Which breakpoints' points on the LOG scale are logarithms already taken:
@@ -334,18 +332,16 @@ void KnownWorking(int n, std::span<const TPlanRecord> records, const std::vector
                   const TWorkingLogs& logs, TPlanScratch& scratch) {
   scratch.Working.assign(breaks.size(), 0.0f);
   scratch.WorkingKnown.assign(breaks.size(), 0);
-  const std::size_t count = static_cast<std::size_t>(n);
+  const std::size_t count = n;
   for (std::size_t r = 0; r < records.size(); ++r) {
     const int e = records[r].Expert;
-    if (e < 1 || static_cast<std::size_t>(e) > logs.Known.size() ||
-        !logs.Known[static_cast<std::size_t>(e - 1)])
-      continue;
-    const std::size_t at = static_cast<std::size_t>(e - 1) * count;
+    if (e < 1 || static_cast<std::size_t>(e) > logs.Known.size() || !logs.Known[e - 1]) continue;
+    const std::size_t at = (e - 1) * count;
     for (std::size_t k = 0; k < count; ++k) {
       const int b = scratch.Rank[r * count + k];
-      if (b < 0 || logs.Bits[at + k] != BitsOf(breaks[static_cast<std::size_t>(b)])) continue;
-      scratch.Working[static_cast<std::size_t>(b)] = logs.Log[at + k];
-      scratch.WorkingKnown[static_cast<std::size_t>(b)] = 1;
+      if (b < 0 || logs.Bits[at + k] != BitsOf(breaks[b])) continue;
+      scratch.Working[b] = logs.Log[at + k];
+      scratch.WorkingKnown[b] = 1;
     }
   }
 }
@@ -365,7 +361,7 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan,
     const float level = qs.Levels[j];
     while (cum <= level && i < count) {
       ++i;
-      running += change[static_cast<std::size_t>(i)];
+      running += change[i];
       density = ToFloat(running);
       cum = ToFloat(Extended(cum) + (Extended(plan.High[i]) - plan.Low[i]) * density);
     }
@@ -396,18 +392,18 @@ int BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<
   const int members = static_cast<int>(plan.Members.size());
   int infinite = -1;
   const float total = TotalWeight(weights, members);
-  change.assign(static_cast<std::size_t>(plan.Count) + 2, 0.0L);
+  change.assign(plan.Count + 2, 0.0L);
   if (total == 0) return infinite;
   for (int m = 0; m < members; ++m) {
     if (weights[m] == 0) continue;
     const float v = ToFloat(Extended(weights[m]) / total);
-    const float* y = &plan.Points[static_cast<std::size_t>(m) * (n + 2)];
+    const float* y = &plan.Points[m * (n + 2)];
     for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
       const int k = plan.Bins[b] - m * (n + 1) + 1;
       const float dk = BinDensity(v, qs.Mass[k], y[k], y[k - 1]);
       if (infinite < 0 && !std::isfinite(dk)) infinite = m;
-      change[static_cast<std::size_t>(plan.BinStart[b])] += dk;
-      change[static_cast<std::size_t>(plan.BinEnd[b]) + 1] += -dk;
+      change[plan.BinStart[b]] += dk;
+      change[plan.BinEnd[b] + 1] += -dk;
     }
   }
   return infinite;
@@ -505,7 +501,7 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   // cannot be formed. (At a level the optimisation only tries, the DM's
   // quantiles there are no numbers and its score leaves the item out.)
   if (infinite >= 0 && !st.ScoreItemsOnly)
-    NoteProblem(c, eng, plan->Members[static_cast<std::size_t>(infinite)], q, kTooClose);
+    NoteProblem(c, eng, plan->Members[infinite], q, kTooClose);
 }
 
 void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
@@ -580,7 +576,7 @@ void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrins
     const TAssessRec* a = records[r].Record;
     if (!a->Valid) continue;
     const int m = static_cast<int>(plan.Members.size());
-    const int* ranks = &rank[r * static_cast<std::size_t>(n)];
+    const int* ranks = &rank[r * n];
     PlanPoints(*a, n, isLog, nudgeOn, ranks, plan, y);
     plan.Members.push_back(records[r].Expert);
     plan.Records.push_back(a);

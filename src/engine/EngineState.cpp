@@ -9,7 +9,7 @@
 namespace orvane {
 
 void TRunCache::Start(int expertCount) {
-  const std::size_t size = static_cast<std::size_t>(expertCount) + 1;
+  const std::size_t size = expertCount + 1;
   EmpKnown.assign(size, 0);
   TailKnown.assign(size, 0);
   MeanKnown.assign(size, 0);

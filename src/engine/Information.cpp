@@ -223,7 +223,7 @@ void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot)
   TItemRec* item = ItemAt(c, j);
   if (item == nullptr) return;
   std::vector<const TAssessRec*> valid;
-  valid.reserve(static_cast<std::size_t>(std::max<int>(c.ExpertCount, 0)));
+  valid.reserve(std::max<int>(c.ExpertCount, 0));
   for (int e = 1; e <= c.ExpertCount; ++e) {
     const TAssessRec* a = AssessmentOf(c, e, j);
     if (a != nullptr && a->Valid) valid.push_back(a);
@@ -343,20 +343,20 @@ float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   NudgedSequence(a->Values.data(), n, eng.NudgeOn(), -kInf, kInf, y);
   long double w[MaxQuantiles + 2];
   for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(y[k], true);
-  TWorkingLogs& logs = run.Logs[static_cast<std::size_t>(j)];
-  const std::size_t experts = static_cast<std::size_t>(c.ExpertCount);
-  const std::size_t count = static_cast<std::size_t>(n);
+  TWorkingLogs& logs = run.Logs[j];
+  const std::size_t experts = c.ExpertCount;
+  const std::size_t count = n;
   if (logs.Known.empty()) {
     logs.Known.assign(experts, 0);
     logs.Bits.assign(experts * count, 0);
     logs.Log.assign(experts * count, 0.0f);
   }
-  const std::size_t at = static_cast<std::size_t>(e - 1) * count;
+  const std::size_t at = (e - 1) * count;
   for (int k = 1; k <= n; ++k) {
-    logs.Bits[at + static_cast<std::size_t>(k - 1)] = BitsOf(y[k]);
-    logs.Log[at + static_cast<std::size_t>(k - 1)] = ToFloat(w[k]);
+    logs.Bits[at + k - 1] = BitsOf(y[k]);
+    logs.Log[at + k - 1] = ToFloat(w[k]);
   }
-  logs.Known[static_cast<std::size_t>(e - 1)] = 1;
+  logs.Known[e - 1] = 1;
   return InformationOfPoints(w, c.Quantiles, ends);
 }
 

@@ -66,28 +66,28 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
   d.CheckMinSeedCount = c.Settings.MinSeedCount;
   d.Experts = experts;
   d.Items = items;
-  d.EmpiricalInfo.assign(static_cast<std::size_t>(experts) + 1, 0.0f);
-  d.SeedCount.assign(static_cast<std::size_t>(experts) + 1, 0);
-  d.MeanInfo.assign(static_cast<std::size_t>(experts) + 1, 0.0f);
+  d.EmpiricalInfo.assign(experts + 1, 0.0f);
+  d.SeedCount.assign(experts + 1, 0);
+  d.MeanInfo.assign(experts + 1, 0.0f);
   for (int e = 1; e <= experts; ++e) {
     if (c.Experts[e] == nullptr) return false;
     d.EmpiricalInfo[e] = EmpiricalRelInfoValue(c, eng, e);
     d.SeedCount[e] = c.Experts[e]->SeedCount;
     d.MeanInfo[e] = MeanInformation(c, eng, e);
   }
-  const std::size_t count = static_cast<std::size_t>(items) * static_cast<std::size_t>(experts);
+  const std::size_t count = items * experts;
   cells.Experts = experts;
   cells.Record.assign(count, nullptr);
   cells.State.assign(count, 0);
   cells.Info.assign(count, 0.0f);
   d.Cells = &cells;
   d.Plan = [&c, &eng](int j) -> const TItemPlan& { return RunPlanOf(c, eng, j); };
-  d.Item.assign(static_cast<std::size_t>(items) + 1, {});
+  d.Item.assign(items + 1, {});
   const TExpertRec& dmRec = *c.Experts[dm];
   std::vector<char> mapped(MaxAssessments + 1, 0);
   for (int j = 1; j <= items; ++j) {
     const TItemRec* item = c.Items[j].get();
-    TSearchData::TItem& it = d.Item[static_cast<std::size_t>(j)];
+    TSearchData::TItem& it = d.Item[j];
     for (int e = 1; e <= experts; ++e) {
       const TAssessRec* a = AssessmentOf(c, e, j);
       // The DM copies a sole expert's record whole, and loses the item where
@@ -106,7 +106,7 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
     const TAssessRec* dmA = AssessmentOf(c, dm, j);
     if (dmA == nullptr) continue;
     if (dmA->Item != item) return false;
-    mapped[static_cast<std::size_t>(slot)] = 1;
+    mapped[slot] = 1;
     it.DmRecord = true;
     it.IsLog = IsLogScale(item->Scale.str());
     it.Read = item->Realization > MissingThreshold;
@@ -119,10 +119,10 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
   // The DM's seed count is counted over its slots: exactly its records of the
   // run's items may count there.
   for (int s = 1; s <= MaxAssessments; ++s) {
-    const TAssessRec* a = dmRec.Assess[static_cast<std::size_t>(s)].get();
+    const TAssessRec* a = dmRec.Assess[s].get();
     if (a == nullptr) continue;
     if (a->Item == nullptr) return false;
-    if (mapped[static_cast<std::size_t>(s)]) {
+    if (mapped[s]) {
       if (a->Item->Id.empty()) return false;
       continue;
     }
@@ -155,7 +155,7 @@ std::vector<float> DistinctAscending(std::vector<float> scores) {
 
 void BuildCandidateLevels(TCase& c, TEngine& eng) {
   std::vector<float> scores;
-  scores.reserve(static_cast<std::size_t>(std::max<int>(c.ExpertCount, 0)));
+  scores.reserve(std::max<int>(c.ExpertCount, 0));
   for (int e = 1; e <= c.ExpertCount; ++e) {
     if (c.Experts[e] == nullptr) continue;
     const float info = EmpiricalRelInfoValue(c, eng, e);

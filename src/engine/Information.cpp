@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "case/Utils.h"
@@ -118,42 +119,54 @@ float MassTerm(float mass, float width) {
   return ToFloat(mass * std::log(Extended(t)));
 }
 
-}  // namespace
+// What an item's range must hold: the least and largest value of the valid
+// assessments (lo, hi; the realisation included), and the quantiles as given
+// and as read.
+struct TValueSpan {
+  bool Empty = true;  // no valid assessment
+  float Lo = 0, Hi = 0;
+  float Least = std::numeric_limits<float>::infinity();
+  float Most = -std::numeric_limits<float>::infinity();
+  float LeastRead = std::numeric_limits<float>::infinity();
+  float MostRead = -std::numeric_limits<float>::infinity();
+};
 
-TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float overshoot,
-                            bool nudgeOn, int n, std::span<const TAssessRec* const> valid) {
-  const bool isLog = IsLogScale(item.Scale.str());
-  const bool infoNew = s.InfoNew;
-  // Under "New" only LOG items need a positive lower end (its logarithm is
-  // taken); a UNI item keeps zero or negative quantiles inside its range.
-  const bool floorLowest = !infoNew || isLog;
-  float lo = item.RangeMin;
-  float hi = item.RangeMax;
-  bool first = true;
-  // What the range must hold: the quantiles as given and as read, and the
-  // realisation.
-  float least = std::numeric_limits<float>::infinity();
-  float most = -least;
-  float leastRead = least;
-  float mostRead = most;
+// Under "New" only LOG items need a positive lower end (its logarithm is
+// taken), so `floorLowest` is off for a UNI item, which keeps zero or
+// negative quantiles inside its range.
+TValueSpan SpanOf(const TItemRec& item, bool floorLowest, bool nudgeOn, int n,
+                  std::span<const TAssessRec* const> valid) {
+  TValueSpan v;
+  v.Lo = item.RangeMin;
+  v.Hi = item.RangeMax;
   for (const TAssessRec* a : valid) {
     const float low = NudgedFirst(*a, n, nudgeOn);
     const float high = NudgedLast(*a, n, nudgeOn);
-    if (first || low < lo) lo = floorLowest ? std::max(kFloor, low) : low;
-    if (first || high > hi) hi = high;
-    first = false;
-    least = std::min({least, low, a->Values[1]});
-    most = std::max({most, high, a->Values[n]});
-    leastRead = std::min(leastRead, low);
-    mostRead = std::max(mostRead, high);
+    if (v.Empty || low < v.Lo) v.Lo = floorLowest ? std::max(kFloor, low) : low;
+    if (v.Empty || high > v.Hi) v.Hi = high;
+    v.Empty = false;
+    v.Least = std::min({v.Least, low, a->Values[1]});
+    v.Most = std::max({v.Most, high, a->Values[n]});
+    v.LeastRead = std::min(v.LeastRead, low);
+    v.MostRead = std::max(v.MostRead, high);
   }
   if (item.HasRealization && item.Realization > MissingThreshold) {
-    lo = std::min(lo, item.Realization);
-    hi = std::max(hi, item.Realization);
-    least = std::min(least, item.Realization);
-    most = std::max(most, item.Realization);
+    v.Lo = std::min(v.Lo, item.Realization);
+    v.Hi = std::max(v.Hi, item.Realization);
+    v.Least = std::min(v.Least, item.Realization);
+    v.Most = std::max(v.Most, item.Realization);
   }
-  const bool logRange = infoNew && isLog;
+  return v;
+}
+
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+// [lo, hi] widened by the overshoot on each side: on the logarithmic scale for
+// a LOG item under "New", where lo and hi become their logarithms. The ends
+// stay finite singles, above zero on the logarithmic scale, or every
+// information of the item would be a NaN.
+std::pair<float, float> Overshot(float& lo, float& hi, float overshoot, bool infoNew,
+                                 bool logRange) {
   if (logRange) {
     // A realisation at or below zero would make the logarithm undefined.
     if (lo < kFloor) lo = kFloor;
@@ -168,27 +181,35 @@ TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float o
     low = ToFloat(std::exp(Extended(low)));
     high = ToFloat(std::exp(Extended(high)));
   }
-  // The overshoot of values near the range of a single can leave it; the
-  // ends then stay at the largest finite single (and, on the logarithmic
-  // scale, above zero), or every information of the item would be a NaN.
-  constexpr float kLargest = std::numeric_limits<float>::max();
   high = std::clamp(high, -kLargest, kLargest);
   low = std::clamp(low, -kLargest, kLargest);
   if (logRange && low <= 0.0f) low = std::numeric_limits<float>::denorm_min();
+  return {low, high};
+}
+
+}  // namespace
+
+TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float overshoot,
+                            bool nudgeOn, int n, std::span<const TAssessRec* const> valid) {
+  const bool isLog = IsLogScale(item.Scale.str());
+  const bool infoNew = s.InfoNew;
+  const TValueSpan v = SpanOf(item, !infoNew || isLog, nudgeOn, n, valid);
+  float lo = v.Lo, hi = v.Hi;
+  auto [low, high] = Overshot(lo, hi, overshoot, infoNew, infoNew && isLog);
   bool realisationCut = false;
   const bool floorCuts =
       FloorCut(item, infoNew, nudgeOn, n, valid, realisationCut) != nullptr || realisationCut;
-  if (!first && overshoot > 0 && !floorCuts) {
+  if (!v.Empty && overshoot > 0 && !floorCuts) {
     // An overshoot below half a unit in the last place vanishes in the
     // rounding (quantiles a few units apart), and a whole lowest quantile is
     // read nudged above the value given: the range then ends just beyond
     // what it holds, so that the outer bins keep a width. (Without overshoot,
     // as the range graphs draw them, the range ends at the values; where the
     // floor leaves a value out, the run is refused.)
-    if (!(low <= least && WorkingFloat(low, isLog) < WorkingFloat(leastRead, isLog)))
-      low = std::clamp(JustBelow(least, leastRead, isLog), -kLargest, kLargest);
-    if (!(high >= most && WorkingFloat(high, isLog) > WorkingFloat(mostRead, isLog)))
-      high = std::clamp(JustAbove(most, mostRead, isLog), -kLargest, kLargest);
+    if (!(low <= v.Least && WorkingFloat(low, isLog) < WorkingFloat(v.LeastRead, isLog)))
+      low = std::clamp(JustBelow(v.Least, v.LeastRead, isLog), -kLargest, kLargest);
+    if (!(high >= v.Most && WorkingFloat(high, isLog) > WorkingFloat(v.MostRead, isLog)))
+      high = std::clamp(JustAbove(v.Most, v.MostRead, isLog), -kLargest, kLargest);
   }
   return {low, high, lo, hi};
 }

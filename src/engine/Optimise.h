@@ -31,4 +31,9 @@ TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng);
 float CandidateCalibration(long double seeds, float power, float info, bool chiSquareNew, int n);
 std::vector<float> DistinctAscending(std::vector<float> scores);
 
+// Whether a DM's seed count, which is counted over its slots, counts exactly
+// its records of the run's items: mapped[slot] marks their slots, and every
+// other record of the DM must be of an item the filter sets aside.
+bool DmCountsOnlyRunItems(const TCase& c, const TExpertRec& dm, const std::vector<char>& mapped);
+
 }  // namespace orvane

@@ -140,23 +140,6 @@ bool TakeItem(const TCase& c, TBase& b, int j, std::vector<char>& mapped) {
   return true;
 }
 
-// The scratch DM's seed count is counted over its slots, where only its
-// records of the run's items may count: every other record of it must be of
-// an item the filter sets aside.
-bool OnlyRunItemsCount(const TCase& c, const TExpertRec& dm, const std::vector<char>& mapped) {
-  for (int slot = 1; slot <= MaxAssessments; ++slot) {
-    const TAssessRec* a = dm.Assess[slot].get();
-    if (a == nullptr) continue;
-    if (a->Item == nullptr) return false;
-    if (mapped[slot]) {
-      if (a->Item->Id.empty()) return false;
-      continue;
-    }
-    if (!(c.ItemFilterOn && a->Item->Filtered)) return false;
-  }
-  return true;
-}
-
 // Expert e's counts, bin counts and scores of the full run.
 void TakeExpert(const TCase& c, const TEngine& eng, TBase& b, int e) {
   const TExpertRec& x = *c.Experts[e];
@@ -184,7 +167,7 @@ bool BuildBase(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) {
   std::vector<char> mapped(MaxAssessments + 1, 0);
   for (int j = 1; j <= b.Items; ++j)
     if (!TakeItem(c, b, j, mapped)) return false;
-  if (!OnlyRunItemsCount(c, *c.Experts[b.Experts + 1], mapped)) return false;
+  if (!DmCountsOnlyRunItems(c, *c.Experts[b.Experts + 1], mapped)) return false;
   for (int e = 1; e <= b.Experts; ++e) TakeExpert(c, eng, b, e);
   return true;
 }

@@ -66,7 +66,7 @@ std::string UnalignedText(long double x, const TNumFormat& format) {
 
 std::string FormatWide(long double x, const TNumFormat& format) {
   std::string text = UnalignedText(x, format);
-  const std::size_t width = static_cast<std::size_t>(std::max<int>(format.FieldWidth, 0));
+  const std::size_t width = std::max<int>(format.FieldWidth, 0);
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
@@ -82,7 +82,7 @@ std::string FormatNumber(double x, const TNumFormat& format) {
 }
 
 std::string FitToWidth(std::string_view text, int n) {
-  const std::size_t width = static_cast<std::size_t>(std::max(n, 0));
+  const std::size_t width = std::max(n, 0);
   std::string fitted(text);
   if (fitted.size() > width) {
     fitted.erase(0, std::min(fitted.find_first_not_of(' '), fitted.size()));

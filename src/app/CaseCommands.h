@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Robustness.h"
-#include "files/CaseWarnings.h"
 #include "app/Main.h"
 #include "case/Prompts.h"
+#include "engine/Robustness.h"
+#include "files/CaseWarnings.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
+#include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
 #include "files/RFiles.h"

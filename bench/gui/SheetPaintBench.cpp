@@ -16,13 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
+#include "case/NumFormat.h"
+#include "case/Utils.h"
 #include "files/RFiles.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "case/NumFormat.h"
 
 namespace orvane::gui {
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
+#include "case/Prompts.h"
 #include "case/RunCodes.h"
 #include "gui/analyses/AnalysisWorker.h"
 #include "reports/OutputChannel.h"
 #include "reports/ResultTable.h"
 #include "run/RunDlg.h"
-#include "case/NumFormat.h"
-#include "case/Prompts.h"
 
 class QLabel;
 class QProgressBar;

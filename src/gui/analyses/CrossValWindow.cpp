@@ -11,12 +11,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "batch/BatchAnalyses.h"
 #include "case/CLocale.h"
 #include "gui/graphics/PlotCanvas.h"
 #include "gui/shell/QtPrompts.h"
 #include "reports/AnalysisReports.h"
 #include "reports/PlotData.h"
-#include "batch/BatchAnalyses.h"
 
 namespace orvane::gui {
 

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "case/Globals.h"
-#include "reports/PlotData.h"
 #include "case/Prompts.h"
+#include "reports/PlotData.h"
 
 class QComboBox;
 class QLabel;

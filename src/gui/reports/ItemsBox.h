@@ -6,8 +6,8 @@
 
 #include <QDialog>
 
-#include "reports/ItemsBox.h"
 #include "case/Prompts.h"
+#include "reports/ItemsBox.h"
 
 class QCheckBox;
 class QListWidget;

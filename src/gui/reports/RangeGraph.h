@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/Prompts.h"
 #include "engine/RunCalc.h"
 #include "reports/RangeGraph.h"
-#include "case/Prompts.h"
 
 class QLabel;
 class QMdiArea;

@@ -1,4 +1,3 @@
-#include "files/WeightsFile.h"
 #include "gui/run/RunDlg.h"
 
 #include <QButtonGroup>
@@ -21,6 +20,7 @@
 #include <QVBoxLayout>
 #include <new>
 
+#include "files/WeightsFile.h"
 #include "gui/run/RunWork.h"
 #include "gui/shell/QtPrompts.h"
 

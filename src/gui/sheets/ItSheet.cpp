@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include "app/CaseCommands.h"
 #include "case/Utils.h"
 #include "distributions/DistributionChoice.h"
-#include "app/CaseCommands.h"
 #include "gui/sheets/GridSource.h"
 #include "gui/shell/Main.h"
 #include "gui/shell/QtPrompts.h"

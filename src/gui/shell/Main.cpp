@@ -15,8 +15,8 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
+#include "case/Utils.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
 #include "gui/distributions/DistribForm.h"

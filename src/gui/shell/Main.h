@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/Main.h"
+#include "case/Prompts.h"
 #include "reports/ItemsBox.h"
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
-#include "app/Main.h"
-#include "case/Prompts.h"
 
 class QAction;
 class QMdiArea;

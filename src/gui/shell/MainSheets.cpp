@@ -8,8 +8,8 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 
-#include "case/Utils.h"
 #include "app/CaseCommands.h"
+#include "case/Utils.h"
 #include "files/RFiles.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"

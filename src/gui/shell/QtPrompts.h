@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "reports/OutputChannel.h"
 #include "case/Prompts.h"
+#include "reports/OutputChannel.h"
 
 class QWidget;
 

@@ -13,9 +13,9 @@
 #include <QTextBlock>
 #include <memory>
 
-#include "files/WeightsFile.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
+#include "files/WeightsFile.h"
 #include "gui/reports/RangeGraph.h"
 #include "gui/run/RunDlg.h"
 #include "gui/shell/Main.h"

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "files/WeightsFile.h"
 #include "distributions/ExcDistr.h"
+#include "files/WeightsFile.h"
 #include "gui/distributions/DistribForm.h"
 #include "gui/run/RunDlg.h"
 #include "support/CliRunner.h"

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/About.h"
 #include "gui/shell/About.h"
 #include "gui/shell/Main.h"
-#include "app/About.h"
 
 namespace orvane::gui {
 namespace {

@@ -5,10 +5,10 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "case/Prompts.h"
 #include "gui/sheets/ExpSheet.h"
 #include "gui/sheets/ItSheet.h"
 #include "gui/shell/Main.h"
-#include "case/Prompts.h"
 #include "tour/Tour.h"
 
 namespace {

@@ -25,12 +25,26 @@ inline int WorkerCount(int requested, std::size_t jobs) {
       std::min<std::size_t>(std::max(asked, 1u), std::max<std::size_t>(jobs, 1)));
 }
 
+// Worker w's part: the next job not yet taken, until none is left or `stop`
+// is set, each followed by finished(i).
+template <class Job, class Finished>
+void TakeJobs(std::size_t count, int w, std::atomic<std::size_t>& next, std::atomic<bool>& stop,
+              const Job& job, const Finished& finished) {
+  for (;;) {
+    if (stop.load(std::memory_order_relaxed)) return;
+    const std::size_t i = next.fetch_add(1);
+    if (i >= count) return;
+    job(i, w);
+    finished(i);
+  }
+}
+
 // Runs job(i, worker) for i = 0 .. count - 1 on `workers` threads (worker 0 ..
 // workers - 1, for scratch space of its own); a job must not throw. Once
-// `stop` is set (by a job or by `wait`) no job starts. The calling thread waits, asking wait(done)
-// as jobs finish and at least every 50 ms (done[i] != 0: job i has finished);
-// false sets `stop`. The progress goes out without the lock held, so that a
-// slow listener never holds up the workers.
+// `stop` is set (by a job or by `wait`) no job starts. The calling thread
+// waits, asking wait(done) as jobs finish and at least every 50 ms (done[i]
+// != 0: job i has finished); false sets `stop`. The progress goes out
+// without the lock held, so that a slow listener never holds up the workers.
 template <class Job, class Wait>
 void ParallelFor(std::size_t count, int workers, std::atomic<bool>& stop, const Job& job,
                  const Wait& wait) {
@@ -39,23 +53,17 @@ void ParallelFor(std::size_t count, int workers, std::atomic<bool>& stop, const 
   std::condition_variable cv;
   std::vector<char> done(count, 0);
   std::size_t finished = 0;
+  auto mark = [&](std::size_t i) {
+    {
+      std::lock_guard lock(m);
+      done[i] = 1;
+      ++finished;
+    }
+    cv.notify_all();
+  };
   std::vector<std::jthread> pool;
-  for (int w = 0; w < workers; ++w) {
-    pool.emplace_back([&, w] {
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) break;
-        const std::size_t i = next.fetch_add(1);
-        if (i >= count) break;
-        job(i, w);
-        {
-          std::lock_guard lock(m);
-          done[i] = 1;
-          ++finished;
-        }
-        cv.notify_all();
-      }
-    });
-  }
+  for (int w = 0; w < workers; ++w)
+    pool.emplace_back([&, w] { TakeJobs(count, w, next, stop, job, mark); });
   std::vector<char> seen;
   for (;;) {
     {
@@ -73,15 +81,20 @@ void ParallelFor(std::size_t count, int workers, std::atomic<bool>& stop, const 
   }
 }
 
-// The same without a listener on the calling thread (the jobs report their
-// own progress); one worker runs the jobs on the calling thread.
+// The same without a listener (the jobs report their own progress): the
+// calling thread joins the workers, and runs the jobs itself when there is
+// one worker.
 template <class Job>
 void ParallelFor(std::size_t count, int workers, std::atomic<bool>& stop, const Job& job) {
+  std::atomic<std::size_t> next{0};
+  auto nothing = [](std::size_t) {};
   if (workers <= 1) {
-    for (std::size_t i = 0; i < count && !stop.load(std::memory_order_relaxed); ++i) job(i, 0);
+    TakeJobs(count, 0, next, stop, job, nothing);
     return;
   }
-  ParallelFor(count, workers, stop, job, [](const std::vector<char>&) { return true; });
+  std::vector<std::jthread> pool;
+  for (int w = 0; w < workers; ++w)
+    pool.emplace_back([&, w] { TakeJobs(count, w, next, stop, job, nothing); });
 }
 
 }  // namespace orvane

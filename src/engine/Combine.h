@@ -14,10 +14,6 @@ namespace orvane {
 
 struct TEngine;
 
-// Points and intervals of one item's combination: at most 25 quantiles of 1000
-// experts plus the two intrinsic ends.
-inline constexpr int MaxCombinePoints = MaxQuantiles * MaxExperts + 2;
-
 // The interval table of one item's combination: interval t (1 .. Count) runs
 // from Low[t] to High[t] on the working scale with density Density[t].
 struct TIntervalTable {

@@ -169,7 +169,9 @@ float Median(std::vector<float> v) {
   return ToFloat((Extended(v[mid - 1]) + v[mid]) / 2);
 }
 
-void Total(TLeaveOut& l) {
+}  // namespace
+
+void TotalLeaveOut(TLeaveOut& l) {
   using TField = float TRobustRec::*;
   struct TColumn {
     TField Field;
@@ -203,8 +205,6 @@ void Total(TLeaveOut& l) {
       cal.empty() ? std::nanf("") : *std::min_element(cal.begin(), cal.end());
   l.Totals.MedianCalibration = cal.empty() ? std::nanf("") : Median(cal);
 }
-
-}  // namespace
 
 std::string LeftOutText(const TLeaveOut& l, const TLeaveOutRow& row) {
   std::string text;
@@ -296,7 +296,7 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
   result.Rows.resize(sets.size());
   if (TLeaveOut stopped = RunSets(c, eng, o, sets, slots, result); stopped.Code != RunOk)
     return stopped;
-  Total(result);
+  TotalLeaveOut(result);
   return result;
 }
 

@@ -8,11 +8,8 @@
 //   orvane_bench --benchmark_filter=Command
 // The time is the child's wall time, start and exit included.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -32,28 +29,8 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TChildRun {
-  bool Ok = false;
-  double Seconds = 0;
-  double PeakMB = 0;
-};
-
-// Runs `work` in a child process; its exit status says whether it succeeded.
-TChildRun RunInChild(const std::function<bool()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(work() ? 0 : 1);
-  TChildRun run;
-  int status = 1;
-  rusage usage{};
-  if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
-  }
-  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return run;
-}
+using bench::RunInChild;
+using bench::TChildRun;
 
 // The study's case files with `experts` of its experts, and the two CSV
 // tables export-csv makes of them, written once into a temporary folder (by a

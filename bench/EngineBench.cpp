@@ -63,12 +63,6 @@ void CombineOnce(benchmark::State& state, const TStudyShape& shape, bool literal
   state.counters["peak_RSS_MB"] = bench::PeakResidentMB();
 }
 
-TStudyShape Distinct() {
-  TStudyShape s = bench::FullStudy();
-  s.distinctCalibrations = true;
-  return s;
-}
-
 TStudyShape Scaled(int experts, int items) {
   return {experts, items, items / 2, {0.05f, 0.5f, 0.95f}};
 }
@@ -78,7 +72,9 @@ void BM_RunTypicalLiteral(benchmark::State& s) {
   RunStudy(s, bench::TypicalStudy(), WeightGlobal, true);
 }
 void BM_RunFull(benchmark::State& s) { RunStudy(s, bench::FullStudy(), WeightGlobal, false); }
-void BM_RunFullDistinct(benchmark::State& s) { RunStudy(s, Distinct(), WeightGlobal, false); }
+void BM_RunFullDistinct(benchmark::State& s) {
+  RunStudy(s, bench::HardStudy(), WeightGlobal, false);
+}
 void BM_RunFullItemWeights(benchmark::State& s) {
   RunStudy(s, bench::FullStudy(), WeightItem, false);
 }

@@ -1,8 +1,11 @@
 #include "Studies.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -13,6 +16,11 @@ namespace orvane::bench {
 
 TStudyShape TypicalStudy() { return {50, 200, 100, {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}}; }
 TStudyShape FullStudy() { return {1000, 1000, 500, {0.05f, 0.5f, 0.95f}}; }
+TStudyShape HardStudy() {
+  TStudyShape s = FullStudy();
+  s.distinctCalibrations = true;
+  return s;
+}
 
 std::unique_ptr<TCase> MakeStudy(const TStudyShape& shape) {
   std::mt19937 rng(shape.seed);
@@ -87,6 +95,43 @@ double PeakResidentMB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+TChildRun RunInChild(const std::function<bool()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  TChildRun run = RunTimedInChild([&work]() -> std::optional<double> {
+    if (!work()) return std::nullopt;
+    return 0.0;
+  });
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+TChildRun RunTimedInChild(const std::function<std::optional<double>()>& work) {
+  TChildRun run;
+  int channel[2];
+  if (::pipe(channel) != 0) return run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const std::optional<double> seconds = work();
+    const double sent = seconds.value_or(0.0);
+    const bool told = ::write(channel[1], &sent, sizeof sent) == static_cast<ssize_t>(sizeof sent);
+    ::_exit(seconds && told ? 0 : 1);
+  }
+  ::close(channel[1]);
+  double seconds = 0;
+  const bool heard = child > 0 && ::read(channel[0], &seconds, sizeof seconds) ==
+                                      static_cast<ssize_t>(sizeof seconds);
+  ::close(channel[0]);
+  int status = 1;
+  rusage usage{};
+  if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
+    run.Ok = heard && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
+  }
+  run.Seconds = seconds;
+  return run;
 }
 
 }  // namespace orvane::bench

@@ -345,6 +345,17 @@ float InformationOfValues(const float* values, const TQuantileSet& q, const TInf
   return InformationOfPoints(w, q, ends);
 }
 
+float InformationBound(const TQuantileSet& q, const TInformationEnds& ends) {
+  // Each rounded step is monotone: a narrower bin or wider ends never give
+  // less.
+  float info = ends.First;
+  for (const long double upper : {ends.Upper, ends.UpperAsGiven})
+    for (const long double lower : {ends.Lower, ends.LowerAsGiven})
+      info = std::max(info, FirstTerm(upper, lower, ends.Unit));
+  for (int k = 1; k <= q.Count + 1; ++k) info = Add(info, MassTerm(q.Mass[k], kFloor));
+  return std::max(info, 0.0f);
+}
+
 float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   TAssessRec* a = AssessmentOf(c, e, j);
   if (a == nullptr || !a->Valid || a->Item == nullptr) return 0.0f;

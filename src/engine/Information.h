@@ -39,6 +39,9 @@ float InformationOfValues(const float* values, const TQuantileSet& q, const TInf
 // The same from points working[1..n] already on the working scale.
 float InformationOfWorking(const float* working, const TQuantileSet& q,
                            const TInformationEnds& ends);
+// The largest information any points of an item with these ends can have,
+// as the two above compute it: every width at the floor, the widest ends.
+float InformationBound(const TQuantileSet& q, const TInformationEnds& ends);
 
 void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot);
 void ComputeAllIntrinsicRanges(TCase& c, const TEngine& eng);

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "case/Utils.h"
 #include "engine/Calibration.h"
@@ -438,80 +441,33 @@ class TItemMixture {
   long double total_ = 0;
 };
 
-// The DM's quantiles of the items read by its score at every level of a
-// stretch: values[(level * read + r) * n + k - 1].
-class TLevelValues {
+// The DM of one read item at one level as its score reads it: whether its
+// record is valid, and then the bin of the realisation and its information.
+struct TCell {
+  bool Valid = false;
+  int Bin = 0;
+  float Info = 0.0f;
+};
+
+// An item's DM level by level as the search finds it. The members leave the
+// mixture in the order of their calibrations (equal ones in expert order),
+// and at each level whose DM is mixed the quantiles move on from where they
+// were, so a DM depends on the whole walk up to its level: a level wanted is
+// reached by walking every level before it, placing the quantiles wherever
+// a member with weight left, but only the levels wanted are scored.
+class TItemWalk {
  public:
-  TLevelValues(const TSearchData& d, const TWeights& w, const std::vector<TLevel>& levels)
-      : d_(d), w_(w), levels_(levels) {
-    for (int j = 1; j <= d.Items; ++j)
-      if (d.Item[j].Read) read_.push_back(j);
-    values_.assign(levels.size() * read_.size() * d.Quantiles->Count, 0.0f);
-    valid_.assign(levels.size() * read_.size(), 0);
-    info_.assign(levels.size() * read_.size(), 0.0f);
-    // The experts in the order in which they leave: by calibration, equal
-    // ones in expert order.
-    for (int e = 1; e <= d.Experts; ++e) leaving_.push_back(e);
-    std::sort(leaving_.begin(), leaving_.end(), [&w](int x, int y) {
-      const float cx = w.Cal()[x];
-      const float cy = w.Cal()[y];
-      return cx < cy || (!(cy < cx) && x < y);
-    });
+  // `leaving`: the experts in the order in which they leave.
+  TItemWalk(const TSearchData& d, const TWeights& w, const std::vector<TLevel>& levels,
+            const std::vector<int>& leaving)
+      : d_(d), w_(w), levels_(levels), leaving_(leaving) {
     memberOf_.assign(d.Experts + 1, -1);
   }
 
-  const std::vector<int>& Read() const { return read_; }
-  const float* At(std::size_t level, std::size_t r) const {
-    return &values_[(level * read_.size() + r) * d_.Quantiles->Count];
-  }
-  // Whether the DM's record of read item r is valid at the level, and its
-  // information there (0 when not valid).
-  bool Valid(std::size_t level, std::size_t r) const { return valid_[level * read_.size() + r]; }
-  float Info(std::size_t level, std::size_t r) const { return info_[level * read_.size() + r]; }
-
-  // Fills the values of read item r for every level. The last level whose DM
-  // was mixed (or copied from a sole expert), and whether a member with weight
-  // has left the mixture since: a level where none has (or with the same sole
-  // expert) has the same DM, taken over.
-  void Fill(std::size_t r) {
-    const int j = read_[r];
-    const TItemPlan& plan = d_.Plan(j);
-    OrderMembers(j, plan);
-    const bool incremental = mixture_.Build(plan, *d_.Quantiles, weight_);
-    std::size_t gone = 0;
-    const std::size_t none = levels_.size();
-    std::size_t lastMixed = none, lastSole = none;
-    bool moved = false;
-    for (std::size_t i = 0; i < levels_.size(); ++i) {
-      const TLevel& level = levels_[i];
-      if (LeaveBelow(plan, level.Alpha, incremental, gone)) moved = true;
-      if (level.Code != RunOk) continue;
-      const std::size_t cell = i * read_.size() + r;
-      if (level.Sole != 0) {
-        if (lastSole != none && levels_[lastSole].Sole == level.Sole) {
-          TakeOver(lastSole * read_.size() + r, cell);
-        } else {
-          lastSole = i;
-          CopySole(j, level.Sole, cell);
-        }
-        continue;
-      }
-      if (incremental && !moved && lastMixed != none) {
-        TakeOver(lastMixed * read_.size() + r, cell);
-        continue;
-      }
-      if (incremental) {
-        lastMixed = i;
-        moved = false;
-      }
-      Mix(j, plan, level.Alpha, incremental, cell);
-    }
-  }
-
- private:
-  // The members' weights of item j, and the order in which they leave: that
-  // of their calibrations.
-  void OrderMembers(int j, const TItemPlan& plan) {
+  // The members' weights of item j, in plan order, and the order in which
+  // they leave (member indices), for the walks through the plan.
+  void Order(int j, const TItemPlan& plan) {
+    plan_ = &plan;
     const std::size_t members = plan.Members.size();
     weight_.assign(members, 0.0L);
     for (std::size_t m = 0; m < members; ++m) {
@@ -527,12 +483,68 @@ class TLevelValues {
     }
   }
 
+  // cells[i] for the levels i that `want` marks (the others stay as they
+  // are), informations too when `withInfo`; the plan is the last ordered.
+  void Cells(int j, const std::vector<char>& want, bool withInfo, std::vector<TCell>& cells) {
+    const TItemPlan& plan = *plan_;
+    const std::size_t none = levels_.size();
+    std::size_t last = none;  // the last mixed level wanted
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const TLevel& level = levels_[i];
+      if (!want[i] || level.Code != RunOk) continue;
+      if (level.Sole != 0) {
+        cells[i] = SoleCell(j, level.Sole, withInfo);
+      } else {
+        last = i;
+      }
+    }
+    if (last == none) return;
+    const bool incremental = mixture_.Build(plan, *d_.Quantiles, weight_);
+    std::size_t gone = 0;
+    // Whether a level was mixed, and whether a member with weight left since:
+    // a level where none has has the same DM.
+    bool mixed = false, moved = false;
+    float y[MaxQuantiles + 2];
+    for (std::size_t i = 0; i <= last; ++i) {
+      const TLevel& level = levels_[i];
+      if (LeaveBelow(level.Alpha, incremental, gone)) moved = true;
+      if (level.Code != RunOk || level.Sole != 0) continue;
+      if (incremental && !moved && mixed) {
+        if (want[i]) cells[i] = MixedCell(j, y, withInfo);
+        continue;
+      }
+      if (incremental) {
+        mixed = true;
+        moved = false;
+        mixture_.Quantiles(y);
+      } else if (want[i]) {
+        w_.Normalised(j, plan, level.Alpha, exact_);
+        SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
+      }
+      if (want[i]) cells[i] = MixedCell(j, y, withInfo);
+    }
+  }
+
+  // The cell of a level whose DM copies the sole expert's record of item j.
+  TCell SoleCell(int j, int sole, bool withInfo) const {
+    const TSearchData::TItem& item = d_.Item[j];
+    const int n = d_.Quantiles->Count;
+    const float* v = d_.RecordOf(j, sole)->Values.data();
+    TCell cell;
+    cell.Valid = DecisionMakerValuesValid(v, n, item.IsLog);
+    if (!cell.Valid) return cell;
+    cell.Bin = BinOf(item.Realization, v, n, d_.NudgeOn);
+    if (withInfo) cell.Info = InformationOfValues(v, *d_.Quantiles, item.Ends, d_.NudgeOn);
+    return cell;
+  }
+
+ private:
   // The members whose calibration is below alpha leave the mixture (`gone` of
   // them have left before); true when one with weight left, since a member
   // without weight leaves the mixture as it was.
-  bool LeaveBelow(const TItemPlan& plan, float alpha, bool incremental, std::size_t& gone) {
+  bool LeaveBelow(float alpha, bool incremental, std::size_t& gone) {
     bool moved = false;
-    while (gone < plan.Members.size() && w_.Cal()[plan.Members[order_[gone]]] < alpha) {
+    while (gone < order_.size() && w_.Cal()[plan_->Members[order_[gone]]] < alpha) {
       const long double leaving = weight_[order_[gone]];
       if (incremental) mixture_.Remove(order_[gone], leaving);
       if (leaving > 0) moved = true;
@@ -541,100 +553,458 @@ class TLevelValues {
     return moved;
   }
 
-  // The values, validity and information of cell `from` for cell `cell`.
-  void TakeOver(std::size_t from, std::size_t cell) {
-    const int n = d_.Quantiles->Count;
-    std::copy(&values_[from * n], &values_[from * n] + n, &values_[cell * n]);
-    valid_[cell] = valid_[from];
-    info_[cell] = info_[from];
-  }
-
-  // The DM of a level that copies the sole expert's record of item j.
-  void CopySole(int j, int sole, std::size_t cell) {
+  // The cell of a mixed DM from its quantiles y[1..n] on the working scale.
+  TCell MixedCell(int j, const float* y, bool withInfo) const {
     const TSearchData::TItem& item = d_.Item[j];
     const int n = d_.Quantiles->Count;
-    const TAssessRec* a = d_.RecordOf(j, sole);
-    float* out = &values_[cell * n];
-    for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[k];
-    valid_[cell] = DecisionMakerValuesValid(a->Values.data(), n, item.IsLog) ? 1 : 0;
-    if (valid_[cell])
-      info_[cell] = InformationOfValues(a->Values.data(), *d_.Quantiles, item.Ends, d_.NudgeOn);
-  }
-
-  // The DM of item j at level alpha: from the kept mixture, or swept anew.
-  void Mix(int j, const TItemPlan& plan, float alpha, bool incremental, std::size_t cell) {
-    const TSearchData::TItem& item = d_.Item[j];
-    const int n = d_.Quantiles->Count;
-    float y[MaxQuantiles + 2];
-    if (incremental) {
-      mixture_.Quantiles(y);
-    } else {
-      w_.Normalised(j, plan, alpha, exact_);
-      SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
-    }
-    std::copy(y, y + n + 1, working_);
-    ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn, item.Low, item.High);
-    std::copy(y + 1, y + n + 1, &values_[cell * n]);
-    valid_[cell] = DecisionMakerValuesValid(y, n, item.IsLog) ? 1 : 0;
+    float v[MaxQuantiles + 2];
+    std::copy(y, y + n + 1, v);
+    ValuesOnItemScale(v, n, item.IsLog, d_.NudgeOn, item.Low, item.High);
+    TCell cell;
+    cell.Valid = DecisionMakerValuesValid(v, n, item.IsLog);
+    if (!cell.Valid) return cell;
+    cell.Bin = BinOf(item.Realization, v, n, d_.NudgeOn);
     // On the LOG scale the information is taken from the quantiles before
     // they go back to the item's scale (the logarithm of their exponential).
-    if (valid_[cell])
-      info_[cell] = item.IsLog ? InformationOfWorking(working_, *d_.Quantiles, item.Ends)
-                               : InformationOfValues(y, *d_.Quantiles, item.Ends, d_.NudgeOn);
+    if (withInfo)
+      cell.Info = item.IsLog ? InformationOfWorking(y, *d_.Quantiles, item.Ends)
+                             : InformationOfValues(v, *d_.Quantiles, item.Ends, d_.NudgeOn);
+    return cell;
   }
 
   const TSearchData& d_;
   const TWeights& w_;
   const std::vector<TLevel>& levels_;
-  std::vector<int> read_;
-  std::vector<float> values_;
-  std::vector<char> valid_;
-  std::vector<float> info_;
-  float working_[MaxQuantiles + 2] = {};
   TItemMixture mixture_;
+  const TItemPlan* plan_ = nullptr;
   std::vector<long double> weight_;
   std::vector<int> order_;
-  std::vector<int> leaving_;   // experts
+  const std::vector<int>& leaving_;
   std::vector<int> memberOf_;  // [1..E] the member index of an expert, -1: none
   std::vector<float> exact_;
   std::vector<long double> change_;
 };
 
-// The DM's score at a level from its quantiles on the items its score reads,
-// as UpdateMinSeedCount, CalibrationScore and MeanSeedInformation give it.
+// Whether a whole number lies in [from, to].
+bool WholeWithin(long double from, long double to) { return std::floor(to) >= from; }
+
+}  // namespace
+
+void TakeShares(const TItemPlan& plan, const TQuantileSet& qs, float realization, bool isLog,
+                TItemShares& out) {
+  const int n = qs.Count;
+  const std::size_t members = plan.Members.size();
+  const long double r = WorkingPoint(realization, isLog);
+  out.Share.assign(members, 0.0L);
+  out.Density.assign(members, 0.0L);
+  int most = 0;
+  for (const int x : plan.Members) most = std::max(most, x);
+  out.MemberOf.assign(most + 1, -1);
+  for (std::size_t m = 0; m < members; ++m) out.MemberOf[plan.Members[m]] = static_cast<int>(m);
+  for (std::size_t m = 0; m < members; ++m) {
+    const int first = plan.BinsFirst[m];
+    const float* y = &plan.Points[m * (n + 2)];
+    long double below = 0, largest = 0;
+    bool spans = plan.BinsFirst[m + 1] - first == n + 1;
+    for (int k = 1; spans && k <= n + 1; ++k) {
+      const std::size_t b = first + k - 1;
+      const float from = plan.Low[plan.BinStart[b]];
+      const float to = plan.High[plan.BinEnd[b]];
+      const long double width = Extended(to) - from;
+      spans = from == y[k - 1] && to == y[k] && width > 0;
+      const long double density = qs.Mass[k] / width;
+      largest = std::max(largest, density);
+      if (r >= to) {
+        below += qs.Mass[k];
+      } else if (r > from) {
+        below += density * (r - from);
+      }
+    }
+    out.Share[m] = below;
+    out.Density[m] = spans ? largest : std::numeric_limits<long double>::quiet_NaN();
+  }
+}
+
+namespace {
+
+// The bins of the realisation of an item at its mixed levels without placing
+// the quantiles: with F the share of the remaining members' mass below the
+// realisation, the realisation lies in bin 1 + #{k : F > level k}. That is
+// the bin the search finds wherever F is further from every level than the
+// placed quantiles can be off (rounding, and the cancellation in the sums
+// as members leave) plus the largest density of a member times what the
+// bin's comparison can move them (Movement); a level nearer than that is
+// left to the walk. And every mixed DM of the item is a valid record when
+// its quantiles lie further apart than those can move: at least the
+// smallest difference of levels over the largest density. An item these
+// bounds do not cover (a member without width or full bins, a bin without
+// mass, the range at the missing marker) is walked at every level.
+class TItemBins {
+ public:
+  TItemBins(const TSearchData& d, const TWeights& w, const std::vector<TLevel>& levels,
+            const std::vector<int>& leaving)
+      : d_(d), w_(w), levels_(levels), leaving_(leaving) {
+    // Under global weights an expert's weight is the same on every item.
+    if (d.Method != WeightItem) {
+      score_.assign(d.Experts + 1, 0.0f);
+      for (int e = 1; e <= d.Experts; ++e) score_[e] = w.Score(e);
+    }
+  }
+
+  // How far, on the working scale, the comparison of the realisation r with a
+  // quantile of an item of this size can move the quantile: single precision
+  // and the tolerance (well below 2e-7 of the size), on the LOG scale the
+  // exponential's rounding, and the nudge (1e-5 of the value) where a whole
+  // number lies that near the realisation, on either scale.
+  static long double Movement(const TSearchData::TItem& item, long double r, long double size) {
+    const long double nudge = 1.2e-5L * size;
+    long double move = 2e-7L * size;
+    if (!item.IsLog) {
+      if (WholeWithin(r - move - nudge, r + move + nudge)) move += nudge;
+      return move;
+    }
+    move += 2e-7L;
+    const long double reach = move + nudge + 1.2e-5L;
+    const bool wholeLog = WholeWithin(r - reach, r + reach);
+    const bool wholeValue = WholeWithin(std::exp(r - reach), std::exp(r + reach));
+    if (wholeLog) move += nudge;
+    if (wholeValue) move += 1.2e-5L;
+    return move;
+  }
+
+  // The cells of the mixed levels of item j whose bin is certain, from the
+  // shares of `plan`, a plan of this run or of one with the expert `without`
+  // more; `unsure` marks the others. False when the item is not covered.
+  bool Bins(int j, const TItemPlan& plan, const TItemShares& shares, int without,
+            std::vector<TCell>& cells, std::vector<char>& unsure) {
+    const TQuantileSet& qs = *d_.Quantiles;
+    const int n = qs.Count;
+    const TSearchData::TItem& item = d_.Item[j];
+    for (int k = 1; k <= n + 1; ++k)
+      if (!(qs.Mass[k] >= 1e-6f)) return false;
+    const float low = plan.Low[1];
+    const float high = plan.High[plan.Count];
+    if (!item.IsLog && low <= MissingThreshold + 0.2f && high >= MissingThreshold - 0.2f)
+      return false;
+    long double density = 0;
+    if (!Suffixes(j, shares, without, density)) return false;
+    if (!(density > 0) || !Finite(density)) return false;
+    const long double r = WorkingPoint(item.Realization, item.IsLog);
+    const long double range = Extended(high) - low;
+    const long double size =
+        1 + std::max({std::fabs(Extended(low)), std::fabs(Extended(high)), std::fabs(r)});
+    long double step = 1;
+    for (int k = 2; k <= n; ++k) step = std::min(step, Extended(qs.Levels[k]) - qs.Levels[k - 1]);
+    if (!(step / density >= 1e-4L * size)) return false;
+    const long double move = density * Movement(item, r, size);
+    const long double sums = 1e-12L * (1 + range * density);
+    const long double total = below_.empty() ? 0.0L : below_[0].Weight;
+    std::size_t gone = 0;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const TLevel& level = levels_[i];
+      while (gone < below_.size() && below_[gone].Cal < level.Alpha) ++gone;
+      if (level.Code != RunOk || level.Sole != 0) continue;
+      const long double remaining = gone < below_.size() ? below_[gone].Weight : 0.0L;
+      if (!(remaining > 1e-6L * total)) {
+        unsure[i] = 1;
+        continue;
+      }
+      const long double f = below_[gone].Below / remaining;
+      const long double margin = move + sums * total / remaining;
+      int bin = 1;
+      bool sure = true;
+      for (int k = 1; k <= n && sure; ++k) {
+        const long double at = qs.Levels[k];
+        if (f > at + margin) {
+          ++bin;
+        } else if (!(f < at - margin)) {
+          sure = false;
+        }
+      }
+      if (!sure) {
+        unsure[i] = 1;
+        continue;
+      }
+      cells[i].Valid = true;
+      cells[i].Bin = bin;
+    }
+    return true;
+  }
+
+ private:
+  // A member with weight, in leaving order: its calibration, and the
+  // weighted shares and the weights of it and the members after it.
+  struct TBelow {
+    float Cal = 0;
+    long double Below = 0, Weight = 0;
+  };
+
+  // below_ for item j, and the largest density of a member with weight;
+  // false when such a member's bins are not covered.
+  bool Suffixes(int j, const TItemShares& shares, int without, long double& density) {
+    below_.clear();
+    long double below = 0, weight = 0;
+    for (std::size_t g = leaving_.size(); g-- > 0;) {
+      const int e = leaving_[g];
+      const float w = score_.empty() ? w_.ItemWeight(j, e) : score_[e];
+      if (!(w > 0)) continue;
+      const std::size_t x = without != 0 && e >= without ? e + 1 : e;
+      const int m = x < shares.MemberOf.size() ? shares.MemberOf[x] : -1;
+      if (m < 0) continue;
+      if (std::isnan(shares.Density[m])) return false;
+      density = std::max(density, shares.Density[m]);
+      below += Extended(w) * shares.Share[m];
+      weight += w;
+      below_.push_back({w_.Cal()[e], below, weight});
+    }
+    std::reverse(below_.begin(), below_.end());
+    return true;
+  }
+
+  const TSearchData& d_;
+  const TWeights& w_;
+  const std::vector<TLevel>& levels_;
+  const std::vector<int>& leaving_;
+  std::vector<float> score_;  // [1..E] under global weights
+  std::vector<TBelow> below_;
+};
+
+// The DM's score at a level, as UpdateMinSeedCount, CalibrationScore and
+// MeanSeedInformation give it; not Scored where the search reads the best
+// level only and the level cannot be it.
 struct TDmScore {
   float Score = 0.0f;
   Int32 MinSeedCount = 0;
+  bool Scored = true;
 };
 
-TDmScore ScoreLevel(const TSearchData& d, const TLevelValues& values, std::size_t level,
-                    Int32 expertsMinSeedCount) {
-  const int n = d.Quantiles->Count;
-  const std::vector<int>& read = values.Read();
-  // The DM's own seed count: its valid assessments of seed items.
-  int seeds = 0;
-  for (std::size_t r = 0; r < read.size(); ++r)
-    if (values.Valid(level, r) && d.Item[read[r]].Seed) ++seeds;
-  TDmScore out;
-  out.MinSeedCount = std::min<Int32>(expertsMinSeedCount, seeds);
-  TBinCounts counts{};
-  float information = 0.0f;
-  for (std::size_t r = 0; r < read.size(); ++r) {
-    if (!values.Valid(level, r)) continue;
-    const TSearchData::TItem& item = d.Item[read[r]];
-    float v[MaxQuantiles + 2];
-    std::copy(values.At(level, r), values.At(level, r) + n, v + 1);
-    ++counts[BinOf(item.Realization, v, n, d.NudgeOn)];
-    information = Add(information, values.Info(level, r));
+// The DM's scores at the levels of a stretch from the cells of the items
+// its score reads. A level's calibration needs only the bins and the valid
+// records; where it comes out 0 the level scores 0 whatever its mean
+// information (which is finite and not negative), so the informations are
+// taken only at the levels of a calibration above 0, and only up to the
+// level where the stretch ends (the minimum seed count changes after it).
+// First the bins of every item (from the distribution function where that
+// is certain, else from the walk), then the informations of those levels,
+// item by item in order as the score sums them. Where only the best level
+// counts, a level whose calibration times the largest information an item
+// can have stays below a score known (a level's that copies a sole expert,
+// cheap to score, or the best of the stretches before) is not scored.
+class TStretchScores {
+ public:
+  TStretchScores(const TSearchData& d, const TWeights& w, const std::vector<TLevel>& levels,
+                 Int32 expertsMinSeedCount, Int32 minSeedCount)
+      : d_(d),
+        levels_(levels),
+        expertsMin_(expertsMinSeedCount),
+        minSeedCount_(minSeedCount),
+        leaving_(Leaving(d, w)),
+        walk_(d, w, levels, leaving_),
+        bins_(d, w, levels, leaving_) {
+    for (int j = 1; j <= d.Items; ++j)
+      if (d.Item[j].Read) read_.push_back(j);
+    const std::size_t count = levels.size();
+    counts_.assign(count, TBinCounts{});
+    seeds_.assign(count, 0);
+    info_.assign(count, 0.0f);
+    calibration_.assign(count, 0.0f);
+    pruned_.assign(count, 0);
   }
-  const float info = EmpiricalInfoOfCounts(counts, seeds, *d.Quantiles);
-  const long double n2 = d.UseMinSeedCount ? out.MinSeedCount : seeds;
-  const float calibration =
-      CalibrationTail(d.ChiSquareNew, n, CalibrationStatistic(d.Power, n2, info));
-  const float meanInfo = seeds != 0 ? ToFloat(Extended(information) / seeds) : 0.0f;
-  out.Score = ToFloat(Extended(calibration) * meanInfo);
-  return out;
-}
+
+  // `best`: the best score of the stretches before, if any. False when
+  // `stop` says so between items.
+  bool Compute(const TSearchStop& stop, std::optional<float> best) {
+    const int read = static_cast<int>(read_.size());
+    for (int r = 0; r < read; ++r) {
+      if (stop && stop(r, read)) return false;
+      CountItem(r);
+    }
+    Calibrate();
+    if (d_.BestOnly && !d_.Walked) {
+      // The levels that copy a sole expert first: they set a score to beat.
+      std::vector<char> sole(scored_.size(), 0);
+      for (std::size_t i = 0; i < scored_.size(); ++i)
+        sole[i] = scored_[i] && levels_[i].Sole != 0 ? 1 : 0;
+      if (!Inform(stop, sole)) return false;
+      Prune(sole, best);
+      for (std::size_t i = 0; i < scored_.size(); ++i)
+        if (sole[i]) scored_[i] = 0;
+    }
+    return Inform(stop, scored_);
+  }
+
+  TDmScore Score(std::size_t i) const {
+    TDmScore out;
+    const int seeds = seeds_[i];
+    out.MinSeedCount = std::min<Int32>(expertsMin_, seeds);
+    out.Scored = !pruned_[i];
+    const float calibration = calibration_[i];
+    if ((calibration == 0 && !d_.Walked) || pruned_[i]) return out;
+    const float meanInfo = seeds != 0 ? ToFloat(Extended(info_[i]) / seeds) : 0.0f;
+    out.Score = ToFloat(Extended(calibration) * meanInfo);
+    return out;
+  }
+
+ private:
+  // The bins and valid records of read item r at every level into the
+  // counts; an item walked at every level keeps its informations for later.
+  void CountItem(int r) {
+    const int j = read_[r];
+    const std::size_t count = levels_.size();
+    const TSearchData::TItemBase base = d_.Base ? d_.Base(j) : TSearchData::TItemBase{};
+    const TItemPlan* plan = base.Plan;
+    const TItemShares* shares = base.Shares;
+    if (plan == nullptr) {
+      plan = &d_.Plan(j);
+      TakeShares(*plan, *d_.Quantiles, d_.Item[j].Realization, d_.Item[j].IsLog, own_);
+      shares = &own_;
+    }
+    cells_.assign(count, TCell{});
+    want_.assign(count, 0);
+    const bool covered = !d_.Walked && bins_.Bins(j, *plan, *shares, base.Without, cells_, want_);
+    if (covered) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const TLevel& level = levels_[i];
+        if (level.Code == RunOk && level.Sole != 0)
+          cells_[i] = walk_.SoleCell(j, level.Sole, false);
+      }
+    } else {
+      want_.assign(count, 1);
+    }
+    if (std::find(want_.begin(), want_.end(), 1) != want_.end()) {
+      // The walk goes through this run's own plan.
+      const TItemPlan& own = base.Plan != nullptr ? d_.Plan(j) : *plan;
+      walk_.Order(j, own);
+      walk_.Cells(j, want_, !covered, cells_);
+    }
+    if (!covered) {
+      std::vector<float>& kept = kept_[r];
+      kept.resize(count);
+      for (std::size_t i = 0; i < count; ++i) kept[i] = cells_[i].Info;
+    }
+    const bool seed = d_.Item[j].Seed;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (levels_[i].Code != RunOk || !cells_[i].Valid) continue;
+      ++counts_[i][cells_[i].Bin];
+      if (seed) ++seeds_[i];
+    }
+  }
+
+  // The calibration of every level up to the one where the stretch ends,
+  // and which of them are to be scored.
+  void Calibrate() {
+    const int n = d_.Quantiles->Count;
+    scored_.assign(levels_.size(), 0);
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      if (levels_[i].Code != RunOk) break;
+      const int seeds = seeds_[i];
+      const Int32 minSeedCount = std::min<Int32>(expertsMin_, seeds);
+      const float info = EmpiricalInfoOfCounts(counts_[i], seeds, *d_.Quantiles);
+      const long double n2 = d_.UseMinSeedCount ? minSeedCount : seeds;
+      calibration_[i] =
+          CalibrationTail(d_.ChiSquareNew, n, CalibrationStatistic(d_.Power, n2, info));
+      scored_[i] = calibration_[i] != 0 || d_.Walked ? 1 : 0;
+      end_ = i + 1;
+      if (d_.UseMinSeedCount && minSeedCount != minSeedCount_) break;
+    }
+  }
+
+  // The informations of the levels `want` marks, item by item.
+  bool Inform(const TSearchStop& stop, const std::vector<char>& want) {
+    if (std::find(want.begin(), want.end(), 1) == want.end()) return true;
+    const int read = static_cast<int>(read_.size());
+    for (int r = 0; r < read; ++r) {
+      if (stop && stop(r, read)) return false;
+      InformItem(r, want);
+    }
+    return true;
+  }
+
+  // Marks the mixed levels to be scored that cannot beat the score to beat:
+  // the best of `best`, of the sole levels scored, and 0 (a level of
+  // calibration 0 scores that). A mean information is at most the largest
+  // an item's can be (the sum of rounded terms, within 1e-4 of its terms).
+  void Prune(const std::vector<char>& sole, std::optional<float> best) {
+    long double beat = best ? *best : -std::numeric_limits<long double>::infinity();
+    for (std::size_t i = 0; i < end_; ++i) {
+      if (sole[i]) beat = std::max<long double>(beat, Score(i).Score);
+      if (calibration_[i] == 0) beat = std::max<long double>(beat, 0.0L);
+    }
+    long double most = 0;
+    for (const int j : read_)
+      most = std::max<long double>(most, InformationBound(*d_.Quantiles, d_.Item[j].Ends));
+    for (std::size_t i = 0; i < scored_.size(); ++i) {
+      if (!scored_[i] || sole[i]) continue;
+      if (Extended(calibration_[i]) * most * 1.001L < beat) {
+        scored_[i] = 0;
+        pruned_[i] = 1;
+      }
+    }
+  }
+
+  // The informations of read item r at the levels `want` marks, added in
+  // order.
+  void InformItem(int r, const std::vector<char>& want) {
+    const int j = read_[r];
+    const std::size_t count = levels_.size();
+    const auto kept = kept_.find(r);
+    if (kept != kept_.end()) {
+      for (std::size_t i = 0; i < count; ++i)
+        if (want[i]) Inform(i, kept->second[i]);
+      return;
+    }
+    cells_.assign(count, TCell{});
+    // Without a mixed level to score the walk needs no plan.
+    bool mixed = false;
+    for (std::size_t i = 0; i < count; ++i) mixed = mixed || (want[i] && levels_[i].Sole == 0);
+    if (mixed) {
+      const TItemPlan& plan = d_.Plan(j);
+      walk_.Order(j, plan);
+      walk_.Cells(j, want, true, cells_);
+    } else {
+      for (std::size_t i = 0; i < count; ++i)
+        if (want[i]) cells_[i] = walk_.SoleCell(j, levels_[i].Sole, true);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      if (want[i] && cells_[i].Valid) Inform(i, cells_[i].Info);
+  }
+
+  // An invalid record informs with 0, as it adds nothing.
+  void Inform(std::size_t i, float info) { info_[i] = Add(info_[i], info); }
+
+  // The experts in the order in which they leave: by calibration, equal
+  // ones in expert order.
+  static std::vector<int> Leaving(const TSearchData& d, const TWeights& w) {
+    std::vector<int> leaving;
+    for (int e = 1; e <= d.Experts; ++e) leaving.push_back(e);
+    std::sort(leaving.begin(), leaving.end(), [&w](int x, int y) {
+      const float cx = w.Cal()[x];
+      const float cy = w.Cal()[y];
+      return cx < cy || (!(cy < cx) && x < y);
+    });
+    return leaving;
+  }
+
+  const TSearchData& d_;
+  const std::vector<TLevel>& levels_;
+  Int32 expertsMin_;
+  Int32 minSeedCount_;  // the stretch's
+  std::vector<int> leaving_;
+  TItemWalk walk_;
+  TItemBins bins_;
+  std::vector<int> read_;
+  std::vector<TBinCounts> counts_;
+  std::vector<int> seeds_;
+  std::vector<float> info_;
+  std::vector<float> calibration_;
+  std::vector<char> scored_;
+  std::vector<char> pruned_;
+  std::size_t end_ = 0;  // the levels up to the one where the stretch ends
+  std::vector<TCell> cells_;
+  std::vector<char> want_;
+  TItemShares own_;
+  std::unordered_map<int, std::vector<float>> kept_;
+};
 
 }  // namespace
 
@@ -691,14 +1061,10 @@ TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
       return out;
     }
     const std::vector<TLevel> levels = TLevelTable(d, weights).From(first);
-    TLevelValues values(d, weights, levels);
-    const std::size_t read = values.Read().size();
-    for (std::size_t r = 0; r < read; ++r) {
-      if (stop && stop(static_cast<int>(r), static_cast<int>(read))) {
-        out.Code = ErrCancelled;
-        return out;
-      }
-      values.Fill(r);
+    TStretchScores scores(d, weights, levels, expertsMin, minSeedCount);
+    if (!scores.Compute(stop, first > 1 ? std::optional<float>(out.BestScore) : std::nullopt)) {
+      out.Code = ErrCancelled;
+      return out;
     }
     int next = m + 1;
     for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -708,11 +1074,13 @@ TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
         out.FailedLevel = level.Alpha;
         return out;
       }
-      const TDmScore score = ScoreLevel(d, values, i, expertsMin);
+      const TDmScore score = scores.Score(i);
       const int index = first + static_cast<int>(i);
-      out.Scores.resize(index - 1);
-      out.Scores.push_back(score.Score);
-      if (index == 1 || score.Score > out.BestScore) {
+      if (!d.BestOnly || d.Walked) {
+        out.Scores.resize(index - 1);
+        out.Scores.push_back(score.Score);
+      }
+      if (score.Scored && (index == 1 || score.Score > out.BestScore)) {
         out.BestScore = score.Score;
         out.BestLevel = level.Alpha;
       }

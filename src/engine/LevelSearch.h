@@ -17,6 +17,20 @@
 
 namespace orvane {
 
+// What reading the realisation's bins from an item's distribution function
+// takes from the item's plan, whatever the weights: each member's share of
+// its mass below the realisation (per unit of weight) and the largest
+// density of its bins; NaN for a member with a bin without width or one that
+// does not span from the member's point to the next, whose item is then
+// walked level by level while the member has weight.
+struct TItemShares {
+  std::vector<long double> Share;    // per member of the plan
+  std::vector<long double> Density;  // per member
+  std::vector<int> MemberOf;         // per expert as the plan numbers them: its member, -1: none
+};
+void TakeShares(const TItemPlan& plan, const TQuantileSet& qs, float realization, bool isLog,
+                TItemShares& out);
+
 // What one run's optimisation reads, for the experts 1 .. Experts and the
 // item positions 1 .. Items of the run, as the run has scored them.
 struct TSearchData {
@@ -26,6 +40,11 @@ struct TSearchData {
   bool ChiSquareNew = true;
   bool UseMinSeedCount = true;
   bool NudgeOn = true;
+  // The caller reads the best level and the minimum seed count only: a level
+  // that cannot be the best is not scored, and Scores stays empty.
+  bool BestOnly = false;
+  // Every item is walked and every level scored (TEngine::WalkedSearch).
+  bool Walked = false;
   std::vector<float> Candidates;  // c1 < ... < cm
   Int32 CheckMinSeedCount = 0;    // Settings.MinSeedCount as the check left it
 
@@ -67,6 +86,17 @@ struct TSearchData {
   std::vector<const float*> InfoColumn;  // [1..Items]
   // The plan of a read item; the reference holds until the next call.
   std::function<const TItemPlan&(int j)> Plan;
+  // Optionally, for a read item, the plan of a run with one expert more,
+  // `Without` (0: none; the later experts are numbered one lower here), that
+  // holds this run's members with their points and range, and its shares:
+  // the bins are read from it, and this run's plan is made only where the
+  // search walks the item. No plan there: this run's own.
+  struct TItemBase {
+    const TItemPlan* Plan = nullptr;
+    int Without = 0;
+    const TItemShares* Shares = nullptr;
+  };
+  std::function<TItemBase(int j)> Base;
 
   std::size_t Cell(int j, int e) const {
     return Cells->At(ItemAt.empty() ? j : ItemAt[j], ExpertAt.empty() ? e : ExpertAt[e]);

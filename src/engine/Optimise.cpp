@@ -52,6 +52,7 @@ void SearchSettings(const TCase& c, const TEngine& eng, int experts, int items, 
   d.ChiSquareNew = c.Settings.ChiSquareNew;
   d.UseMinSeedCount = c.Settings.UseMinSeedCount;
   d.NudgeOn = eng.NudgeOn();
+  d.Walked = eng.WalkedSearch;
   d.Candidates = eng.CandidateLevels;
   d.CheckMinSeedCount = c.Settings.MinSeedCount;
   d.Experts = experts;

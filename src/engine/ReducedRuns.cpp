@@ -28,7 +28,7 @@ struct TBase {
   bool OnExperts = false;
   int Experts = 0, Items = 0, N = 0;
   Int16 Method = WeightGlobal;
-  bool Optimise = true, FixedRanges = false, NudgeOn = true;
+  bool Optimise = true, FixedRanges = false, NudgeOn = true, Walked = false;
   float Typed = 0.0f;  // the significance level typed, without optimisation
 
   TSearchData::TCells Cells;  // [item][expert] of the full run
@@ -43,6 +43,10 @@ struct TBase {
     // order), and whether a plan without an expert must be built anew.
     std::vector<int> Makers;
     bool Rebuild = false;
+    // On experts: the largest value read of any record, the first expert who
+    // gives it, and the largest of the others'.
+    float Largest = 0, NextLargest = 0;
+    int LargestBy = 0;
     // On experts: per member and quantile k (at member * n + k - 1), the
     // interval whose upper end is the member's point there when that end is
     // one of a kind (no other interval ends at the same point), else 0.
@@ -55,6 +59,8 @@ struct TBase {
       int Count = 0;
     };
     std::array<TExtreme, 4> Extremes{};
+    // A read item's shares of its plan: the search reads its bins from them.
+    TItemShares Shares;
     std::string Caption;
   };
   std::vector<TItem> Item;  // [1..Items]
@@ -90,6 +96,7 @@ bool TakeSettings(const TCase& c, const TEngine& eng, bool onExperts, TBase& b) 
   // Bayesian updates fix the ranges, and so may the engine's caller.
   b.FixedRanges = s.BayesianUpdates || eng.KeepIntrinsicRanges;
   b.NudgeOn = eng.NudgeOn();
+  b.Walked = eng.WalkedSearch;
   b.Typed = s.SignificanceLevel;
   b.Cells.Experts = experts;
   const std::size_t cells = items * experts;
@@ -198,9 +205,21 @@ bool AtAnExtreme(const TBase::TItem& it, const TAssessRec& a, int n, bool nudgeO
 void CountMakers(const TBase& b, std::span<const TPlanRecord> records, TBase::TItem& it) {
   const TItemPlan& plan = it.Plan;
   it.Makers.assign(plan.Breaks.size(), 0);
+  constexpr float kNone = -std::numeric_limits<float>::infinity();
+  it.Largest = it.NextLargest = kNone;
+  it.LargestBy = 0;
   float read[MaxQuantiles + 2];
   for (const TPlanRecord& r : records) {
     NudgedQuantiles(*r.Record, b.N, b.NudgeOn, read);
+    float most = kNone;
+    for (int k = 1; k <= b.N; ++k) most = std::max(most, read[k]);
+    if (it.LargestBy == 0 || most > it.Largest) {
+      it.NextLargest = it.Largest;
+      it.Largest = most;
+      it.LargestBy = r.Expert;
+    } else {
+      it.NextLargest = std::max(it.NextLargest, most);
+    }
     for (int k = 1; k <= b.N; ++k) {
       const float v = read[k];
       if (!AboveFloor(v) && !r.Record->Valid) continue;
@@ -261,6 +280,8 @@ void BuildItemPlan(const TCase& c, TBase& b, int j, TPlanScratch& scratch) {
   for (int e = 1; e <= b.Experts; ++e) records.push_back({e, b.Cells.Record[b.Cells.At(j, e)]});
   BuildPlanOf(c.Quantiles, b.NudgeOn, it.Search.IsLog, it.Range.Low, it.Range.High, records,
               scratch, it.Plan);
+  if (it.Search.Read)
+    TakeShares(it.Plan, c.Quantiles, it.Search.Realization, it.Search.IsLog, it.Shares);
   if (!b.OnExperts) return;
   CountMakers(b, records, it);
   FindExtremes(b, j, it);
@@ -293,31 +314,47 @@ const TItemPlan& RebuildWithout(const TBase& b, TScratch& s, int j, int q,
   return s.Plan;
 }
 
-// s.Makers: the makers of each breakpoint of item j without q's values.
-// False when the largest value left would be a breakpoint by that rule alone
-// (no value still makes it one): the plan is then built anew.
-bool MakersWithout(const TBase& b, TScratch& s, int j, int q) {
-  const TBase::TItem& it = b.Item[j];
-  const std::vector<float>& breaks = it.Plan.Breaks;
-  const int n = b.N;
-  s.Makers = it.Makers;
-  float largest = -std::numeric_limits<float>::infinity();
-  float read[MaxQuantiles + 2];
-  for (int e = 1; e <= b.Experts; ++e) {
-    if (e == q) continue;
-    NudgedQuantiles(*b.Cells.Record[b.Cells.At(j, e)], n, b.NudgeOn, read);
-    for (int k = 1; k <= n; ++k) largest = std::max(largest, read[k]);
-  }
+// Where each value of expert q's record of item j that makes a breakpoint
+// makes it (at most n): the places in the plan's breakpoints.
+int PlacesOf(const TBase& b, int j, int q, int* places) {
+  const std::vector<float>& breaks = b.Item[j].Plan.Breaks;
   const TAssessRec* gone = b.Cells.Record[b.Cells.At(j, q)];
-  NudgedQuantiles(*gone, n, b.NudgeOn, read);
-  for (int k = 1; k <= n; ++k) {
+  float read[MaxQuantiles + 2];
+  NudgedQuantiles(*gone, b.N, b.NudgeOn, read);
+  int count = 0;
+  for (int k = 1; k <= b.N; ++k) {
     const float v = read[k];
     if (!AboveFloor(v) && !gone->Valid) continue;
     const auto at = std::lower_bound(breaks.begin(), breaks.end(), v);
-    if (at != breaks.end() && *at == v) --s.Makers[at - breaks.begin()];
+    if (at != breaks.end() && *at == v) places[count++] = static_cast<int>(at - breaks.begin());
   }
+  return count;
+}
+
+// Whether the plan of item j without q follows from the full one: the
+// largest value left must be a breakpoint some value still makes (else that
+// value is a breakpoint by that rule alone and the plan is built anew).
+bool KeepsBreaks(const TBase& b, int j, int q) {
+  const TBase::TItem& it = b.Item[j];
+  if (it.Rebuild) return false;
+  const std::vector<float>& breaks = it.Plan.Breaks;
+  const float largest = q == it.LargestBy ? it.NextLargest : it.Largest;
   const auto at = std::lower_bound(breaks.begin(), breaks.end(), largest);
-  return at != breaks.end() && *at == largest && s.Makers[at - breaks.begin()] != 0;
+  if (at == breaks.end() || *at != largest) return false;
+  const int place = static_cast<int>(at - breaks.begin());
+  int places[MaxQuantiles];
+  const int count = PlacesOf(b, j, q, places);
+  int makers = it.Makers[place];
+  for (int p = 0; p < count; ++p) makers -= places[p] == place ? 1 : 0;
+  return makers != 0;
+}
+
+// s.Makers: the makers of each breakpoint of item j without q's values.
+void MakersWithout(const TBase& b, TScratch& s, int j, int q) {
+  s.Makers = b.Item[j].Makers;
+  int places[MaxQuantiles];
+  const int count = PlacesOf(b, j, q, places);
+  for (int p = 0; p < count; ++p) --s.Makers[places[p]];
 }
 
 // The intervals of the plan without the breakpoints no value makes any more:
@@ -404,7 +441,8 @@ void MembersWithout(const TBase::TItem& it, int n, int q, TScratch& s) {
 // bins, and the range's ends are the run's.
 const TItemPlan& PlanWithout(const TBase& b, TScratch& s, int j, int q, const TItemRange& range) {
   const TBase::TItem& it = b.Item[j];
-  if (it.Rebuild || !MakersWithout(b, s, j, q)) return RebuildWithout(b, s, j, q, range);
+  if (!KeepsBreaks(b, j, q)) return RebuildWithout(b, s, j, q, range);
+  MakersWithout(b, s, j, q);
   MergeIntervals(it.Plan, it.Search.IsLog, range, s);
   MembersWithout(it, b.N, q, s);
   return s.Plan;
@@ -523,6 +561,8 @@ void StartSearchData(const TBase& b, int q, TSearchData& d) {
   d.ChiSquareNew = st.ChiSquareNew;
   d.UseMinSeedCount = st.UseMinSeedCount;
   d.NudgeOn = b.NudgeOn;
+  d.BestOnly = true;
+  d.Walked = b.Walked;
   d.Cells = &b.Cells;
   d.Experts = b.OnExperts ? b.Experts - 1 : b.Experts;
   d.Items = b.OnExperts ? b.Items : b.Items - 1;
@@ -696,6 +736,20 @@ TReducedRow ReducedRow(const TBase& b, TScratch& s, int q, const std::atomic<boo
   d.Plan = [&b, &s, &d, q](int j) -> const TItemPlan& {
     if (!b.OnExperts) return b.Item[d.ItemAt[j]].Plan;
     return PlanWithout(b, s, j, q, s.Range[j]);
+  };
+  // The bins are read from the full run's plans: on items they are the run's
+  // own, on experts they hold the run's members and points wherever the
+  // range stays and the breakpoints follow.
+  d.Base = [&b, &s, &d, q](int j) {
+    TSearchData::TItemBase base;
+    const TBase::TItem& it = b.Item[b.OnExperts ? j : d.ItemAt[j]];
+    if (b.OnExperts && !(SameBits(s.Range[j].Low, it.Range.Low) &&
+                         SameBits(s.Range[j].High, it.Range.High) && KeepsBreaks(b, j, q)))
+      return base;
+    base.Plan = &it.Plan;
+    base.Without = b.OnExperts ? q : 0;
+    base.Shares = &it.Shares;
+    return base;
   };
   CandidateLevels(b, checkMin, d);
   float alpha = 0.0f;

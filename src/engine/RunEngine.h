@@ -46,6 +46,11 @@ struct TEngine {
   // Optimise with OptimiseDecisionMaker, level by level, instead of the
   // incremental search (also with LiteralCombination). Used as a reference.
   bool StepwiseOptimisation = false;
+  // Let the incremental search place every item's DM quantiles at every
+  // level and score every level, instead of reading the realisations' bins
+  // from the mixtures' distribution functions and scoring only the levels
+  // that can be chosen; the results are the same. Used as a reference.
+  bool WalkedSearch = false;
   // Make the reduced runs of a robustness analysis one by one on the case,
   // as written, instead of from the full run on several threads. Used as a
   // reference.

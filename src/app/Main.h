@@ -7,12 +7,12 @@
 
 #include <string>
 
+#include "app/FLPDlg.h"
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "distributions/DistribForm.h"
 #include "reports/OutputChannel.h"
 #include "sheets/SheetTable.h"
-#include "app/FLPDlg.h"
 
 namespace orvane {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchRun.h"
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "engine/CrossValidation.h"
 #include "reports/CsvTable.h"
-#include "batch/BatchRun.h"
 #include "run/Compare.h"
 
 namespace orvane {

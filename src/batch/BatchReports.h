@@ -7,9 +7,9 @@
 #include <string>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "case/ViewState.h"
 #include "reports/TextReport.h"
-#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchRun.h"
 #include "files/CaseTables.h"
 #include "files/CsvFormat.h"
-#include "batch/BatchRun.h"
 
 namespace orvane {
 

@@ -54,6 +54,9 @@ class IPrompts : public IOutputPrompts {
   virtual void BusyCursor(bool /*busy*/) {}
   virtual void SetTitle(const std::string& /*title*/) {}
   virtual void RepaintMainWindow() {}
+  // A line in the status bar saying what a command did ("Saved ..."); it asks
+  // nothing and waits for nothing.
+  virtual void ShowStatus(const std::string& /*text*/) {}
 
   // IOutputPrompts: the overwrite question of the output files is a warning
   // with OK and Cancel.

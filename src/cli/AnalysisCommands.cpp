@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/BatchAnalyses.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
@@ -17,7 +18,6 @@
 #include "cli/RunOptions.h"
 #include "files/SafeWrite.h"
 #include "reports/AnalysisReports.h"
-#include "batch/BatchAnalyses.h"
 
 namespace orvane::cli {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/CaseCheck.h"
 #include "case/CLocale.h"
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
@@ -15,7 +16,6 @@
 #include "files/CaseTables.h"
 #include "files/FileText.h"
 #include "files/RFiles.h"
-#include "batch/CaseCheck.h"
 #include "run/CheckMessages.h"
 
 namespace orvane::cli {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "case/CLocale.h"
+#include "case/NumFormat.h"
 #include "case/Utils.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
@@ -21,7 +22,6 @@
 #include "reports/Questionnaire.h"
 #include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
-#include "case/NumFormat.h"
 
 namespace orvane::cli {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "batch/BatchReports.h"
 #include "cli/Commands.h"
 #include "files/CaseLoad.h"
 #include "reports/AnalysisReports.h"
-#include "batch/BatchReports.h"
 
 namespace orvane::cli {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "case/NumFormat.h"
 #include "case/ViewState.h"
 #include "cli/RunOptions.h"
 #include "reports/OutputChannel.h"
-#include "case/NumFormat.h"
 
 namespace orvane::cli {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/BatchRun.h"
 #include "case/CLocale.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
@@ -13,7 +14,6 @@
 #include "cli/ProgressLine.h"
 #include "cli/ReportOptions.h"
 #include "cli/RunOptions.h"
-#include "batch/BatchRun.h"
 
 namespace orvane::cli {
 

@@ -1,4 +1,3 @@
-#include "files/WeightsFile.h"
 #include "cli/RunOptions.h"
 
 #include <iostream>
@@ -7,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "engine/RunCalc.h"
+#include "files/WeightsFile.h"
 #include "run/RunFields.h"
 
 namespace orvane::cli {

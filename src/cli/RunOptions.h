@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchRun.h"
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "engine/CrossValidation.h"
-#include "batch/BatchRun.h"
 
 namespace orvane::cli {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "reports/OutputChannel.h"
 #include "reports/ReportText.h"
-#include "case/NumFormat.h"
 
 namespace orvane {
 

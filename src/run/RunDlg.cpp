@@ -1,4 +1,3 @@
-#include "files/WeightsFile.h"
 #include "run/RunDlg.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "case/CLocale.h"
 #include "case/CaseBackup.h"
 #include "case/Utils.h"
+#include "files/WeightsFile.h"
 #include "run/CheckMessages.h"
 #include "run/RunFields.h"
 

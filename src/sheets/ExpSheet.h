@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
-#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
 #include "sheets/Layout.h"
-#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchAnalyses.h"
 #include "reports/AnalysisReports.h"
 #include "reports/CsvTable.h"
-#include "batch/BatchAnalyses.h"
 
 namespace orvane {
 namespace {

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "case/Utils.h"
 #include "batch/BatchRun.h"
+#include "case/Utils.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"

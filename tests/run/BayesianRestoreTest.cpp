@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "RecordingListener.h"
+#include "app/CaseCommands.h"
 #include "case/Utils.h"
 #include "engine/Robustness.h"
-#include "app/CaseCommands.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
 #include "run/RunDlg.h"

@@ -69,10 +69,14 @@ class MainPrompts final : public IPrompts {
   }
   void BusyCursor(bool busy) override { main_.Prompts().BusyCursor(busy); }
   void SetTitle(const std::string& title) override {
-    main_.setWindowTitle(FromMessage(title));
+    main_.SetTitleText(FromMessage(title));
     main_.Prompts().SetTitle(title);
   }
   void RepaintMainWindow() override { main_.Prompts().RepaintMainWindow(); }
+  void ShowStatus(const std::string& text) override {
+    main_.ShowStatusText(FromMessage(text));
+    main_.Prompts().ShowStatus(text);
+  }
 
  private:
   MainWindow& main_;
@@ -97,6 +101,7 @@ class MainCaseWindows final : public ICaseWindows {
   bool CaseWindowsOpen() const override {
     return main_.ExpertsSheet() != nullptr || !main_.ItemsSheets().isEmpty();
   }
+  bool ItemsWindowExists() const override { return main_.ItemsDataSheet() != nullptr; }
   void OpenExpertsWindow() override { main_.OpenCaseExpertsWindow(); }
   void OpenItemsWindow() override {
     main_.View().ResultMode = ResultData;
@@ -131,12 +136,12 @@ class MainCaseWindows final : public ICaseWindows {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), app_(std::make_unique<TApp>()), mdi_(new QMdiArea(this)) {
-  qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
+  qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { SetTitleText(t); });
   qtClipboard_ = std::make_unique<QtClipboard>();
   app_->Output.Clipboard = qtClipboard_.get();
   programFolder_ = QCoreApplication::applicationDirPath();
 
-  setWindowTitle(QString::fromLatin1(BaseTitle));
+  SetTitleText(QString::fromLatin1(BaseTitle));
   mdi_->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(mdi_);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -189,6 +194,19 @@ bool MainWindow::OpenCaseAtStart(const QString& path) {
 }
 
 IPrompts& MainWindow::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
+
+void MainWindow::SetTitleText(const QString& title) {
+  // "[*]" is where the window shows its modified mark.
+  setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+QString MainWindow::TitleText() const {
+  QString t = windowTitle();
+  t.remove(QStringLiteral("[*]"));
+  return t;
+}
+
+void MainWindow::ShowStatusText(const QString& text) { statusBar()->showMessage(text, 10000); }
 
 IClipboard& MainWindow::Clipboard() { return *qtClipboard_; }
 
@@ -380,6 +398,11 @@ void MainWindow::UpdateMenuItems() {
   if (editCommands_) editCommands_->UpdateEditMenu();
   copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
   const int children = static_cast<int>(ChildWindows().size());
+  // The title's modified mark: unsaved changes of the case shown.
+  const auto& files = app_->Case.FileData.Files;
+  const TWindowFlags& f = app_->View.Flags;
+  setWindowModified((f.ItemsSheetOpen || f.ExpertsSheetOpen || f.BoundSheetOpen) &&
+                    (files[FileAssessments].Modified || files[FileRealisations].Modified));
   ApplyMenuState(orvane::UpdateMenuItems(
       MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
 }

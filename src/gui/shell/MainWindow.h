@@ -70,6 +70,12 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void SetRangeGraphOpen(bool open) { rangeGraphOpen_ = open; }
   bool Closing() const { return app_->Closing; }
 
+  // The title as the commands set it, without the place of the modified mark.
+  void SetTitleText(const QString& title);
+  QString TitleText() const;
+  // A line in the status bar for a few seconds: what a command did.
+  void ShowStatusText(const QString& text);
+
   // Shows the window at its start size: most of the screen.
   void ShowAtStart();
 

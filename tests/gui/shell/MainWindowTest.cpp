@@ -28,7 +28,7 @@ std::string Text(const QString& s) { return s.toStdString(); }
 
 TEST(MainWindow, StartsWithTheBaseTitleAndAnEmptyWorkspace) {
   MainWindow main;
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0");
   ASSERT_NE(main.MdiArea(), nullptr);
   EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
   EXPECT_EQ(main.Format().FieldWidth, 10);
@@ -213,7 +213,7 @@ struct MainFlows : test::MainWindowFixture, ::testing::Test {
 
 TEST_F(MainFlows, OpeningTheExampleEnablesTheCaseCommands) {
   Open(CopyExample());
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: reactor");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0: reactor");
   EXPECT_EQ(main.ChildWindows().size(), 2);
   main.UpdateMenuItems();
   EXPECT_TRUE(main.CalculateItem->isEnabled());
@@ -237,7 +237,7 @@ TEST_F(MainFlows, AnEditThenSaveWritesTheCaseAndDisablesSave) {
   main.FileSaveItem->trigger();
   Settle();
   EXPECT_FALSE(main.SaveBtn->isEnabled());
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: reactor");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0: reactor");
   TCase back;
   ASSERT_EQ(LoadCasePair(back, dtt).Status, LoadStatus::Ok);
   EXPECT_EQ(back.Items[3]->Id.str(), "WeldFlaw");
@@ -288,11 +288,11 @@ TEST_F(MainFlows, ABadLineShowsItsMessageAndLeavesNoCase) {
             "Failed to load Experts file " + dtt +
                 ". Check if this file exists and has proper format, at line 7");
   EXPECT_TRUE(main.ChildWindows().isEmpty());
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0");
   EXPECT_EQ(main.Case().Items[1], nullptr);
   // The program stays usable: the example opens next.
   Open(CopyExample("other"));
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: other");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0: other");
 }
 
 TEST_F(MainFlows, OpenItemsWindowOnTheActiveItemsSheetDoesNothing) {
@@ -380,6 +380,7 @@ TEST_F(MainFlows, ChangeAllScalesMarksBothFilesAndRedrawsTheSheets) {
   // The command is offered while the case's items window is the active one.
   main.BringToFront(main.ItemsDataSheet());
   Settle();
+  prompts.answer(TButton::Yes);
   main.ChangeallscalestoUNI1->trigger();
   Settle();
   for (int i = 1; main.Case().Items[i]; ++i) EXPECT_EQ(main.Case().Items[i]->Scale.str(), "UNI");

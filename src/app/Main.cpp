@@ -65,7 +65,7 @@ TMenuState UpdateMenuItems(const TMenuInputs& in) {
   const bool someSheet = f.ItemsSheetOpen || f.ExpertsSheetOpen || f.BoundSheetOpen;
 
   // File menu
-  s.Save = someSheet && (in.AssessmentsModified || in.RealisationsModified);
+  s.Save = someSheet && (in.AssessmentsModified || in.RealisationsModified || in.PendingEdit);
   s.Merge = in.HasItem;
   s.Close = in.ChildCount > 0;
   s.SaveAs = someSheet;

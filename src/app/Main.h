@@ -57,6 +57,9 @@ struct TMenuInputs {
   bool AssessmentsModified = false;   // FileData.Files[1].Modified
   bool RealisationsModified = false;  // FileData.Files[2].Modified
   bool HasItem = false;               // item slot 1 is filled
+  // A cell's editor holds typed text that goes in when the cell is left (or
+  // a command starts): Save is offered for it already.
+  bool PendingEdit = false;
   Int16 ResultMode = ResultData;
   Int16 ExpertsView = ExpertsDataView;
 };

@@ -126,6 +126,10 @@ class TItemsSheetModel : public TGridSource {
   // nothing. True when the sheets are to repaint.
   bool SetEditText(int col, int row, std::string_view text);
 
+  // Whether the cell's text is read as a number (realisation, bounds,
+  // quantiles), for the hint after a refused text.
+  bool IsNumberCell(int col, int row) const;
+
   // The assessment a right-click in `row` attaches a distribution to: only in
   // the assessments and losses views of an expert outside Bayesian updates
   // mode; none elsewhere or when the expert has not assessed the row's item.

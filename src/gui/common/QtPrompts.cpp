@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QVBoxLayout>
@@ -195,6 +197,11 @@ void QtPrompts::SetTitle(const std::string& title) {
 void QtPrompts::RepaintMainWindow() {
   if (!parent_) return;
   parent_->repaint();
+}
+
+void QtPrompts::ShowStatus(const std::string& text) {
+  if (auto* main = qobject_cast<QMainWindow*>(parent_))
+    main->statusBar()->showMessage(FromMessage(text), 10000);
 }
 
 std::string QtClipboard::GetText() const { return ToCase(QGuiApplication::clipboard()->text()); }

@@ -49,6 +49,8 @@ class QtPrompts final : public IPrompts {
   void BusyCursor(bool busy) override;
   void SetTitle(const std::string& title) override;
   void RepaintMainWindow() override;
+  // The parent's status bar, when it is a main window.
+  void ShowStatus(const std::string& text) override;
 
  private:
   QWidget* parent_;

@@ -278,6 +278,20 @@ void MainWindow::CreateActions() {
   for (QAction* a :
        {NewFileButton, OpenBtn, SaveBtn, RunButton, GraphicsButton, PrintButton, ExitBtn})
     a->setToolTip(a->statusTip());
+  // A command takes what is still typed in a cell first, as leaving the cell
+  // would: this connection comes before the command's own.
+  for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    connect(a, &QAction::triggered, this, &MainWindow::CommitPendingEdit);
+}
+
+SheetGrid* MainWindow::FocusedGrid() const {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (auto* grid = qobject_cast<SheetGrid*>(w)) return grid;
+  return nullptr;
+}
+
+void MainWindow::CommitPendingEdit() {
+  if (SheetGrid* grid = FocusedGrid()) grid->CommitEditor();
 }
 
 void MainWindow::CreateMenus() {
@@ -403,8 +417,9 @@ void MainWindow::UpdateMenuItems() {
   const TWindowFlags& f = app_->View.Flags;
   setWindowModified((f.ItemsSheetOpen || f.ExpertsSheetOpen || f.BoundSheetOpen) &&
                     (files[FileAssessments].Modified || files[FileRealisations].Modified));
-  ApplyMenuState(orvane::UpdateMenuItems(
-      MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
+  TMenuInputs in = MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_);
+  in.PendingEdit = FocusedGrid() && FocusedGrid()->EditorModified();
+  ApplyMenuState(orvane::UpdateMenuItems(in));
 }
 
 void MainWindow::WindowMenuAboutToShow() {
@@ -471,6 +486,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  CommitPendingEdit();
   // The children are asked first (the sheets ask to save); one refusal keeps
   // the program open.
   if (!commands_->CloseChildren()) {

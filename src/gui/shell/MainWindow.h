@@ -37,6 +37,7 @@ class EditCommands;
 class PlotWindow;
 class ItemsSheetWindow;
 class ExpertsSheetWindow;
+class SheetGrid;
 
 class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   Q_OBJECT
@@ -248,6 +249,10 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void ShowRunWindow() override;
 
  public Q_SLOTS:
+  // The text typed into the focused sheet's cell editor goes to the records.
+  void CommitPendingEdit();
+  // The grid that has the focus, if a sheet's does.
+  SheetGrid* FocusedGrid() const;
   // Recomputes the enabled states of the commands (nothing while closing).
   void UpdateMenuItems() override;
   // The number format changed: every sheet rebuilds its layout and repaints.

@@ -34,10 +34,10 @@ struct CaseClosing : test::MainWindowFixture, ::testing::Test {
     dttBefore = ReadFileBytes(dtt);
     rlsBefore = ReadFileBytes(rls);
   }
-  bool FilesUnchanged() const { return ReadFileBytes(dtt) == dttBefore && ReadFileBytes(rls) == rlsBefore; }
-  std::string CaseQuestion() const {
-    return SaveCaseQuestion("reactor", DeriveCaseFileNames(dtt));
+  bool FilesUnchanged() const {
+    return ReadFileBytes(dtt) == dttBefore && ReadFileBytes(rls) == rlsBefore;
   }
+  std::string CaseQuestion() const { return SaveCaseQuestion("reactor", DeriveCaseFileNames(dtt)); }
   void ScalesToLog() {
     main.BringToFront(main.ItemsDataSheet());
     Settle();
@@ -181,7 +181,8 @@ TEST_F(CaseClosing, TheTitleFollowsTheCaseAndShowsItsModifiedMark) {
   Settle();
   EXPECT_EQ(main.TitleText(), "Orvane v1.0: edited1");
   EXPECT_FALSE(main.isWindowModified());
-  EXPECT_TRUE(main.statusBar()->currentMessage().contains(QString::fromStdString(Path("edited1.dtt"))));
+  EXPECT_TRUE(
+      main.statusBar()->currentMessage().contains(QString::fromStdString(Path("edited1.dtt"))));
   // Closing the experts window with its button ends the case.
   prompts.answer(TButton::Yes);  // "Close the current case?"
   main.ExpertsSheet()->close();

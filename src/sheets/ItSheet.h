@@ -97,6 +97,11 @@ class TItemsSheetModel : public TGridSource {
 
   // The item slot a grid row shows, 0 for heading, total and "None" rows.
   int ItemOfRow(int row) const;
+  // The item a data row shows. The items data and assessments views show
+  // every item in its own row, also while the items excluded by filtering
+  // are set aside for a result window (the sheet may be in sight beside it);
+  // the other views show the items as they stand in the case.
+  const TItemRec* ShownItem(int row) const;
   int item_row(int row) const { return row; }
   bool TrulyFiltered(int itemSlot) const;
 
@@ -180,6 +185,9 @@ class TItemsSheetModel : public TGridSource {
  private:
   int FullNameColumn() const;
   int ItemCount() const;
+  // Items set aside by filtering, and whether this view lists them.
+  int SetAsideCount() const;
+  bool ShowsSetAside() const;
   TCell ItemsDataCell(int col, int row, bool exporting) const;
   TCell AssessmentCell(int col, int row, bool exporting) const;
   TCell LossCell(int col, int row, bool exporting) const;

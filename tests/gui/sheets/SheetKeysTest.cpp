@@ -56,12 +56,9 @@ struct TypedNumber {
   const char* status;
 };
 const TypedNumber kTypedNumbers[] = {
-    {"5x", "812", ""},
-    {"4,9", "812", DecimalSeparatorHint},
-    {"1.5.7", "812", ""},
-    {"-", "812", ""},
-    {"7.5e2", "750", ""},
-    {"  903 ", "903", ""},
+    {"5x", "812", ""},    {"4,9", "812", DecimalSeparatorHint},
+    {"1.5.7", "812", ""}, {"-", "812", ""},
+    {"7.5e2", "750", ""}, {"  903 ", "903", ""},
 };
 
 // The text goes in when the cell is left, whole: a prefix that reads as a

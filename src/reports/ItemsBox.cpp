@@ -17,23 +17,41 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-const TExpertRec* ExpertById(const TCase& c, std::string_view id) {
-  for (int e = 1; e <= MaxExperts; ++e)
-    if (c.Experts[e] && SameId(c.Experts[e]->Id, id)) return c.Experts[e].get();
+// Every record of a slot array in slot order, also while filtering has set
+// some aside for a result window (each in the slot it came from): the
+// exports hold the whole case, as the case files do.
+template <class Slots, class Aside>
+auto InSlotOrder(const Slots& slots, const Aside& aside) {
+  std::vector<const typename Slots::value_type::element_type*> out;
+  std::size_t compact = 1;
+  for (std::size_t full = 1; full < aside.size() || compact < slots.size(); ++full) {
+    if (full < aside.size() && aside[full]) {
+      out.push_back(aside[full].get());
+    } else if (compact < slots.size()) {
+      if (slots[compact]) out.push_back(slots[compact].get());
+      ++compact;
+    }
+  }
+  return out;
+}
+
+std::vector<const TExpertRec*> ExpertsInSlotOrder(const TCase& c) {
+  return InSlotOrder(c.Experts, c.ExpertsSetAside);
+}
+
+template <class Record>
+const Record* ById(const std::vector<const Record*>& records, std::string_view id) {
+  for (const Record* r : records)
+    if (SameId(r->Id, id)) return r;
   return nullptr;
 }
 
-const TItemRec* ItemById(const TCase& c, std::string_view id) {
-  for (int i = 1; i <= MaxItems; ++i)
-    if (c.Items[i] && SameId(c.Items[i]->Id, id)) return c.Items[i].get();
-  return nullptr;
-}
-
+// The whole list is searched: a decision maker's list has no record where an
+// item was excluded from its run, and the items after that gap are its too.
 const TAssessRec* AssessmentByItem(const TExpertRec& expert, const TItemRec* item) {
   for (int k = 1; k <= MaxAssessments; ++k) {
     const TAssessRec* a = expert.Assess[k].get();
-    if (a == nullptr) break;
-    if (a->Item == item) return a;
+    if (a != nullptr && a->Item == item) return a;
   }
   return nullptr;
 }
@@ -95,7 +113,8 @@ void TCheckList::Invert() { Ticked.flip(); }
 
 TCheckList ExportItemList(const TCase& c) {
   std::vector<std::string> names;
-  if (const TExpertRec* first = c.Experts[1].get()) {
+  const std::vector<const TExpertRec*> experts = ExpertsInSlotOrder(c);
+  if (const TExpertRec* first = experts.empty() ? nullptr : experts.front()) {
     for (int k = 1; k <= MaxAssessments; ++k) {
       const TAssessRec* a = first->Assess[k].get();
       if (a == nullptr) break;
@@ -107,8 +126,7 @@ TCheckList ExportItemList(const TCase& c) {
 
 TCheckList ExportExpertList(const TCase& c) {
   std::vector<std::string> names;
-  for (int e = 1; e <= MaxExperts; ++e)
-    if (c.Experts[e]) names.push_back(c.Experts[e]->Id);
+  for (const TExpertRec* e : ExpertsInSlotOrder(c)) names.push_back(e->Id);
   return TCheckList(std::move(names));
 }
 
@@ -130,13 +148,16 @@ TExportDestination TExportDialog::Destination() const {
 std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
                                      const TCheckList& items) {
   std::vector<TExportPair> pairs;
+  const std::vector<const TExpertRec*> allExperts = ExpertsInSlotOrder(c);
+  const std::vector<const TItemRec*> allItems = InSlotOrder(c.Items, c.ItemsSetAside);
+  std::vector<const TItemRec*> ticked(items.Names.size(), nullptr);
+  for (std::size_t i = 0; i < items.Names.size(); ++i)
+    if (items.Ticked[i]) ticked[i] = ById(allItems, items.Names[i]);
   for (std::size_t e = 0; e < experts.Names.size(); ++e) {
     if (!experts.Ticked[e]) continue;
-    const TExpertRec* expert = ExpertById(c, experts.Names[e]);
+    const TExpertRec* expert = ById(allExperts, experts.Names[e]);
     if (expert == nullptr) continue;
-    for (std::size_t i = 0; i < items.Names.size(); ++i) {
-      if (!items.Ticked[i]) continue;
-      const TItemRec* item = ItemById(c, items.Names[i]);
+    for (const TItemRec* item : ticked) {
       if (item == nullptr) continue;
       if (const TAssessRec* a = AssessmentByItem(*expert, item)) pairs.push_back({expert, item, a});
     }
@@ -146,14 +167,11 @@ std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
 
 int ExportIdWidth(const TCase& c) {
   std::size_t width = 0;
-  for (int e = 1; e <= MaxExperts; ++e) {
-    const TExpertRec* expert = c.Experts[e].get();
-    if (expert == nullptr) continue;
+  for (const TExpertRec* expert : ExpertsInSlotOrder(c)) {
     width = std::max(width, expert->Id.size());
     for (int k = 1; k <= MaxAssessments; ++k) {
       const TAssessRec* a = expert->Assess[k].get();
-      if (a == nullptr) break;
-      if (a->Item != nullptr) width = std::max(width, a->Item->Id.size());
+      if (a != nullptr && a->Item != nullptr) width = std::max(width, a->Item->Id.size());
     }
   }
   return static_cast<int>(width);
@@ -350,6 +368,23 @@ TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& 
   }
   format.FieldWidth = savedWidth;
   return outcome;
+}
+
+std::string ExportStatus(const TCase& c, const TExportOutcome& outcome, TExportKind kind,
+                         TExportDestination dest, const std::string& filePath) {
+  const std::string what =
+      std::string(kind == TExportKind::Quantiles ? "Quantiles" : "Distributions") + " of " +
+      std::to_string(outcome.Columns) + (outcome.Columns == 1 ? " pair" : " pairs");
+  switch (dest) {
+    case TExportDestination::Clipboard:
+      return WrittenStatus(what, "");
+    case TExportDestination::SingleFile:
+      return WrittenStatus(what, filePath);
+    case TExportDestination::PerPair:
+      break;
+  }
+  return WrittenStatus(what, std::to_string(outcome.WrittenFiles.size()) + " files in " +
+                                 (CaseFolder(c).empty() ? std::string(".") : CaseFolder(c)));
 }
 
 }  // namespace orvane

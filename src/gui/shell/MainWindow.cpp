@@ -32,6 +32,7 @@
 #include "gui/shell/QuantileSetDialog.h"
 #include "reports/ExportCommands.h"
 #include "reports/Questionnaire.h"
+#include "reports/ReportText.h"
 
 namespace orvane::gui {
 
@@ -599,6 +600,8 @@ void MainWindow::WireRunAndExports() {
   connect(SaveRangeGraph1, &QAction::triggered, this, [this] {
     const TOutputOutcome r = rangeGraphs_->Save(Output(), Prompts(), Case().FileData.CaseName);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+    if (r.Status == TOutputOutcome::Written)
+      CommandPrompts().ShowStatus(WrittenStatus("The range graph", Output().Path()));
   });
   connect(Questionnaire1, &QAction::triggered, this, [this] {
     const auto chooseQuantiles = [this](TCase& c) {
@@ -607,6 +610,8 @@ void MainWindow::WireRunAndExports() {
     };
     const TOutputOutcome r = ExportQuestionnaire(Case(), Output(), Prompts(), chooseQuantiles);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+    if (r.Status == TOutputOutcome::Written)
+      CommandPrompts().ShowStatus(WrittenStatus("The questionnaire", Output().Path()));
   });
   const auto exportAsText = [this](TExportCommand cmd) {
     ExpertsSheetWindow* experts = ExpertsSheet();
@@ -614,6 +619,9 @@ void MainWindow::WireRunAndExports() {
         RunExportCommand(cmd, Sheets(), experts ? &experts->Model() : nullptr, View(), Output(),
                          Prompts(), Case().FileData.CaseName, Format(), UserShortDate);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+    if (r.Status == TOutputOutcome::Written)
+      CommandPrompts().ShowStatus(
+          WrittenStatus("The report", cmd == TExportCommand::CopySolution ? "" : Output().Path()));
   };
   const std::pair<QAction*, TExportCommand> reports[] = {
       {DMSolution1, TExportCommand::DmSolution},
@@ -633,7 +641,7 @@ void MainWindow::ExportItemsCommand(TExportKind kind) {
   // The lists follow the slots: their gaps are closed first.
   CompactExperts(Case(), 1);
   CompactItems(Case(), 1);
-  auto* dlg = new ItemsBoxDialog(Case(), kind, Format(), Output(), Prompts(), this);
+  auto* dlg = new ItemsBoxDialog(Case(), kind, Format(), Output(), CommandPrompts(), this);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   if (dlg->Model().ClosesAtOnce()) {
     delete dlg;

@@ -23,7 +23,8 @@ struct DataSheetRows : test::ExampleCaseFixture, ::testing::Test {
   static void ClickCell(SheetGrid* grid, int row, int col) {
     const QModelIndex i = grid->GridModel()->index(grid->GridModel()->ModelRow(row), col);
     grid->scrollTo(i);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(i).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(i).center());
     Settle();
   }
   static void ClickWindow(QMdiSubWindow* w) {

@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev libjpeg-dev python3 python3-mpmath
+          libcli11-dev nlohmann-json3-dev libjpeg-dev libssl-dev python3 python3-mpmath
+          python3-jsonschema
           qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
           xvfb xauth imagemagick locales clang-format
           # The manual pages, the Debian package and the checks of the
@@ -13,6 +14,10 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           help2man man-db dpkg-dev file binutils
           desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
           xdotool x11-utils)
+# The study report's test opens the page in a headless browser.
+if [ "${ORVANE_BROWSER_DEPS:-0}" = 1 ]; then
+  packages+=(chromium poppler-utils)
+fi
 if [ "${ORVANE_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

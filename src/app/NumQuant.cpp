@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "app/IntegerText.h"
 #include "case/Globals.h"
+#include "app/IntegerText.h"
 
 namespace orvane {
 namespace {

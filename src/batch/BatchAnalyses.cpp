@@ -53,11 +53,13 @@ Json SummaryJson(const TSummary& s) {
   return j;
 }
 
-Json ScoresJson(const TTestScores& t) {
+// A decision maker's test scores; null each for a split whose training run
+// failed.
+Json ScoresJson(const TTestScores* t) {
   Json j;
-  j["calibration"] = JsonFloat(t.Calibration);
-  j["information"] = JsonFloat(t.Information);
-  j["combined"] = JsonFloat(t.Combined);
+  j["calibration"] = t ? JsonFloat(t->Calibration) : Json(nullptr);
+  j["information"] = t ? JsonFloat(t->Information) : Json(nullptr);
+  j["combined"] = t ? JsonFloat(t->Combined) : Json(nullptr);
   return j;
 }
 
@@ -80,8 +82,8 @@ Json SplitJson(const TSplitResult& r, std::size_t number, const std::vector<std:
   const bool ok = r.Ok();
   j["significance_level"] = ok ? JsonFloat(r.SigLevel) : Json(nullptr);
   j["experts_with_weight"] = ok ? Json(r.WeightedExperts) : Json(nullptr);
-  j["performance"] = ok ? ScoresJson(r.Performance) : Json(nullptr);
-  j["equal"] = ok ? ScoresJson(r.Equal) : Json(nullptr);
+  j["performance"] = ScoresJson(ok ? &r.Performance : nullptr);
+  j["equal"] = ScoresJson(ok ? &r.Equal : nullptr);
   Json ratios;
   ratios["calibration"] = ok ? JsonFloat(r.CalibrationRatio) : Json(nullptr);
   ratios["information"] = ok ? JsonFloat(r.InformationRatio) : Json(nullptr);
@@ -94,7 +96,7 @@ Json SizeJson(const TTrainSizeResult& s, const std::vector<std::string>& ids) {
   Json j;
   j["train"] = s.Train;
   j["test"] = s.Test;
-  j["possible_splits"] = static_cast<double>(s.PossibleSplits);
+  j["possible_splits"] = JsonCount(s.PossibleSplits);
   j["sampled"] = s.Sampled;
   j["seed"] = s.Sampled ? Json(s.Seed) : Json(nullptr);
   j["splits_run"] = s.Splits.size();
@@ -112,6 +114,18 @@ Json SizeJson(const TTrainSizeResult& s, const std::vector<std::string>& ids) {
     splits.push_back(SplitJson(s.Splits[i], i + 1, ids));
   j["splits"] = std::move(splits);
   return j;
+}
+
+// The run's settings without the weight method and the optimisation, which
+// each row chooses.
+Json CompareSettings(const TCase& c, const TBatchRunOptions& o) {
+  Json s = RunSettingsJson(c, o);
+  s["weights"] = nullptr;
+  s["optimisation"] = nullptr;
+  // The rows without optimisation run at the typed level.
+  s["alpha"] = JsonFloat(std::max(0.0f, c.Settings.SignificanceLevel));
+  s["user_weights"] = nullptr;
+  return s;
 }
 
 TBatchCompare CompareRefused(TRunCode code, std::string message) {
@@ -176,6 +190,11 @@ TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
                                            const TBatchCrossValOptions& o) {
   TBatchCrossVal r;
   r.Run = PerformBatchRun(c, view, o.Run);
+  r.Settings = r.Run.Settings;
+  r.Settings["train"] = nullptr;
+  r.Settings["train_fraction"] = o.Train ? Json(nullptr) : Json(o.TrainFraction);
+  r.Settings["max_splits"] = o.CrossVal.MaxSplits;
+  r.Settings["seed"] = o.CrossVal.Seed;
   if (!r.Run.Ok) return r;
   const TRunSettings& s = c.Settings;
   r.WeightMethod = s.WeightMethod;
@@ -198,41 +217,29 @@ TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
   } else {
     cv.TrainSizes = {TrainSizeOfFraction(o.TrainFraction, n)};
   }
+  r.Settings["train"] = cv.TrainSizes;
   TEngine eng;
   eng.DmName = o.Run.DmName ? o.Run.DmName->substr(0, ExpertIdLen) : std::string();
   r.CrossVal = CrossValidate(c, eng, cv);
   return r;
 }
 
-nlohmann::ordered_json CrossValJson(const std::string& caseName, const TBatchCrossVal& r) {
-  Json j;
-  j["case"] = Text(caseName);
+nlohmann::ordered_json CrossValJson(const TProvenance& p, const TBatchCrossVal& r) {
+  Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code();
   j["message"] = Text(r.Message());
-  if (!r.Run.Ok) {
-    j["weights"] = nullptr;
-    j["optimisation"] = nullptr;
-    j["full_run"] = nullptr;
-    j["seed_items"] = nullptr;
-    j["train_sizes"] = nullptr;
-    return j;
-  }
-  j["weights"] = WeightMethodWord(r.WeightMethod);
-  j["optimisation"] = r.Optimised;
-  Json full = ScoresJson(r.FullDm);
-  full["significance_level"] = JsonFloat(r.SigLevel);
+  Json full = ScoresJson(r.Run.Ok ? &r.FullDm : nullptr);
+  full["significance_level"] = r.Run.Ok ? JsonFloat(r.SigLevel) : Json(nullptr);
   j["full_run"] = std::move(full);
   const TCrossValidation& cv = r.CrossVal;
-  if (cv.Code != RunOk) {
-    j["seed_items"] = nullptr;
-    j["train_sizes"] = nullptr;
-    return j;
-  }
+  const bool ran = r.Run.Ok && cv.Code == RunOk;
   Json seeds = Json::array();
-  for (const std::string& id : cv.SeedIds) seeds.push_back(Text(id));
-  j["seed_items"] = std::move(seeds);
   Json sizes = Json::array();
-  for (const TTrainSizeResult& s : cv.Sizes) sizes.push_back(SizeJson(s, cv.SeedIds));
+  if (ran) {
+    for (const std::string& id : cv.SeedIds) seeds.push_back(Text(id));
+    for (const TTrainSizeResult& s : cv.Sizes) sizes.push_back(SizeJson(s, cv.SeedIds));
+  }
+  j["seed_items"] = std::move(seeds);
   j["train_sizes"] = std::move(sizes);
   return j;
 }
@@ -241,27 +248,29 @@ TBatchCompare PerformBatchCompare(TCase& c, TViewState& view, const TBatchRunOpt
                                   TWorkCallback* work) {
   std::string checkMessage;
   const Int16 check = CalculateCheck(c, nullptr, &checkMessage);
-  if (!CalculateCheckPassed(check))
-    return CompareRefused(check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check),
-                          checkMessage);
+  if (!CalculateCheckPassed(check)) {
+    TBatchCompare r = CompareRefused(
+        check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check), checkMessage);
+    r.Settings = CompareSettings(c, o);
+    return r;
+  }
   TRunDlg dlg(c, view);
-  if (auto refused = ApplyBatchOptions(dlg, o))
-    return CompareRefused(refused->Code, refused->Message);
+  if (auto refused = ApplyBatchOptions(dlg, o)) {
+    TBatchCompare r = CompareRefused(refused->Code, refused->Message);
+    r.Settings = CompareSettings(c, o);
+    return r;
+  }
   TBatchCompare r;
+  r.Settings = CompareSettings(c, o);
   r.Comparison = CompareWeightMethods(c, dlg, work);
   r.Code = r.Comparison.Code;
   return r;
 }
 
-nlohmann::ordered_json CompareJson(const std::string& caseName, const TBatchCompare& r) {
-  Json j;
-  j["case"] = Text(caseName);
+nlohmann::ordered_json CompareJson(const TProvenance& p, const TBatchCompare& r) {
+  Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code;
   j["message"] = Text(r.Message);
-  if (!r.Ok()) {
-    j["decision_makers"] = nullptr;
-    return j;
-  }
   Json rows = Json::array();
   for (const TCompareRow& row : r.Comparison.Rows) {
     Json d;
@@ -302,8 +311,7 @@ std::vector<std::string> SummaryFields(int train, const char* measure, const TSu
 
 }  // namespace
 
-std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const TRunSettings& settings,
-                                   const TCrossValOptions& o) {
+std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const Json& document) {
   if (!r.Ok()) return {};
   const TCrossValidation& cv = r.CrossVal;
   TCsvTable sizes{"crossval_sizes.csv",
@@ -320,7 +328,8 @@ std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const TRunSettings& 
                     "equal_combined", "calibration_ratio", "information_ratio", "combined_ratio"},
                    {}};
   for (const TTrainSizeResult& s : cv.Sizes) {
-    sizes.Rows.push_back({CsvCount(s.Train), CsvCount(s.Test), CFormat("%.17Lg", s.PossibleSplits),
+    sizes.Rows.push_back({CsvCount(s.Train), CsvCount(s.Test),
+                          JsonCellText(JsonCount(s.PossibleSplits)),
                           CsvCount(static_cast<long long>(s.Splits.size())), Flag(s.Sampled),
                           s.Sampled ? std::to_string(s.Seed) : "", CsvCount(s.Failed),
                           CsvCount(s.PerformanceHigher)});
@@ -355,24 +364,15 @@ std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const TRunSettings& 
       splits.Rows.push_back(std::move(row));
     }
   }
-  TCsvTable run{"crossval_settings.csv", {"setting", "value"}, {}};
-  run.Rows = {{"weights", WeightMethodWord(r.WeightMethod)},
-              {"optimisation", Flag(r.Optimised)},
-              {"calibration_power", CsvNumber(settings.CalibrationPower)},
-              {"intrinsic_range", CsvNumber(settings.IntrinsicRange)},
-              {"chi2", settings.ChiSquareNew ? "new" : "old"},
-              {"info", settings.InfoNew ? "new" : "old"},
-              {"seed_items", CsvCount(static_cast<long long>(cv.SeedIds.size()))},
-              {"max_splits", CsvCount(o.MaxSplits)},
-              {"seed", std::to_string(o.Seed)},
-              {"full_run_significance_level", CsvNumber(r.SigLevel)},
-              {"full_run_calibration", CsvNumber(r.FullDm.Calibration)},
-              {"full_run_information", CsvNumber(r.FullDm.Information)},
-              {"full_run_combined", CsvNumber(r.FullDm.Combined)}};
-  return {std::move(sizes), std::move(totals), std::move(splits), std::move(run)};
+  TCsvTable full{"crossval_full_run.csv",
+                 {"significance_level", "calibration", "information", "combined"},
+                 {{CsvNumber(r.SigLevel), CsvNumber(r.FullDm.Calibration),
+                   CsvNumber(r.FullDm.Information), CsvNumber(r.FullDm.Combined)}}};
+  return {std::move(sizes), std::move(totals), std::move(splits), std::move(full),
+          SettingsCsv(document)};
 }
 
-std::vector<TCsvTable> CompareCsv(const TBatchCompare& r) {
+std::vector<TCsvTable> CompareCsv(const TBatchCompare& r, const Json& document) {
   if (!r.Ok()) return {};
   TCsvTable t{"compare.csv",
               {"method", "weights", "optimisation", "error", "message", "calibration",
@@ -394,7 +394,7 @@ std::vector<TCsvTable> CompareCsv(const TBatchCompare& r) {
     f.push_back(CsvCount(row.Experts));
     t.Rows.push_back(std::move(f));
   }
-  return {std::move(t)};
+  return {std::move(t), SettingsCsv(document)};
 }
 
 }  // namespace orvane

@@ -54,6 +54,9 @@ struct TBatchCrossVal {
   bool Optimised = true;
   float SigLevel = 0;
   TTestScores FullDm;  // the whole case's DM on every seed item
+  // The command's settings: the run's (RunSettingsJson), the training
+  // sizes, the training fraction (null with --train), max splits and seed.
+  nlohmann::ordered_json Settings;
 
   bool Ok() const { return Run.Ok && CrossVal.Code == RunOk; }
   TRunCode Code() const { return Run.Ok ? CrossVal.Code : Run.Code; }
@@ -63,14 +66,14 @@ struct TBatchCrossVal {
 TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
                                            const TBatchCrossValOptions& o);
 
-// case, error, message, weights, optimisation, the whole case's run, the seed
+// The head (DocumentHead), error, message, the whole case's run, the seed
 // items and one entry per training size with its totals and splits.
-nlohmann::ordered_json CrossValJson(const std::string& caseName, const TBatchCrossVal& r);
+nlohmann::ordered_json CrossValJson(const TProvenance& p, const TBatchCrossVal& r);
 
-// The CSV tables of --csv: crossval_sizes, crossval_totals, crossval_splits
-// and crossval_settings (.csv); none when the command failed.
-std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const TRunSettings& settings,
-                                   const TCrossValOptions& o);
+// The CSV tables of --csv: crossval_sizes, crossval_totals, crossval_splits,
+// crossval_full_run and settings (.csv) of the document; none when the
+// command failed.
+std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const nlohmann::ordered_json& document);
 
 // The message of a split whose training run failed.
 std::string SplitMessage(const TSplitResult& r);
@@ -80,6 +83,8 @@ struct TBatchCompare {
   TRunCode Code = RunOk;  // a refusal of the check or the options, or ErrCancelled
   std::string Message;
   TComparison Comparison;
+  // The run's settings the methods share; weights and optimisation null.
+  nlohmann::ordered_json Settings;
 
   bool Ok() const { return Code == RunOk; }
 };
@@ -87,10 +92,11 @@ struct TBatchCompare {
 TBatchCompare PerformBatchCompare(TCase& c, TViewState& view, const TBatchRunOptions& o,
                                   TWorkCallback* work = nullptr);
 
-// case, error, message and one row per decision maker.
-nlohmann::ordered_json CompareJson(const std::string& caseName, const TBatchCompare& r);
+// The head, error, message and one row per decision maker.
+nlohmann::ordered_json CompareJson(const TProvenance& p, const TBatchCompare& r);
 
-// The CSV table of --csv: compare.csv, one row per decision maker.
-std::vector<TCsvTable> CompareCsv(const TBatchCompare& r);
+// The CSV tables of --csv: compare.csv, one row per decision maker, and
+// settings.csv of the document.
+std::vector<TCsvTable> CompareCsv(const TBatchCompare& r, const nlohmann::ordered_json& document);
 
 }  // namespace orvane

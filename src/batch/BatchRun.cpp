@@ -1,11 +1,17 @@
 #include "batch/BatchRun.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
+#include "engine/EngineState.h"
+#include "engine/RunSummary.h"
+#include "files/CsvFormat.h"
+#include "reports/ItemsBox.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 
@@ -25,21 +31,71 @@ Json Trimmed(std::string_view s) { return Text(TrimSpaces(s)); }
 // The weight cells of the scores table use the "not the marker" test.
 Json JsonWeight(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
 
-Json RecordJson(const TCase& c, int slot, bool isDm) {
+bool HasDecisionMaker(const TCase& c) {
+  return c.ExpertCount > 0 && c.ExpertCount + 1 <= MaxExpertSlots &&
+         c.Experts[c.ExpertCount + 1] != nullptr;
+}
+
+// The engine reads the quantiles through the integer nudge, which the DM's
+// name can switch off.
+bool NudgeOnFor(const TCase& c) {
+  TEngine eng;
+  if (HasDecisionMaker(c)) eng.DmName = c.Experts[c.ExpertCount + 1]->Id.str();
+  return eng.NudgeOn();
+}
+
+// How many realisations fell in each of the record's inter-quantile bins,
+// over its valid assessments of seed items, as the calibration counts them.
+Json BinCountsJson(const TCase& c, int slot, bool nudgeOn) {
+  const int n = c.Quantiles.Count;
+  TBinCounts counts{};
+  for (int j = 1; j <= MaxItems; ++j) {
+    const TAssessRec* a = AssessmentOf(c, slot, j);
+    if (a == nullptr || a->Item == nullptr || !a->Valid || !IsSeedItem(*a->Item)) continue;
+    ++counts[static_cast<std::size_t>(BinOf(a->Item->Realization, a->Values.data(), n, nudgeOn))];
+  }
+  Json bins = Json::array();
+  for (int k = 1; k <= n + 1; ++k) bins.push_back(counts[static_cast<std::size_t>(k)]);
+  return bins;
+}
+
+Json RecordJson(const TCase& c, int slot, bool isDm, bool ran, bool nudgeOn) {
   const TExpertRec& x = *c.Experts[slot];
   Json j;
   j["slot"] = slot;
   j["id"] = Trimmed(x.Id.str());
+  j["name"] = Trimmed(x.FullName.str());
   j["calibration"] = JsonFloat(x.Calibration);
   j["mean_info_total"] = JsonFloat(x.MeanInfoTotal);
   j["mean_info_realization"] = JsonFloat(x.MeanInfoRealiz);
   j["seed_count"] = x.SeedCount;
+  // The N of the calibration's statistic: the smallest seed count of the
+  // run when the run takes it, else the record's own.
+  j["calibration_seed_count"] =
+      ran ? Json(c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : x.SeedCount)
+          : Json(nullptr);
+  j["bin_counts"] = ran ? BinCountsJson(c, slot, nudgeOn) : Json(nullptr);
   j["unnormalized_weight"] = JsonWeight(x.UnnormWeight);
   j["normalized_weight_without_dm"] = isDm ? Json(nullptr) : JsonWeight(x.UserWeight);
   j["normalized_weight_with_dm"] = JsonFloat(x.NormWeightDm);
   j["rel_info_to_dm_total"] = JsonFloat(x.RelInfoToDmTotal);
   j["rel_info_to_dm_realization"] = JsonFloat(x.RelInfoToDmRealiz);
   return j;
+}
+
+Json ValuesJson(const TAssessRec& a, int n) {
+  Json values = Json::array();
+  for (int k = 1; k <= n; ++k) values.push_back(JsonFloat(a.Values[static_cast<std::size_t>(k)]));
+  return values;
+}
+
+// The DM's 101 points of the distributions export, stored as singles.
+Json DistributionJson(const TCase& c, const TAssessRec& a) {
+  TPercentileValues v{};
+  if (!a.Valid || !PercentileValues(a, *a.Item, c.Quantiles, v)) return nullptr;
+  Json values = Json::array();
+  for (const long double x : v) values.push_back(JsonFloat(static_cast<float>(x)));
+  return values;
 }
 
 Json DmQuantilesJson(const TCase& c, int dmSlot) {
@@ -49,14 +105,68 @@ Json DmQuantilesJson(const TCase& c, int dmSlot) {
     Json row;
     row["item"] = Trimmed(c.Items[i]->Id.str());
     const TAssessRec* a = AssessmentOf(c, dmSlot, i);
-    if (!a || !a->Item) {
-      row["values"] = nullptr;
-    } else {
-      Json values = Json::array();
-      for (int k = 1; k <= nq; ++k) values.push_back(JsonFloat(a->Values[k]));
-      row["values"] = std::move(values);
-    }
+    const bool held = a != nullptr && a->Item != nullptr;
+    row["values"] = held ? ValuesJson(*a, nq) : Json(nullptr);
+    row["distribution"] = held ? DistributionJson(c, *a) : Json(nullptr);
     rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The weights of the experts' distributions in the DM's combination of item
+// j (by expert slot, 0 unused): the item weights or the experts' weights,
+// over the valid assessments of the item, as the combination divides them.
+std::vector<long double> CombinationWeights(const TCase& c, int j) {
+  const bool byItem = c.Settings.WeightMethod == WeightItem;
+  std::vector<long double> w(static_cast<std::size_t>(c.ExpertCount) + 1, 0.0L);
+  long double total = 0;
+  for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    if (a == nullptr || a->Item == nullptr || !a->Valid) continue;
+    const float v = byItem ? a->ItemWeight : c.Experts[e]->UserWeight;
+    if (!(v > 0)) continue;
+    w[static_cast<std::size_t>(e)] = v;
+    total += v;
+  }
+  for (long double& v : w) v = total > 0 ? v / total : 0.0L;
+  return w;
+}
+
+Json AssessmentRowJson(const TCase& c, int e, const TAssessRec& a, bool ran, bool nudgeOn,
+                       long double weight) {
+  const TExpertRec& x = *c.Experts[e];
+  const int nq = c.Quantiles.Count;
+  const bool scored = ran && a.Valid;
+  Json row;
+  row["expert"] = Trimmed(x.Id.str());
+  row["item"] = Trimmed(a.Item->Id.str());
+  row["values"] = ValuesJson(a, nq);
+  row["valid"] = a.Valid;
+  row["information"] = scored ? JsonFloat(a.RelInfo) : Json(nullptr);
+  row["bin"] = scored && IsSeedItem(*a.Item)
+                   ? Json(BinOf(a.Item->Realization, a.Values.data(), nq, nudgeOn))
+                   : Json(nullptr);
+  row["weight"] = ran ? JsonFloat(static_cast<float>(weight)) : Json(nullptr);
+  const bool byItem = c.Settings.WeightMethod == WeightItem;
+  row["weight_with_dm"] =
+      scored ? JsonFloat(byItem ? a.ItemWeightNorm : x.NormWeightDm) : Json(nullptr);
+  row["rel_info_to_dm"] =
+      scored && c.Settings.Discrepancy ? JsonFloat(a.RelInfoToDm) : Json(nullptr);
+  return row;
+}
+
+// One row per expert and item it assessed, in item order, then expert order.
+Json AssessmentsJson(const TCase& c, bool ran, bool nudgeOn) {
+  Json rows = Json::array();
+  for (int j = 1; j <= MaxItems && c.Items[j]; ++j) {
+    const std::vector<long double> weights =
+        ran ? CombinationWeights(c, j) : std::vector<long double>{};
+    for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
+      const TAssessRec* a = AssessmentOf(c, e, j);
+      if (a == nullptr || a->Item == nullptr) continue;
+      rows.push_back(AssessmentRowJson(c, e, *a, ran, nudgeOn,
+                                       ran ? weights[static_cast<std::size_t>(e)] : 0.0L));
+    }
   }
   return rows;
 }
@@ -65,32 +175,12 @@ Json ItemJson(const TItemRec& item, int slot) {
   Json j;
   j["slot"] = slot;
   j["id"] = Trimmed(item.Id.str());
+  j["name"] = Trimmed(item.FullName.str());
   j["scale"] = Trimmed(item.Scale.str());
+  j["seed"] = IsSeedItem(item);
   j["realization"] = IsSeedItem(item) ? JsonFloat(item.Realization) : Json(nullptr);
   j["intrinsic_low"] = JsonFloat(item.IntrinsicLow);
   j["intrinsic_high"] = JsonFloat(item.IntrinsicHigh);
-  return j;
-}
-
-// The Calibr. cell of a robustness row: the combined score over the seed
-// information; empty when that is 0. The items table takes an information
-// below 1e-9 as 1e-9.
-Json RobustCalibration(const TRobustRec& r, bool onItems) {
-  if (r.RelInfoRealiz == 0.0f) return nullptr;
-  long double info = r.RelInfoRealiz;
-  if (onItems && info < 1e-9L) info = 1e-9L;
-  return JsonFloat(static_cast<float>(r.CombinedScore / info));
-}
-
-Json RobustRowJson(Json id, const TRobustRec& r, bool onItems) {
-  Json j;
-  j["id"] = std::move(id);
-  j["rel_info_total"] = JsonFloat(r.RelInfoTotal);
-  j["rel_info_realization"] = JsonFloat(r.RelInfoRealiz);
-  j["combined_score"] = JsonFloat(r.CombinedScore);
-  j["calibration"] = RobustCalibration(r, onItems);
-  j["rel_info_to_dm_total"] = JsonFloat(r.RelInfoToDmTotal);
-  j["rel_info_to_dm_realization"] = JsonFloat(r.RelInfoToDmRealiz);
   return j;
 }
 
@@ -165,11 +255,96 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Latin1FromUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80 || i + 1 == utf8.size()) {
+      out.push_back(utf8[i]);
+      continue;
+    }
+    const auto next = static_cast<unsigned char>(utf8[++i]);
+    out.push_back(static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F)));
+  }
+  return out;
+}
+
 Json JsonFloat(float value) {
   if (!std::isfinite(value) || !IsPresent(value)) return nullptr;
-  // The double nearest to the 9-digit text prints back as that text (or a
-  // shorter one that reads as the same single).
-  return CStrtod(CFormat("%.9g", static_cast<double>(value)).c_str());
+  // The double nearest to the single's shortest text is written back as that
+  // text: a double keeps every decimal of up to 15 digits.
+  const std::string text = ShortestText(value);
+  double d = 0;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
+}
+
+Json JsonCount(long double count) {
+  if (!(count >= 0)) return nullptr;
+  if (count < 18446744073709551616.0L) return static_cast<std::uint64_t>(count);
+  return static_cast<double>(count);
+}
+
+namespace {
+
+std::string RealText(double d) {
+  if (!std::isfinite(d)) return "null";
+  char text[40];
+  const auto r = std::to_chars(text, text + sizeof text, d);
+  std::string out(text, r.ptr);
+  if (out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
+}
+
+void Dump(const Json& j, int indent, int depth, std::string& out) {
+  const std::string inner(static_cast<std::size_t>(indent * (depth + 1)), ' ');
+  const std::string outer(static_cast<std::size_t>(indent * depth), ' ');
+  if (j.is_object() || j.is_array()) {
+    const bool object = j.is_object();
+    if (j.empty()) {
+      out += object ? "{}" : "[]";
+      return;
+    }
+    out += object ? "{\n" : "[\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner;
+      if (object) out += Json(it.key()).dump() + ": ";
+      Dump(it.value(), indent, depth + 1, out);
+    }
+    out += "\n" + outer + (object ? "}" : "]");
+    return;
+  }
+  if (j.is_number_float()) {
+    out += RealText(j.get<double>());
+    return;
+  }
+  out += j.dump();
+}
+
+}  // namespace
+
+std::string DumpJson(const Json& j, int indent) {
+  std::string out;
+  Dump(j, indent, 0, out);
+  return out;
+}
+
+std::string JsonCellText(const Json& v) {
+  if (v.is_null()) return {};
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_unsigned()) return std::to_string(v.get<std::uint64_t>());
+  if (v.is_number_integer()) return std::to_string(v.get<long long>());
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    // A count beyond 2^64 is a whole number, not a single.
+    if (std::fabs(d) >= 18446744073709551616.0) return CFormat("%.17g", d);
+    return ShortestText(static_cast<float>(d));
+  }
+  if (v.is_string()) return Latin1FromUtf8(v.get<std::string>());
+  return v.dump();
 }
 
 Json LevelsJson(const TCase& c) {
@@ -193,36 +368,59 @@ std::string WeightMethodWord(Int16 method) {
   }
 }
 
-Json SettingsJson(const TCase& c) {
+Json DistributionPercentsJson() {
+  Json p = Json::array();
+  p.push_back(0.25);
+  for (int k = 1; k < PercentilePoints - 1; ++k) p.push_back(k);
+  p.push_back(99.75);
+  return p;
+}
+
+Json RunSettingsJson(const TCase& c, const TBatchRunOptions& o) {
   const TRunSettings& s = c.Settings;
+  const bool leveled = s.WeightMethod == WeightGlobal || s.WeightMethod == WeightItem;
   Json j;
-  j["weights"] = s.WeightMethod >= WeightGlobal && s.WeightMethod <= WeightUser
-                     ? Json(WeightMethodWord(s.WeightMethod))
-                     : Json(nullptr);
-  j["dm_optimisation"] = s.DmOptimisation;
-  j["calibration_power"] = JsonFloat(s.CalibrationPower);
-  j["intrinsic_range"] = JsonFloat(s.IntrinsicRange);
+  j["weights"] = WeightMethodWord(s.WeightMethod);
+  j["optimisation"] = s.DmOptimisation;
+  j["alpha"] =
+      leveled && !s.DmOptimisation ? JsonFloat(std::max(0.0f, s.SignificanceLevel)) : Json(nullptr);
+  j["power"] = JsonFloat(s.CalibrationPower);
+  j["overshoot"] = JsonFloat(s.IntrinsicRange);
   j["chi2"] = s.ChiSquareNew ? "new" : "old";
   j["info"] = s.InfoNew ? "new" : "old";
-  j["bayesian_updates"] = s.BayesianUpdates;
-  j["discrepancy"] = s.Discrepancy;
-  j["robustness"] = nullptr;
+  j["dm_name"] = o.DmName ? Text(o.DmName->substr(0, ExpertIdLen)) : Json(nullptr);
+  j["discrepancy"] = o.Discrepancy;
+  j["bayes"] = o.BayesianUpdates;
+  Json users = Json::object();
+  for (const auto& [id, weight] : o.UserWeights)
+    users[Latin1ToUtf8(TrimSpaces(id))] = JsonFloat(weight);
+  j["user_weights"] = s.WeightMethod == WeightUser ? std::move(users) : Json(nullptr);
+  const bool robust = o.Robustness != TRobustnessKind::None;
+  j["robustness"] = !robust                                  ? Json(nullptr)
+                    : o.Robustness == TRobustnessKind::Items ? Json("items")
+                                                             : Json("experts");
+  j["leave_out"] = robust ? Json(o.LeaveOut) : Json(nullptr);
+  j["max_splits"] = robust ? Json(o.MaxSets) : Json(nullptr);
+  j["seed"] = robust ? Json(o.Seed) : Json(nullptr);
   return j;
 }
 
 Json ResultsJson(const TCase& c) {
+  const bool ran = HasDecisionMaker(c);
+  const bool nudgeOn = NudgeOnFor(c);
   Json j;
   j["levels"] = LevelsJson(c);
-  j["settings"] = SettingsJson(c);
-  j["significance_level"] = JsonFloat(c.Settings.SigLevelInForce);
+  j["significance_level"] = ran ? JsonFloat(c.Settings.SigLevelInForce) : Json(nullptr);
   Json experts = Json::array();
   const int count = c.ExpertCount > 0 ? c.ExpertCount : 0;
-  for (int e = 1; e <= count && c.Experts[e]; ++e) experts.push_back(RecordJson(c, e, false));
+  for (int e = 1; e <= count && c.Experts[e]; ++e)
+    experts.push_back(RecordJson(c, e, false, ran, nudgeOn));
   j["experts"] = std::move(experts);
-  const int dm = count + 1;
-  if (count > 0 && dm <= MaxExpertSlots && c.Experts[dm]) {
-    Json d = RecordJson(c, dm, true);
+  if (ran) {
+    const int dm = count + 1;
+    Json d = RecordJson(c, dm, true, true, nudgeOn);
     d["quantiles"] = DmQuantilesJson(c, dm);
+    d["distribution_percents"] = DistributionPercentsJson();
     j["decision_maker"] = std::move(d);
   } else {
     j["decision_maker"] = nullptr;
@@ -230,38 +428,92 @@ Json ResultsJson(const TCase& c) {
   Json items = Json::array();
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) items.push_back(ItemJson(*c.Items[i], i));
   j["items"] = std::move(items);
+  j["assessments"] = AssessmentsJson(c, ran, nudgeOn);
   return j;
 }
 
-Json RobustnessJson(const TCase& c) {
-  const bool onExperts = c.Settings.RobustnessOnExperts;
-  Json rows = Json::array();
-  if (onExperts) {
-    for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e)
-      rows.push_back(RobustRowJson(Trimmed(c.Experts[e]->Id.str()), c.Experts[e]->Robust, false));
+namespace {
+
+float MedianOf(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t mid = v.size() / 2;
+  if (v.size() % 2) return v[mid];
+  return static_cast<float>((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
+}
+
+// The totals of rows made from the records, as leave-k-out totals its own:
+// for each column the worst value (the largest relative information to the
+// full DM, the smallest of the others) and the median.
+void TotalRows(TLeaveOut& l) {
+  using TField = float TRobustRec::*;
+  const std::pair<TField, bool> columns[] = {{&TRobustRec::RelInfoToDmTotal, true},
+                                             {&TRobustRec::RelInfoToDmRealiz, true},
+                                             {&TRobustRec::RelInfoTotal, false},
+                                             {&TRobustRec::RelInfoRealiz, false},
+                                             {&TRobustRec::CombinedScore, false}};
+  l.Totals.Count = static_cast<int>(l.Rows.size());
+  if (l.Rows.empty()) return;
+  for (const auto& [field, largestIsWorst] : columns) {
+    std::vector<float> v;
+    for (const TLeaveOutRow& r : l.Rows) v.push_back(r.Row.*field);
+    l.Totals.Worst.*field = largestIsWorst ? *std::max_element(v.begin(), v.end())
+                                           : *std::min_element(v.begin(), v.end());
+    l.Totals.Median.*field = MedianOf(v);
+  }
+  std::vector<float> cal;
+  for (const TLeaveOutRow& r : l.Rows)
+    if (!std::isnan(r.Calibration)) cal.push_back(r.Calibration);
+  l.Totals.WorstCalibration =
+      cal.empty() ? std::nanf("") : *std::min_element(cal.begin(), cal.end());
+  l.Totals.MedianCalibration = cal.empty() ? std::nanf("") : MedianOf(cal);
+}
+
+}  // namespace
+
+TLeaveOut LeaveOneOutOf(const TCase& c) {
+  TLeaveOut l;
+  l.OnExperts = c.Settings.RobustnessOnExperts;
+  l.K = 1;
+  std::vector<const TRobustRec*> rows;
+  if (l.OnExperts) {
+    for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
+      l.Records.emplace_back(TrimSpaces(c.Experts[e]->Id.str()));
+      rows.push_back(&c.Experts[e]->Robust);
+    }
   } else {
     for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
-      const TItemRec& item = *c.Items[i];
-      if (IsSeedItem(item))
-        rows.push_back(RobustRowJson(Trimmed(item.Id.str()), item.Robust, true));
+      if (!IsSeedItem(*c.Items[i])) continue;
+      l.Records.emplace_back(TrimSpaces(c.Items[i]->Id.str()));
+      rows.push_back(&c.Items[i]->Robust);
     }
   }
-  Json j;
-  j["on"] = onExperts ? "experts" : "items";
-  j["rows"] = std::move(rows);
+  l.PossibleSets = static_cast<long double>(rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    TLeaveOutRow r;
+    r.Left = {static_cast<int>(k)};
+    r.Row = *rows[k];
+    r.Calibration = RobustCalibration(r.Row, !l.OnExperts);
+    l.Rows.push_back(std::move(r));
+  }
+  TotalRows(l);
+  return l;
+}
+
+Json RobustnessJson(const TCase& c) { return LeaveOutJson(LeaveOneOutOf(c)); }
+
+Json BatchRunJson(const TProvenance& p, const TBatchRunResult& r) {
+  Json j = DocumentHead(p, r.Settings);
+  j["error"] = r.Code;
+  j["message"] = Text(r.Message);
+  for (const char* key :
+       {"levels", "significance_level", "experts", "decision_maker", "items", "assessments"})
+    j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
+  j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
   return j;
 }
 
 Json BatchRunJson(const std::string& caseName, const TBatchRunResult& r) {
-  Json j;
-  j["case"] = Text(caseName);
-  j["error"] = r.Code;
-  j["message"] = Text(r.Message);
-  for (const char* key :
-       {"levels", "settings", "significance_level", "experts", "decision_maker", "items"})
-    j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
-  j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
-  return j;
+  return BatchRunJson(TProvenance{"run", caseName, {}}, r);
 }
 
 std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOptions& o) {
@@ -300,31 +552,35 @@ std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOp
 
 namespace {
 
-Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r) {
+// The six values of a robustness row; null each for a row without values.
+Json SixJson(const TRobustRec* r, float calibration) {
   Json j;
+  j["rel_info_total"] = r ? JsonFloat(r->RelInfoTotal) : Json(nullptr);
+  j["rel_info_realization"] = r ? JsonFloat(r->RelInfoRealiz) : Json(nullptr);
+  j["combined_score"] = r ? JsonFloat(r->CombinedScore) : Json(nullptr);
+  j["calibration"] = r ? JsonFloat(calibration) : Json(nullptr);
+  j["rel_info_to_dm_total"] = r ? JsonFloat(r->RelInfoToDmTotal) : Json(nullptr);
+  j["rel_info_to_dm_realization"] = r ? JsonFloat(r->RelInfoToDmRealiz) : Json(nullptr);
+  return j;
+}
+
+std::string RowMessage(TRunCode code) {
+  if (code == RunOk) return {};
+  const std::string text = EngineErrorMessage(code, 0.0f, 1.0f);
+  if (!text.empty()) return std::string(TrimSpaces(text));
+  return "The reduced run stopped with code " + std::to_string(code);
+}
+
+Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r, std::size_t number) {
+  Json j;
+  j["set"] = number;
   j["id"] = Text(LeftOutText(l, r));
   Json ids = Json::array();
   for (const int k : r.Left) ids.push_back(Text(l.Records[static_cast<std::size_t>(k)]));
   j["left_out"] = std::move(ids);
   j["error"] = r.Code;
-  const bool ok = r.Ok();
-  j["rel_info_total"] = ok ? JsonFloat(r.Row.RelInfoTotal) : Json(nullptr);
-  j["rel_info_realization"] = ok ? JsonFloat(r.Row.RelInfoRealiz) : Json(nullptr);
-  j["combined_score"] = ok ? JsonFloat(r.Row.CombinedScore) : Json(nullptr);
-  j["calibration"] = ok ? JsonFloat(r.Calibration) : Json(nullptr);
-  j["rel_info_to_dm_total"] = ok ? JsonFloat(r.Row.RelInfoToDmTotal) : Json(nullptr);
-  j["rel_info_to_dm_realization"] = ok ? JsonFloat(r.Row.RelInfoToDmRealiz) : Json(nullptr);
-  return j;
-}
-
-Json TotalsRowJson(const TRobustRec& r, float calibration) {
-  Json j;
-  j["rel_info_total"] = JsonFloat(r.RelInfoTotal);
-  j["rel_info_realization"] = JsonFloat(r.RelInfoRealiz);
-  j["combined_score"] = JsonFloat(r.CombinedScore);
-  j["calibration"] = JsonFloat(calibration);
-  j["rel_info_to_dm_total"] = JsonFloat(r.RelInfoToDmTotal);
-  j["rel_info_to_dm_realization"] = JsonFloat(r.RelInfoToDmRealiz);
+  j["message"] = Text(RowMessage(r.Code));
+  j.update(SixJson(r.Ok() ? &r.Row : nullptr, r.Calibration));
   return j;
 }
 
@@ -363,10 +619,6 @@ TBatchRunResult LeaveOutRun(TCase& c, TRunDlg& dlg, const TBatchListener& listen
   }
   r.Ok = true;
   r.Results["robustness"] = LeaveOutJson(*l);
-  if (r.Results.contains("settings")) {
-    r.Results["settings"]["robustness"] = onExperts ? "experts" : "items";
-    r.Results["settings"]["leave_out"] = o.LeaveOut;
-  }
   r.LeaveOut = std::move(l);
   return r;
 }
@@ -377,19 +629,19 @@ Json LeaveOutJson(const TLeaveOut& l) {
   Json j;
   j["on"] = l.OnExperts ? "experts" : "items";
   j["leave_out"] = l.K;
-  j["possible_sets"] = static_cast<double>(l.PossibleSets);
+  j["possible_sets"] = JsonCount(l.PossibleSets);
   j["sampled"] = l.Sampled;
   j["seed"] = l.Sampled ? Json(l.Seed) : Json(nullptr);
   j["failed"] = l.Failed;
   Json rows = Json::array();
-  for (const TLeaveOutRow& r : l.Rows) rows.push_back(LeaveOutRowJson(l, r));
+  for (std::size_t k = 0; k < l.Rows.size(); ++k)
+    rows.push_back(LeaveOutRowJson(l, l.Rows[k], k + 1));
   j["rows"] = std::move(rows);
   Json totals;
   totals["count"] = l.Totals.Count;
-  totals["worst"] =
-      l.Totals.Count ? TotalsRowJson(l.Totals.Worst, l.Totals.WorstCalibration) : Json(nullptr);
-  totals["median"] =
-      l.Totals.Count ? TotalsRowJson(l.Totals.Median, l.Totals.MedianCalibration) : Json(nullptr);
+  const bool any = l.Totals.Count > 0;
+  totals["worst"] = SixJson(any ? &l.Totals.Worst : nullptr, l.Totals.WorstCalibration);
+  totals["median"] = SixJson(any ? &l.Totals.Median : nullptr, l.Totals.MedianCalibration);
   j["totals"] = std::move(totals);
   return j;
 }
@@ -402,6 +654,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
     const TRunCode code = check == CalculateNoExperts ? CalculateNoExperts : BatchCheckCode(check);
     TBatchRunResult r = Refused(code, checkMessage);
     r.Results = ResultsJson(c);
+    r.Settings = RunSettingsJson(c, o);
     return r;
   }
 
@@ -414,11 +667,17 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   dlg.KeepCaseOnCancel = false;
   if (auto refused = ApplyBatchOptions(dlg, o)) {
     refused->Results = ResultsJson(c);
+    refused->Settings = RunSettingsJson(c, o);
     return *refused;
   }
+  // The settings as the window holds them now, before a run changes any.
+  Json settings = RunSettingsJson(c, o);
 
-  if (o.Robustness != TRobustnessKind::None && o.LeaveOut > 1)
-    return LeaveOutRun(c, dlg, listener, o);
+  if (o.Robustness != TRobustnessKind::None && o.LeaveOut > 1) {
+    TBatchRunResult r = LeaveOutRun(c, dlg, listener, o);
+    r.Settings = std::move(settings);
+    return r;
+  }
 
   bool ok = false;
   switch (o.Robustness) {
@@ -442,9 +701,7 @@ TBatchRunResult PerformBatchRun(TCase& c, TViewState& view, const TBatchRunOptio
   if (ok) r.GlobalWeights = std::move(listener.weights);
   r.Results["robustness"] =
       (ok && o.Robustness != TRobustnessKind::None) ? RobustnessJson(c) : Json(nullptr);
-  if (o.Robustness != TRobustnessKind::None && r.Results.contains("settings"))
-    r.Results["settings"]["robustness"] =
-        o.Robustness == TRobustnessKind::Items ? "items" : "experts";
+  r.Settings = std::move(settings);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/Provenance.h"
 #include "case/Globals.h"
 #include "case/ViewState.h"
 #include "engine/CrossValidation.h"
@@ -57,6 +58,9 @@ struct TBatchRunResult {
   // its full run) had finished: significance_level, experts, decision_maker,
   // items. Robustness rows are added after the analysis.
   nlohmann::ordered_json Results;
+  // The settings of the command as the run took them (the options over the
+  // case's own settings): the document's "settings".
+  nlohmann::ordered_json Settings;
   // The experts' unnormalised global weights of that run ([1..ExpertCount]),
   // the contents of the side file "weightsw.dat"; empty when the run computed
   // no global weights.
@@ -66,10 +70,19 @@ struct TBatchRunResult {
   std::shared_ptr<const TLeaveOut> LeaveOut;
 };
 
-// The whole JSON document of a batch run: case, error, message, then the
-// results (levels, settings, significance_level, experts, decision_maker,
-// items) and robustness (null when absent).
+// The whole JSON document of a batch run: the head (DocumentHead), error,
+// message, then the results (levels, significance_level, experts,
+// decision_maker, items, assessments) and robustness (null when absent).
+nlohmann::ordered_json BatchRunJson(const TProvenance& p, const TBatchRunResult& r);
+// The same for a case of that name read from no file.
 nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRunResult& r);
+
+// The settings of a run with the options on the case, as the run window
+// holds them once the options are set: weights, optimisation, alpha (the
+// typed level, null while the optimisation chooses it), power, overshoot,
+// chi2, info, dm_name, discrepancy, bayes, user_weights, robustness,
+// leave_out, max_splits, seed (the last three null without robustness).
+nlohmann::ordered_json RunSettingsJson(const TCase& c, const TBatchRunOptions& o);
 
 // "The case has no expert `Z`" (kind "expert" or "item"): the one wording of
 // a name the batch program was given that the case does not hold.
@@ -88,29 +101,47 @@ std::optional<TBatchRunResult> ApplyBatchOptions(TRunDlg& dlg, const TBatchRunOp
 // The 8-bit text as UTF-8, each byte taken as the Latin-1 character of its
 // code: every id and name goes into the JSON this way.
 std::string Latin1ToUtf8(std::string_view bytes);
-// A stored single with 9 significant digits (exact when read back as a
-// single), or null when it is missing (not above -999.5) or not finite.
+// And back: each character of the UTF-8 text (all of them Latin-1) as the
+// byte of its code.
+std::string Latin1FromUtf8(std::string_view utf8);
+// A stored single in the shortest text that reads back as the same single
+// (0.05, 79.81), or null when it is missing (not above -999.5) or not finite.
 nlohmann::ordered_json JsonFloat(float value);
+// The document as text, laid out as nlohmann's dump(indent) lays it out, but
+// every real in the shortest text that reads back as the same double (so a
+// stored single's JsonFloat gives that single's shortest text), with ".0"
+// after a whole number so that reals stay apart from counts.
+std::string DumpJson(const nlohmann::ordered_json& j, int indent = 2);
+// A count: an integer, or beyond 2^64 the whole number as a real.
+nlohmann::ordered_json JsonCount(long double count);
+// A JSON value as a CSV cell: null empty, a real in its shortest text as a
+// single, text back in the case's bytes.
+std::string JsonCellText(const nlohmann::ordered_json& v);
 
 // The name of a weight method as the batch program writes it: "global",
 // "equal", "item", "user".
 std::string WeightMethodWord(Int16 method);
 
-// levels, settings, significance_level, experts, decision_maker and items of
-// the case as it is.
+// levels, significance_level, experts, decision_maker, items and
+// assessments of the case as it is.
 nlohmann::ordered_json ResultsJson(const TCase& c);
-// The quantile levels (fractions) and the run settings in force.
+// The quantile levels (fractions).
 nlohmann::ordered_json LevelsJson(const TCase& c);
-nlohmann::ordered_json SettingsJson(const TCase& c);
+// The 101 points of the DM's distribution in percent: 0.25, 1, 2, ..., 99, 99.75.
+nlohmann::ordered_json DistributionPercentsJson();
 
 // --- The results as CSV tables ------------------------------------------------------
 // The tables of a batch run's JSON document, each a file name and its text:
-// experts.csv (the experts' scores and weights, then the DM's), dm_quantiles.csv
-// (the DM's quantiles, a column per level), items.csv (realisations and
-// intrinsic ranges), robustness.csv (when the document has robustness rows)
-// and settings.csv (the case, the levels and the run settings). Every number
-// is the stored single in its shortest text; null is an empty cell; text is
-// the case's 8-bit text.
+// experts.csv (the experts' scores, weights and bin counts, then the DM's),
+// dm_quantiles.csv (the DM's quantiles, a column per level),
+// dm_distribution.csv (the DM's 101 points per item, one row each),
+// items.csv (realisations and intrinsic ranges), assessments.csv (one row
+// per expert and item: quantiles, information, bin, weights),
+// robustness.csv and robustness_totals.csv (when the document has
+// robustness rows), results.csv (error, message, significance level) and
+// settings.csv (the head of the document). Every number is the stored
+// single in its shortest text; null is an empty cell; text is the case's
+// 8-bit text.
 struct TResultsTable {
   std::string Name;
   std::string Text;
@@ -118,11 +149,16 @@ struct TResultsTable {
 std::vector<TResultsTable> ResultsCsv(const nlohmann::ordered_json& document);
 // The file names ResultsCsv gives, with or without the robustness table.
 std::vector<std::string> ResultsCsvNames(bool robustness);
-// {"on": "items"|"experts", "rows": [...]} of the last robustness analysis.
+// The last robustness analysis of the case as leave-k-out with K = 1: its
+// rows are the records' robustness values, its totals taken over them.
+TLeaveOut LeaveOneOutOf(const TCase& c);
+// The robustness of the last analysis in the layout of leave-k-out.
 nlohmann::ordered_json RobustnessJson(const TCase& c);
-// The same for a leave-k-out analysis: {"on", "leave_out", "possible_sets",
-// "sampled", "seed", "failed", "rows" (each with its "id", the records joined
-// by "+", and "left_out", their ids), "totals": {"worst", "median"}}.
+// A leave-k-out analysis: {"on", "leave_out", "possible_sets", "sampled",
+// "seed", "failed", "rows" (each with its "set" number, its "id", the
+// records joined by "+", "left_out", their ids, "error", "message" and the
+// six values, null when its run failed), "totals": {"count", "worst",
+// "median"}}.
 nlohmann::ordered_json LeaveOutJson(const TLeaveOut& l);
 
 }  // namespace orvane

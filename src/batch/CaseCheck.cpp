@@ -1,5 +1,6 @@
 #include "batch/CaseCheck.h"
 
+#include "batch/BatchRun.h"
 #include "case/Utils.h"
 #include "run/CheckMessages.h"
 #include "run/RunDlg.h"
@@ -77,6 +78,49 @@ TCaseCheckResult CheckCaseForRun(TCase& c) {
                                     "realisations for them"));
   }
   return r;
+}
+
+namespace {
+
+nlohmann::ordered_json WarningJson(const TCaseWarning& w) {
+  nlohmann::ordered_json j;
+  j["file"] = w.File.empty() ? nlohmann::ordered_json(nullptr)
+                             : nlohmann::ordered_json(Latin1ToUtf8(w.File));
+  j["line"] = w.Line > 0 ? nlohmann::ordered_json(w.Line) : nlohmann::ordered_json(nullptr);
+  j["field"] = w.Field.empty() ? nlohmann::ordered_json(nullptr)
+                               : nlohmann::ordered_json(Latin1ToUtf8(w.Field));
+  j["text"] = Latin1ToUtf8(w.Text);
+  j["line_text"] = Latin1ToUtf8(WarningLine(w));
+  return j;
+}
+
+}  // namespace
+
+nlohmann::ordered_json CheckJson(const TProvenance& p, const TCaseCheckResult& r, bool strict,
+                                 const std::vector<TCaseWarning>& readerWarnings) {
+  using Json = nlohmann::ordered_json;
+  Json j = DocumentHead(p, {{"strict", strict}});
+  const std::size_t warnings = readerWarnings.size() + r.Warnings.size();
+  const bool refusedByStrict = r.Passed && strict && warnings > 0;
+  j["error"] = r.Passed ? (refusedByStrict ? BatchStrictRefused : RunOk) : r.Code;
+  j["message"] = Latin1ToUtf8(r.Passed ? (refusedByStrict
+                                              ? "Refused by --strict: " + std::to_string(warnings) +
+                                                    (warnings == 1 ? " warning" : " warnings")
+                                              : std::string())
+                                       : r.Message);
+  j["passed"] = r.Passed && !refusedByStrict;
+  Json counts;
+  counts["experts"] = r.Passed ? Json(r.Experts) : Json(nullptr);
+  counts["items"] = r.Passed ? Json(r.Items) : Json(nullptr);
+  counts["seed_items"] = r.Passed ? Json(r.SeedItems) : Json(nullptr);
+  counts["valid_assessments"] = r.Passed ? Json(r.ValidAssessments) : Json(nullptr);
+  counts["seed_assessments"] = r.Passed ? Json(r.SeedAssessments) : Json(nullptr);
+  j["counts"] = std::move(counts);
+  Json list = Json::array();
+  for (const TCaseWarning& w : readerWarnings) list.push_back(WarningJson(w));
+  for (const TCaseWarning& w : r.Warnings) list.push_back(WarningJson(w));
+  j["warnings"] = std::move(list);
+  return j;
 }
 
 }  // namespace orvane

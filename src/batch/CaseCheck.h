@@ -6,9 +6,11 @@
 // warning that names them.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "batch/Provenance.h"
 #include "case/Globals.h"
 #include "case/RunCodes.h"
 #include "files/CaseWarnings.h"
@@ -31,5 +33,12 @@ struct TCaseCheckResult {
 };
 
 TCaseCheckResult CheckCaseForRun(TCase& c);
+
+// The check as a document: the head (settings: strict), error, message,
+// passed (also by --strict), the counts, and every warning (the readers'
+// first, each with its file, line, field and text, and the line stderr
+// shows).
+nlohmann::ordered_json CheckJson(const TProvenance& p, const TCaseCheckResult& r, bool strict,
+                                 const std::vector<TCaseWarning>& readerWarnings);
 
 }  // namespace orvane

@@ -50,9 +50,11 @@ enum TRunCode : Int16 {
   RobRefusedExpertsUser = -303,
 
   // --- The batch program: an expert id of a user weight that names no expert, a
-  // refused switch to Bayesian updates.
+  // refused switch to Bayesian updates, a check that --strict fails on its
+  // warnings.
   BatchUnknownExpert = -401,
   BatchBayesRefused = -402,
+  BatchStrictRefused = -403,
 
   // --- Cross-validation, leave-k-out robustness and the comparison of weight
   // methods: their refusals.

@@ -35,10 +35,12 @@ struct AnalysisOutputs {
 
 void AddAnalysisOutputs(CLI::App* cmd, AnalysisOutputs& o) {
   cmd->add_option("--report", o.report,
-                  "append the boxed text tables to FILE (- for stdout, instead of the JSON)");
+                  "append the boxed text tables to FILE (with --overwrite: replace it; - for "
+                  "stdout, instead of the JSON)");
   AddNumberOptions(cmd, o.number);
   cmd->add_option("--csv", o.csvDir, "also write the results as CSV tables into the folder DIR");
-  cmd->add_flag("--overwrite", o.overwrite, "--csv: replace CSV files that exist");
+  cmd->add_flag("--overwrite", o.overwrite,
+                "replace CSV files that exist, and the --report file instead of appending to it");
   cmd->add_flag("--progress", o.progress, "show the progress line on stderr");
   cmd->add_flag("--quiet", o.quiet, "no progress line");
 }
@@ -78,7 +80,7 @@ bool OpenReport(const AnalysisOutputs& o, TOutputChannel& out) {
     out.AttachStream(stdout);
     return true;
   }
-  if (out.OpenFile(o.report, true)) return true;
+  if (out.OpenFile(o.report, !o.overwrite)) return true;
   std::cerr << out.ErrorText() << '\n';  // "Cannot open {path}: ..."
   return false;
 }
@@ -127,7 +129,9 @@ int CrossValCommand(const CrossValArgs& a) {
   o.CrossVal.Threads = a.threads;
 
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  TProvenance provenance;
+  if (const int rc = LoadWithProvenance(*c, a.caseArg, "crossval", provenance); rc != ExitOk)
+    return rc;
   TOutputChannel out;
   if (!OpenReport(a.outputs, out)) return ExitRefused;
   TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
@@ -136,7 +140,8 @@ int CrossValCommand(const CrossValArgs& a) {
   const TBatchCrossVal r = PerformBatchCrossValidation(*c, view, o);
   progress.Finish();
   if (!r.Ok()) std::cerr << r.Message() << '\n';
-  if (a.outputs.report != "-") std::cout << CrossValJson(c->FileData.CaseName, r).dump(2) << '\n';
+  const nlohmann::ordered_json document = CrossValJson(provenance, r);
+  if (a.outputs.report != "-") std::cout << DumpJson(document) << '\n';
   if (!r.Ok()) return r.Code() == BatchUnknownExpert ? ExitUsage : ExitRefused;
   const TRunSettings& s = c->Settings;
   if (!a.outputs.report.empty()) {
@@ -145,7 +150,7 @@ int CrossValCommand(const CrossValArgs& a) {
     WriteCrossValReport(r.CrossVal, h, out, c->FileData.CaseName, FormatOf(a.outputs.number), {});
   }
   if (const int rc = CloseReport(a.outputs, out); rc != ExitOk) return rc;
-  return WriteCsvTables(CrossValCsv(r, s, o.CrossVal), a.outputs);
+  return WriteCsvTables(CrossValCsv(r, document), a.outputs);
 }
 
 // --- compare ------------------------------------------------------------------------
@@ -167,7 +172,9 @@ int CompareCommand(const CompareArgs& a) {
     return ExitUsage;
   }
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  TProvenance provenance;
+  if (const int rc = LoadWithProvenance(*c, a.caseArg, "compare", provenance); rc != ExitOk)
+    return rc;
   TOutputChannel out;
   if (!OpenReport(a.outputs, out)) return ExitRefused;
   TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
@@ -175,7 +182,8 @@ int CompareCommand(const CompareArgs& a) {
   const TBatchCompare r = PerformBatchCompare(*c, view, *batch, &progress);
   progress.Finish();
   if (!r.Ok()) std::cerr << r.Message << '\n';
-  if (a.outputs.report != "-") std::cout << CompareJson(c->FileData.CaseName, r).dump(2) << '\n';
+  const nlohmann::ordered_json document = CompareJson(provenance, r);
+  if (a.outputs.report != "-") std::cout << DumpJson(document) << '\n';
   if (!r.Ok()) return r.Code == BatchUnknownExpert ? ExitUsage : ExitRefused;
   for (const TCompareRow& row : r.Comparison.Rows)
     if (!row.Ok())
@@ -187,7 +195,7 @@ int CompareCommand(const CompareArgs& a) {
     WriteCompareReport(r.Comparison, c->Settings.BayesianUpdates, c->Settings.CalibrationPower, out,
                        c->FileData.CaseName, FormatOf(a.outputs.number), {});
   if (const int rc = CloseReport(a.outputs, out); rc != ExitOk) return rc;
-  return WriteCsvTables(CompareCsv(r), a.outputs);
+  return WriteCsvTables(CompareCsv(r, document), a.outputs);
 }
 
 }  // namespace

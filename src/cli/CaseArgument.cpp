@@ -25,6 +25,21 @@ int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings) {
   return ExitLoadFailed;
 }
 
+int LoadWithProvenance(TCase& c, const std::string& caseArg, const std::string& command,
+                       TProvenance& p, std::vector<TCaseWarning>* warnings) {
+  const LoadResult r = LoadCasePair(c, caseArg);
+  if (warnings != nullptr) *warnings = r.Warnings;
+  for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
+  if (!r.ok()) {
+    std::cerr << r.Message << '\n';
+    return ExitLoadFailed;
+  }
+  std::vector<std::string> errors;
+  p = {command, c.FileData.CaseName, CaseInputs(r, &errors)};
+  for (const std::string& e : errors) std::cerr << "Warning: " << e << '\n';
+  return ExitOk;
+}
+
 int CheckOrReport(TCase& c, int& checkCode) {
   checkCode = 0;
   if (!c.Experts[1]) {

@@ -5,8 +5,11 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
+#include "batch/Provenance.h"
 #include "case/Globals.h"
+#include "files/CaseWarnings.h"
 
 namespace orvane::cli {
 
@@ -16,6 +19,12 @@ CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg);
 // Loads the case into c (empty); prints the readers' warnings (their number in
 // *warnings), and on failure the message. ExitOk or ExitLoadFailed.
 int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings = nullptr);
+
+// LoadOrReport for a command whose document names its inputs: on success
+// `p` holds the command, the case's name and the files read, with their
+// hashes.
+int LoadWithProvenance(TCase& c, const std::string& caseArg, const std::string& command,
+                       TProvenance& p, std::vector<TCaseWarning>* warnings = nullptr);
 
 // The assessment check on a loaded case, with its code in checkCode. ExitOk,
 // or ExitRefused with the message printed when the case has no experts or the

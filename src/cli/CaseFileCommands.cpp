@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/BatchRun.h"
 #include "batch/CaseCheck.h"
 #include "case/CLocale.h"
 #include "case/Utils.h"
@@ -22,22 +23,27 @@ namespace orvane::cli {
 
 namespace {
 
-int RunCheck(const std::string& caseArg, bool strict) {
+int RunCheck(const std::string& caseArg, bool strict, bool json) {
   auto c = std::make_unique<TCase>();
-  std::size_t warnings = 0;
-  if (const int rc = LoadOrReport(*c, caseArg, &warnings); rc != ExitOk) return rc;
+  std::vector<TCaseWarning> readerWarnings;
+  TProvenance provenance;
+  if (const int rc = LoadWithProvenance(*c, caseArg, "check", provenance, &readerWarnings);
+      rc != ExitOk)
+    return rc;
   const TCaseCheckResult r = CheckCaseForRun(*c);
+  if (json) std::cout << DumpJson(CheckJson(provenance, r, strict, readerWarnings)) << '\n';
   if (!r.Passed) {
     std::cerr << r.Message << '\n';
     return ExitRefused;
   }
   for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
-  warnings += r.Warnings.size();
-  std::cout << "Experts: " << r.Experts << '\n'
-            << "Items: " << r.Items << '\n'
-            << "Seed items: " << r.SeedItems << '\n'
-            << "Valid assessments: " << r.ValidAssessments << '\n'
-            << "Seed assessments: " << r.SeedAssessments << '\n';
+  const std::size_t warnings = readerWarnings.size() + r.Warnings.size();
+  if (!json)
+    std::cout << "Experts: " << r.Experts << '\n'
+              << "Items: " << r.Items << '\n'
+              << "Seed items: " << r.SeedItems << '\n'
+              << "Valid assessments: " << r.ValidAssessments << '\n'
+              << "Seed assessments: " << r.SeedAssessments << '\n';
   if (strict && warnings > 0) {
     std::cerr << "Refused by --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
               << '\n';
@@ -139,9 +145,14 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
       "its counts and warn about what reads without error but is almost certainly a mistake");
   auto checkCase = std::make_shared<std::string>();
   auto strict = std::make_shared<bool>(false);
+  auto json = std::make_shared<bool>(false);
   AddCaseArgument(check, *checkCase);
   check->add_flag("--strict", *strict, "any warning makes the check fail (exit 1)");
-  check->callback([&ctx, checkCase, strict] { ctx.exitCode = RunCheck(*checkCase, *strict); });
+  check->add_flag("--json", *json,
+                  "print the check as JSON (counts, warnings, the input files) instead of the "
+                  "counts");
+  check->callback(
+      [&ctx, checkCase, strict, json] { ctx.exitCode = RunCheck(*checkCase, *strict, *json); });
 
   auto* convert = app.add_subcommand(
       "convert", "Read a case and write both of its files under a new base name");

@@ -31,7 +31,8 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx);            // run
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);    // questionnaire, export, rangegraph
 void RegisterAnalysisCommands(CLI::App& app, CliContext& ctx);  // crossval, compare
 #ifdef ORVANE_PLOTS
-void RegisterPlotCommand(CLI::App& app, CliContext& ctx);  // plot (built with the windows' Qt)
+void RegisterPlotCommand(CLI::App& app, CliContext& ctx);   // plot (built with the windows' Qt)
+void RegisterStudyCommand(CLI::App& app, CliContext& ctx);  // report: the study report
 #endif
 
 }  // namespace orvane::cli

@@ -19,6 +19,7 @@
 #include "engine/RunCalc.h"
 #include "files/CaseLoad.h"
 #include "reports/ItemsBox.h"
+#include "reports/QuantilesTable.h"
 #include "reports/Questionnaire.h"
 #include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
@@ -121,9 +122,39 @@ struct ExportArgs {
   std::string out;
   bool perPair = false;
   bool overwrite = false;
-  std::string overshoot;
+  bool longForm = false;
   NumberOptions number;
+  RunOptions run;
 };
+
+// A name in the list that no record of the case has.
+bool NamesAnUnknownRecord(const TCheckList& list, const std::string& names) {
+  for (const std::string& name : SplitList(names)) {
+    bool found = false;
+    for (const std::string& known : list.Names) found = found || SameId(known, name);
+    if (!found) return true;
+  }
+  return false;
+}
+
+// The quantiles in long form to the file or the standard output.
+int WriteLongQuantiles(const TCase& c, const TCheckList& experts, const TCheckList& items,
+                       const ExportArgs& a) {
+  int pairs = 0;
+  const std::string text = LongQuantilesCsv(c, experts, items, &pairs);
+  if (pairs == 0) {
+    std::cerr << "None of the chosen experts assessed any of the chosen items\n";
+    return ExitRefused;
+  }
+  if (a.out == "-") {
+    std::cout << text << std::flush;
+    return ExitOk;
+  }
+  const TWriteResult w = ReplaceFileContents(a.out, text, ReplaceMode(a.overwrite));
+  if (!w.Ok) return ReportWriteFailure(w);
+  std::cout << a.out << '\n';
+  return ExitOk;
+}
 
 // Ticks the named entries (all of them when no list was given); false and a
 // message for a name the list does not hold.
@@ -178,8 +209,22 @@ int RunExport(ExportArgs a) {
     std::cerr << "--per-pair is for the distributions export only\n";
     return ExitUsage;
   }
+  if (a.longForm && distributions) {
+    std::cerr << "--long is for the quantiles export only\n";
+    return ExitUsage;
+  }
   auto c = std::make_unique<TCase>();
   if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  // A decision maker joins the experts' list after a run, as in the export
+  // dialog: a name that is no expert's runs the case first.
+  bool ran = false;
+  if (!a.experts.empty() && NamesAnUnknownRecord(ExportExpertList(*c), a.experts)) {
+    TViewState view;
+    const RunOutcome run = RunOnCase(*c, view, a.run);
+    SayRunMessage(run, a.run);
+    if (run.exitCode != ExitOk) return run.exitCode;
+    ran = true;
+  }
   TCheckList experts = ExportExpertList(*c);
   TCheckList items = ExportItemList(*c);
   if (experts.Names.empty() || items.Names.empty()) {
@@ -188,8 +233,18 @@ int RunExport(ExportArgs a) {
   }
   if (!TickNamed(experts, a.experts, "expert") || !TickNamed(items, a.items, "item"))
     return ExitUsage;
-  if (distributions)
-    if (const int rc = PrepareDistributions(*c, a.overshoot); rc != ExitOk) return rc;
+  if (a.longForm) {
+    if (a.out.empty() || a.perPair) {
+      std::cerr << "--long writes one CSV table: give --out FILE.csv or --out -\n";
+      return ExitUsage;
+    }
+    if (int rc = ExitOk; a.out != "-" && RefuseExisting({a.out}, a.overwrite, rc)) return rc;
+    return WriteLongQuantiles(*c, experts, items, a);
+  }
+  // After a run the intrinsic ranges are the run's.
+  if (distributions && !ran)
+    if (const int rc = PrepareDistributions(*c, a.run.overshoot.value_or("")); rc != ExitOk)
+      return rc;
 
   const bool toStdout = a.out == "-";
   if (int rc = ExitOk; !a.perPair && !toStdout && !ResolveOutput(a.out, ".dis", a.overwrite, rc))
@@ -296,9 +351,14 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
       "--per-pair", ea->perPair,
       "distributions: append to one EXPERT_ITEM.dis file per pair in the case's folder");
   exportCmd->add_flag("--overwrite", ea->overwrite, "replace an existing --out file");
-  exportCmd->add_option("--overshoot", ea->overshoot,
-                        "distributions: overshoot of the intrinsic ranges (default 0.1)");
+  exportCmd->add_flag("--long", ea->longForm,
+                      "quantiles: one CSV row per expert, item and level (expert,item,level,"
+                      "value), a missing value as an empty cell");
   AddNumberOptions(exportCmd, ea->number, false);
+  AddRunOptions(exportCmd, ea->run, false);
+  exportCmd->footer(std::string("A decision maker's id in --experts (DMaker 1, or the --dm-name) "
+                                "runs the case first with the run options. ") +
+                    ExitCodesHelp);
   exportCmd->callback([&ctx, ea] { ctx.exitCode = RunExport(*ea); });
 
   auto ra = std::make_shared<RangeGraphArgs>();

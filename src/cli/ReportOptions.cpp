@@ -33,8 +33,8 @@ TNumFormat FormatOf(const NumberOptions& o) {
 
 void AddRunReportOptions(CLI::App* cmd, RunReportOptions& o) {
   cmd->add_option("--report", o.report,
-                  "append the boxed text reports of the results to FILE (- for stdout, "
-                  "instead of the JSON)")
+                  "append the boxed text reports of the results to FILE (with --overwrite: "
+                  "replace it; - for stdout, instead of the JSON)")
       ->type_name("FILE");
   cmd->add_flag("--bilinear", o.bilinear, "--report: add the DM's bilinear losses table");
   AddNumberOptions(cmd, o.number);
@@ -53,7 +53,7 @@ bool RunReports::Open() {
     out_.AttachStream(memory_);
     return true;
   }
-  if (out_.OpenFile(options_.report, true)) return true;
+  if (out_.OpenFile(options_.report, !options_.overwrite)) return true;
   std::cerr << out_.ErrorText() << '\n';
   return false;
 }

@@ -27,6 +27,7 @@ TNumFormat FormatOf(const NumberOptions& o);
 struct RunReportOptions {
   std::string report;  // "" none, "-" stdout
   bool bilinear = false;
+  bool overwrite = false;  // replace the report file instead of appending to it
   NumberOptions number;
 };
 

@@ -61,8 +61,12 @@ int RunCommand(const RunArgs& args) {
   if (int rc = ExitOk; !args.csvDir.empty() && RefuseExisting(CsvPaths(args), args.overwrite, rc))
     return rc;
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, args.caseArg); rc != ExitOk) return rc;
-  RunReports reports(args.reports, args.caseArg, args.options);
+  TProvenance provenance;
+  if (const int rc = LoadWithProvenance(*c, args.caseArg, "run", provenance); rc != ExitOk)
+    return rc;
+  RunReportOptions reportOptions = args.reports;
+  reportOptions.overwrite = args.overwrite;
+  RunReports reports(reportOptions, args.caseArg, args.options);
   if (!reports.Open()) return ExitRefused;
   TViewState view;
   TProgressLine progress(TProgressLine::Wanted(args.progress, args.quiet));
@@ -70,8 +74,8 @@ int RunCommand(const RunArgs& args) {
   progress.Finish();
   SayRunMessage(out, args.options);
   if (out.exitCode == ExitUsage) return ExitUsage;
-  const nlohmann::ordered_json document = BatchRunJson(c->FileData.CaseName, out.result);
-  if (!reports.ToStdout()) std::cout << document.dump(2) << '\n';
+  const nlohmann::ordered_json document = BatchRunJson(provenance, out.result);
+  if (!reports.ToStdout()) std::cout << DumpJson(document) << '\n';
   if (out.exitCode != ExitOk) return out.exitCode;
   if (!args.csvDir.empty())
     if (const int rc = WriteResultsCsv(args, document); rc != ExitOk) return rc;
@@ -97,7 +101,8 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
                   "settings.csv")
       ->type_name("DIR");
   run->add_flag("--overwrite", args->overwrite,
-                "replace an existing --weights-file or the tables of an earlier --csv");
+                "replace an existing --weights-file or the tables of an earlier --csv, and the "
+                "--report file instead of appending to it");
   run->add_option("--threads", args->options.threads,
                   "threads for the robustness analysis (default: the machine's cores)")
       ->check(CLI::NonNegativeNumber);

@@ -46,6 +46,7 @@ int Run(int argc, char** argv) {
   RegisterAnalysisCommands(app, ctx);
 #ifdef ORVANE_PLOTS
   RegisterPlotCommand(app, ctx);
+  RegisterStudyCommand(app, ctx);
 #endif
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(ExitCodesHelp);
   try {

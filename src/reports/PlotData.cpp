@@ -54,13 +54,16 @@ bool AfterRobustness(const TCase& c) {
   return dm != nullptr && dm->DmSettings.RobustnessDone;
 }
 
-// The item's axis: its intrinsic range, logarithmic for a LOG item.
+// The item's axis: its intrinsic range, logarithmic for a LOG item, titled
+// with the item's unit.
 TPlotAxis ItemAxis(const TItemRec& item) {
   TPlotAxis x;
   x.Log = IsLogScale(item.Scale.str());
   x.Low = item.IntrinsicLow;
   x.High = item.IntrinsicHigh;
-  x.Title = IdOf(item) + " over its intrinsic range" + (x.Log ? " (LOG scale)" : "");
+  const std::string unit = ItemUnit(item);
+  x.Title = IdOf(item) + (unit.empty() ? "" : " [" + unit + "]") + " over its intrinsic range" +
+            (x.Log ? " (LOG scale)" : "");
   x.Ticks = x.Log ? LogTicks(x.Low, x.High) : LinearTicks(x.Low, x.High);
   return x;
 }
@@ -218,6 +221,14 @@ std::vector<TPlotTick> LogTicks(double low, double high) {
   return ticks;
 }
 
+std::string ItemUnit(const TItemRec& item) {
+  const std::string name = Trimmed(item.FullName.str());
+  if (name.empty() || name.back() != ']') return {};
+  const std::size_t open = name.rfind('[');
+  if (open == std::string::npos) return {};
+  return Trimmed(name.substr(open + 1, name.size() - open - 2));
+}
+
 int PlotItemSlot(const TCase& c, const std::string& id) {
   const std::string wanted = Trimmed(id);
   if (wanted.empty()) {
@@ -348,8 +359,8 @@ TPlotResult ScoresPlot(const TCase& c) {
   } else {
     plot.Notes.push_back("The significance level in force is 0: no expert is cut off");
   }
-  plot.Legend = {{TPlotRole::Expert, "expert"},
-                 {TPlotRole::DecisionMaker, "decision maker"},
+  plot.Legend = {{TPlotRole::Expert, "expert", TLegendMark::Dot},
+                 {TPlotRole::DecisionMaker, "decision maker", TLegendMark::Square},
                  {TPlotRole::SigLevel, "significance level in force"}};
   plot.Panels.push_back(std::move(p));
   return Made(std::move(plot));
@@ -394,10 +405,10 @@ TPlot RobustnessPanels(std::string title, const std::vector<std::string>& names,
   if (fullCalibration > 0)
     cal.Lines.push_back(
         {false, fullCalibration, TPlotRole::FullDm, "full DM " + TickLabel(fullCalibration)});
-  plot.Legend = {{TPlotRole::ReducedDm, "reduced decision maker"},
+  plot.Legend = {{TPlotRole::ReducedDm, "reduced decision maker", TLegendMark::Dot},
                  {TPlotRole::FullDm, "full decision maker"},
-                 {TPlotRole::TotalInfo, "over all items"},
-                 {TPlotRole::SeedInfo, "over the seed items"}};
+                 {TPlotRole::TotalInfo, "over all items", TLegendMark::Dot},
+                 {TPlotRole::SeedInfo, "over the seed items", TLegendMark::Dot}};
   plot.Panels.push_back(std::move(cal));
   plot.Panels.push_back(std::move(info));
   return plot;
@@ -434,8 +445,9 @@ TPlotResult RobustnessPlot(const TCase& c) {
 TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration) {
   if (l.Code != RunOk) return Refused("No leave-k-out analysis to show");
   // Many sets are named by their number in the table, as their ids would not
-  // fit under the columns.
-  const bool numbered = l.Rows.size() > 12;
+  // fit under the columns; the notes then say which records each number
+  // leaves out.
+  const bool numbered = l.Rows.size() > 30;
   std::vector<std::string> names;
   std::vector<const TRobustRec*> rows;
   int failed = 0;

@@ -92,9 +92,13 @@ struct TPlotPanel {
   std::vector<TPlotLine> Lines;
 };
 
+// How a legend entry shows its role: as the plot draws it.
+enum class TLegendMark { Line, Dot, Square };
+
 struct TLegendEntry {
   TPlotRole Role = TPlotRole::Expert;
   std::string Text;
+  TLegendMark Mark = TLegendMark::Line;
 };
 
 struct TPlot {
@@ -104,6 +108,8 @@ struct TPlot {
   std::vector<TLegendEntry> Legend;
   // What the plot could not show, one line each.
   std::vector<std::string> Notes;
+  // Small print at the foot: the case, the settings, the program's version.
+  std::string Caption;
 };
 
 // A plot, or the message that says why there is none.
@@ -113,6 +119,8 @@ struct TPlotResult {
   TPlot Plot;
 };
 
+// The plots of a case's results; the cross-validation curve of an analysis
+// (CrossValCurvePlot) is drawn apart from them.
 enum class TPlotKind { Item, DmDistribution, Scores, Robustness };
 
 // "item", "dm", "scores", "robustness": the words of the batch program.
@@ -152,6 +160,10 @@ TPlotResult RobustnessPlot(const TCase& c);
 // The same for a leave-k-out analysis: one column per set left out (its ids
 // joined by "+"), against the full run's DM.
 TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration);
+
+// The unit of an item as its full name ends in it: "[per demand]" gives
+// "per demand"; "" when the name ends in no brackets.
+std::string ItemUnit(const TItemRec& item);
 
 // The item slot whose id is `id` (compared as ids are), 0 when none; with an
 // empty id the first seed item, else the first item.

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "case/NumFormat.h"
 #include "reports/OutputChannel.h"
 #include "reports/ReportText.h"
 #include "sheets/GridSource.h"
+#include "case/NumFormat.h"
 
 namespace orvane {
 

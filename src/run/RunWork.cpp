@@ -1,3 +1,4 @@
+#include "files/WeightsFile.h"
 #include "run/RunWork.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 #include "case/Utils.h"
 #include "engine/Robustness.h"
-#include "files/WeightsFile.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 // updates and UpdateMenuItems enable for a state of the child windows.
 #include <gtest/gtest.h>
 
-#include "app/Main.h"
 #include "case/Utils.h"
+#include "app/Main.h"
 
 namespace orvane {
 namespace {

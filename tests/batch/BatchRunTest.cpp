@@ -8,16 +8,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "batch/BatchRun.h"
 #include "case/Utils.h"
+#include "files/CaseLoad.h"
+#include "reports/PlotData.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"
 #include "support/CommaLocale.h"
+#include "support/TestPaths.h"
 
 namespace orvane {
 namespace {
@@ -238,29 +244,73 @@ TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
   });
 }
 
-TEST(BatchRunJson, FloatsAreTheStoredSinglesWithNineDigits) {
+// Whether a text with fewer significant digits than `text` reads back as v:
+// checked with printf's rounding to each shorter length, apart from the
+// program's own way of finding the digits.
+bool ShorterTextReadsBack(float v, const std::string& text) {
+  std::string digits;
+  for (char ch : text.substr(0, text.find_first_of("eE")))
+    if (ch >= '0' && ch <= '9' && !(digits.empty() && ch == '0')) digits += ch;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  for (std::size_t n = 1; n < digits.size(); ++n) {
+    char shorter[64];
+    std::snprintf(shorter, sizeof shorter, "%.*e", static_cast<int>(n) - 1, static_cast<double>(v));
+    if (std::strtof(shorter, nullptr) == v) return true;
+  }
+  return false;
+}
+
+float ReadBack(const std::string& text) {
+  float back = 0;  // read as the JSON reader does, whatever the locale
+  std::from_chars(text.data(), text.data() + text.size(), back);
+  return back;
+}
+
+TEST(BatchRunJson, RealsAreTheShortestTextThatReadsBackAsTheStoredSingle) {
+  struct Row {
+    float value;
+    const char* text;
+  };
+  // What the issue saw: the levels, a realisation, and a few more.
+  const Row rows[] = {
+      {0.05f, "0.05"}, {0.5f, "0.5"},     {0.95f, "0.95"},           {79.81f, "79.81"},
+      {0.1f, "0.1"},   {1e-20f, "1e-20"}, {-0.000123f, "-0.000123"}, {16777217.0f, "16777216.0"}};
   test::InEachLocale([&] {
-    const float values[] = {0.1f,       1.0f / 3, 3.14159274f, 1e-20f,      123456792.0f,
-                            -0.000123f, 0.0f,     -999.4f,     16777217.0f, 0.808036089f};
-    for (float v : values) {
-      SCOPED_TRACE(v);
-      const std::string text = JsonFloat(v).dump();
-      float back = 0;  // read as the JSON reader does, whatever the locale
-      std::from_chars(text.data(), text.data() + text.size(), back);
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(v)) << text;
-      // Significant digits: those of the mantissa from the first non-zero one.
-      std::string mantissa;
-      for (char ch : text.substr(0, text.find_first_of("eE")))
-        if (ch >= '0' && ch <= '9' && !(mantissa.empty() && ch == '0')) mantissa += ch;
-      while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-      EXPECT_LE(mantissa.size(), 9u) << text;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.text);
+      EXPECT_EQ(DumpJson(JsonFloat(r.value)), r.text);
     }
-    EXPECT_EQ(JsonFloat(0.1f).dump(), "0.100000001");
     EXPECT_TRUE(JsonFloat(MissingValue).is_null());
     EXPECT_TRUE(JsonFloat(MissingThreshold).is_null());
     EXPECT_TRUE(JsonFloat(std::nanf("")).is_null());
     EXPECT_TRUE(JsonFloat(INFINITY).is_null());
   });
+  // Random bit patterns over the whole range of the stored values.
+  std::uint32_t state = 12345;
+  int checked = 0, wrong = 0;
+  std::string first;
+  for (int k = 0; k < 200000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    const float v = std::bit_cast<float>(state ^ (state >> 13));
+    if (!std::isfinite(v) || !IsPresent(v)) continue;
+    const std::string text = DumpJson(JsonFloat(v));
+    ++checked;
+    if (std::bit_cast<std::uint32_t>(ReadBack(text)) == std::bit_cast<std::uint32_t>(v) &&
+        !ShorterTextReadsBack(v, text))
+      continue;
+    if (wrong++ == 0) first = text;
+  }
+  EXPECT_GT(checked, 100000);
+  EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
+TEST(BatchRunJson, CountsAreIntegers) {
+  EXPECT_EQ(DumpJson(JsonCount(66.0L)), "66");
+  EXPECT_EQ(JsonCount(0.0L).dump(), "0");
+  EXPECT_EQ(JsonCount(18446744073709551615.0L).dump(), "18446744073709551615");
+  // Beyond 2^64 the count is the whole number as a real.
+  const std::string huge = JsonCount(1e30L).dump();
+  EXPECT_EQ(std::strtod(huge.c_str(), nullptr), 1e30);
 }
 
 TEST(BatchRunJson, ValuesTheTablesShowEmptyAreNull) {
@@ -293,17 +343,188 @@ TEST(BatchRunJson, RobustnessCalibrationIsCombinedScoreOverSeedInformation) {
     const char* calibration;  // nullptr: null
   };
   // Items: an information below 1e-9 counts as 1e-9; exactly 0 shows empty.
-  const Case cases[] = {
-      {0.5f, 0.25f, "0.5"}, {0.0f, 0.3f, nullptr}, {1e-12f, 1e-10f, "0.100000001"}};
+  const Case cases[] = {{0.5f, 0.25f, "0.5"}, {0.0f, 0.3f, nullptr}, {1e-12f, 1e-10f, "0.1"}};
   for (const auto& rc : cases) {
     SCOPED_TRACE(rc.info);
     c->Items[1]->Robust.RelInfoRealiz = rc.info;
     c->Items[1]->Robust.CombinedScore = rc.score;
     const auto row = RobustnessJson(*c)["rows"][0];
     if (rc.calibration)
-      EXPECT_EQ(row["calibration"].dump(), rc.calibration);
+      EXPECT_EQ(DumpJson(row["calibration"]), rc.calibration);
     else
       EXPECT_TRUE(row["calibration"].is_null());
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+float Single(const Json& v) { return ReadBack(DumpJson(v)); }
+
+// Every real the run's document holds for the example case reads back as the
+// single the records hold, and no shorter text would.
+TEST(BatchRunJson, EveryRealOfTheExampleReadsBackAsItsStoredSingle) {
+  auto c = std::make_unique<TCase>();
+  ASSERT_TRUE(LoadCasePair(*c, (test::SourceDir() / "examples" / "reactor").string()).ok());
+  TViewState view;
+  TBatchRunOptions o;
+  o.Discrepancy = true;
+  const TBatchRunResult r = PerformBatchRun(*c, view, o);
+  ASSERT_TRUE(r.Ok) << r.Message;
+  const Json& j = r.Results;
+  struct Field {
+    const char* key;
+    float TExpertFields::*member;
+  };
+  const Field fields[] = {{"calibration", &TExpertFields::Calibration},
+                          {"mean_info_total", &TExpertFields::MeanInfoTotal},
+                          {"mean_info_realization", &TExpertFields::MeanInfoRealiz},
+                          {"unnormalized_weight", &TExpertFields::UnnormWeight},
+                          {"normalized_weight_with_dm", &TExpertFields::NormWeightDm},
+                          {"rel_info_to_dm_total", &TExpertFields::RelInfoToDmTotal},
+                          {"rel_info_to_dm_realization", &TExpertFields::RelInfoToDmRealiz}};
+  int compared = 0;
+  const auto same = [&](const Json& v, float stored, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(v.is_number()) << v.dump();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(Single(v)), std::bit_cast<std::uint32_t>(stored));
+    EXPECT_FALSE(ShorterTextReadsBack(stored, DumpJson(v))) << DumpJson(v);
+    ++compared;
+  };
+  for (int e = 1; e <= c->ExpertCount + 1; ++e) {
+    const Json& x = e <= c->ExpertCount ? j["experts"][e - 1] : j["decision_maker"];
+    for (const Field& f : fields)
+      same(x[f.key], (*c->Experts[e]).*f.member, x["id"].get<std::string>() + " " + f.key);
+  }
+  for (int i = 1; i <= MaxItems && c->Items[i]; ++i) {
+    const Json& it = j["items"][i - 1];
+    same(it["intrinsic_low"], c->Items[i]->IntrinsicLow, "low");
+    same(it["intrinsic_high"], c->Items[i]->IntrinsicHigh, "high");
+    if (IsSeedItem(*c->Items[i])) same(it["realization"], c->Items[i]->Realization, "real");
+    const TAssessRec* d = AssessmentOf(*c, c->ExpertCount + 1, i);
+    for (int k = 1; k <= c->Quantiles.Count; ++k)
+      same(j["decision_maker"]["quantiles"][i - 1]["values"][k - 1],
+           d->Values[static_cast<std::size_t>(k)], "dm quantile");
+  }
+  for (const Json& a : j["assessments"]) {
+    const int e = a["expert"] == "AHansen" ? 1 : 0;
+    if (e == 0) continue;
+    const int i = PlotItemSlot(*c, a["item"].get<std::string>());
+    const TAssessRec* rec = AssessmentOf(*c, e, i);
+    same(a["information"], rec->RelInfo, "information");
+    same(a["rel_info_to_dm"], rec->RelInfoToDm, "discrepancy");
+    for (int k = 1; k <= c->Quantiles.Count; ++k)
+      same(a["values"][k - 1], rec->Values[static_cast<std::size_t>(k)], "quantile");
+  }
+  for (int k = 1; k <= c->Quantiles.Count; ++k)
+    same(j["levels"][k - 1], c->Quantiles.Levels[static_cast<std::size_t>(k)], "level");
+  EXPECT_GT(compared, 200);
+}
+
+struct BinRow {
+  const char* expert;
+  std::vector<int> bins;       // per seed item S1, S2, S3
+  std::vector<int> binCounts;  // below 5 %, 5-50 %, 50-95 %, above 95 %
+};
+
+// The fixture's quantiles against the realisations 15, 25 and 4.2, by hand.
+TEST(BatchRunJson, EachAssessmentHasItsBinAndEachExpertItsBinCounts) {
+  const BinRow rows[] = {{"A", {2, 2, 3}, {0, 2, 1, 0}},
+                         {"B", {2, 3, 4}, {0, 1, 1, 1}},
+                         {"C", {3, 3, 2}, {0, 1, 2, 0}}};
+  auto c = PanelBuilder().build();
+  TViewState view;
+  const TBatchRunResult r = PerformBatchRun(*c, view, {});
+  ASSERT_TRUE(r.Ok) << r.Message;
+  const Json& j = r.Results;
+  for (std::size_t e = 0; e < 3; ++e) {
+    SCOPED_TRACE(rows[e].expert);
+    EXPECT_EQ(j["experts"][e]["bin_counts"], Json(rows[e].binCounts));
+    EXPECT_EQ(j["experts"][e]["calibration_seed_count"], 3);
+    int seen = 0;
+    for (const Json& a : j["assessments"]) {
+      if (a["expert"] != rows[e].expert) continue;
+      if (a["item"] == "T1") {
+        EXPECT_TRUE(a["bin"].is_null()) << "no realisation, no bin";
+        continue;
+      }
+      EXPECT_EQ(a["bin"], rows[e].bins[static_cast<std::size_t>(seen++)]) << a["item"];
+    }
+    EXPECT_EQ(seen, 3);
+  }
+}
+
+// The weight of each expert's distribution per item: global and equal weights
+// give every item the expert's weight; item weights follow information times
+// calibration item by item. Each item's weights sum to 1.
+TEST(BatchRunJson, EachAssessmentHasTheWeightTheCombinationGaveIt) {
+  for (const Int16 method : {WeightGlobal, WeightEqual, WeightItem}) {
+    SCOPED_TRACE(method);
+    auto c = PanelBuilder().build();
+    TViewState view;
+    TBatchRunOptions o;
+    o.WeightMethod = method;
+    o.NoOptimisation = true;
+    const TBatchRunResult r = PerformBatchRun(*c, view, o);
+    ASSERT_TRUE(r.Ok) << r.Message;
+    const Json& j = r.Results;
+    std::map<std::string, double> sums;
+    std::map<std::string, std::map<std::string, const Json*>> byItem;
+    for (const Json& a : j["assessments"]) {
+      sums[a["item"]] += a["weight"].get<double>();
+      byItem[a["item"]][a["expert"]] = &a;
+    }
+    for (const auto& [item, sum] : sums) EXPECT_NEAR(sum, 1.0, 1e-6) << item;
+    for (std::size_t e = 0; e < 3; ++e) {
+      const Json& x = j["experts"][e];
+      for (const auto& [item, experts] : byItem) {
+        const Json& a = *experts.at(x["id"]);
+        if (method == WeightEqual) EXPECT_NEAR(a["weight"].get<double>(), 1.0 / 3, 1e-7);
+        if (method == WeightGlobal)
+          EXPECT_EQ(a["weight"], x["normalized_weight_without_dm"]) << item;
+        if (method == WeightItem) {
+          // Against expert A of the same item.
+          const Json& first = *experts.at("A");
+          const double mine = a["information"].get<double>() * x["calibration"].get<double>();
+          const double its =
+              first["information"].get<double>() * j["experts"][0]["calibration"].get<double>();
+          EXPECT_NEAR(a["weight"].get<double>() / first["weight"].get<double>(), mine / its,
+                      1e-5 * mine / its)
+              << item;
+        }
+      }
+    }
+  }
+}
+
+// The DM's distribution is the export's 101 points: the intrinsic range's
+// ends at 0.25 % and 99.75 %, its quantiles at their levels.
+TEST(BatchRunJson, TheDecisionMakersDistributionRunsThroughItsQuantiles) {
+  auto c = PanelBuilder().build();
+  TViewState view;
+  const TBatchRunResult r = PerformBatchRun(*c, view, {});
+  ASSERT_TRUE(r.Ok) << r.Message;
+  const Json& dm = r.Results["decision_maker"];
+  const Json& percents = dm["distribution_percents"];
+  ASSERT_EQ(percents.size(), 101u);
+  EXPECT_EQ(percents[0], 0.25);
+  EXPECT_EQ(percents[50], 50);
+  EXPECT_EQ(percents[100], 99.75);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Json& q = dm["quantiles"][i];
+    const Json& item = r.Results["items"][i];
+    SCOPED_TRACE(q["item"].get<std::string>());
+    ASSERT_EQ(q["distribution"].size(), 101u);
+    EXPECT_EQ(q["distribution"][0], item["intrinsic_low"]);
+    EXPECT_EQ(q["distribution"][100], item["intrinsic_high"]);
+    for (const auto& [point, level] : {std::pair{5, 0}, std::pair{50, 1}, std::pair{95, 2}})
+      EXPECT_NEAR(q["distribution"][point].get<double>(), q["values"][level].get<double>(),
+                  1e-5 * std::fabs(q["values"][level].get<double>()));
   }
 }
 

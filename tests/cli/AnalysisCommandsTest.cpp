@@ -105,8 +105,9 @@ TEST(CrossValCommand, PrintsEverySplitAndTheTotals) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Json j = JsonOf(r);
   EXPECT_EQ(j["error"], 0);
-  EXPECT_EQ(j["weights"], "global");
-  EXPECT_EQ(j["optimisation"], true);
+  EXPECT_EQ(j["settings"]["weights"], "global");
+  EXPECT_EQ(j["settings"]["optimisation"], true);
+  EXPECT_EQ(j["settings"]["train"], Json::array({8}));
   ASSERT_EQ(j["seed_items"].size(), 10u);
   ASSERT_EQ(j["train_sizes"].size(), 1u);
   const Json& s = j["train_sizes"][0];
@@ -265,7 +266,8 @@ TEST(CrossValCommand, CsvTablesOneRowPerSplitAndNoSilentReplace) {
   EXPECT_EQ(sizes[1].rfind("8,2,45,45,false,,0,", 0), 0u) << sizes[1];
   const auto totals = Lines(test::ReadFileBytes(dir / "out" / "crossval_totals.csv"));
   EXPECT_EQ(totals.size(), 1u + 2 * 9);
-  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "crossval_settings.csv"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "crossval_full_run.csv"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "settings.csv"));
 
   // Again without --overwrite: refused, nothing replaced.
   const std::string before = test::ReadFileBytes(dir / "out" / "crossval_splits.csv");

@@ -2,6 +2,7 @@
 // output, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,18 @@ TEST(CheckCommand, StrictTurnsAnyWarningIntoAFailure) {
     } else {
       EXPECT_EQ(strict.err, plain.err + row.lastErr);
     }
+    // --json says the same: the exit code, the counts, every warning.
+    const CliRun json = RunCli({"check", "--strict", "--json", dir / row.base});
+    EXPECT_EQ(json.exitCode, row.strict);
+    const auto j = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(j["passed"], row.strict == 0);
+    EXPECT_EQ(j["settings"]["strict"], true);
+    EXPECT_NE(plain.out.find("Seed assessments: " +
+                             std::to_string(j["counts"]["seed_assessments"].get<int>()) + "\n"),
+              std::string::npos);
+    ASSERT_EQ(j["warnings"].size(), row.lastErr.empty() ? 0u : 1u);
+    if (!row.lastErr.empty())
+      EXPECT_EQ(plain.err, j["warnings"][0]["line_text"].get<std::string>() + "\n");
   }
 }
 

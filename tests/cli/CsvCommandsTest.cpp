@@ -128,13 +128,16 @@ TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir / "res")) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"dm_quantiles.csv", "experts.csv", "items.csv",
-                                             "robustness.csv", "settings.csv"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"assessments.csv", "dm_distribution.csv", "dm_quantiles.csv",
+                                      "experts.csv", "items.csv", "results.csv", "robustness.csv",
+                                      "robustness_totals.csv", "settings.csv"}));
   // Every number is the same single as in the JSON; null is an empty cell.
   const auto same = [](const std::string& cell, const nlohmann::json& v) {
     if (v.is_null()) return cell.empty();
     if (v.is_string()) return cell == v.get<std::string>();
     if (v.is_boolean()) return cell == (v.get<bool>() ? "true" : "false");
+    if (v.is_number_integer()) return cell == std::to_string(v.get<long long>());
     return std::stof(cell) == v.get<float>();
   };
   const TCsvData experts = Table("res/experts.csv");
@@ -143,9 +146,14 @@ TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
     const bool dm = e == j["experts"].size();
     const auto& record = dm ? j["decision_maker"] : j["experts"][e];
     EXPECT_EQ(experts.Rows[e][0], dm ? "dm" : "expert");
-    for (std::size_t k = 1; k < experts.Header.size(); ++k)
-      EXPECT_TRUE(same(experts.Rows[e][k], record[experts.Header[k]]))
-          << experts.Header[k] << " of row " << e;
+    for (std::size_t k = 1; k < experts.Header.size(); ++k) {
+      const std::string& column = experts.Header[k];
+      // bin_1 .. bin_4 are the entries of bin_counts.
+      const auto& v = column.rfind("bin_", 0) == 0
+                          ? record["bin_counts"][std::stoul(column.substr(4)) - 1]
+                          : record[column];
+      EXPECT_TRUE(same(experts.Rows[e][k], v)) << column << " of row " << e;
+    }
   }
   const TCsvData quantiles = Table("res/dm_quantiles.csv");
   EXPECT_EQ(quantiles.Header, (std::vector<std::string>{"item", "5%", "50%", "95%"}));
@@ -163,14 +171,28 @@ TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
   const TCsvData robustness = Table("res/robustness.csv");
   ASSERT_EQ(robustness.Rows.size(), j["robustness"]["rows"].size());
   EXPECT_EQ(robustness.Rows[0][0], "experts");
+  const TCsvData assessments = Table("res/assessments.csv");
+  ASSERT_EQ(assessments.Rows.size(), j["assessments"].size());
+  for (std::size_t i = 0; i < assessments.Rows.size(); ++i)
+    for (const char* key : {"expert", "item", "valid", "information", "bin", "weight"})
+      EXPECT_TRUE(same(assessments.Rows[i][static_cast<std::size_t>(
+                           std::find(assessments.Header.begin(), assessments.Header.end(), key) -
+                           assessments.Header.begin())],
+                       j["assessments"][i][key]))
+          << key << " of row " << i;
+  const TCsvData distribution = Table("res/dm_distribution.csv");
+  EXPECT_EQ(distribution.Rows.size(), 101 * j["items"].size());
   const TCsvData settings = Table("res/settings.csv");
   std::map<std::string, std::string> values;
   for (const auto& row : settings.Rows) values[row[0]] = row[1];
   EXPECT_EQ(values["case"], "reactor");
-  EXPECT_EQ(values["levels"], "5% 50% 95%");
+  EXPECT_EQ(values["orvane_version"], "1.0");
+  EXPECT_EQ(values["input_assessments_sha256"], j["inputs"][0]["sha256"]);
   EXPECT_EQ(values["weights"], "global");
   EXPECT_EQ(values["robustness"], "experts");
-  EXPECT_TRUE(same(values["significance_level"], j["significance_level"]));
+  const TCsvData result = Table("res/results.csv");
+  EXPECT_EQ(result.Rows[0][2], "5% 50% 95%");
+  EXPECT_TRUE(same(result.Rows[0][3], j["significance_level"]));
 
   // A second run into the same folder is refused before it runs.
   const CliRun again = Run({"run", "reactor", "--csv", "res"});

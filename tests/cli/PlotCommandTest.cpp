@@ -40,6 +40,8 @@ TEST(PlotCommand, EveryKindDrawsItsPicture) {
       {{"robustness", Example()}, "robustness.svg"},
       {{"robustness", Example(), "--robustness", "experts", "--size", "1200x800"}, "rx.png"},
       {{"robustness", Example(), "--robustness", "items", "--leave-out", "2"}, "leave2.svg"},
+      {{"crossval", Example(), "--train", "2..N-1", "--max-splits", "20"}, "crossval.svg"},
+      {{"scores", Example()}, "scores.pdf"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file);
@@ -51,6 +53,8 @@ TEST(PlotCommand, EveryKindDrawsItsPicture) {
     const std::string bytes = test::ReadFileBytes(dir / r.file);
     if (std::string(r.file).ends_with(".png")) {
       EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    } else if (std::string(r.file).ends_with(".pdf")) {
+      EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
     } else {
       EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
       EXPECT_NE(bytes.find("<svg"), std::string::npos);
@@ -66,6 +70,15 @@ TEST(PlotCommand, EveryKindDrawsItsPicture) {
   };
   EXPECT_EQ(be32(16), 1200);
   EXPECT_EQ(be32(20), 800);
+  // The caption names the case, the settings and the version, unless told not to.
+  const std::string svg = test::ReadFileBytes(dir / "dm.svg");
+  EXPECT_NE(svg.find("reactor, global weights with DM optimisation, power 1, overshoot 0.1, "
+                     "chi2 new, info new (Orvane 1.0)"),
+            std::string::npos);
+  EXPECT_NE(test::ReadFileBytes(dir / "crossval.svg").find("training sizes 2 3 4 5 6 7 8 9"),
+            std::string::npos);
+  ASSERT_EQ(Plot(dir, {"dm", Example(), "--no-caption", "--out", "bare.svg"}).exitCode, 0);
+  EXPECT_EQ(test::ReadFileBytes(dir / "bare.svg").find("(Orvane 1.0)"), std::string::npos);
 }
 
 TEST(PlotCommand, RefusalsAndUsageErrors) {
@@ -81,7 +94,7 @@ TEST(PlotCommand, RefusalsAndUsageErrors) {
       {"no picture format",
        {"item", Example(), "--out", "x.jpg"},
        2,
-       "--out: the file name must end in .png or .svg"},
+       "--out: the file name must end in .png, .svg or .pdf"},
       {"unknown item",
        {"item", Example(), "--item", "Nothing", "--out", "x.png"},
        2,

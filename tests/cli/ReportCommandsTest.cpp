@@ -76,6 +76,53 @@ TEST_F(ReportCommands, QuantilesExportToStandardOutput) {
                        "95%\t      0.00827\r\n");
 }
 
+// The long form: a row per expert, item and level, the level a fraction, a
+// missing value an empty cell (not the marker -999.6 as data).
+TEST_F(ReportCommands, QuantilesInLongFormHaveARowPerExpertItemAndLevel) {
+  std::string dtt = test::ReadFileBytes(dir / "reactor.dtt");
+  const auto at = dtt.find("  4.59000E+0000");
+  ASSERT_NE(at, std::string::npos);
+  dtt.replace(at, 15, " -9.99600E+0002");
+  test::WriteFileBytes(dir / "reactor.dtt", dtt);
+  const CliRun r =
+      Run("export quantiles reactor --long --experts AHansen,BOkafor --items WeldCrack --out -");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "expert,item,level,value\r\n"
+            "AHansen,WeldCrack,0.05,\r\n"
+            "AHansen,WeldCrack,0.5,6.56\r\n"
+            "AHansen,WeldCrack,0.95,8.54\r\n"
+            "BOkafor,WeldCrack,0.05,5.28\r\n"
+            "BOkafor,WeldCrack,0.5,5.77\r\n"
+            "BOkafor,WeldCrack,0.95,6.27\r\n");
+  const CliRun file = Run("export quantiles reactor --long --out q.csv");
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  // Six experts, fourteen items, three levels, and the header.
+  EXPECT_EQ(CountOf(test::ReadFileBytes(dir / "q.csv"), "\r\n"), 6 * 14 * 3 + 1);
+  EXPECT_EQ(Run("export quantiles reactor --long --out q.csv").exitCode, 4);
+  EXPECT_EQ(Run("export distributions reactor --long --out -").exitCode, 2);
+}
+
+// After a run the decision maker is one of the records an export can name:
+// naming it runs the case first, with the run options.
+TEST_F(ReportCommands, DistributionsOfTheDecisionMakerAfterARun) {
+  const CliRun dm =
+      test::RunCliIn(dir.path(), {"export", "distributions", "reactor", "--experts", "Panel",
+                                  "--items", "WeldCrack", "--dm-name", "Panel", "--out", "-"});
+  ASSERT_EQ(dm.exitCode, 0) << dm.err;
+  const std::string header = dm.out.substr(0, dm.out.find_first_of("\r\n"));
+  EXPECT_EQ(header.substr(header.find_first_not_of(' ')), "Panel");
+  EXPECT_EQ(CountOf(dm.out, "\n"), 2 + 101);
+  // The same points as the run's document gives the DM.
+  const CliRun run = Run("run reactor --dm-name Panel");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("\"id\": \"Panel\""), std::string::npos);
+  const CliRun unknown = test::RunCliIn(
+      dir.path(), {"export", "distributions", "reactor", "--experts", "Nobody", "--out", "-"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.err, "The case has no expert `Nobody`\n");
+}
+
 TEST_F(ReportCommands, PerPairDistributionFilesGrowWithEveryExport) {
   for (int n = 0; n < 2; ++n) {
     const CliRun r =
@@ -147,6 +194,29 @@ TEST_F(ReportCommands, RunReportsAreAppendedToTheReportFile) {
                             "assessed by experts)\r\n"),
             std::string::npos);
   EXPECT_NE(reports[1].find("\r\n  14|PowerRecovery |LOG  |"), std::string::npos);
+}
+
+// A scripted rerun with --overwrite replaces the report file with this run's
+// reports, for run and for the analyses; without it they pile up.
+TEST_F(ReportCommands, OverwriteReplacesTheReportFileInsteadOfAppending) {
+  const struct {
+    const char* command;
+    std::size_t reportsPerRun;
+  } rows[] = {{"run reactor", 2},
+              {"compare reactor --quiet", 1},
+              {"crossval reactor --train 9 --quiet", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    const std::string base = std::string(row.command) + " --report rep.txt";
+    std::filesystem::remove(dir / "rep.txt");
+    ASSERT_EQ(Run(base).exitCode, 0);
+    ASSERT_EQ(Run(base).exitCode, 0);
+    EXPECT_EQ(SplitReports(test::ReadFileBytes(dir / "rep.txt")).size(), 2 * row.reportsPerRun);
+    const CliRun replaced = Run(base + " --overwrite");
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    const auto reports = SplitReports(test::ReadFileBytes(dir / "rep.txt"));
+    EXPECT_EQ(reports.size(), row.reportsPerRun);
+  }
 }
 
 TEST_F(ReportCommands, ReportToStandardOutputReplacesTheJson) {

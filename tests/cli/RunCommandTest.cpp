@@ -68,10 +68,13 @@ CaseBuilder PanelBuilder() {
 
 const char* const kRecordKeys[] = {"slot",
                                    "id",
+                                   "name",
                                    "calibration",
                                    "mean_info_total",
                                    "mean_info_realization",
                                    "seed_count",
+                                   "calibration_seed_count",
+                                   "bin_counts",
                                    "unnormalized_weight",
                                    "normalized_weight_without_dm",
                                    "normalized_weight_with_dm",
@@ -90,22 +93,27 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   const CliRun r = RunCli(dir, {"run", "panel.dtt"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
-  EXPECT_EQ(KeysOf(j), (std::vector<std::string>{"case", "error", "message", "levels", "settings",
-                                                 "significance_level", "experts", "decision_maker",
-                                                 "items", "robustness"}));
+  EXPECT_EQ(KeysOf(j),
+            (std::vector<std::string>{"orvane", "command", "case", "inputs", "settings", "error",
+                                      "message", "levels", "significance_level", "experts",
+                                      "decision_maker", "items", "assessments", "robustness"}));
+  EXPECT_EQ(j["orvane"]["version"], "1.0");
+  EXPECT_EQ(j["orvane"]["schema"], "run/1.0");
+  EXPECT_EQ(j["command"], "run");
   // The levels as the case holds them (singles), and the settings of the run.
   EXPECT_EQ(j["levels"].size(), 3u);
   EXPECT_EQ(j["levels"][0].get<float>(), 0.05f);
   EXPECT_EQ(j["levels"][1].get<float>(), 0.5f);
   EXPECT_EQ(j["levels"][2].get<float>(), 0.95f);
-  EXPECT_EQ(KeysOf(j["settings"]),
-            (std::vector<std::string>{"weights", "dm_optimisation", "calibration_power",
-                                      "intrinsic_range", "chi2", "info", "bayesian_updates",
-                                      "discrepancy", "robustness"}));
+  EXPECT_EQ(
+      KeysOf(j["settings"]),
+      (std::vector<std::string>{"weights", "optimisation", "alpha", "power", "overshoot", "chi2",
+                                "info", "dm_name", "discrepancy", "bayes", "user_weights",
+                                "robustness", "leave_out", "max_splits", "seed"}));
   EXPECT_EQ(j["settings"]["weights"], "global");
-  EXPECT_EQ(j["settings"]["dm_optimisation"], true);
-  EXPECT_EQ(j["settings"]["calibration_power"].get<float>(), 1.0f);
-  EXPECT_EQ(j["settings"]["intrinsic_range"].get<float>(), 0.1f);
+  EXPECT_EQ(j["settings"]["optimisation"], true);
+  EXPECT_EQ(j["settings"]["power"].get<float>(), 1.0f);
+  EXPECT_EQ(j["settings"]["overshoot"].get<float>(), 0.1f);
   EXPECT_EQ(j["settings"]["chi2"], "new");
   EXPECT_TRUE(j["settings"]["robustness"].is_null());
   EXPECT_EQ(j["case"], "panel");
@@ -120,6 +128,7 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   EXPECT_EQ(j["experts"][1]["seed_count"], 4);
   const auto& dm = j["decision_maker"];
   recordKeys.push_back("quantiles");
+  recordKeys.push_back("distribution_percents");
   EXPECT_EQ(KeysOf(dm), recordKeys);
   EXPECT_EQ(dm["id"], "DMaker 1");
   EXPECT_EQ(dm["slot"], 4);
@@ -131,8 +140,8 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   std::vector<std::string> itemKeys;
   for (auto it = j["items"][0].begin(); it != j["items"][0].end(); ++it)
     itemKeys.push_back(it.key());
-  EXPECT_EQ(itemKeys, (std::vector<std::string>{"slot", "id", "scale", "realization",
-                                                "intrinsic_low", "intrinsic_high"}));
+  EXPECT_EQ(itemKeys, (std::vector<std::string>{"slot", "id", "name", "scale", "seed",
+                                                "realization", "intrinsic_low", "intrinsic_high"}));
   EXPECT_EQ(j["items"][0]["realization"], 15.0);
   EXPECT_TRUE(j["items"][4]["realization"].is_null()) << "a target item has no realisation";
   // Without the discrepancy option the tables show "N/A".
@@ -279,8 +288,9 @@ TEST(RunCommand, RobustnessRowsAreTheRecordsThatTookPart) {
     std::vector<std::string> keys;
     for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "id", "rel_info_total", "rel_info_realization", "combined_score",
-                        "calibration", "rel_info_to_dm_total", "rel_info_to_dm_realization"}));
+                        "set", "id", "left_out", "error", "message", "rel_info_total",
+                        "rel_info_realization", "combined_score", "calibration",
+                        "rel_info_to_dm_total", "rel_info_to_dm_realization"}));
   }
 
   const CliRun experts = RunCli(dir, {"run", "panel", "--robustness", "experts"});

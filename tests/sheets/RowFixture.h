@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "case/Globals.h"
-#include "case/NumFormat.h"
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "run/RunDlg.h"
@@ -21,6 +20,7 @@
 #include "sheets/ItSheet.h"
 #include "sheets/RowCommands.h"
 #include "sheets/SheetTable.h"
+#include "case/NumFormat.h"
 #include "support/CaseBuilder.h"
 #include "support/CaseQueries.h"
 #include "support/ScriptedPrompts.h"

@@ -24,7 +24,7 @@ std::string PlotFormatOf(const std::string& path) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   std::string ext = path.substr(dot + 1);
   for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ext == "png" || ext == "svg" ? ext : std::string();
+  return ext == "png" || ext == "svg" || ext == "pdf" ? ext : std::string();
 }
 
 std::string DrawPlotFile(const TPlot& plot, const std::string& format, int width, int height) {
@@ -36,7 +36,9 @@ std::string DrawPlotFile(const TPlot& plot, const std::string& format, int width
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
   const QSize size(width, height);
-  const QByteArray bytes = format == "svg" ? PlotSvg(plot, size) : PlotPng(plot, size);
+  const QByteArray bytes = format == "svg"   ? PlotSvg(plot, size)
+                           : format == "pdf" ? PlotPdf(plot, size)
+                                             : PlotPng(plot, size);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

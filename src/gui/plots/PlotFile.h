@@ -8,10 +8,11 @@
 
 namespace orvane::plots {
 
-// "png" or "svg" from a file name's extension (any case); "" for others.
+// "png", "svg" or "pdf" from a file name's extension (any case); "" for
+// others.
 std::string PlotFormatOf(const std::string& path);
 
-// The plot as the bytes of a PNG image or an SVG document (`format` as
+// The plot as the bytes of a PNG image, an SVG document or a PDF (`format` as
 // PlotFormatOf gives it) of width x height pixels, drawn on Qt's offscreen
 // platform; Qt's own notes stay off stderr, its errors do not. Empty when the
 // plot could not be drawn.

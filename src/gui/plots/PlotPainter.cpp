@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
+#include <QPageSize>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,9 @@ constexpr double kCharWidth = 7.0;
 constexpr double kLegendRow = 18;
 constexpr double kNoteRow = 15;
 constexpr double kPanelGap = 12;
+constexpr int kCaptionPixels = 9;
+constexpr double kCaptionRow = 13;
+constexpr double kCaptionCharWidth = 5.6;
 
 QFont TextFont(int pixels, bool bold = false) {
   QFont f(QStringLiteral("DejaVu Sans"));
@@ -96,7 +101,8 @@ PageLayout LayOutPage(const TPlot& plot, const QSizeF& page) {
   l.Top = plot.Subtitle.empty() ? 36 : 52;
   const double legend = LegendHeight(plot, page);
   const double notes = static_cast<double>(plot.Notes.size()) * kNoteRow;
-  l.LegendTop = page.height() - legend - notes - 6;
+  const double caption = plot.Caption.empty() ? 0 : kCaptionRow;
+  l.LegendTop = page.height() - legend - notes - caption - 6;
   l.Bottom = l.LegendTop - 4;
   return l;
 }
@@ -113,12 +119,16 @@ struct PanelLayout {
   std::size_t Step = 1;
 };
 
-PanelLayout LayoutPanel(const TPlotPanel& p, const QRectF& region, bool xLabels) {
+// The room left of a panel's data area: its y title and tick labels.
+double LeftMargin(const TPlotPanel& p) {
+  const double yLabels = std::max<double>(3, static_cast<double>(LongestLabel(p.Y))) * kCharWidth;
+  return (p.Y.Title.empty() ? 6 : 22) + yLabels + 8;
+}
+
+PanelLayout LayoutPanel(const TPlotPanel& p, const QRectF& region, bool xLabels, double left) {
   PanelLayout l;
   l.XLabels = xLabels;
   const double title = p.Title.empty() ? 4 : 20;
-  const double yLabels = std::max<double>(3, static_cast<double>(LongestLabel(p.Y))) * kCharWidth;
-  const double left = (p.Y.Title.empty() ? 6 : 22) + yLabels + 8;
   const double right = 28;
   const double width = region.width() - left - right;
   const double xTitle = p.X.Title.empty() ? 0 : 16;
@@ -126,8 +136,9 @@ PanelLayout LayoutPanel(const TPlotPanel& p, const QRectF& region, bool xLabels)
   l.Rotated = RotatedLabels(p.X, width);
   l.LabelChars = LongestLabel(p.X);
   if (l.Rotated) {
+    // Item ids (14 characters) fit whole on a page of the default height.
     const auto room = static_cast<std::size_t>(
-        std::max(4.0, std::floor((region.height() * 0.4 - 12 - xTitle) / kCharWidth)));
+        std::max(4.0, std::floor((region.height() * 0.6 - 12 - xTitle) / kCharWidth)));
     l.LabelChars = std::min(l.LabelChars, room);
     bottom = 12 + static_cast<double>(l.LabelChars) * kCharWidth + xTitle;
     const double column = width / std::max<double>(1, static_cast<double>(p.X.Ticks.size()));
@@ -246,43 +257,134 @@ void DrawCurves(QPainter& g, const TPlotPanel& p, const QRectF& data) {
   }
 }
 
-void DrawPoints(QPainter& g, const TPlotPanel& p, const QRectF& data) {
-  g.setFont(TextFont(kTextPixels));
-  for (const TPlotPoint& pt : p.Points) {
-    const QPointF at = ToPage(p, data, pt.X, pt.Y);
-    const QColor colour = RoleColour(pt.Role);
-    g.setPen(QPen(colour, 1.5));
-    g.setBrush(pt.Clipped ? QBrush(Qt::white) : QBrush(colour));
-    if (pt.Role == TPlotRole::DecisionMaker || pt.Role == TPlotRole::FullDm)
-      g.drawRect(QRectF(at.x() - 5, at.y() - 5, 10, 10));
-    else
-      g.drawEllipse(at, 4, 4);
-    // Columns named on the axis need no label beside their points.
-    // Decision makers are labelled below their point, experts above, so that
-    // a DM on top of the expert it copies leaves both names readable.
-    if (!pt.Label.empty() && !p.X.Categories) {
-      g.setPen(QColor(40, 40, 40));
-      const bool below = pt.Role == TPlotRole::DecisionMaker;
-      DrawText(g, at + QPointF(7, below ? 9 : -7), pt.Label, Qt::AlignLeft, 120);
+// Puts each label where it covers no mark, line or other label: beside its
+// point first, then above or below it, then to the left, then farther off.
+class TLabelPlacer {
+ public:
+  explicit TLabelPlacer(const QRectF& bounds) : bounds_(bounds) {}
+  void Block(const QRectF& r) { taken_.push_back(r); }
+
+  // The left end of the label's baseline row (as DrawText takes it) for a
+  // label of `chars` characters beside the point `at`.
+  QPointF Place(const QPointF& at, std::size_t chars) {
+    const double w = static_cast<double>(chars) * kCharWidth;
+    const QPointF tries[] = {{8, -9},       {8, 9},       {-8 - w, -9},  {-8 - w, 9},
+                             {-w / 2, -16}, {-w / 2, 16}, {8, 0},        {-8 - w, 0},
+                             {8, -23},      {8, 23},      {-8 - w, -23}, {-8 - w, 23},
+                             {-w / 2, -30}, {-w / 2, 30}, {14, -36},     {14, 36}};
+    for (const QPointF& d : tries) {
+      const QPointF left = at + d;
+      const QRectF box(left.x(), left.y() - 7, w, 14);
+      if (!bounds_.contains(box)) continue;
+      bool free = true;
+      for (const QRectF& r : taken_) free = free && !r.intersects(box);
+      if (!free) continue;
+      taken_.push_back(box);
+      return left;
     }
+    const QPointF left = at + tries[0];
+    taken_.push_back(QRectF(left.x(), left.y() - 7, w, 14));
+    return left;
   }
+
+ private:
+  QRectF bounds_;
+  std::vector<QRectF> taken_;
+};
+
+bool IsSquare(TPlotRole role) {
+  return role == TPlotRole::DecisionMaker || role == TPlotRole::FullDm;
 }
 
-void DrawLines(QPainter& g, const TPlotPanel& p, const QRectF& data) {
-  g.setFont(TextFont(kTextPixels));
+QRectF MarkBox(const QPointF& at) { return QRectF(at.x() - 7, at.y() - 7, 14, 14); }
+
+QRectF LineBox(const TPlotPanel& p, const QRectF& data, const TPlotLine& l) {
+  if (l.Vertical) {
+    const double x = ToPage(p, data, l.At, p.Y.Low).x();
+    return QRectF(x - 2, data.top(), 4, data.height());
+  }
+  const double y = ToPage(p, data, p.X.Low, l.At).y();
+  return QRectF(data.left(), y - 2, data.width(), 4);
+}
+
+// Where every label of a panel goes: the reference lines' labels first,
+// then the points', then the faint curves' (at their middle point), each
+// where it hides no mark, line or label placed before it.
+std::vector<TPlacedLabel> PlaceLabels(const TPlotPanel& p, const QRectF& data) {
+  TLabelPlacer labels(data.adjusted(2, 2, -2, -2));
+  std::vector<TPlacedLabel> placed;
+  std::vector<QPointF> at;
+  for (const TPlotPoint& pt : p.Points) {
+    at.push_back(ToPage(p, data, pt.X, pt.Y));
+    labels.Block(MarkBox(at.back()));
+  }
+  for (const TPlotLine& l : p.Lines) labels.Block(LineBox(p, data, l));
+  const auto add = [&](const QPointF& near, const std::string& text, TPlacedLabel::TKind kind) {
+    const QPointF left = labels.Place(near, text.size());
+    placed.push_back(
+        {text, QRectF(left.x(), left.y() - 7, static_cast<double>(text.size()) * kCharWidth, 14),
+         kind});
+  };
+  for (const TPlotLine& l : p.Lines) {
+    const double w = static_cast<double>(l.Label.size()) * kCharWidth;
+    if (l.Vertical)
+      add(QPointF(ToPage(p, data, l.At, p.Y.Low).x() - 4, data.top() + 9), l.Label,
+          TPlacedLabel::Line);
+    else
+      add(QPointF(data.right() - w - 12, ToPage(p, data, p.X.Low, l.At).y()), l.Label,
+          TPlacedLabel::Line);
+  }
+  // Columns named on the axis need no label beside their points.
+  if (!p.X.Categories)
+    for (std::size_t k = 0; k < p.Points.size(); ++k)
+      if (!p.Points[k].Label.empty()) add(at[k], p.Points[k].Label, TPlacedLabel::Point);
+  for (const TPlotCurve& c : p.Curves) {
+    if (!c.Faint || c.Label.empty() || c.Points.empty()) continue;
+    const auto& [x, y] = c.Points[c.Points.size() / 2];
+    add(ToPage(p, data, x, y), c.Label, TPlacedLabel::Curve);
+  }
+  return placed;
+}
+
+// The marks of the points, the reference lines and every label. Decision
+// makers are hollow squares drawn first, so that an expert they copy shows
+// inside.
+void DrawMarks(QPainter& g, const TPlotPanel& p, const QRectF& data) {
   for (const TPlotLine& l : p.Lines) {
     g.setPen(Pen(l.Role, 1.8));
     if (l.Vertical) {
       const double x = ToPage(p, data, l.At, p.Y.Low).x();
       g.drawLine(QPointF(x, data.top()), QPointF(x, data.bottom()));
-      g.setPen(RoleColour(l.Role));
-      DrawText(g, QPointF(x + 4, data.top() + 9), l.Label, Qt::AlignLeft, 200);
     } else {
       const double y = ToPage(p, data, p.X.Low, l.At).y();
       g.drawLine(QPointF(data.left(), y), QPointF(data.right(), y));
-      g.setPen(RoleColour(l.Role));
-      DrawText(g, QPointF(data.right() - 4, y - 8), l.Label, Qt::AlignRight, 300);
     }
+  }
+  for (const bool squares : {true, false}) {
+    for (const TPlotPoint& pt : p.Points) {
+      if (IsSquare(pt.Role) != squares) continue;
+      const QPointF at = ToPage(p, data, pt.X, pt.Y);
+      const QColor colour = RoleColour(pt.Role);
+      if (squares) {
+        g.setPen(QPen(colour, 2));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(QRectF(at.x() - 6, at.y() - 6, 12, 12));
+      } else {
+        g.setPen(QPen(colour, 1.5));
+        g.setBrush(pt.Clipped ? QBrush(Qt::white) : QBrush(colour));
+        g.drawEllipse(at, 4, 4);
+      }
+    }
+  }
+  g.setFont(TextFont(kTextPixels));
+  std::size_t line = 0;
+  for (const TPlacedLabel& label : PlaceLabels(p, data)) {
+    if (label.Kind == TPlacedLabel::Line)
+      g.setPen(RoleColour(p.Lines[line++].Role));
+    else
+      g.setPen(label.Kind == TPlacedLabel::Curve ? QColor(110, 110, 110) : QColor(40, 40, 40));
+    DrawText(g, QPointF(label.Box.left(), label.Box.center().y()), label.Text, Qt::AlignLeft,
+             label.Box.width() + 20);
   }
 }
 
@@ -291,8 +393,24 @@ void DrawLegend(QPainter& g, const TPlot& plot, const QSizeF& page, const PageLa
   const std::vector<QPointF> at = LegendPlaces(plot, page, l.LegendTop);
   for (std::size_t i = 0; i < plot.Legend.size(); ++i) {
     const TLegendEntry& e = plot.Legend[i];
-    g.setPen(Pen(e.Role, 3));
-    g.drawLine(at[i], at[i] + QPointF(22, 0));
+    const QPointF mid = at[i] + QPointF(11, 0);
+    const QColor colour = RoleColour(e.Role);
+    switch (e.Mark) {
+      case TLegendMark::Line:
+        g.setPen(Pen(e.Role, 3));
+        g.drawLine(at[i], at[i] + QPointF(22, 0));
+        break;
+      case TLegendMark::Dot:
+        g.setPen(QPen(colour, 1.5));
+        g.setBrush(colour);
+        g.drawEllipse(mid, 4, 4);
+        break;
+      case TLegendMark::Square:
+        g.setPen(QPen(colour, 2));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(QRectF(mid.x() - 6, mid.y() - 6, 12, 12));
+        break;
+    }
     g.setPen(QColor(40, 40, 40));
     DrawText(g, at[i] + QPointF(28, 0), e.Text, Qt::AlignLeft, LegendWidth(e) - 30);
   }
@@ -301,6 +419,13 @@ void DrawLegend(QPainter& g, const TPlot& plot, const QSizeF& page, const PageLa
   for (const std::string& note : plot.Notes) {
     DrawText(g, QPointF(20, y), note, Qt::AlignLeft, page.width() - 40);
     y += kNoteRow;
+  }
+  if (!plot.Caption.empty()) {
+    g.setFont(TextFont(kCaptionPixels));
+    g.setPen(QColor(120, 120, 120));
+    const auto chars = static_cast<std::size_t>((page.width() - 40) / kCaptionCharWidth);
+    DrawText(g, QPointF(20, page.height() - kCaptionRow / 2 - 3), CutLabel(plot.Caption, chars),
+             Qt::AlignLeft, page.width() - 40);
   }
 }
 
@@ -348,11 +473,14 @@ std::vector<PanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   if (n == 0) return layouts;
   const double space = l.Bottom - l.Top - static_cast<double>(n - 1) * kPanelGap;
   const double share = space / static_cast<double>(n);
+  // One left margin for all panels, so that their columns line up.
+  double left = 0;
+  for (const TPlotPanel& p : plot.Panels) left = std::max(left, LeftMargin(p));
   std::vector<double> margins;
   double allMargins = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const PanelLayout first =
-        LayoutPanel(plot.Panels[i], QRectF(0, 0, page.width(), share), !SharesXWithNext(plot, i));
+    const PanelLayout first = LayoutPanel(plot.Panels[i], QRectF(0, 0, page.width(), share),
+                                          !SharesXWithNext(plot, i), left);
     margins.push_back(share - first.Data.height());
     allMargins += margins.back();
   }
@@ -360,8 +488,8 @@ std::vector<PanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
   double top = l.Top;
   for (std::size_t i = 0; i < n; ++i) {
     const double height = margins[i] + data;
-    PanelLayout layout =
-        LayoutPanel(plot.Panels[i], QRectF(0, top, page.width(), share), !SharesXWithNext(plot, i));
+    PanelLayout layout = LayoutPanel(plot.Panels[i], QRectF(0, top, page.width(), share),
+                                     !SharesXWithNext(plot, i), left);
     layout.Data.setHeight(data);
     layouts.push_back(layout);
     top += height + kPanelGap;
@@ -370,6 +498,25 @@ std::vector<PanelLayout> PanelLayouts(const TPlot& plot, const QSizeF& page) {
 }
 
 }  // namespace
+
+std::vector<std::vector<TPlacedLabel>> PlacedLabels(const TPlot& plot, const QSizeF& page) {
+  std::vector<std::vector<TPlacedLabel>> all;
+  const std::vector<QRectF> areas = DataAreas(plot, page);
+  for (std::size_t i = 0; i < plot.Panels.size(); ++i)
+    all.push_back(PlaceLabels(plot.Panels[i], areas[i]));
+  return all;
+}
+
+std::vector<QRectF> MarkBoxes(const TPlot& plot, const QSizeF& page) {
+  std::vector<QRectF> boxes;
+  const std::vector<QRectF> areas = DataAreas(plot, page);
+  for (std::size_t i = 0; i < plot.Panels.size(); ++i) {
+    const TPlotPanel& p = plot.Panels[i];
+    for (const TPlotPoint& pt : p.Points) boxes.push_back(MarkBox(ToPage(p, areas[i], pt.X, pt.Y)));
+    for (const TPlotLine& l : p.Lines) boxes.push_back(LineBox(p, areas[i], l));
+  }
+  return boxes;
+}
 
 std::vector<QRectF> DataAreas(const TPlot& plot, const QSizeF& page) {
   std::vector<QRectF> areas;
@@ -405,8 +552,7 @@ void PaintPlot(QPainter& g, const TPlot& plot, const QSizeF& page) {
     g.setClipRect(data.adjusted(-6, -6, 6, 6));
     DrawCurves(g, p, data);
     DrawRanges(g, p, data);
-    DrawLines(g, p, data);
-    DrawPoints(g, p, data);
+    DrawMarks(g, p, data);
     g.restore();
   }
   DrawLegend(g, plot, page, LayOutPage(plot, page));
@@ -424,6 +570,25 @@ QByteArray PlotPng(const TPlot& plot, QSize size) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QByteArray PlotPdf(const TPlot& plot, QSize size) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    // A page of the plot's size in points, drawn at 72 to the inch: one
+    // point of the page is one pixel of the layout, and everything is vector.
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    pdf.setTitle(Q(plot.Title));
+    pdf.setCreator(QStringLiteral("Orvane"));
+    QPainter g(&pdf);
+    PaintPlot(g, plot, QSizeF(size));
+  }
   return bytes;
 }
 

@@ -10,9 +10,13 @@
 //   item.svg        item S2 (LOG): A, B, C and the DM as rows, each range with
 //                   three inner marks, the realisation 0.75 as a green line;
 //   dm.svg          item S2: the DM's cumulative curve in red over the three
-//                   faint expert curves, the realisation line;
+//                   faint expert curves, each named at its median, the
+//                   realisation line;
 //   scores.svg      the three experts and the DM, calibration on a log axis
 //                   against seed information, the dashed significance level;
+//                   the DM a hollow square with A's dot inside, the labels
+//                   clear of the marks and the line, the legend with a dot
+//                   and a square;
 //   robustness.svg  after robustness on items: S1, S2, S3 as columns of two
 //                   panels, the full DM's calibration dashed in the upper one.
 // ORVANE_WRITE_GOLDEN=1 writes them again instead of comparing.
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "files/CaseLoad.h"
 #include "gui/plots/PlotPainter.h"
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
@@ -258,9 +263,11 @@ TEST(PlotSvg, TheSignificanceLevelLineLiesAtItsCalibration) {
   const double y = f.bottom() - LogFraction(alpha, plot.Panels[0].Y.Low, 1.0) * f.height();
   EXPECT_NEAR(level[0]->coords[1], y, 0.01);
   EXPECT_NEAR(level[0]->coords[3], y, 0.01);
-  // Four points: three expert circles and the DM's square.
+  // Four points: three expert circles and the DM's square (the legend's dot
+  // lies below the frame).
   int circles = 0;
-  for (const Shape& s : shapes) circles += s.kind == "circle";
+  for (const Shape& s : shapes)
+    circles += s.kind == "circle" && f.contains(QPointF(s.coords[0], s.coords[1]));
   EXPECT_EQ(circles, 3);
   // Expert A's circle at its information and calibration.
   const TExpertRec& a = *c->Experts[1];
@@ -297,7 +304,8 @@ TEST(PlotSvg, TheRobustnessPanelsShareTheirColumns) {
   // Every point of the lower panel sits on its column: (k - 1/2) / 3 of the width.
   int placed = 0;
   for (const Shape& s : shapes) {
-    if (s.kind != "circle" || s.coords[1] < frames[1].top()) continue;
+    if (s.kind != "circle" || s.coords[1] < frames[1].top() || s.coords[1] > frames[1].bottom() + 1)
+      continue;
     const double column = (s.coords[0] - frames[1].left()) / frames[1].width() * 3 + 0.5;
     EXPECT_NEAR(column, std::round(column), 1e-4);  // SVG numbers have 6 digits
     ++placed;
@@ -305,9 +313,49 @@ TEST(PlotSvg, TheRobustnessPanelsShareTheirColumns) {
   EXPECT_EQ(placed, 6);
 }
 
-TEST(PlotFiles, PngAndSvgFromTheFileName) {
+// No label hides a point's mark, a reference line or another label: on the
+// example case, where the DM copies AHansen and the significance level runs
+// just above EVargas, and on a fixture whose points all coincide.
+TEST(PlotLabels, NoLabelCoversAMarkALineOrAnotherLabel) {
+  std::vector<std::pair<std::string, TPlot>> plots;
+  {
+    auto c = std::make_unique<TCase>();
+    ASSERT_TRUE(LoadCasePair(*c, (test::SourceDir() / "examples" / "reactor").string()).ok());
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    TViewState view;
+    TRunDlg dlg(*c, view);
+    ASSERT_TRUE(dlg.RunCase());
+    plots.emplace_back("example scores", ScoresPlot(*c).Plot);
+    plots.emplace_back("example dm", DmDistributionPlot(*c, PlotItemSlot(*c, "")).Plot);
+  }
+  auto c = Ran(false);
+  plots.emplace_back("fixture scores", PlotOf(TPlotKind::Scores, *c));
+  TPlot crowded = PlotOf(TPlotKind::Scores, *c);
+  for (TPlotPoint& p : crowded.Panels[0].Points) p = crowded.Panels[0].Points[0];
+  plots.emplace_back("coinciding points", crowded);
+  for (const auto& [name, plot] : plots) {
+    SCOPED_TRACE(name);
+    const QSizeF page(kSize);
+    const auto marks = MarkBoxes(plot, page);
+    const auto labels = PlacedLabels(plot, page);
+    std::size_t checked = 0;
+    for (const auto& panel : labels) {
+      for (std::size_t i = 0; i < panel.size(); ++i) {
+        const QRectF& box = panel[i].Box;
+        for (const QRectF& m : marks) EXPECT_FALSE(box.intersects(m)) << panel[i].Text;
+        for (std::size_t j = i + 1; j < panel.size(); ++j)
+          EXPECT_FALSE(box.intersects(panel[j].Box)) << panel[i].Text << " and " << panel[j].Text;
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 4u);
+  }
+}
+
+TEST(PlotFiles, PngSvgAndPdfFromTheFileName) {
   EXPECT_EQ(PlotFormatOf("a/b.png"), "png");
   EXPECT_EQ(PlotFormatOf("PLOT.SVG"), "svg");
+  EXPECT_EQ(PlotFormatOf("figure.pdf"), "pdf");
   EXPECT_EQ(PlotFormatOf("x.jpg"), "");
   EXPECT_EQ(PlotFormatOf("dir.png/x"), "");
   auto c = Ran(false);
@@ -317,6 +365,14 @@ TEST(PlotFiles, PngAndSvgFromTheFileName) {
   QImage image;
   ASSERT_TRUE(image.loadFromData(png, "PNG"));
   EXPECT_EQ(image.size(), kSize);
+  // A one-page vector PDF as large in points as the plot in pixels: its text
+  // is text and its lines are paths, with no picture inside.
+  const QByteArray pdf = PlotPdf(PlotOf(TPlotKind::Scores, *c), kSize);
+  ASSERT_GT(pdf.size(), 5);
+  EXPECT_EQ(pdf.left(5), QByteArray("%PDF-"));
+  EXPECT_NE(pdf.indexOf("/MediaBox [0 0 900.000000 600.000000]"), -1);
+  EXPECT_EQ(pdf.indexOf("/Subtype /Image"), -1);
+  EXPECT_NE(pdf.indexOf("/Font"), -1);
 }
 
 }  // namespace

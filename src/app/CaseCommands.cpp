@@ -188,6 +188,13 @@ bool TCaseCommands::OpenCaseFile(const std::string& path) {
   return ReadChosenCase(path);
 }
 
+bool TCaseCommands::OpenDroppedFile(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? "" : AsciiUpper(path.substr(dot + 1));
+  if (ext != "DTT" && ext != "RLS") return false;
+  return OpenCaseFile(path);
+}
+
 bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
   TCase& c = app_.Case;
   auto& files = c.FileData.Files;
@@ -241,6 +248,7 @@ bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
     MakeNewItemsForm();
   }
   SetTitle(std::string(BaseTitle) + ": " + c.FileData.CaseName);
+  NoteRecentCase(app_.RecentCases, chosen);
   prompts_.RepaintMainWindow();
   ShowWarnings(warnings);
   return true;
@@ -334,6 +342,7 @@ bool TCaseCommands::FileSave(bool saveAs) {
     if (chosen.empty()) return false;
     c.FileData.CaseFile = chosen;
     c.FileData.CaseName = CaseNameOf(chosen);
+    NoteRecentCase(app_.RecentCases, chosen);
   } else if (!AnyModified(c)) {
     // Nothing to write; the dialog is shown, and its answer is not used.
     if (!prompts_.ChooseSaveFile(offered, ExpertsOpenFilter)) return false;

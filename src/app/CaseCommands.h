@@ -100,6 +100,10 @@ class TCaseCommands {
   // (the program's command line); false when it was not opened.
   bool OpenCaseFile(const std::string& path);
 
+  // A file dropped on the main window: a .dtt or .rls file opens its case as
+  // File -> Open Case would; false for any other file (nothing happens).
+  bool OpenDroppedFile(const std::string& path);
+
   // "&Save Case" (false) and "Save &As..." (true); true when the files were written.
   bool FileSave(bool saveAs);
   // The question of a window that holds case data (kind 1: the experts

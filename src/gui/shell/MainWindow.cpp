@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/CaseCommands.h"
 #include "case/Utils.h"
@@ -145,6 +149,7 @@ MainWindow::MainWindow(QWidget* parent)
   SetTitleText(QString::fromLatin1(BaseTitle));
   mdi_->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(mdi_);
+  setAcceptDrops(true);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
   CreateActions();
@@ -186,6 +191,7 @@ void MainWindow::SetSettingsFolders(const QString& programFolder, const QString&
   // SaveRestorePath(true): the open dialog starts at the last case file.
   const TSettingsFile settings(ToPath(programFolder), ToPath(fallbackFolder));
   if (const auto last = settings.Restore()) app_->OpenDialogName = *last;
+  app_->RecentCases = settings.RestoreRecent();
 }
 
 bool MainWindow::OpenCaseAtStart(const QString& path) {
@@ -261,6 +267,16 @@ void MainWindow::CreateActions() {
   AboutWORVANE1 = MakeAction(this, "&About ORVANE", "", true);
   WORVANEHelp1 = MakeAction(this, "ORVANE &Help", "", true);
 
+  // The platform's keys for the commands every program has; none is one of
+  // the sheets' keys (F2 to F5, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z).
+  NewItemFileClick->setShortcut(QKeySequence::New);
+  OpenASCIIItemsfle1->setShortcut(QKeySequence::Open);
+  FileSaveItem->setShortcut(QKeySequence::Save);
+  FileSaveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  // Ctrl+W and Ctrl+F4 close the active window through its own system menu.
+  FileExitItem->setShortcut(QKeySequence::Quit);
+  WORVANEHelp1->setShortcut(QKeySequence::HelpContents);
+
   QStyle* st = style();
   NewFileButton = MakeAction(this, "New Case", "New Case", true);
   NewFileButton->setIcon(st->standardIcon(QStyle::SP_FileIcon));
@@ -308,7 +324,8 @@ void MainWindow::CreateMenus() {
   File1->addAction(FileSaveItem);
   File1->addAction(FileSaveAsItem);
   File1->addAction(SaveRangeGraph1);
-  Exportastext1 = File1->addMenu(QStringLiteral("Export as te&xt"));
+  // "x" is Exit's key, as in every program: the text export takes "t".
+  Exportastext1 = File1->addMenu(QStringLiteral("Export as &text"));
   Exportastext1->addAction(DMSolution1);
   Exportastext1->addAction(ExpertScores);
   Exportastext1->addAction(RobustnessExperts1);
@@ -316,13 +333,19 @@ void MainWindow::CreateMenus() {
   Exportastext1->addAction(CopySolutionToClipboard1);
   Exportastext1->addAction(Questionnaire1);
   Exportastext1->menuAction()->setEnabled(false);
-  ExportAsSpaceDelimited = File1->addMenu(QStringLiteral("&Export as space delimited"));
+  // Named by what it writes: the values are separated by tabs.
+  ExportAsSpaceDelimited = File1->addMenu(QStringLiteral("&Export as tab delimited"));
   ExportAsSpaceDelimited->addAction(Quantiles1);
   ExportAsSpaceDelimited->addAction(Distributions1);
   ExportAsSpaceDelimited->menuAction()->setEnabled(false);
-  File1->addSeparator();
+  recentSeparator_ = File1->addSeparator();
+  recentSeparator_->setVisible(false);
+  exitSeparator_ = File1->addSeparator();
   File1->addAction(FileExitItem);
-  connect(File1, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuItems);
+  connect(File1, &QMenu::aboutToShow, this, [this] {
+    UpdateMenuItems();
+    ShowRecentCases();
+  });
 
   bar->addAction(Items1);
   bar->addAction(Experts1);
@@ -423,6 +446,30 @@ void MainWindow::UpdateMenuItems() {
   ApplyMenuState(orvane::UpdateMenuItems(in));
 }
 
+void MainWindow::ShowRecentCases() {
+  // The cases opened last, between the exports and Exit.
+  for (QAction* a : recentActions_) {
+    File1->removeAction(a);
+    a->deleteLater();
+  }
+  recentActions_.clear();
+  const std::vector<std::string>& recent = app_->RecentCases;
+  recentSeparator_->setVisible(!recent.empty());
+  for (std::size_t n = 0; n < recent.size(); ++n) {
+    auto* a = new QAction(FromPath(RecentCaseCaption(n + 1, recent[n])), File1);
+    a->setStatusTip(FromPath(recent[n]));
+    a->setObjectName(QStringLiteral("RecentCase%1").arg(n + 1));
+    const std::string path = recent[n];
+    connect(a, &QAction::triggered, this, [this, path] {
+      CommitPendingEdit();
+      commands_->OpenCaseFile(path);
+      UpdateMenuItems();
+    });
+    File1->insertAction(exitSeparator_, a);
+    recentActions_ << a;
+  }
+}
+
 void MainWindow::WindowMenuAboutToShow() {
   UpdateMenuItems();
   // The window list: the titles of the open child windows, the active one checked.
@@ -500,8 +547,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   app_->Case.ValueSnapshot.clear();
   // SaveRestorePath(false): the case file of this run, for the next one.
   const TSettingsFile settings(ToPath(settingsProgramFolder_), ToPath(settingsFallbackFolder_));
-  settings.Save(app_->Case.FileData.CaseFile);
+  settings.Save(app_->Case.FileData.CaseFile, app_->RecentCases);
   event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    const QString name = url.toLocalFile();
+    if (name.endsWith(QStringLiteral(".dtt"), Qt::CaseInsensitive) ||
+        name.endsWith(QStringLiteral(".rls"), Qt::CaseInsensitive)) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  // The first case file among the dropped ones opens, as File -> Open Case.
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    CommitPendingEdit();
+    if (commands_->OpenDroppedFile(ToPath(url.toLocalFile()))) {
+      event->acceptProposedAction();
+      UpdateMenuItems();
+      return;
+    }
+  }
 }
 
 // --- The case commands, the sheets' menu commands, the Window menu ----------------

@@ -262,6 +262,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -270,6 +272,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void CreateToolBar();
   void ApplyMenuState(const TMenuState& s);
   void WindowMenuAboutToShow();
+  // The File menu's list of the cases opened last.
+  void ShowRecentCases();
   void RunApp(const QString& name, const QString& alternative);
   void ChildActivated(QMdiSubWindow* window);
   void Activate(QMdiSubWindow* window);
@@ -304,6 +308,9 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   bool copySolutionEnabled_ = false;
   bool rangeGraphOpen_ = false;
   QList<QAction*> windowListActions_;
+  QList<QAction*> recentActions_;
+  QAction* recentSeparator_ = nullptr;
+  QAction* exitSeparator_ = nullptr;
 
   std::unique_ptr<IPrompts> commandPrompts_;
   std::unique_ptr<ICaseWindows> caseWindows_;

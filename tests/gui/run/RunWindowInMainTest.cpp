@@ -1,6 +1,6 @@
 // The run window in the main window with the sheets of an opened case:
 // "&Calculate" opens it at the right of the work space, RUN and the result
-// commands switch the sheets, "Export as te&xt" writes the batch program's
+// commands switch the sheets, "Export as &text" writes the batch program's
 // reports, and a distribution chosen on an assessments sheet goes through the
 // parameters dialog into the records.
 #include <gtest/gtest.h>

@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <filesystem>
 
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "gui/common/QtPrompts.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/GuiSupport.h"
 #include "support/ScriptedPrompts.h"
@@ -403,4 +408,164 @@ TEST(QtPrompts, WarningsAreListedInOneBox) {
   EXPECT_EQ(shown, "first warning\nsecond warning");
 }
 
+}  // namespace orvane::gui::flows
+
+namespace orvane::gui::flows {
+namespace {
+
+// The access key of an entry: the character after its "&" (none for "&&").
+QChar AccessKey(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) continue;
+    if (caption[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toLower();
+  }
+  return {};
+}
+
+// On the menu bar and in the File menu every entry has its own access key.
+TEST(MainWindowKeys, EveryMenuHasDistinctAccessKeys) {
+  MainWindow main;
+  std::vector<std::pair<QString, QList<QAction*>>> menus = {
+      {"menu bar", main.menuBar()->actions()}};
+  for (QMenu* m : {main.File1, main.ExportAsSpaceDelimited, main.Help1, main.Graphics1})
+    menus.push_back({m->title(), m->actions()});
+  for (const auto& [name, actions] : menus) {
+    SCOPED_TRACE(name.toStdString());
+    QMap<QChar, QString> seen;
+    for (QAction* a : actions) {
+      const QChar key = AccessKey(a->text());
+      if (key.isNull()) continue;
+      EXPECT_FALSE(seen.contains(key))
+          << a->text().toStdString() << " and " << seen.value(key).toStdString();
+      seen.insert(key, a->text());
+    }
+  }
+}
+
+struct MainKeys : test::MainWindowFixture, ::testing::Test {};
+
+// Alt+E opens the Edit menu; the platform's keys reach the File commands.
+TEST_F(MainKeys, AltEOpensEditAndTheCommonKeysReachTheirCommands) {
+  Open(CopyExample());
+  // Also while the run window is the active one, where the Edit menu has
+  // nothing to offer.
+  main.CalculateItem->trigger();
+  Settle();
+  for (QWidget* at : {static_cast<QWidget*>(main.ItemsDataSheet()->ItemsGrid()),
+                      static_cast<QWidget*>(main.RunWindowIfOpen())}) {
+    if (at == main.ItemsDataSheet()->ItemsGrid()) main.BringToFront(main.ItemsDataSheet());
+    Settle();
+    at->setFocus();
+    QTest::keyClick(at, Qt::Key_E, Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), main.Edit1);
+    EXPECT_EQ(main.ExpertsSheet()->isActiveWindow() &&
+                  main.MdiArea()->activeSubWindow() == main.ExpertsSheet(),
+              false);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    Settle();
+  }
+  const struct {
+    QAction* MainWindow::*action;
+    QKeySequence keys;
+  } shortcuts[] = {
+      {&MainWindow::NewItemFileClick, QKeySequence::New},
+      {&MainWindow::OpenASCIIItemsfle1, QKeySequence::Open},
+      {&MainWindow::FileSaveItem, QKeySequence::Save},
+      {&MainWindow::FileSaveAsItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {&MainWindow::WORVANEHelp1, QKeySequence::HelpContents},
+  };
+  for (const auto& s : shortcuts) {
+    SCOPED_TRACE((main.*(s.action))->text().toStdString());
+    EXPECT_TRUE((main.*(s.action))->shortcuts().contains(s.keys));
+  }
+  // Ctrl+W closes the active window.
+  const int windows = static_cast<int>(main.ChildWindows().size());
+  main.BringToFront(main.ItemsDataSheet());
+  Settle();
+  EXPECT_TRUE(main.FileCloseItem->isEnabled());
+  EXPECT_EQ(main.MdiArea()->activeSubWindow(), main.ItemsDataSheet());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(main.ChildWindows().size(), windows - 1);
+}
+
+}  // namespace
+}  // namespace orvane::gui::flows
+
+namespace orvane::gui::flows {
+namespace {
+
+struct RecentAndDropped : test::MainWindowFixture, ::testing::Test {
+  QStringList RecentEntries() {
+    Q_EMIT main.File1->aboutToShow();
+    QStringList out;
+    for (QAction* a : main.File1->actions())
+      if (a->objectName().startsWith(QStringLiteral("RecentCase"))) out << a->text();
+    return out;
+  }
+  QAction* RecentEntry(int n) {
+    return main.File1->findChild<QAction*>(QStringLiteral("RecentCase%1").arg(n));
+  }
+};
+
+// The File menu lists the cases opened last, newest first; an entry opens its
+// case, and the list is there again at the next start.
+TEST_F(RecentAndDropped, TheFileMenuListsTheLastCases) {
+  const std::string reactor = CopyExample();
+  const std::string other = CopyExample("other");
+  Open(reactor);
+  prompts.answer(TButton::Yes);  // "Close the current case?"
+  Open(other);
+  EXPECT_EQ(RecentEntries(), (QStringList{"&1 other.dtt", "&2 reactor.dtt"}));
+  prompts.answer(TButton::Yes);
+  RecentEntry(2)->trigger();
+  Settle();
+  EXPECT_EQ(main.Case().FileData.CaseName, "reactor");
+  EXPECT_EQ(RecentEntries(), (QStringList{"&1 reactor.dtt", "&2 other.dtt"}));
+  prompts.answer(TButton::Yes);
+  ASSERT_TRUE(main.close());
+  MainWindow next;
+  next.SetSettingsFolders(QString::fromStdString(dir.path().string()), QString());
+  EXPECT_EQ(next.App().RecentCases, (std::vector<std::string>{reactor, other}));
+}
+
+QMimeData* Files(const std::vector<std::string>& paths) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+  data->setUrls(urls);
+  return data;
+}
+
+// A .dtt or .rls file dropped on the main window opens its case; other files
+// are not taken.
+TEST_F(RecentAndDropped, ADroppedCaseFileOpensItsCase) {
+  const std::string rls = (dir / "reactor.rls").string();
+  CopyExample();
+  orvane::test::WriteFileBytes(dir / "notes.txt", "notes\r\n");
+  const QPoint at(main.width() / 2, main.height() / 2);
+  {
+    std::unique_ptr<QMimeData> text(Files({(dir / "notes.txt").string()}));
+    QDragEnterEvent enter(at, Qt::CopyAction, text.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  }
+  std::unique_ptr<QMimeData> data(Files({rls}));
+  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&main, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&main, &drop);
+  Settle();
+  EXPECT_EQ(main.Case().FileData.CaseName, "reactor");
+  ASSERT_NE(main.ItemsDataSheet(), nullptr);  // the .rls chosen: the items window
+  EXPECT_EQ(main.TitleText(), "Orvane v1.0: reactor");
+}
+
+}  // namespace
 }  // namespace orvane::gui::flows

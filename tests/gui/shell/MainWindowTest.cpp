@@ -151,7 +151,10 @@ TEST(MainWindow, TheFirstUpdateWithNoCaseLeavesOnlyTheCaseCommands) {
   EXPECT_FALSE(main.FileSaveAsItem->isEnabled());
   EXPECT_FALSE(main.CalculateItem->isEnabled());
   EXPECT_FALSE(main.RunButton->isEnabled());
-  EXPECT_FALSE(main.Edit1->menuAction()->isEnabled());
+  // The Edit menu opens (Alt+E must not fall to another menu) with nothing
+  // to offer.
+  EXPECT_TRUE(main.Edit1->menuAction()->isEnabled());
+  EXPECT_FALSE(main.UndoCtrlZ1->isEnabled());
   EXPECT_FALSE(main.WindowCascadeItem->isEnabled());
   EXPECT_TRUE(main.Items1->isEnabled());
   EXPECT_TRUE(main.Experts1->isEnabled());
@@ -367,7 +370,8 @@ TEST_F(MainFlows, ClosingTheProgramAsksTheSheetsAndWritesTheSettingsFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "orvane.ini"));
   prompts.answer(TButton::Yes);
   EXPECT_TRUE(main.close());
-  EXPECT_EQ(orvane::test::ReadFileBytes(dir / "orvane.ini"), dtt + "\r\n");
+  // The last case file, then the recent cases.
+  EXPECT_EQ(orvane::test::ReadFileBytes(dir / "orvane.ini"), dtt + "\r\n" + dtt + "\r\n");
   // The next start offers that file in the open dialog.
   MainWindow next;
   orvane::test::ScriptedPrompts nextPrompts;

@@ -125,7 +125,7 @@ void ExpertsSheetWindow::ApplyLayout(const TGridLayout& layout) {
   UpdateHeader();
   if (!isMaximized() && !isMinimized()) {
     const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
-    resize(layout.WindowWidth, layout.WindowHeight + extra);
+    resize(SizeInWorkspace(host_.Screen(), layout.WindowWidth, layout.WindowHeight + extra));
   }
   // The table starts at its first column, whatever the cursor's move scrolled.
   grid_->horizontalScrollBar()->setValue(0);

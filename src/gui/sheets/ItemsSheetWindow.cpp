@@ -165,7 +165,9 @@ void ItemsSheetWindow::ApplyLayout(const TGridLayout& layout) {
   UpdateHeader();
   if (!isMaximized() && !isMinimized()) {
     const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
-    resize(layout.WindowWidth, layout.WindowHeight + extra);
+    int width = layout.WindowWidth;
+    if (layout.InSight > 0) width = WidthShowing(*grid_, layout.InSight, *this, *body_);
+    resize(SizeInWorkspace(host_.Screen(), width, layout.WindowHeight + extra));
   }
   // The table starts at its first column, whatever the cursor's move scrolled.
   grid_->horizontalScrollBar()->setValue(0);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -588,6 +589,25 @@ SheetBody MakeSheetBody(QWidget* window, const QString& gridName) {
   layout->addWidget(b.Header);
   layout->addWidget(b.Grid, 1);
   return b;
+}
+
+QSize SizeInWorkspace(const TScreenMetrics& screen, int width, int height) {
+  return {std::max(120, std::min(width, screen.MainWidth)),
+          std::max(80, std::min(height, screen.MainHeight))};
+}
+
+int WidthShowing(const SheetGrid& grid, int columns, const QWidget& window, const QWidget& body) {
+  int width = 0;
+  for (int c = 0; c < columns && grid.model() && c < grid.model()->columnCount(); ++c)
+    if (!grid.isColumnHidden(c)) width += grid.columnWidth(c);
+  const QStyle* st = grid.style();
+  width += 2 * grid.frameWidth() + st->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QMargins m = body.layout() ? body.layout()->contentsMargins() : QMargins();
+  width += m.left() + m.right();
+  // The window's own frame around its body.
+  const int frame = window.isVisible() ? window.width() - body.width()
+                                       : 2 * st->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  return width + std::max(frame, 0) + 4;
 }
 
 }  // namespace orvane::gui

@@ -194,4 +194,10 @@ struct SheetBody {
 };
 SheetBody MakeSheetBody(QWidget* window, const QString& gridName);
 
+// A window size that fits the work space the sheets' layouts were built for.
+QSize SizeInWorkspace(const TScreenMetrics& screen, int width, int height);
+// The width of a sheet window whose grid shows its columns 0 .. columns-1
+// whole, with the frames, the margins and a vertical scroll bar.
+int WidthShowing(const SheetGrid& grid, int columns, const QWidget& window, const QWidget& body);
+
 }  // namespace orvane::gui

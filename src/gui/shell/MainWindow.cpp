@@ -150,6 +150,13 @@ MainWindow::MainWindow(QWidget* parent)
   mdi_->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(mdi_);
   setAcceptDrops(true);
+  // Windows larger than the work space make it scroll rather than grow the
+  // main window past the screen (Tile with wide sheets did).
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Every window of the work space carries the program's icon: a window's
+  // title bar shows the generic one unless the icon is set on it.
+  mdi_->viewport()->installEventFilter(this);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
   CreateActions();
@@ -446,6 +453,27 @@ void MainWindow::UpdateMenuItems() {
   ApplyMenuState(orvane::UpdateMenuItems(in));
 }
 
+void MainWindow::ArrangeWindows(bool tile) {
+  // The arrangement is the work space's; the main window keeps its size (and
+  // its status bar in sight) whatever the windows' own sizes ask for.
+  const QSize size = this->size();
+  if (tile)
+    mdi_->tileSubWindows();
+  else
+    mdi_->cascadeSubWindows();
+  const QRect room(QPoint(0, 0), mdi_->viewport()->size());
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (w->isMinimized() || w->isMaximized()) continue;
+    QRect g = w->geometry();
+    g.setWidth(std::min(g.width(), room.width()));
+    g.setHeight(std::min(g.height(), room.height()));
+    g.moveLeft(std::clamp(g.left(), 0, std::max(0, room.width() - g.width())));
+    g.moveTop(std::clamp(g.top(), 0, std::max(0, room.height() - g.height())));
+    w->setGeometry(g);
+  }
+  if (this->size() != size) resize(size);
+}
+
 void MainWindow::ShowRecentCases() {
   // The cases opened last, between the exports and Exit.
   for (QAction* a : recentActions_) {
@@ -551,6 +579,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdi_->viewport() && event->type() == QEvent::ChildPolished) {
+    if (auto* w = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+      w->setWindowIcon(windowIcon());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     const QString name = url.toLocalFile();
@@ -631,8 +667,8 @@ void MainWindow::WireCaseCommands() {
 
   connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
   connect(ExitBtn, &QAction::triggered, this, &QWidget::close);
-  connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
-  connect(WindowTileItem, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(WindowCascadeItem, &QAction::triggered, this, [this] { ArrangeWindows(false); });
+  connect(WindowTileItem, &QAction::triggered, this, [this] { ArrangeWindows(true); });
   connect(WindowArrangeItem, &QAction::triggered, this, [this] {
     // Minimised windows line up along the bottom of the work space.
     int x = 0;

@@ -264,6 +264,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -274,6 +275,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void WindowMenuAboutToShow();
   // The File menu's list of the cases opened last.
   void ShowRecentCases();
+  // Window -> Tile (true) and Cascade (false), inside the work space.
+  void ArrangeWindows(bool tile);
   void RunApp(const QString& name, const QString& alternative);
   void ChildActivated(QMdiSubWindow* window);
   void Activate(QMdiSubWindow* window);

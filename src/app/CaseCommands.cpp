@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "case/CLocale.h"
+#include "case/CaseCopy.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
@@ -171,19 +172,18 @@ void TCaseCommands::NewCaseButton() {
 }
 
 void TCaseCommands::OpenCase() {
-  // The question first, then the dialog, and the case closes only once a file
-  // was chosen: a cancelled dialog leaves the case as it was.
+  // The question first, then the dialog, and the case closes only once the
+  // chosen one was read: a cancel anywhere leaves the case as it was.
   if (windows_.CaseWindowsOpen() && !AskToCloseCase()) return;
   const std::optional<std::string> chosen =
       prompts_.ChooseOpenFile(app_.OpenDialogName, ExpertsOpenFilter);
   if (!chosen) return;
   app_.OpenDialogName = *chosen;
-  if (!CloseAnswered()) return;
   ReadChosenCase(*chosen);
 }
 
 bool TCaseCommands::OpenCaseFile(const std::string& path) {
-  if (!CloseChildren()) return false;
+  if (windows_.CaseWindowsOpen() && !AskToCloseCase()) return false;
   app_.OpenDialogName = path;
   return ReadChosenCase(path);
 }
@@ -195,50 +195,80 @@ bool TCaseCommands::OpenDroppedFile(const std::string& path) {
   return OpenCaseFile(path);
 }
 
+namespace {
+
+// What the reading of one file leaves, owned by the work (which may outlive
+// the command when the user cancels it).
+struct TFileRead {
+  std::unique_ptr<TCase> Case;
+  TReadResult Result;
+};
+
+}  // namespace
+
 bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
-  TCase& c = app_.Case;
-  auto& files = c.FileData.Files;
-  c.FileData.CaseFile = chosen;
-  c.FileData.CaseName = CaseNameOf(chosen);
+  // The new case is read beside the old one.
+  auto fresh = std::make_shared<TFileRead>();
+  fresh->Case = std::make_unique<TCase>();
+  TCase& n = *fresh->Case;
+  auto& files = n.FileData.Files;
+  n.FileData.CaseFile = chosen;
+  n.FileData.CaseName = CaseNameOf(chosen);
   const bool realisationsChosen =
       chosen.find("." + files[FileRealisations].Ext.str()) != std::string::npos;
   const TCaseFileNames names = DeriveCaseFileNames(chosen);
+  const std::string oldTitle = app_.Title;
   std::vector<TCaseWarning> warnings;
 
-  const auto failed = [&](const TReadResult& r, int kind, const std::string& path) {
+  // One file at a time, each a piece of long work; false when cancelled or
+  // failed, with the old case and its title as they were.
+  const auto read = [&](int kind, const std::string& path) {
+    SetTitle(FileActionTitle("Reading", files[kind].Title.str()));
+    prompts_.RepaintMainWindow();
+    prompts_.BusyCursor(true);
+    const bool assessments = kind == FileAssessments;
+    const bool done = prompts_.RunLongWork(
+        FileActionTitle("Reading", files[kind].Title.str()) + "\n" + path,
+        [fresh, path, assessments](const IPrompts::TStep& step) {
+          step(0, 0);
+          fresh->Result = assessments ? ReadAssessmentsFile(*fresh->Case, path)
+                                      : ReadRealisationsFile(*fresh->Case, path);
+        });
+    prompts_.BusyCursor(false);
+    if (!done) {
+      SetTitle(oldTitle);
+      return false;
+    }
+    const TReadResult& r = fresh->Result;
+    warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
+    if (r.ok()) return true;
     if (r.IoError.empty())
       ReportLoadFailure(files[kind].Title.str(), path, r.Line);
     else
       prompts_.ShowMessage(r.IoError, TBoxKind::Error);
-    FreeCase(c);
-    app_.View.CurrentExpert = nullptr;
-    SetTitle(BaseTitle);
+    SetTitle(CaseTitle());
     prompts_.RepaintMainWindow();
     return false;
   };
 
   bool assessmentsRead = false;
   if (FileExists(names.Assessments)) {
-    SetTitle(FileActionTitle("Reading", files[FileAssessments].Title.str()));
-    prompts_.RepaintMainWindow();
-    prompts_.BusyCursor(true);
-    const TReadResult r = ReadAssessmentsFile(c, names.Assessments);
-    prompts_.BusyCursor(false);
-    warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
-    if (!r.ok()) return failed(r, FileAssessments, names.Assessments);
-    app_.View.CurrentExpert = c.Experts[1].get();
+    if (!read(FileAssessments, names.Assessments)) return false;
     files[FileAssessments].ConfirmClose = true;
     assessmentsRead = true;
   }
-  if (FileExists(names.Realisations)) {
-    SetTitle(FileActionTitle("Reading", files[FileRealisations].Title.str()));
-    prompts_.RepaintMainWindow();
-    prompts_.BusyCursor(true);
-    const TReadResult r = ReadRealisationsFile(c, names.Realisations);
-    prompts_.BusyCursor(false);
-    warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
-    if (!r.ok()) return failed(r, FileRealisations, names.Realisations);
+  if (FileExists(names.Realisations) && !read(FileRealisations, names.Realisations)) return false;
+
+  // Read whole: the old case gives way (its question was answered).
+  if (!CloseAnswered()) {
+    SetTitle(oldTitle);
+    return false;
   }
+  TCase& c = app_.Case;
+  TCaseCopy moved;
+  moved.Copy = std::move(fresh->Case);
+  TakeBack(c, moved);
+  app_.View.CurrentExpert = assessmentsRead ? c.Experts[1].get() : nullptr;
 
   if (assessmentsRead && !realisationsChosen && c.Experts[1]) {
     windows_.OpenExpertsWindow();

@@ -132,6 +132,10 @@ class TCaseCommands {
   // Closes every child window without a question (the case's question has
   // been answered) and frees the case when none is left.
   bool CloseAnswered();
+  // Reads the chosen case into a case of its own, off the window's thread
+  // where the prompts run long work there; the case in memory closes and
+  // gives way to it only once it was read whole. False when the user
+  // cancelled (the old case stays as it was) or a read failed.
   bool ReadChosenCase(const std::string& chosen);
   // Writes the files of the kinds asked for; false when a write failed (its
   // message shown). Set-aside records are written too. The title names the

@@ -82,6 +82,10 @@ class MainPrompts final : public IPrompts {
     main_.ShowStatusText(FromMessage(text));
     main_.Prompts().ShowStatus(text);
   }
+  bool RunLongWork(const std::string& what,
+                   const std::function<void(const TStep& step)>& work) override {
+    return main_.Prompts().RunLongWork(what, work);
+  }
 
  private:
   MainWindow& main_;

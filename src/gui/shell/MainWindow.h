@@ -56,6 +56,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   TOutputChannel& Output() override { return app_->Output; }
   TDistribForm& DistributionForm() override { return app_->DistribForm; }
   IPrompts& Prompts() override;
+  // The real dialogs, whatever Prompts() is.
+  QtPrompts& Dialogs() { return *qtPrompts_; }
   IClipboard& Clipboard();
   // The prompts the commands use; tests put scripted answers here. Not owned;
   // nullptr goes back to the real dialogs.

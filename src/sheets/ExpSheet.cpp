@@ -278,6 +278,7 @@ THeaderInfo TExpertsSheetModel::HeaderInfo() const {
     info.Title = "Robustness analysis on Experts";
   }
   SetHeaderSettings(info, case_.Settings);
+  info.Outdated = view_.ResultsOutdated;
   return info;
 }
 

@@ -227,6 +227,7 @@ THeaderInfo TItemsSheetModel::HeaderInfo() const {
                    ? "Robustness analysis on seed Items"
                    : "Resulting solution (combined DM distribution of values assessed by experts)";
   SetHeaderSettings(info, BoundRecord->DmSettings);
+  info.Outdated = view_.ResultsOutdated;
   return info;
 }
 

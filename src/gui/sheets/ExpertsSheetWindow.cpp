@@ -40,6 +40,7 @@ ExpertsSheetWindow::ExpertsSheetWindow(SheetHost& host)
   gridModel_ = new GridTableModel(*model_, rules, this);
   grid_->SetGridModel(gridModel_);
   connect(gridModel_, &GridTableModel::RecordsChanged, this, [this] {
+    host_.View().ResultsOutdated = true;
     grid_->viewport()->update();
     host_.RepaintSheets(this);
     host_.UpdateMenuItems();

@@ -46,6 +46,7 @@ ItemsSheetWindow::ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model)
   gridModel_ = new GridTableModel(model, rules, this);
   grid_->SetGridModel(gridModel_);
   connect(gridModel_, &GridTableModel::RecordsChanged, this, [this] {
+    host_.View().ResultsOutdated = true;
     grid_->viewport()->update();
     host_.RepaintSheets(this);
     host_.UpdateMenuItems();

@@ -105,8 +105,15 @@ bool EditCommands::RowKey(QMdiSubWindow* window, const GridKey& key) {
     return false;
   }
   ForgetSwallowedKeys();
+  if (fx.RowsChanged || (fx.Result && fx.Repaint)) NoteChange();
   main_.UpdateMenuItems();
   return fx.Result;
+}
+
+void EditCommands::NoteChange() {
+  // Rows, marks or filtering changed: the result tables show an older case.
+  main_.View().ResultsOutdated = true;
+  main_.RepaintSheets();
 }
 
 void EditCommands::ForgetSwallowedKeys() {
@@ -174,7 +181,10 @@ void EditCommands::EditCommand(TEditCommand cmd) {
         if (cmd == TEditCommand::ToggleRowMode) {
           sheet->ToggleRowMode();
         } else {
-          Apply(*sheet, rows_.EditCommand(cmd, sheet->Model(), sheet->ExpertsGrid()->Cursor()));
+          const TRowEffects fx =
+              rows_.EditCommand(cmd, sheet->Model(), sheet->ExpertsGrid()->Cursor());
+          Apply(*sheet, fx);
+          if (fx.RowsChanged || (fx.Result && fx.Repaint)) NoteChange();
         }
       }
       break;
@@ -184,7 +194,10 @@ void EditCommands::EditCommand(TEditCommand cmd) {
           sheet->ToggleRowMode();
           sheet->ConstrainCursor();
         } else {
-          Apply(*sheet, rows_.EditCommand(cmd, sheet->Model(), sheet->ItemsGrid()->Cursor()));
+          const TRowEffects fx =
+              rows_.EditCommand(cmd, sheet->Model(), sheet->ItemsGrid()->Cursor());
+          Apply(*sheet, fx);
+          if (fx.RowsChanged || (fx.Result && fx.Repaint)) NoteChange();
         }
       }
       break;

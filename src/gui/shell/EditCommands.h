@@ -46,6 +46,7 @@ class EditCommands final : public QObject, public TRowListener {
   void Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx);
   void ApplyMenu();
   void ForgetSwallowedKeys();
+  void NoteChange();
 
   MainWindow& main_;
   TRowCommands rows_;

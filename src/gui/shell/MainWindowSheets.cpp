@@ -351,6 +351,7 @@ void MainWindow::AssessmentsCommand() {
 
 void MainWindow::ChangeAllScales(int scale) {
   if (!commands_->ChangeAllScales(scale)) return;
+  app_->View.ResultsOutdated = true;
   if (app_->View.Flags.ItemsSheetOpen || app_->View.Flags.BoundSheetOpen) {
     InvalidateChildren();
     RepaintSheets();

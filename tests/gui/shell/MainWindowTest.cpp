@@ -573,3 +573,31 @@ TEST_F(RecentAndDropped, ADroppedCaseFileOpensItsCase) {
 
 }  // namespace
 }  // namespace orvane::gui::flows
+
+namespace orvane::gui::flows {
+namespace {
+
+struct TutorialStepOne : test::MainWindowFixture, ::testing::Test {};
+
+// As the tutorial says: the .dtt opens the items and the experts window, the
+// .rls only the items window (both files are read either way).
+TEST_F(TutorialStepOne, TheChosenFileDecidesWhichWindowsOpen) {
+  const struct {
+    const char* file;
+    bool experts;
+  } rows[] = {{"reactor.dtt", true}, {"reactor.rls", false}};
+  CopyExample();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    prompts.answer(TButton::Yes);  // "Close the current case?" after the first
+    Open(Path(r.file));
+    EXPECT_NE(main.ItemsDataSheet(), nullptr);
+    EXPECT_EQ(main.ExpertsSheet() != nullptr, r.experts);
+    EXPECT_EQ(main.ItemsDataSheet()->windowTitle(), "Realisations data: reactor");
+    EXPECT_NE(main.Case().Experts[6], nullptr);
+    EXPECT_EQ(main.TitleText(), "Orvane v1.0: reactor");
+  }
+}
+
+}  // namespace
+}  // namespace orvane::gui::flows

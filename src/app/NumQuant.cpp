@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "case/Globals.h"
 #include "app/IntegerText.h"
+#include "case/Globals.h"
 
 namespace orvane {
 namespace {

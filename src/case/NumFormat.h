@@ -3,6 +3,7 @@
 // of the text report (FitToWidth).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ struct TNumFormat {
 // parameters; both widen to long double first and give identical texts.
 std::string FormatNumber(float x, const TNumFormat& format);
 std::string FormatNumber(double x, const TNumFormat& format);
+// The same text appended to out, for tables of many numbers.
+void AppendNumber(std::string& out, double x, const TNumFormat& format);
+
+// |x| (finite, not zero) rounded half-even to `digits` significant digits, as
+// printf's E style rounds it: n, of exactly `digits` digits, and the decimal
+// exponent of its first digit. Decided by double arithmetic, so false where
+// that cannot decide (a tie or a value very close to one, |x| beyond about
+// 1e80 or below 1e-80, more than 12 digits): those need an exact conversion.
+bool FastSignificantDigits(double x, int digits, std::uint64_t& n, int& exponent);
 
 // The text fitted to exactly n characters: padded with blanks on the right, or,
 // when too long, stripped of its leading blanks and then cut or padded.

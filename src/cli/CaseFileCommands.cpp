@@ -15,7 +15,6 @@
 #include "cli/OutputFiles.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
-#include "files/FileText.h"
 #include "files/RFiles.h"
 #include "run/CheckMessages.h"
 
@@ -89,16 +88,10 @@ int RunImport(const ImportArgs& a) {
   const TCaseFileNames out = DeriveCaseFileNames(a.outBase);
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, a.overwrite, rc)) return rc;
-  std::string assessments, realisations, error;
-  if (!ReadFileText(a.assessments, assessments, error) ||
-      !ReadFileText(a.realisations, realisations, error)) {
-    std::cerr << error << '\n';
-    return ExitLoadFailed;
-  }
   auto c = std::make_unique<TCase>();
   const TTablesRead r =
-      CaseFromTables(*c, assessments, a.assessments, realisations, a.realisations,
-                     a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels));
+      CaseFromTableFiles(*c, a.assessments, a.realisations,
+                         a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels));
   if (!r.Ok) {
     std::cerr << r.Message << '\n';
     return ExitLoadFailed;
@@ -126,11 +119,10 @@ int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwr
     std::cerr << "Cannot create " << dir << ": " << CSystemMessage(ec.value()) << '\n';
     return ExitRefused;
   }
-  const TCaseTables tables = CaseTablesText(*c);
   SafeFileWriter a(assessments, ReplaceMode(overwrite));
   SafeFileWriter b(realisations, ReplaceMode(overwrite));
-  a.Write(tables.Assessments);
-  b.Write(tables.Realisations);
+  // Both tables or neither, row by row through their temporary files.
+  if (a.ok() && b.ok()) WriteCaseTables(*c, a, b);
   if (const TWriteResult w = CommitTogether({&a, &b}); !w.Ok) return ReportWriteFailure(w);
   std::cout << assessments << '\n' << realisations << '\n';
   return ExitOk;

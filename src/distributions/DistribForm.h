@@ -8,8 +8,8 @@
 #include <string>
 
 #include "case/Globals.h"
-#include "distributions/ExcDistr.h"
 #include "case/NumFormat.h"
+#include "distributions/ExcDistr.h"
 
 namespace orvane {
 

@@ -10,6 +10,7 @@
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
+#include "files/AssessmentLine.h"
 #include "files/CaseFileRead.h"
 #include "files/CaseWarnings.h"
 #include "files/LineChecks.h"
@@ -22,8 +23,7 @@ namespace orvane {
 namespace {
 
 using lines::AppendRight;
-using lines::NextToken;
-using lines::TrimmedField;
+using lines::TLineWarning;
 
 constexpr std::size_t kHeaderFieldWidth = 4;
 
@@ -102,83 +102,47 @@ struct TAssessmentsRead {
   }
 };
 
-// A fixed field of the line whose last word runs on past it: the id or name
-// is cut there and the rest of the line shifts into the wrong fields.
-bool WarnFieldOverflow(TAssessmentsRead& rd, std::string_view line, std::size_t pos,
-                       std::size_t width, const char* field, const char* columns) {
-  if (!lines::RunsPastField(line, pos, width)) return false;
-  rd.Warnings.Add(TWarningKind::FieldOverflow, rd.LineNo, field,
-                  lines::Quoted(lines::TokenAcross(line, pos, width)) + " runs past the " +
-                      std::to_string(width) + " columns of the field (" + columns +
-                      "); the line is read as if it ended there and the rest shifts into the "
-                      "next fields");
-  return true;
-}
-
 // The item's scale word of this line against the one an earlier line gave it.
 void CheckLineScale(TAssessmentsRead& rd, const TItemRec& item, int itemSlot,
-                    std::string_view token, const std::string& scale) {
+                    const TAssessmentLine& fields) {
+  const std::string_view token = fields.ScaleToken;
+  const std::string_view scale = fields.Scale;
   const auto slot = static_cast<std::size_t>(itemSlot);
   if (rd.ScaleLine.empty()) {
     rd.ScaleLine.assign(MaxItems + 1, 0);
     rd.ScaleWarned.assign(MaxItems + 1, false);
   }
   if (rd.ScaleWarned[slot]) return;
-  if (lines::IsUnknownScale(token)) {
+  if (fields.UnknownScale) {
     rd.ScaleWarned[slot] = true;
     rd.Warnings.Add(TWarningKind::UnknownScale, rd.LineNo, "scale",
                     lines::Quoted(token) + " is neither UNI nor LOG; item `" + item.Id.str() +
                         "` is read as LOG");
-  } else if (rd.ScaleLine[slot] > 0 && !SameId(item.Scale.str(), scale)) {
+  } else if (rd.ScaleLine[slot] > 0 && item.Scale != scale && !SameId(item.Scale.str(), scale)) {
     rd.ScaleWarned[slot] = true;
     rd.Warnings.Add(TWarningKind::ScaleDiffers, rd.LineNo, "scale",
-                    "item `" + item.Id.str() + "` has the scale " + scale + " here and " +
-                        item.Scale.str() + " on line " + std::to_string(rd.ScaleLine[slot]) +
-                        "; the last line read decides");
+                    "item `" + item.Id.str() + "` has the scale " + std::string(scale) +
+                        " here and " + item.Scale.str() + " on line " +
+                        std::to_string(rd.ScaleLine[slot]) + "; the last line read decides");
   }
   if (rd.ScaleLine[slot] == 0) rd.ScaleLine[slot] = rd.LineNo;
-}
-
-// The values of a line from pos, as the reader takes them, with a warning for
-// each one read as missing although the line has something there, and one
-// when the line ends before its last value.
-void ReadLineValues(TAssessmentsRead& rd, std::string_view line, std::size_t& pos, int nq,
-                    std::array<float, MaxQuantiles + 2>& values, bool warn) {
-  TWarningCollector quiet("");
-  TWarningCollector& warnings = warn ? rd.Warnings : quiet;
-  bool ended = false;
-  for (int k = 1; k <= nq; ++k) {
-    const std::string_view token = NextToken(line, pos);
-    bool isNumber = false;
-    values[static_cast<std::size_t>(k)] =
-        lines::ReadValue(token, warnings, rd.LineNo, "value " + std::to_string(k), isNumber);
-    if (token.empty() && !ended) {
-      ended = true;
-      warnings.Add(TWarningKind::ValuesMissing, rd.LineNo, "value " + std::to_string(k),
-                   "the line ends before value " + std::to_string(k) + " of " + std::to_string(nq) +
-                       "; the values from there on are read as missing");
-    }
-    pos += 1;
-  }
 }
 
 // A second line for an expert and item is ignored entirely: said, with the
 // line that counts.
 void WarnRepeatedLine(TAssessmentsRead& rd, const TCase& c, const TExpertRec& expert,
-                      const TItemRec& item, const TAssessRec& a, int first, std::string_view line,
-                      std::size_t pos) {
+                      const TItemRec& item, const TAssessRec& a, int first,
+                      const TAssessmentLine& fields) {
   const std::string pair = "expert `" + expert.Id.str() + "` and item `" + item.Id.str() + "`";
   if (first == 0) {
     rd.Warnings.Add(TWarningKind::RepeatedLine, rd.LineNo, "",
                     pair + " already have an assessment; this line is ignored");
     return;
   }
-  std::array<float, MaxQuantiles + 2> values{};
-  ReadLineValues(rd, line, pos, c.Quantiles.Count, values, false);
   bool same = true;
   for (int k = 1; k <= c.Quantiles.Count; ++k) {
     const auto kk = static_cast<std::size_t>(k);
-    if (std::memcmp(&values[kk], &a.Values[kk], sizeof(float)) != 0) same = false;
+    if (std::memcmp(&fields.Values[kk], &a.Values[kk], sizeof(float)) != 0) same = false;
   }
   rd.Warnings.Add(
       TWarningKind::RepeatedLine, rd.LineNo, "",
@@ -187,38 +151,26 @@ void WarnRepeatedLine(TAssessmentsRead& rd, const TCase& c, const TExpertRec& ex
                  "; this line, with other values, is ignored (the first line wins)");
 }
 
-// One assessment line of a file whose quantile set is known; false when the
-// line is bad.
-bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::string_view line) {
-  std::size_t pos = 0;
-  const std::string_view t1 = NextToken(line, pos);
-  pos += 1;
-  bool overflow = WarnFieldOverflow(rd, line, pos, ExpertIdLen, "expert id", "7 to 14");
-  std::string_view expertId = TrimmedField(line, pos, ExpertIdLen);
-  // The fallback is trimmed like the field: a control character at either end
-  // would not survive writing and reading back (the field reader trims it).
-  if (expertId.empty()) expertId = lines::Trim(t1.substr(0, ExpertIdLen));
-  pos += ExpertIdLen;
-  const std::string_view t2 = NextToken(line, pos);
-  pos += 1;
-  if (!overflow) overflow = WarnFieldOverflow(rd, line, pos, ItemIdLen, "item id", "21 to 34");
-  std::string_view itemId = TrimmedField(line, pos, ItemIdLen);
-  if (itemId.empty()) itemId = lines::Trim(t2.substr(0, ItemIdLen));
-  pos += ItemIdLen;
-  const std::string_view scaleToken = NextToken(line, pos);
-  const std::string scale = NormaliseScale(scaleToken);
-  pos += 1;
-  if (t1.empty() || expertId.empty() || t2.empty() || itemId.empty() || scale.empty()) {
-    return false;
-  }
+void Give(TAssessmentsRead& rd, const TLineWarning& w) {
+  rd.Warnings.Add(w.Kind, rd.LineNo, w.Field, w.Text);
+}
 
-  const int itemSlot = FindOrAddItem(c, cur, itemId);
+// One assessment line of a file whose quantile set is known; false when the
+// line is bad. Lines as the writer writes them are read by their columns.
+bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::string_view line) {
+  const int nq = c.Quantiles.Count;
+  TAssessmentLine fields;
+  if (!ReadWrittenAssessmentLine(line, nq, fields)) fields = ReadAssessmentLineFields(line, nq);
+  if (fields.IdOverflow) Give(rd, *fields.IdOverflow);
+  if (!fields.Complete) return false;
+
+  const int itemSlot = FindOrAddItem(c, cur, fields.ItemId);
   TItemRec* item = itemSlot > 0 ? c.Items[itemSlot].get() : nullptr;
   if (item != nullptr) {
-    CheckLineScale(rd, *item, itemSlot, scaleToken, scale);
-    item->Scale = scale;
+    CheckLineScale(rd, *item, itemSlot, fields);
+    if (item->Scale != fields.Scale) item->Scale = fields.Scale;
   }
-  const int expertSlot = FindOrAddExpert(c, cur, expertId);
+  const int expertSlot = FindOrAddExpert(c, cur, fields.ExpertId);
   TExpertRec* expert = expertSlot > 0 ? c.Experts[expertSlot].get() : nullptr;
 
   if (item != nullptr && expert != nullptr) {
@@ -230,19 +182,18 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::s
       if (a == nullptr) return false;
       a->Item = item;
       first = rd.LineNo;
-      ReadLineValues(rd, line, pos, c.Quantiles.Count, a->Values, true);
-      if (!overflow)
-        overflow = WarnFieldOverflow(rd, line, pos, ItemNameLen, "item name", "the tail");
-      const std::string_view itemName = TrimmedField(line, pos, ItemNameLen);
-      if (!itemName.empty() && item->FullName.empty()) item->FullName = itemName;
-      pos += ItemNameLen + 1;
-      if (!overflow) WarnFieldOverflow(rd, line, pos, ExpertNameLen, "expert name", "the tail");
-      const std::string_view expertName = TrimmedField(line, pos, ExpertNameLen);
-      if (expert->FullName.empty()) expert->FullName = expertName;
-      pos += ExpertNameLen + 1;
-      if (pos < line.size() && (line[pos] == 'F' || line[pos] == 'f')) expert->Filtered = true;
+      for (const TLineWarning& w : fields.ValueWarnings) Give(rd, w);
+      for (int k = 1; k <= nq; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        a->Values[kk] = fields.Values[kk];
+      }
+      if (fields.TailOverflow) Give(rd, *fields.TailOverflow);
+      if (!fields.ItemName.empty() && item->FullName.empty()) item->FullName = fields.ItemName;
+      if (expert->FullName.empty() && !fields.ExpertName.empty())
+        expert->FullName = fields.ExpertName;
+      if (fields.Filtered) expert->Filtered = true;
     } else {
-      WarnRepeatedLine(rd, c, *expert, *item, *a, first, line, pos);
+      WarnRepeatedLine(rd, c, *expert, *item, *a, first, fields);
     }
   }
   cur.ItemHint += 1;
@@ -459,11 +410,16 @@ template <class Slots, class Add>
 int FindOrAdd(const Slots& slots, int maxSlots, int& hint, int& known, int limit, bool& overflow,
               std::string_view id, Add add) {
   int result = 0;
-  if (hint >= 1 && hint <= maxSlots && slots[hint] && SameId(slots[hint]->Id, id)) {
+  // The same bytes are the usual match, and the cheapest to see.
+  const auto matches = [id](const auto& record) {
+    const std::string_view own = record->Id;
+    return (own == id && !id.empty()) || SameId(own, id);
+  };
+  if (hint >= 1 && hint <= maxSlots && slots[hint] && matches(slots[hint])) {
     result = hint;
   } else {
     for (int i = 1; i <= known && i <= maxSlots; ++i) {
-      if (slots[i] && SameId(slots[i]->Id, id)) {
+      if (slots[i] && matches(slots[i])) {
         result = i;
         break;
       }

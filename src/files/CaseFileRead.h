@@ -32,7 +32,7 @@ bool ReadCaseFileLines(TCase& c, const std::string& path, TReadCursor& cur, TRea
   int lineNo = 0;
   while (reader.Next(line)) {
     ++lineNo;
-    if (lines::HasNul(line) || reader.LineTooLong()) {
+    if (reader.LineHasNul() || reader.LineTooLong()) {
       result.Line = lineNo;
       break;
     }

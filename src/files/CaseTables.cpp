@@ -1,15 +1,21 @@
 #include "files/CaseTables.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
+#include "files/CaseFileRead.h"
+#include "files/CaseLoad.h"
 #include "files/CsvFormat.h"
 #include "files/LineFields.h"
+#include "files/LineReader.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
 
@@ -37,14 +43,98 @@ std::vector<const TItemRec*> WrittenItems(const TCase& c) {
   return items;
 }
 
-// The expert's first assessment of each item, as the writer finds it.
-std::unordered_map<const TItemRec*, const TAssessRec*> AssessmentsByItem(const TExpertRec& x) {
-  std::unordered_map<const TItemRec*, const TAssessRec*> byItem;
+// Each written item's place in the list of written items.
+std::unordered_map<const TItemRec*, std::size_t> PlacesOf(
+    const std::vector<const TItemRec*>& items) {
+  std::unordered_map<const TItemRec*, std::size_t> places;
+  for (std::size_t n = 0; n < items.size(); ++n) places.emplace(items[n], n);
+  return places;
+}
+
+// The expert's first assessment of each written item, by the item's place;
+// null where it has none. An expert's list is usually in item order, which
+// finds each place without the lookup.
+void AssessmentsByPlace(const TExpertRec& x, const std::vector<const TItemRec*>& items,
+                        const std::unordered_map<const TItemRec*, std::size_t>& places,
+                        std::vector<const TAssessRec*>& byPlace) {
+  byPlace.assign(items.size(), nullptr);
   for (int k = 1; k <= MaxAssessments; ++k) {
     const TAssessRec* a = x.Assess[k].get();
-    if (a != nullptr && a->Item != nullptr) byItem.emplace(a->Item, a);
+    if (a == nullptr || a->Item == nullptr) continue;
+    std::size_t place = items.size();
+    if (static_cast<std::size_t>(k) <= items.size() && items[k - 1] == a->Item) {
+      place = static_cast<std::size_t>(k - 1);
+    } else if (const auto it = places.find(a->Item); it != places.end()) {
+      place = it->second;
+    }
+    if (place < items.size() && byPlace[place] == nullptr) byPlace[place] = a;
   }
-  return byItem;
+}
+
+// A row of cells: each cell after the first follows a ",".
+class TCsvLine {
+ public:
+  void Cell(std::string_view text) {
+    if (cells_++ > 0) line_.push_back(',');
+    AppendCsvCell(line_, text);
+  }
+  void Number(float value) { Cell(CsvNumber(value)); }
+  template <class Sink>
+  void WriteTo(Sink& sink) {
+    line_.append("\r\n");
+    sink.Write(line_);
+    line_.clear();
+    cells_ = 0;
+  }
+
+ private:
+  std::string line_;
+  int cells_ = 0;
+};
+
+template <class Sink>
+void EmitAssessmentsTable(const TCase& c, const std::vector<const TItemRec*>& items, Sink& sink) {
+  const int nq =
+      c.Quantiles.Count >= 1 && c.Quantiles.Count <= MaxQuantiles ? c.Quantiles.Count : 0;
+  TCsvLine line;
+  line.Cell(ExpertColumn);
+  line.Cell(ItemColumn);
+  for (int k = 1; k <= nq; ++k) line.Cell(LevelColumnName(c.Quantiles.Levels[k]));
+  line.Cell(ExpertNameColumn);
+  line.Cell(ExpertFilteredColumn);
+  line.WriteTo(sink);
+  const auto places = PlacesOf(items);
+  std::vector<const TAssessRec*> byPlace;
+  for (const TExpertRec* x : WrittenExperts(c)) {
+    AssessmentsByPlace(*x, items, places, byPlace);
+    for (std::size_t n = 0; n < items.size(); ++n) {
+      if (byPlace[n] == nullptr) continue;
+      line.Cell(x->Id.str());
+      line.Cell(items[n]->Id.str());
+      // The experts' own answers, also while Bayesian updates replace them.
+      for (int k = 1; k <= nq; ++k) line.Number(OwnValue(c, *byPlace[n], k));
+      line.Cell(x->FullName.str());
+      line.Cell(x->Filtered ? "F" : "");
+      line.WriteTo(sink);
+    }
+  }
+}
+
+template <class Sink>
+void EmitRealisationsTable(const std::vector<const TItemRec*>& items, Sink& sink) {
+  TCsvLine line;
+  for (const char* name :
+       {ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn})
+    line.Cell(name);
+  line.WriteTo(sink);
+  for (const TItemRec* item : items) {
+    line.Cell(item->Id.str());
+    line.Number(item->Realization);
+    line.Cell(item->Scale.str());
+    line.Cell(item->FullName.str());
+    line.Cell(item->Filtered ? "F" : "");
+    line.WriteTo(sink);
+  }
 }
 
 // --- Reading --------------------------------------------------------------------------
@@ -59,10 +149,11 @@ std::string LowerAscii(std::string_view s) {
 // Where a problem is: the table's name, the row and the column.
 class TTableReader {
  public:
-  TTableReader(std::string name, const TCsvData& table) : name_(std::move(name)), table_(table) {}
+  TTableReader(std::string name, const std::vector<std::string>& header)
+      : name_(std::move(name)), header_(header) {}
 
   const std::string& Name() const { return name_; }
-  const TCsvData& Table() const { return table_; }
+  const std::vector<std::string>& Header() const { return header_; }
 
   std::string At(int row, int column) const {
     std::string at = name_;
@@ -70,27 +161,36 @@ class TTableReader {
     if (column > 0) {
       at += ", column " + std::to_string(column);
       const auto c = static_cast<std::size_t>(column - 1);
-      if (c < table_.Header.size() && !table_.Header[c].empty())
-        at += " (" + table_.Header[c] + ")";
+      if (c < header_.size() && !header_[c].empty()) at += " (" + header_[c] + ")";
     }
     return at;
   }
 
-  // A cell of data row r (0-based) and column c (0-based), trimmed of blanks
-  // and control characters as the case files' fields are.
-  std::string_view Cell(std::size_t r, std::size_t c) const {
-    return lines::Trim(table_.Rows[r][c]);
-  }
-  int RowNumber(std::size_t r) const { return table_.RowNumbers[r]; }
-
  private:
   std::string name_;
-  const TCsvData& table_;
+  const std::vector<std::string>& header_;
+};
+
+// One row of data: its cells and its number in the file.
+struct TTableRow {
+  const std::vector<std::string>& Cells;
+  int Number;
+
+  // A cell (0-based), trimmed of blanks and control characters as the case
+  // files' fields are.
+  std::string_view Cell(int column) const {
+    return lines::Trim(Cells[static_cast<std::size_t>(column)]);
+  }
 };
 
 struct TColumns {
   std::map<std::string, int> Named;  // lower-case name -> 0-based column
   std::vector<int> Others;           // columns with no known name, in order
+
+  int Of(const char* name) const {
+    const auto it = Named.find(name);
+    return it == Named.end() ? -1 : it->second;
+  }
 };
 
 // Finds the known columns by their names (in any letter case; `aliases` maps
@@ -98,7 +198,7 @@ struct TColumns {
 bool FindColumns(const TTableReader& t, const std::vector<std::string>& known,
                  const std::map<std::string, std::string>& aliases, TColumns& cols,
                  std::string& message) {
-  const auto& header = t.Table().Header;
+  const auto& header = t.Header();
   for (std::size_t k = 0; k < header.size(); ++k) {
     std::string name = LowerAscii(header[k]);
     if (const auto a = aliases.find(name); a != aliases.end()) name = a->second;
@@ -117,6 +217,19 @@ bool FindColumns(const TTableReader& t, const std::vector<std::string>& known,
   return true;
 }
 
+bool HasRequiredColumns(const TTableReader& t, const TColumns& cols,
+                        std::initializer_list<const char*> required, std::string& message) {
+  for (const char* name : required) {
+    if (cols.Named.count(name) > 0) continue;
+    message = t.Name() + ": the table has no column " + name +
+              (t.Header().size() == 1 && t.Header()[0].find(';') != std::string::npos
+                   ? " (the cells are separated by \",\")"
+                   : "");
+    return false;
+  }
+  return true;
+}
+
 bool HasControlCharacter(std::string_view s) {
   for (const char ch : s)
     if (static_cast<unsigned char>(ch) < 32) return true;
@@ -125,68 +238,75 @@ bool HasControlCharacter(std::string_view s) {
 
 // An id or a name for a field of `width` characters: refused when it is
 // longer, or holds a control character, or (an id) is empty.
-bool TakeText(const TTableReader& t, std::size_t r, int column, std::size_t width, const char* what,
-              bool required, std::string& out, std::string& message) {
-  const std::string_view text = t.Cell(r, static_cast<std::size_t>(column));
-  const std::string at = t.At(t.RowNumber(r), column + 1) + ": ";
+bool TakeText(const TTableReader& t, const TTableRow& row, int column, std::size_t width,
+              const char* what, bool required, std::string& out, std::string& message) {
+  const std::string_view text = row.Cell(column);
+  const auto at = [&] { return t.At(row.Number, column + 1) + ": "; };
   if (required && text.empty()) {
-    message = at + "the " + std::string(what) + " is empty";
+    message = at() + "the " + std::string(what) + " is empty";
     return false;
   }
   if (HasControlCharacter(text)) {
-    message = at + "the " + std::string(what) + " holds a control character";
+    message = at() + "the " + std::string(what) + " holds a control character";
     return false;
   }
   if (text.size() > width) {
-    message = at + "the " + std::string(what) + " `" + std::string(text) + "` has " +
+    message = at() + "the " + std::string(what) + " `" + std::string(text) + "` has " +
               std::to_string(text.size()) + " characters; the case files hold " +
               std::to_string(width);
     return false;
   }
-  out = std::string(text);
+  out.assign(text);
   return true;
 }
 
-bool TakeMark(const TTableReader& t, std::size_t r, int column, bool& marked,
+bool TakeMark(const TTableReader& t, const TTableRow& row, int column, bool& marked,
               std::string& message) {
-  const std::string_view text = t.Cell(r, static_cast<std::size_t>(column));
+  const std::string_view text = row.Cell(column);
   if (text.empty() || text == "F" || text == "f") {
     marked = !text.empty();
     return true;
   }
-  message = t.At(t.RowNumber(r), column + 1) + ": \"" + std::string(text) +
+  message = t.At(row.Number, column + 1) + ": \"" + std::string(text) +
             "\" is not a filter mark; write F or leave the cell empty";
   return false;
 }
 
+// Whether the case files keep the value as it is: its 14-character form
+// reads back as the same single.
+bool KeptByCaseFiles(float value) {
+  float back = 0;
+  return ReadWrittenNumber(Scientific14(value), back) && back == value;
+}
+
 // A value cell: empty for a missing value, else a number the case files can
 // hold; a value with more digits than they keep is counted.
-bool TakeValue(const TTableReader& t, std::size_t r, int column, float& value, int& rounded,
+bool TakeValue(const TTableReader& t, const TTableRow& row, int column, float& value, int& rounded,
                std::string& message) {
-  const std::string_view text = t.Cell(r, static_cast<std::size_t>(column));
-  const std::string at = t.At(t.RowNumber(r), column + 1) + ": ";
+  const std::string_view text = row.Cell(column);
+  const auto at = [&] { return t.At(row.Number, column + 1) + ": "; };
   if (text.empty()) {
     value = MissingValue;
     return true;
   }
   if (!HasNumberForm(text)) {
-    message = at + "\"" + std::string(text) + "\" is not a number" +
+    message = at() + "\"" + std::string(text) + "\" is not a number" +
               (text.find(',') != std::string_view::npos ? " (the decimal separator is \".\")" : "");
     return false;
   }
   const auto v = ParseNumberToken(text);
   if (!v) {
-    message = at + "\"" + std::string(text) + "\" is beyond the range of a stored value";
+    message = at() + "\"" + std::string(text) + "\" is beyond the range of a stored value";
     return false;
   }
   if (!IsPresent(*v) && *v != MissingValue) {
-    message = at + std::string(text) +
+    message = at() + std::string(text) +
               " cannot be stored: in the case files a value at or below -999.5 is a missing "
               "value; leave the cell empty for one";
     return false;
   }
   value = *v;
-  if (IsPresent(value) && ParseNumberToken(lines::Trim(Scientific14(value))) != value) ++rounded;
+  if (IsPresent(value) && !KeptByCaseFiles(value)) ++rounded;
   return true;
 }
 
@@ -195,7 +315,7 @@ bool TakeValue(const TTableReader& t, std::size_t r, int column, float& value, i
 // between 0 and 100 and be what the assessments file's header can hold.
 bool TakeLevels(const TTableReader& t, const std::vector<int>& columns,
                 const std::vector<std::string>& given, TQuantileSet& q, std::string& message) {
-  const auto& header = t.Table().Header;
+  const auto& header = t.Header();
   if (columns.empty()) return true;
   if (columns.size() > static_cast<std::size_t>(MaxQuantiles)) {
     message = t.At(1, columns[MaxQuantiles] + 1) + ": more than " + std::to_string(MaxQuantiles) +
@@ -260,6 +380,9 @@ bool TakeLevels(const TTableReader& t, const std::vector<int>& columns,
   return true;
 }
 
+// Ids compare in any letter case, as SameId compares them.
+std::string IdKey(std::string_view id) { return AsciiUpper(std::string(id)); }
+
 struct TItemRow {
   std::string Id, Name, Scale;
   float Realisation = MissingValue;
@@ -267,157 +390,342 @@ struct TItemRow {
   int Row = 0;
 };
 
-bool ReadItems(const TTableReader& t, std::vector<TItemRow>& items, int& rounded,
-               std::string& message) {
-  TColumns cols;
-  if (!FindColumns(t, {ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn},
-                   {{"id", ItemColumn},
-                    {"realization", RealisationColumn},
-                    {"name", FullNameColumn},
-                    {"fullname", FullNameColumn}},
-                   cols, message))
-    return false;
-  for (const char* required : {ItemColumn, RealisationColumn, ScaleColumn}) {
-    if (cols.Named.count(required) == 0) {
-      message = t.Name() + ": the table has no column " + required +
-                (t.Table().Header.size() == 1 && t.Table().Header[0].find(';') != std::string::npos
-                     ? " (the cells are separated by \",\")"
-                     : "");
-      return false;
-    }
+// The items of the realisations table, row by row.
+class TItemsTable {
+ public:
+  TItemsTable(const TTableReader& t, int& rounded) : t_(t), rounded_(rounded) {}
+
+  bool TakeHeader(std::string& message) {
+    return FindColumns(t_,
+                       {ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn},
+                       {{"id", ItemColumn},
+                        {"realization", RealisationColumn},
+                        {"name", FullNameColumn},
+                        {"fullname", FullNameColumn}},
+                       cols_, message) &&
+           HasRequiredColumns(t_, cols_, {ItemColumn, RealisationColumn, ScaleColumn}, message) &&
+           RefuseOtherColumns(message);
   }
-  if (!cols.Others.empty()) {
-    message = t.At(1, cols.Others.front() + 1) +
-              ": not a column of the realisations table (item, realisation, scale, full_name, "
-              "filtered)";
-    return false;
-  }
-  const auto column = [&cols](const char* name) {
-    const auto it = cols.Named.find(name);
-    return it == cols.Named.end() ? -1 : it->second;
-  };
-  for (std::size_t r = 0; r < t.Table().Rows.size(); ++r) {
+
+  bool TakeRow(const TTableRow& row, std::string& message) {
     TItemRow item;
-    item.Row = t.RowNumber(r);
-    if (!TakeText(t, r, column(ItemColumn), ItemIdLen, "item id", true, item.Id, message))
-      return false;
-    for (const TItemRow& earlier : items) {
-      if (!SameId(earlier.Id, item.Id)) continue;
-      message = t.At(item.Row, column(ItemColumn) + 1) + ": item `" + item.Id + "` is on row " +
-                std::to_string(earlier.Row) + " already";
+    item.Row = row.Number;
+    const int idColumn = cols_.Of(ItemColumn);
+    if (!TakeText(t_, row, idColumn, ItemIdLen, "item id", true, item.Id, message)) return false;
+    const auto [earlier, fresh] = index_.try_emplace(IdKey(item.Id), Items.size());
+    if (!fresh) {
+      message = t_.At(item.Row, idColumn + 1) + ": item `" + item.Id + "` is on row " +
+                std::to_string(Items[earlier->second].Row) + " already";
       return false;
     }
-    if (!TakeValue(t, r, column(RealisationColumn), item.Realisation, rounded, message))
+    if (!TakeValue(t_, row, cols_.Of(RealisationColumn), item.Realisation, rounded_, message))
       return false;
-    const std::string_view scale = t.Cell(r, static_cast<std::size_t>(column(ScaleColumn)));
+    const std::string_view scale = row.Cell(cols_.Of(ScaleColumn));
     if (!SameId(scale, ScaleWords[ScaleUni]) && !SameId(scale, ScaleWords[ScaleLog])) {
-      message = t.At(item.Row, column(ScaleColumn) + 1) + ": \"" + std::string(scale) +
+      message = t_.At(item.Row, cols_.Of(ScaleColumn) + 1) + ": \"" + std::string(scale) +
                 "\" is not a scale; write UNI or LOG";
       return false;
     }
     item.Scale = std::string(scale);
-    if (column(FullNameColumn) >= 0 && !TakeText(t, r, column(FullNameColumn), ItemNameLen,
-                                                 "full name", false, item.Name, message))
+    if (cols_.Of(FullNameColumn) >= 0 && !TakeText(t_, row, cols_.Of(FullNameColumn), ItemNameLen,
+                                                   "full name", false, item.Name, message))
       return false;
-    if (column(FilteredColumn) >= 0 &&
-        !TakeMark(t, r, column(FilteredColumn), item.Filtered, message))
+    if (cols_.Of(FilteredColumn) >= 0 &&
+        !TakeMark(t_, row, cols_.Of(FilteredColumn), item.Filtered, message))
       return false;
-    if (items.size() == static_cast<std::size_t>(MaxItems)) {
-      message = t.At(item.Row, 0) + ": more than " + std::to_string(MaxItems) +
+    if (Items.size() == static_cast<std::size_t>(MaxItems)) {
+      message = t_.At(item.Row, 0) + ": more than " + std::to_string(MaxItems) +
                 " items, which the case files cannot hold";
       return false;
     }
-    items.push_back(std::move(item));
+    Items.push_back(std::move(item));
+    return true;
   }
-  return true;
-}
+
+  // The index of the item with this id; Items.size() when there is none.
+  std::size_t Find(std::string_view id) const {
+    const auto it = index_.find(IdKey(id));
+    return it == index_.end() ? Items.size() : it->second;
+  }
+
+  std::vector<TItemRow> Items;
+
+ private:
+  bool RefuseOtherColumns(std::string& message) const {
+    if (cols_.Others.empty()) return true;
+    message = t_.At(1, cols_.Others.front() + 1) +
+              ": not a column of the realisations table (item, realisation, scale, full_name, "
+              "filtered)";
+    return false;
+  }
+
+  const TTableReader& t_;
+  int& rounded_;
+  TColumns cols_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
 
 struct TExpertRows {
   std::string Id, Name;
   bool Filtered = false;
-  int Row = 0;                             // its first row
-  std::vector<std::vector<float>> Values;  // [item index][level], empty: no row
-  std::vector<int> RowOf;                  // [item index]: the row that gave them
+  int Row = 0;             // its first row
+  std::vector<int> RowOf;  // [item index]: the row that gave its values, 0 for none
+  TExpertRec* Record = nullptr;
 };
 
-bool ReadAssessments(const TTableReader& t, const std::vector<TItemRow>& items,
-                     const std::string& itemsName, const std::vector<std::string>& given,
-                     TQuantileSet& q, std::vector<TExpertRows>& experts, int& rounded,
-                     std::string& message) {
-  TColumns cols;
-  if (!FindColumns(t, {ExpertColumn, ItemColumn, ExpertNameColumn, ExpertFilteredColumn},
-                   {{"expert_full_name", ExpertNameColumn}}, cols, message))
-    return false;
-  for (const char* required : {ExpertColumn, ItemColumn}) {
-    if (cols.Named.count(required) == 0) {
-      message = t.Name() + ": the table has no column " + required +
-                (t.Table().Header.size() == 1 && t.Table().Header[0].find(';') != std::string::npos
-                     ? " (the cells are separated by \",\")"
-                     : "");
+// The rows of the assessments table, each put into the case as it is read:
+// an expert's record, with an assessment of every item, on its first row.
+class TAssessmentsTable {
+ public:
+  TAssessmentsTable(TCase& c, const TTableReader& t, const TItemsTable& items,
+                    const std::string& itemsName, int& rounded)
+      : c_(c), t_(t), items_(items), itemsName_(itemsName), rounded_(rounded) {}
+
+  bool TakeHeader(const std::vector<std::string>& given, std::string& message) {
+    return FindColumns(t_, {ExpertColumn, ItemColumn, ExpertNameColumn, ExpertFilteredColumn},
+                       {{"expert_full_name", ExpertNameColumn}}, cols_, message) &&
+           HasRequiredColumns(t_, cols_, {ExpertColumn, ItemColumn}, message) &&
+           TakeLevels(t_, cols_.Others, given, Levels, message);
+  }
+
+  bool TakeRow(const TTableRow& row, std::string& message) {
+    if (cols_.Others.empty()) {
+      message = t_.Name() + ": the table has no quantile level columns (such as 5%, 50%, 95%)";
       return false;
     }
-  }
-  if (!TakeLevels(t, cols.Others, given, q, message)) return false;
-  if (!t.Table().Rows.empty() && cols.Others.empty()) {
-    message = t.Name() + ": the table has no quantile level columns (such as 5%, 50%, 95%)";
-    return false;
-  }
-  const auto column = [&cols](const char* name) {
-    const auto it = cols.Named.find(name);
-    return it == cols.Named.end() ? -1 : it->second;
-  };
-  for (std::size_t r = 0; r < t.Table().Rows.size(); ++r) {
-    const int row = t.RowNumber(r);
-    std::string id, itemId, name;
+    std::string& id = id_;
+    std::string& itemId = itemId_;
+    std::string& name = name_;
+    name.clear();
     bool filtered = false;
-    if (!TakeText(t, r, column(ExpertColumn), ExpertIdLen, "expert id", true, id, message) ||
-        !TakeText(t, r, column(ItemColumn), ItemIdLen, "item id", true, itemId, message))
+    if (!TakeText(t_, row, cols_.Of(ExpertColumn), ExpertIdLen, "expert id", true, id, message) ||
+        !TakeText(t_, row, cols_.Of(ItemColumn), ItemIdLen, "item id", true, itemId, message))
       return false;
-    if (column(ExpertNameColumn) >= 0 && !TakeText(t, r, column(ExpertNameColumn), ExpertNameLen,
-                                                   "expert name", false, name, message))
+    if (cols_.Of(ExpertNameColumn) >= 0 &&
+        !TakeText(t_, row, cols_.Of(ExpertNameColumn), ExpertNameLen, "expert name", false, name,
+                  message))
       return false;
-    if (column(ExpertFilteredColumn) >= 0 &&
-        !TakeMark(t, r, column(ExpertFilteredColumn), filtered, message))
+    if (cols_.Of(ExpertFilteredColumn) >= 0 &&
+        !TakeMark(t_, row, cols_.Of(ExpertFilteredColumn), filtered, message))
       return false;
-    std::size_t item = items.size();
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (SameId(items[i].Id, itemId)) item = i;
-    if (item == items.size()) {
-      message =
-          t.At(row, column(ItemColumn) + 1) + ": item `" + itemId + "` is not in " + itemsName;
-      return false;
-    }
-    TExpertRows* x = nullptr;
-    for (TExpertRows& e : experts)
-      if (SameId(e.Id, id)) x = &e;
-    if (x == nullptr) {
-      if (experts.size() == static_cast<std::size_t>(MaxExperts)) {
-        message = t.At(row, 0) + ": more than " + std::to_string(MaxExperts) +
-                  " experts, which the case files cannot hold";
-        return false;
-      }
-      experts.push_back({id, name, filtered, row, std::vector<std::vector<float>>(items.size()),
-                         std::vector<int>(items.size(), 0)});
-      x = &experts.back();
-    } else if (x->Name != name || x->Filtered != filtered) {
-      const bool nameDiffers = x->Name != name;
-      const int c = nameDiffers ? column(ExpertNameColumn) : column(ExpertFilteredColumn);
-      message = t.At(row, c + 1) + ": expert `" + id + "` has another " +
-                (nameDiffers ? "name" : "filter mark") + " on row " + std::to_string(x->Row);
+    const std::size_t item = items_.Find(itemId);
+    if (item == items_.Items.size()) {
+      message = t_.At(row.Number, cols_.Of(ItemColumn) + 1) + ": item `" + itemId + "` is not in " +
+                itemsName_;
       return false;
     }
+    TExpertRows* x = ExpertOf(id, name, filtered, row.Number, message);
+    if (x == nullptr) return false;
     if (x->RowOf[item] > 0) {
-      message = t.At(row, 0) + ": expert `" + id + "` and item `" + itemId + "` are on row " +
-                std::to_string(x->RowOf[item]) + " already";
+      message = t_.At(row.Number, 0) + ": expert `" + id + "` and item `" + itemId +
+                "` are on row " + std::to_string(x->RowOf[item]) + " already";
       return false;
     }
-    std::vector<float> values(cols.Others.size());
-    for (std::size_t k = 0; k < cols.Others.size(); ++k)
-      if (!TakeValue(t, r, cols.Others[k], values[k], rounded, message)) return false;
-    x->Values[item] = std::move(values);
-    x->RowOf[item] = row;
+    TAssessRec& a = *x->Record->Assess[item + 1];
+    for (std::size_t k = 0; k < cols_.Others.size(); ++k)
+      if (!TakeValue(t_, row, cols_.Others[k], a.Values[k + 1], rounded_, message)) return false;
+    x->RowOf[item] = row.Number;
+    return true;
   }
-  return true;
+
+  TQuantileSet Levels;
+  std::vector<TExpertRows> Experts;
+
+ private:
+  // The expert of a row: found by its id, or made with its record on its
+  // first row; null with the message when it cannot be.
+  TExpertRows* ExpertOf(const std::string& id, const std::string& name, bool filtered, int row,
+                        std::string& message) {
+    const auto [found, fresh] = index_.try_emplace(IdKey(id), Experts.size());
+    if (!fresh) {
+      TExpertRows& x = Experts[found->second];
+      if (x.Name == name && x.Filtered == filtered) return &x;
+      const bool nameDiffers = x.Name != name;
+      const int c = nameDiffers ? cols_.Of(ExpertNameColumn) : cols_.Of(ExpertFilteredColumn);
+      message = t_.At(row, c + 1) + ": expert `" + id + "` has another " +
+                (nameDiffers ? "name" : "filter mark") + " on row " + std::to_string(x.Row);
+      return nullptr;
+    }
+    if (Experts.size() == static_cast<std::size_t>(MaxExperts)) {
+      index_.erase(found);
+      message = t_.At(row, 0) + ": more than " + std::to_string(MaxExperts) +
+                " experts, which the case files cannot hold";
+      return nullptr;
+    }
+    const std::size_t itemCount = items_.Items.size();
+    TExpertRec* record = NewExpertAt(c_, id, name, static_cast<int>(Experts.size()) + 1);
+    if (record == nullptr) throw std::bad_alloc();
+    record->Filtered = filtered;
+    for (std::size_t i = 0; i < itemCount; ++i) {
+      TAssessRec* a = NewAssessmentAt(*record, static_cast<int>(i) + 1);
+      if (a == nullptr) throw std::bad_alloc();
+      a->Item = c_.Items[i + 1].get();
+    }
+    Experts.push_back({id, name, filtered, row, std::vector<int>(itemCount, 0), record});
+    return &Experts.back();
+  }
+
+  TCase& c_;
+  const TTableReader& t_;
+  const TItemsTable& items_;
+  const std::string& itemsName_;
+  int& rounded_;
+  TColumns cols_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::string id_, itemId_, name_;
+};
+
+// The lines of a table file; a read error is kept for the message.
+class TCsvFileLines final : public ICsvLines {
+ public:
+  // No line is too long for a table: a row runs to its line end.
+  explicit TCsvFileLines(const std::string& path)
+      : reader_(path, std::numeric_limits<std::size_t>::max()) {}
+
+  bool Next(std::string_view& line, bool& ended) override {
+    if (!reader_.Next(line)) return false;
+    ended = reader_.LineEnded();
+    return true;
+  }
+  std::string Error() const override { return reader_.error(); }
+  bool ok() const { return reader_.ok(); }
+
+ private:
+  LineReader reader_;
+};
+
+void ReadToEnd(ICsvLines& lines) {
+  std::string_view line;
+  bool ended = false;
+  while (lines.Next(line, ended)) {
+  }
+}
+
+// The import's messages in the order it gives them: a table that cannot be
+// read (the assessments first), then a table that is not well-formed (the
+// realisations first), then what cannot be taken, the realisations table's
+// before the assessments table's. The first of them is the import's message.
+struct TImportProblems {
+  std::string Form, Content;
+  void FormProblem(const std::string& name, const std::vector<std::string>& header,
+                   const TCsvProblem& problem) {
+    if (Form.empty())
+      Form = TTableReader(name, header).At(problem.Row, problem.Column) + ": " + problem.Text;
+  }
+  bool Any() const { return !Form.empty() || !Content.empty(); }
+};
+
+// The case from the two tables' lines: each table read row by row and put
+// into the case as it goes; the whole of both tables is read, so that the
+// message is the one the order above puts first.
+TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
+                               const std::string& assessmentsName, ICsvLines& realisationLines,
+                               const std::string& realisationsName,
+                               const std::vector<std::string>& levels) {
+  TTablesRead out;
+  TImportProblems problems;
+  int rounded = 0;
+  TCsvProblem problem;
+  std::vector<std::string> cells;
+  int rowNumber = 0;
+
+  TCsvRowReader itemRows(realisationLines);
+  const bool itemHeader = itemRows.ReadHeader(problem);
+  const TTableReader itemsReader(realisationsName, itemRows.Header());
+  TItemsTable items(itemsReader, rounded);
+  if (!itemHeader) {
+    problems.FormProblem(realisationsName, itemRows.Header(), problem);
+  } else {
+    items.TakeHeader(problems.Content);
+    while (itemRows.NextRow(cells, rowNumber, problem)) {
+      if (problems.Content.empty()) items.TakeRow({cells, rowNumber}, problems.Content);
+    }
+    if (!problem.Text.empty()) problems.FormProblem(realisationsName, itemRows.Header(), problem);
+  }
+  ReadToEnd(realisationLines);
+
+  // The records of the items, for the experts' assessments to refer to.
+  if (!problems.Any()) {
+    for (std::size_t i = 0; i < items.Items.size(); ++i) {
+      const TItemRow& row = items.Items[i];
+      TItemRec* item = NewItemAt(c, row.Id, row.Name, static_cast<int>(i) + 1);
+      if (item == nullptr) throw std::bad_alloc();
+      item->Scale = row.Scale;
+      item->Realization = row.Realisation;
+      item->HasRealization = IsPresent(row.Realisation);
+      item->Filtered = row.Filtered;
+    }
+  }
+
+  TCsvRowReader assessRows(assessmentLines);
+  const bool assessHeader = assessRows.ReadHeader(problem);
+  const TTableReader assessReader(assessmentsName, assessRows.Header());
+  TAssessmentsTable assessments(c, assessReader, items, realisationsName, rounded);
+  if (!assessHeader) {
+    problems.FormProblem(assessmentsName, assessRows.Header(), problem);
+  } else {
+    if (!problems.Any()) assessments.TakeHeader(levels, problems.Content);
+    while (assessRows.NextRow(cells, rowNumber, problem)) {
+      if (!problems.Any()) assessments.TakeRow({cells, rowNumber}, problems.Content);
+    }
+    if (!problem.Text.empty()) problems.FormProblem(assessmentsName, assessRows.Header(), problem);
+  }
+  ReadToEnd(assessmentLines);
+
+  const std::string unread =
+      !assessmentLines.Error().empty() ? assessmentLines.Error() : realisationLines.Error();
+  if (!unread.empty() || problems.Any()) {
+    FreeCaseRecords(c);
+    out.Message = !unread.empty()          ? unread
+                  : !problems.Form.empty() ? problems.Form
+                                           : problems.Content;
+    return out;
+  }
+
+  // The case as the readers would leave it: every expert with an assessment
+  // of every item, in item order; the experts not yet counted.
+  const TQuantileSet& q = assessments.Levels;
+  if (q.Count > 0) {
+    c.Quantiles = q;
+    c.HeaderLine = HeaderLineFor(q);
+  }
+  TWarningCollector warnings(assessmentsName);
+  std::vector<bool> assessed(items.Items.size(), false);
+  for (const TExpertRows& rows : assessments.Experts) {
+    std::string lacking;
+    int count = 0;
+    for (std::size_t i = 0; i < items.Items.size(); ++i) {
+      if (rows.RowOf[i] == 0) {
+        if (++count <= 5)
+          lacking += std::string(count > 1 ? ", " : "") + "`" + items.Items[i].Id + "`";
+        continue;
+      }
+      assessed[i] = true;
+    }
+    if (count > 5) lacking += " and " + std::to_string(count - 5) + " more";
+    if (count > 0)
+      warnings.Add(TWarningKind::NoAssessment, 0, "",
+                   "expert `" + rows.Id + "` has no row for " +
+                       (count == 1 ? "item " + lacking + "; its values are missing"
+                                   : std::to_string(count) + " items (" + lacking +
+                                         "); their values are missing"));
+  }
+  if (!assessments.Experts.empty()) {
+    for (std::size_t i = 0; i < items.Items.size(); ++i) {
+      if (assessed[i]) continue;
+      warnings.Add(TWarningKind::NotInOtherFile, 0, "",
+                   "item `" + items.Items[i].Id + "` of " + realisationsName +
+                       " has no row here: no expert has assessed it");
+    }
+  }
+  if (rounded > 0)
+    warnings.Add(TWarningKind::Rounded, 0, "",
+                 std::to_string(rounded) + (rounded == 1 ? " value has" : " values have") +
+                     " more than the 6 significant digits the case files keep; the case holds "
+                     "them rounded");
+  warnings.MoveTo(out.Warnings);
+  out.Ok = true;
+  return out;
 }
 
 }  // namespace
@@ -439,118 +747,47 @@ std::string LevelColumnName(float level) {
 }
 
 TCaseTables CaseTablesText(const TCase& c) {
-  TCaseTables t;
-  const int nq =
-      c.Quantiles.Count >= 1 && c.Quantiles.Count <= MaxQuantiles ? c.Quantiles.Count : 0;
-  std::vector<std::string> header = {ExpertColumn, ItemColumn};
-  for (int k = 1; k <= nq; ++k) header.push_back(LevelColumnName(c.Quantiles.Levels[k]));
-  header.insert(header.end(), {ExpertNameColumn, ExpertFilteredColumn});
-  t.Assessments = CsvRow(header);
   const std::vector<const TItemRec*> items = WrittenItems(c);
-  for (const TExpertRec* x : WrittenExperts(c)) {
-    const auto byItem = AssessmentsByItem(*x);
-    for (const TItemRec* item : items) {
-      const auto it = byItem.find(item);
-      if (it == byItem.end()) continue;
-      std::vector<std::string> row = {x->Id.str(), item->Id.str()};
-      // The experts' own answers, also while Bayesian updates replace them.
-      for (int k = 1; k <= nq; ++k) row.push_back(CsvNumber(OwnValue(c, *it->second, k)));
-      row.push_back(x->FullName.str());
-      row.push_back(x->Filtered ? "F" : "");
-      t.Assessments += CsvRow(row);
-    }
-  }
-  t.Realisations =
-      CsvRow({ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn});
-  for (const TItemRec* item : items) {
-    t.Realisations += CsvRow({item->Id.str(), CsvNumber(item->Realization), item->Scale.str(),
-                              item->FullName.str(), item->Filtered ? "F" : ""});
-  }
-  return t;
+  StringSink assessments, realisations;
+  EmitAssessmentsTable(c, items, assessments);
+  EmitRealisationsTable(items, realisations);
+  return {std::move(assessments.text), std::move(realisations.text)};
+}
+
+void WriteCaseTables(const TCase& c, SafeFileWriter& assessments, SafeFileWriter& realisations) {
+  const std::vector<const TItemRec*> items = WrittenItems(c);
+  EmitAssessmentsTable(c, items, assessments);
+  EmitRealisationsTable(items, realisations);
 }
 
 TTablesRead CaseFromTables(TCase& c, std::string_view assessments,
                            const std::string& assessmentsName, std::string_view realisations,
                            const std::string& realisationsName,
                            const std::vector<std::string>& levels) {
+  TCsvTextLines assessmentLines(assessments);
+  TCsvTextLines realisationLines(realisations);
+  return MakeCaseFromTables(c, assessmentLines, assessmentsName, realisationLines, realisationsName,
+                            levels);
+}
+
+TTablesRead CaseFromTableFiles(TCase& c, const std::string& assessmentsPath,
+                               const std::string& realisationsPath,
+                               const std::vector<std::string>& levels) {
   TTablesRead out;
-  TCsvData itemTable, assessTable;
-  TCsvProblem problem;
-  const auto tableProblem = [&out, &problem](const std::string& name, const TCsvData& table) {
-    out.Message = TTableReader(name, table).At(problem.Row, problem.Column) + ": " + problem.Text;
+  TCsvFileLines assessmentLines(assessmentsPath);
+  if (!assessmentLines.ok()) {
+    out.Message = assessmentLines.Error();
     return out;
-  };
-  if (!ReadCsvTable(realisations, itemTable, problem))
-    return tableProblem(realisationsName, itemTable);
-  if (!ReadCsvTable(assessments, assessTable, problem))
-    return tableProblem(assessmentsName, assessTable);
-
-  std::vector<TItemRow> items;
-  std::vector<TExpertRows> experts;
-  TQuantileSet q;
-  int rounded = 0;
-  if (!ReadItems(TTableReader(realisationsName, itemTable), items, rounded, out.Message) ||
-      !ReadAssessments(TTableReader(assessmentsName, assessTable), items, realisationsName, levels,
-                       q, experts, rounded, out.Message))
+  }
+  TCsvFileLines realisationLines(realisationsPath);
+  if (!realisationLines.ok()) {
+    // A read error of the assessments table, which is opened first, comes first.
+    ReadToEnd(assessmentLines);
+    out.Message = assessmentLines.ok() ? realisationLines.Error() : assessmentLines.Error();
     return out;
-
-  // The case as the readers would leave it: every expert with an assessment
-  // of every item, in item order; the experts not yet counted.
-  if (q.Count > 0) {
-    c.Quantiles = q;
-    c.HeaderLine = HeaderLineFor(q);
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const TItemRow& row = items[i];
-    TItemRec* item = NewItemAt(c, row.Id, row.Name, static_cast<int>(i) + 1);
-    item->Scale = row.Scale;
-    item->Realization = row.Realisation;
-    item->HasRealization = IsPresent(row.Realisation);
-    item->Filtered = row.Filtered;
-  }
-  TWarningCollector warnings(assessmentsName);
-  std::vector<bool> assessed(items.size(), false);
-  for (std::size_t e = 0; e < experts.size(); ++e) {
-    const TExpertRows& rows = experts[e];
-    TExpertRec* x = NewExpertAt(c, rows.Id, rows.Name, static_cast<int>(e) + 1);
-    x->Filtered = rows.Filtered;
-    std::string lacking;
-    int count = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      TAssessRec* a = NewAssessmentAt(*x, static_cast<int>(i) + 1);
-      a->Item = c.Items[i + 1].get();
-      if (rows.Values[i].empty()) {
-        if (++count <= 5) lacking += std::string(count > 1 ? ", " : "") + "`" + items[i].Id + "`";
-        continue;
-      }
-      assessed[i] = true;
-      for (int k = 1; k <= q.Count; ++k)
-        a->Values[k] = rows.Values[i][static_cast<std::size_t>(k - 1)];
-    }
-    if (count > 5) lacking += " and " + std::to_string(count - 5) + " more";
-    if (count > 0)
-      warnings.Add(TWarningKind::NoAssessment, 0, "",
-                   "expert `" + rows.Id + "` has no row for " +
-                       (count == 1 ? "item " + lacking + "; its values are missing"
-                                   : std::to_string(count) + " items (" + lacking +
-                                         "); their values are missing"));
-  }
-  if (!experts.empty()) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (assessed[i]) continue;
-      warnings.Add(TWarningKind::NotInOtherFile, 0, "",
-                   "item `" + items[i].Id + "` of " + realisationsName +
-                       " has no row here: no expert has assessed it");
-    }
-  }
-  if (rounded > 0)
-    warnings.Add(TWarningKind::Rounded, 0, "",
-                 std::to_string(rounded) + (rounded == 1 ? " value has" : " values have") +
-                     " more than the 6 significant digits the case files keep; the case holds "
-                     "them rounded");
-  warnings.MoveTo(out.Warnings);
-  out.Ok = true;
-  return out;
+  return MakeCaseFromTables(c, assessmentLines, assessmentsPath, realisationLines, realisationsPath,
+                            levels);
 }
 
 }  // namespace orvane

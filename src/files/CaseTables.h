@@ -12,6 +12,7 @@
 
 #include "case/Globals.h"
 #include "files/CaseWarnings.h"
+#include "files/SafeWrite.h"
 
 namespace orvane {
 
@@ -38,6 +39,8 @@ std::string LevelColumnName(float level);
 // is an empty cell; every other value is the shortest text that reads back as
 // the same single.
 TCaseTables CaseTablesText(const TCase& c);
+// The same two tables written row by row into the writers.
+void WriteCaseTables(const TCase& c, SafeFileWriter& assessments, SafeFileWriter& realisations);
 
 struct TTablesRead {
   bool Ok = false;
@@ -57,5 +60,13 @@ TTablesRead CaseFromTables(TCase& c, std::string_view assessments,
                            const std::string& assessmentsName, std::string_view realisations,
                            const std::string& realisationsName,
                            const std::vector<std::string>& levels = {});
+
+// The same from the two table files, read row by row: a million rows take
+// no more memory than the case they make. The files are named in the
+// messages by their paths; one that cannot be opened or read gives the
+// system's message ("Cannot open {path}: ...", "Cannot read {path}: ...").
+TTablesRead CaseFromTableFiles(TCase& c, const std::string& assessmentsPath,
+                               const std::string& realisationsPath,
+                               const std::vector<std::string>& levels = {});
 
 }  // namespace orvane

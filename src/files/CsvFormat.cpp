@@ -1,5 +1,6 @@
 #include "files/CsvFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,31 +24,21 @@ bool AllEmpty(const std::vector<std::string>& cells) {
   return true;
 }
 
-// Reads the rows of the text one by one.
-class CsvRows {
+// The cells of one line of a table (row `row`); `ended` tells whether a line
+// end followed the line, for the message of a quoted cell that runs into it.
+class CsvLine {
  public:
-  explicit CsvRows(std::string_view text) : text_(text) {
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-  }
+  CsvLine(std::string_view line, bool ended, int row) : text_(line), ended_(ended), row_(row) {}
 
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  int Row() const { return row_; }
-
-  // The next row's cells; false with the problem when the row is not well-formed.
-  bool Next(std::vector<std::string>& cells, TCsvProblem& problem) {
+  bool Cells(std::vector<std::string>& cells, TCsvProblem& problem) {
     cells.clear();
-    ++row_;
     for (;;) {
       std::string cell;
       const int column = static_cast<int>(cells.size()) + 1;
       if (!ReadCell(cell, column, problem)) return false;
       cells.push_back(std::move(cell));
       if (pos_ >= text_.size()) return true;
-      const char ch = text_[pos_++];
-      if (ch == ',') continue;
-      // A line end: CR LF, LF, or a lone CR.
-      if (ch == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-      return true;
+      ++pos_;  // the comma
     }
   }
 
@@ -57,14 +48,12 @@ class CsvRows {
     return false;
   }
 
-  bool IsRowEnd(char ch) const { return ch == ',' || ch == '\n' || ch == '\r'; }
-
   bool ReadCell(std::string& cell, int column, TCsvProblem& problem) {
     std::size_t start = pos_;
     while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '"') return ReadQuoted(cell, column, problem);
     pos_ = start;
-    while (pos_ < text_.size() && !IsRowEnd(text_[pos_])) {
+    while (pos_ < text_.size() && text_[pos_] != ',') {
       if (text_[pos_] == '\0') return Fail(problem, column, "the cell holds a NUL byte");
       ++pos_;
     }
@@ -75,8 +64,12 @@ class CsvRows {
   bool ReadQuoted(std::string& cell, int column, TCsvProblem& problem) {
     ++pos_;  // the opening quote
     for (;;) {
-      if (pos_ >= text_.size())
+      if (pos_ >= text_.size()) {
+        if (ended_)
+          return Fail(problem, column,
+                      "the quoted cell holds a line end, which no id or name of a case can hold");
         return Fail(problem, column, "the quoted cell has no closing quote");
+      }
       const char ch = text_[pos_++];
       if (ch == '"') {
         if (pos_ < text_.size() && text_[pos_] == '"') {
@@ -86,35 +79,42 @@ class CsvRows {
         }
         break;
       }
-      if (ch == '\n' || ch == '\r')
-        return Fail(problem, column,
-                    "the quoted cell holds a line end, which no id or name of a case can hold");
       if (ch == '\0') return Fail(problem, column, "the cell holds a NUL byte");
       cell.push_back(ch);
     }
     while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-    if (pos_ < text_.size() && !IsRowEnd(text_[pos_]))
+    if (pos_ < text_.size() && text_[pos_] != ',')
       return Fail(problem, column, "text follows the closing quote of the cell");
     return true;
   }
 
   std::string_view text_;
+  bool ended_;
+  int row_;
   std::size_t pos_ = 0;
-  int row_ = 0;
 };
 
 }  // namespace
 
-std::string CsvCell(std::string_view text) {
+void AppendCsvCell(std::string& out, std::string_view text) {
   const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
-  if (!quote) return std::string(text);
-  std::string out = "\"";
+  if (!quote) {
+    out.append(text);
+    return;
+  }
+  out.push_back('"');
   for (const char ch : text) {
     if (ch == '"') out.push_back('"');
     out.push_back(ch);
   }
-  return out + "\"";
+  out.push_back('"');
+}
+
+std::string CsvCell(std::string_view text) {
+  std::string out;
+  AppendCsvCell(out, text);
+  return out;
 }
 
 std::string CsvRow(const std::vector<std::string>& cells) {
@@ -139,33 +139,70 @@ std::string CsvNumber(float value) {
   return IsPresent(value) ? ShortestText(value) : std::string();
 }
 
+bool TCsvTextLines::Next(std::string_view& line, bool& ended) {
+  if (pos_ >= text_.size()) return false;
+  const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
+  line = text_.substr(pos_, end - pos_);
+  ended = end < text_.size();
+  pos_ = end + 1;
+  if (ended && text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  return true;
+}
+
+bool TCsvRowReader::NextCells(std::vector<std::string>& cells, bool& atEnd, TCsvProblem& problem) {
+  std::string_view line;
+  bool ended = false;
+  atEnd = !lines_.Next(line, ended);
+  if (atEnd) return false;
+  ++row_;
+  // A byte order mark before the header is no part of it.
+  if (row_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  return CsvLine(line, ended, row_).Cells(cells, problem);
+}
+
+bool TCsvRowReader::ReadHeader(TCsvProblem& problem) {
+  header_.clear();
+  std::vector<std::string> cells;
+  bool atEnd = false;
+  for (;;) {
+    if (!NextCells(cells, atEnd, problem)) {
+      if (atEnd) problem = {0, 0, "the table has no header row"};
+      return false;
+    }
+    if (AllEmpty(cells)) continue;
+    for (const std::string& cell : cells) header_.emplace_back(Trimmed(cell));
+    return true;
+  }
+}
+
+bool TCsvRowReader::NextRow(std::vector<std::string>& cells, int& row, TCsvProblem& problem) {
+  problem = TCsvProblem{};
+  bool atEnd = false;
+  for (;;) {
+    if (!NextCells(cells, atEnd, problem)) return false;
+    if (AllEmpty(cells)) continue;
+    row = row_;
+    if (cells.size() == header_.size()) return true;
+    problem = {row_, 0,
+               "the row has " + std::to_string(cells.size()) + " cells and the header " +
+                   std::to_string(header_.size())};
+    return false;
+  }
+}
+
 bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem) {
   table = TCsvData{};
-  CsvRows rows(text);
+  TCsvTextLines lines(text);
+  TCsvRowReader rows(lines);
+  if (!rows.ReadHeader(problem)) return false;
+  table.Header = rows.Header();
   std::vector<std::string> cells;
-  // The header: the first row that is not blank.
-  while (table.Header.empty()) {
-    if (rows.AtEnd()) {
-      problem = {0, 0, "the table has no header row"};
-      return false;
-    }
-    if (!rows.Next(cells, problem)) return false;
-    if (AllEmpty(cells)) continue;
-    for (const std::string& cell : cells) table.Header.emplace_back(Trimmed(cell));
-  }
-  while (!rows.AtEnd()) {
-    if (!rows.Next(cells, problem)) return false;
-    if (AllEmpty(cells)) continue;
-    if (cells.size() != table.Header.size()) {
-      problem = {rows.Row(), 0,
-                 "the row has " + std::to_string(cells.size()) + " cells and the header " +
-                     std::to_string(table.Header.size())};
-      return false;
-    }
+  int row = 0;
+  while (rows.NextRow(cells, row, problem)) {
     table.Rows.push_back(cells);
-    table.RowNumbers.push_back(rows.Row());
+    table.RowNumbers.push_back(row);
   }
-  return true;
+  return problem.Text.empty();
 }
 
 }  // namespace orvane

@@ -14,6 +14,7 @@ namespace orvane {
 // --- Writing ---------------------------------------------------------------------
 // The cell as it is written: quoted only when it has to be.
 std::string CsvCell(std::string_view text);
+void AppendCsvCell(std::string& out, std::string_view text);
 // The cells joined by "," and ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& cells);
 
@@ -45,5 +46,52 @@ struct TCsvProblem {
 // the header is passed over. False with the problem when the text is not
 // such a table.
 bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem);
+
+// The lines of a table, one by one, without their line ends (CR LF, LF or a
+// lone CR). Since no cell may hold a line end, each line is one row.
+class ICsvLines {
+ public:
+  virtual ~ICsvLines() = default;
+  // The next line, and whether a line end followed it; false at the end.
+  virtual bool Next(std::string_view& line, bool& ended) = 0;
+  // The system's message when the lines could not all be read.
+  virtual std::string Error() const { return {}; }
+};
+
+// The lines of a text held in memory.
+class TCsvTextLines final : public ICsvLines {
+ public:
+  explicit TCsvTextLines(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line, bool& ended) override;
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// A table read row by row, as ReadCsvTable reads it, without holding it: for
+// tables of a million rows.
+class TCsvRowReader {
+ public:
+  explicit TCsvRowReader(ICsvLines& lines) : lines_(lines) {}
+
+  // The header: the first row that is not blank, its cells trimmed. False
+  // with the problem when there is none or it is not well-formed.
+  bool ReadHeader(TCsvProblem& problem);
+  const std::vector<std::string>& Header() const { return header_; }
+
+  // The next row that is not blank into cells, with its number in the file
+  // (the header is 1). False at the end of the table, and false with the
+  // problem (Text not empty) at a row that is not well-formed or has another
+  // number of cells than the header; reading ends there.
+  bool NextRow(std::vector<std::string>& cells, int& row, TCsvProblem& problem);
+
+ private:
+  bool NextCells(std::vector<std::string>& cells, bool& atEnd, TCsvProblem& problem);
+
+  ICsvLines& lines_;
+  std::vector<std::string> header_;
+  int row_ = 0;
+};
 
 }  // namespace orvane

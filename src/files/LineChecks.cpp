@@ -36,30 +36,41 @@ std::string_view TokenAcross(std::string_view line, std::size_t pos, std::size_t
   return line.substr(start, end - start);
 }
 
-float ReadValue(std::string_view token, TWarningCollector& warnings, int line,
-                const std::string& field, bool& isNumber) {
+float ReadValue(std::string_view token, bool& isNumber, std::optional<TLineWarning>& warning,
+                const std::string& field) {
   isNumber = false;
   if (token.empty()) return MissingValue;
   if (!HasNumberForm(token)) {
     const bool comma = token.find(',') != std::string_view::npos;
-    warnings.Add(TWarningKind::NotANumber, line, field,
-                 Quoted(token) + " is not a number" +
-                     (comma ? " (the decimal separator is \".\")" : "") + "; read as missing");
+    warning =
+        TLineWarning{TWarningKind::NotANumber, field,
+                     Quoted(token) + " is not a number" +
+                         (comma ? " (the decimal separator is \".\")" : "") + "; read as missing"};
     return MissingValue;
   }
   const auto value = ParseNumberToken(token);
   if (!value) {
-    warnings.Add(TWarningKind::OutOfRange, line, field,
-                 Quoted(token) + " is beyond the range of a stored value; read as missing");
+    warning =
+        TLineWarning{TWarningKind::OutOfRange, field,
+                     Quoted(token) + " is beyond the range of a stored value; read as missing"};
     return MissingValue;
   }
   isNumber = true;
   if (!IsPresent(*value) && *value != MissingValue) {
-    warnings.Add(
-        TWarningKind::MissingRange, line, field,
-        Quoted(token) + " is at or below -999.5, where values count as missing; read as missing");
+    warning = TLineWarning{
+        TWarningKind::MissingRange, field,
+        Quoted(token) + " is at or below -999.5, where values count as missing; read as missing"};
   }
   return *value;
+}
+
+float ReadValue(std::string_view token, TWarningCollector& warnings, int line,
+                const std::string& field, bool& isNumber) {
+  std::optional<TLineWarning> warning;
+  const float value = ReadValue(token, isNumber, warning, field);
+  if (warning)
+    warnings.Add(warning->Kind, line, std::move(warning->Field), std::move(warning->Text));
+  return value;
 }
 
 bool IsUnknownScale(std::string_view word) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,11 +25,22 @@ bool RunsPastField(std::string_view line, std::size_t pos, std::size_t width);
 // The token from the start of a field's last word through the boundary.
 std::string_view TokenAcross(std::string_view line, std::size_t pos, std::size_t width);
 
+// A warning about one line, to be given with its line number.
+struct TLineWarning {
+  TWarningKind Kind = TWarningKind::More;
+  std::string Field;
+  std::string Text;
+
+  friend bool operator==(const TLineWarning&, const TLineWarning&) = default;
+};
+
 // A value token as the readers take it: its value, or MissingValue when it is
 // not a number. A warning says so when the token held text, a number beyond
 // the range of a stored value, or a number at or below -999.5 other than the
 // missing marker itself (all of which read as missing). An empty token gives
 // no warning here.
+float ReadValue(std::string_view token, bool& isNumber, std::optional<TLineWarning>& warning,
+                const std::string& field);
 float ReadValue(std::string_view token, TWarningCollector& warnings, int line,
                 const std::string& field, bool& isNumber);
 

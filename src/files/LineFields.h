@@ -18,8 +18,6 @@ inline bool IsBlankLine(std::string_view line) {
   return true;
 }
 
-inline bool HasNul(std::string_view line) { return line.find('\0') != std::string_view::npos; }
-
 inline std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);

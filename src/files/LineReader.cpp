@@ -23,7 +23,8 @@ std::string ReadMessage(const std::string& path, int err) {
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path) {
+LineReader::LineReader(const std::string& path, std::size_t maxLineLength)
+    : path_(path), maxLineLength_(maxLineLength) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer, forever.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
@@ -64,6 +65,7 @@ bool LineReader::Fill() {
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
+    nul_ -= begin_;
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
@@ -78,9 +80,23 @@ bool LineReader::Fill() {
       eof_ = true;
       return false;
     }
+    const std::size_t old = end_;
     end_ += static_cast<std::size_t>(n);
+    if (nul_ == old) nul_ = FindNul(old);  // none before: search what came
     return true;
   }
+}
+
+std::size_t LineReader::FindNul(std::size_t from) const {
+  const void* nul = std::memchr(buffer_.data() + from, '\0', end_ - from);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data()) : end_;
+}
+
+void LineReader::TakeLine(std::string_view& line, std::size_t length, std::size_t next) {
+  line = std::string_view(buffer_.data() + begin_, length);
+  hasNul_ = nul_ < begin_ + length;
+  begin_ = next;
+  if (nul_ < begin_) nul_ = FindNul(begin_);
 }
 
 bool LineReader::Next(std::string_view& line) {
@@ -92,16 +108,16 @@ bool LineReader::Next(std::string_view& line) {
     // on before deciding.
     const bool undecided = at + 1 == end_ && buffer_[at] == '\r' && !eof_;
     if (at < end_ && !undecided) {
-      line = std::string_view(buffer_.data() + begin_, at - begin_);
-      begin_ = at + 1;
-      if (buffer_[at] == '\r' && begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+      ended_ = true;
+      const bool crLf = buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n';
+      TakeLine(line, at - begin_, at + (crLf ? 2 : 1));
       return true;
     }
     const std::size_t scanned = at - begin_;  // bytes known to hold no line end
-    if (scanned >= MaxLineLength) {
+    if (scanned >= maxLineLength_) {
       tooLong_ = true;
-      line = std::string_view(buffer_.data() + begin_, MaxLineLength);
-      begin_ += MaxLineLength;
+      ended_ = false;
+      TakeLine(line, maxLineLength_, begin_ + maxLineLength_);
       return true;
     }
     if (!Fill()) break;
@@ -111,9 +127,9 @@ bool LineReader::Next(std::string_view& line) {
   // The last line of a file without a final line end (a final lone CR is
   // that line's end).
   std::size_t len = end_ - begin_;
-  if (buffer_[end_ - 1] == '\r') --len;
-  line = std::string_view(buffer_.data() + begin_, len);
-  begin_ = end_;
+  ended_ = buffer_[end_ - 1] == '\r';
+  if (ended_) --len;
+  TakeLine(line, len, end_);
   return true;
 }
 

@@ -18,6 +18,11 @@ std::optional<float> ParseNumberToken(std::string_view token);
 // True when the token has the number form above (whatever its magnitude).
 bool HasNumberForm(std::string_view token);
 
+// A field in the writers' 14-character form below (the sign column a blank
+// or "-"): true with the value ParseNumberToken gives the token in it, when
+// it has that form and a value within the range of a single.
+bool ReadWrittenNumber(std::string_view field, float& value);
+
 // The value rounded to 6 significant digits in exactly 14 characters: a minus
 // sign or a space, one digit, ".", five digits, "E", the exponent's sign and
 // four exponent digits, e.g. "-9.99600E+0002". Values that are not finite are

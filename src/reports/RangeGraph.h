@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "engine/RunCalc.h"
 #include "reports/OutputChannel.h"
 #include "reports/ReportText.h"
-#include "case/NumFormat.h"
 
 namespace orvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sheets/GridSource.h"
 #include "case/NumFormat.h"
+#include "sheets/GridSource.h"
 
 namespace orvane {
 

@@ -1,4 +1,3 @@
-#include "files/WeightsFile.h"
 #include "run/RunWork.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "case/Utils.h"
 #include "engine/Robustness.h"
+#include "files/WeightsFile.h"
 
 namespace orvane {
 

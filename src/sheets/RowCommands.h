@@ -10,13 +10,13 @@
 #include <string>
 
 #include "case/Globals.h"
+#include "case/Prompts.h"
 #include "case/ViewState.h"
 #include "sheets/EditMenu.h"
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
 #include "sheets/Undo.h"
-#include "case/Prompts.h"
 
 namespace orvane {
 

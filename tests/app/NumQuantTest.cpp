@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "app/NumQuant.h"
 #include "case/Globals.h"
 #include "files/RFiles.h"
-#include "app/NumQuant.h"
 
 namespace orvane {
 namespace {

@@ -3,9 +3,15 @@
 // and FitToWidth on the layouts the text report relies on.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "case/CLocale.h"
 #include "case/NumFormat.h"
 #include "support/CommaLocale.h"
 
@@ -182,6 +188,78 @@ TEST(FormatNumber, NonFiniteValuesGiveAWordNotGarbage) {
   EXPECT_EQ(FormatNumber(std::numeric_limits<float>::quiet_NaN(), format), "       NAN");
   EXPECT_EQ(FormatNumber(std::numeric_limits<float>::infinity(), format), "       INF");
   EXPECT_EQ(FormatNumber(-std::numeric_limits<double>::infinity(), format), "      -INF");
+}
+
+// The texts as C's printf lays them out, for the comparison below: every
+// value goes through the exact multi-precision conversion.
+std::string PrintfExponentLayout(std::string text, bool compact) {
+  const std::size_t at = text.find('E');
+  if (at == std::string::npos) return text;
+  int exponent = 0;
+  std::from_chars(text.data() + at + 2, text.data() + text.size(), exponent);
+  if (text[at + 1] == '-') exponent = -exponent;
+  text.resize(at);
+  if (compact) return text + 'E' + std::to_string(exponent);
+  return text + 'E' + (exponent < 0 ? '-' : '+') + CFormat("%03d", std::abs(exponent));
+}
+
+std::string PrintfText(double x, char letter, int decimals) {
+  const long double v = x == 0 ? 0.0L : static_cast<long double>(x);
+  if (letter == 'e')
+    return PrintfExponentLayout(CFormat("%.*LE", std::max(decimals - 1, 0), v), false);
+  if (letter == 'f' && std::fabs(v) < 1e18L) return CFormat("%.*Lf", decimals, v);
+  const int digits = letter == 'f' ? 18 : std::max(decimals, 1);
+  return PrintfExponentLayout(CFormat("%.*LG", digits, v), true);
+}
+
+// Values where rounding is decided at the last bit: exact halves at the
+// rounding position (2.0625, 0.125), the doubles on either side of decimal
+// halves, powers of ten and their neighbours, single values, random doubles
+// from 1e-60 to 1e60, and the extremes.
+std::vector<double> ValuesNearRoundingBoundaries() {
+  std::mt19937_64 random(20240601);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> values = {0.0,     -0.0,    0.5,      1.5,
+                                2.5,     0.125,   2.0625,   9.9995,
+                                9.99995, 99999.5, 999999.5, 0.00099996,
+                                1e-5,    1e-4,    1e18,     -1e18,
+                                5e-324,  1e-300,  1e300,    std::numeric_limits<double>::max()};
+  for (int p = -40; p <= 40; ++p) {
+    const double power = std::pow(10.0, p);
+    values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308)});
+  }
+  for (int n = 0; n < 4000; ++n) {
+    values.push_back(std::ldexp(unit(random), static_cast<int>(random() % 400) - 200));
+    values.push_back(static_cast<double>(static_cast<float>(values.back())));
+    values.push_back(static_cast<double>(random() % 200000) /
+                     std::ldexp(1.0, static_cast<int>(random() % 24)));
+    const int digits = static_cast<int>(random() % 9);
+    const double scale = std::pow(10.0, static_cast<int>(random() % 24) - 12);
+    const double half = (std::floor(unit(random) * std::pow(10.0, digits)) + 0.5) * scale;
+    values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e308)});
+  }
+  return values;
+}
+
+// The conversions by double arithmetic give printf's texts, digit for digit,
+// in every letter and precision, in both locales.
+TEST(FormatNumber, AgreesWithPrintfNearEveryRoundingBoundary) {
+  const std::vector<double> values = ValuesNearRoundingBoundaries();
+  test::InEachLocale([&] {
+    int failures = 0;
+    for (const double x : values) {
+      for (const char letter : {'g', 'e', 'f'}) {
+        for (Int16 decimals = 0; decimals <= 13; ++decimals) {
+          const std::string text = FormatNumber(x, TNumFormat{0, decimals, letter});
+          const std::string expected = PrintfText(x, letter, decimals);
+          if (text != expected && ++failures <= 20)
+            ADD_FAILURE() << CFormat("%.17g", x) << " '" << letter << "' ." << decimals
+                          << ": got \"" << text << "\", printf gives \"" << expected << "\"";
+        }
+      }
+    }
+    EXPECT_EQ(failures, 0) << "of " << values.size() * 3 * 14 << " texts";
+  });
 }
 
 struct FitRow {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/WeightsFile.h"
 #include "EngineFixtures.h"
+#include "files/WeightsFile.h"
 #include "support/TestPaths.h"
 
 namespace orvane {

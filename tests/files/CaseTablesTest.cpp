@@ -262,6 +262,105 @@ TEST(CaseTables, WhatTheCaseFilesCannotHoldIsRefusedWithItsRowAndColumn) {
   }
 }
 
+// The message names the first problem in the order the tables are taken: a
+// table that is not well-formed (the realisations first) before what a cell
+// holds (the realisations first), wherever in the files they stand. The
+// tables read from files, row by row, say the same as from their texts.
+TEST(CaseTables, TheFirstProblemInTheOrderTheTablesAreTakenIsTheMessage) {
+  const std::string assessHeader = "expert,item,5%,50%,95%\r\n";
+  const std::string itemHeader = "item,realisation,scale\r\n";
+  const std::string items = itemHeader + "S1,2,UNI\r\nS2,3,UNI\r\n";
+  const struct {
+    const char* name;
+    std::string assessments, realisations, message;
+  } rows[] = {
+      {"a bad cell before a row with a cell too few",
+       assessHeader + "A,S1,1,x,3\r\nA,S2,1,2,3\r\nB,S1,1,2\r\n", items,
+       "a.csv, row 4: the row has 4 cells and the header 5"},
+      {"a bad realisation before a badly formed assessments table",
+       assessHeader + "A,S1,1,2,3\r\n\"A,S2,1,2,3\r\n", itemHeader + "S1,two,UNI\r\n",
+       "a.csv, row 3, column 1 (expert): the quoted cell holds a line end, which no id or name of "
+       "a case can hold"},
+      {"both tables badly formed", assessHeader + "A,S1,1,2\r\n", itemHeader + "S1,2,UNI,extra\r\n",
+       "r.csv, row 2: the row has 4 cells and the header 3"},
+      {"a bad realisation and a bad assessment", assessHeader + "A,S9,1,2,3\r\n",
+       itemHeader + "S1,2,UNI\r\nS2,2,LIN\r\n",
+       "r.csv, row 3, column 3 (scale): \"LIN\" is not a scale; write UNI or LOG"},
+      {"an assessments table without rows that is not well-formed", "\r\n \r\n", items,
+       "a.csv: the table has no header row"},
+  };
+  test::ScratchDir dir;
+  const std::string a = (dir / "a.csv").string();
+  const std::string r = (dir / "r.csv").string();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto c = std::make_unique<TCase>();
+    const TTablesRead fromText =
+        CaseFromTables(*c, row.assessments, "a.csv", row.realisations, "r.csv");
+    EXPECT_FALSE(fromText.Ok);
+    EXPECT_EQ(fromText.Message, row.message);
+    EXPECT_FALSE(c->Items[1]) << "a refused table leaves the case empty";
+    EXPECT_FALSE(c->Experts[1]);
+    test::WriteFileBytes(a, row.assessments);
+    test::WriteFileBytes(r, row.realisations);
+    const TTablesRead fromFiles = CaseFromTableFiles(*c, a, r);
+    EXPECT_FALSE(fromFiles.Ok);
+    std::string expected = row.message;
+    expected.replace(0, 5, expected[0] == 'a' ? a : r);
+    EXPECT_EQ(fromFiles.Message, expected);
+    EXPECT_FALSE(c->Items[1]);
+  }
+}
+
+TEST(CaseTables, TableFilesGiveTheCaseTheirTextsGive) {
+  auto built = RichBuilder().build();
+  auto c = Reopened(AssessmentsText(*built), RealisationsText(*built));
+  const TCaseTables tables = CaseTablesText(*c);
+  test::ScratchDir dir;
+  test::WriteFileBytes(dir / "a.csv", tables.Assessments);
+  test::WriteFileBytes(dir / "r.csv", tables.Realisations);
+  auto fromText = std::make_unique<TCase>();
+  ASSERT_TRUE(FromTables(*fromText, tables).Ok);
+  auto fromFiles = std::make_unique<TCase>();
+  const TTablesRead r =
+      CaseFromTableFiles(*fromFiles, (dir / "a.csv").string(), (dir / "r.csv").string());
+  ASSERT_TRUE(r.Ok) << r.Message;
+  EXPECT_EQ(AssessmentsText(*fromFiles), AssessmentsText(*fromText));
+  EXPECT_EQ(RealisationsText(*fromFiles), RealisationsText(*fromText));
+  // And written back row by row, the tables are the same text again.
+  SafeFileWriter assessments((dir / "back-a.csv").string());
+  SafeFileWriter realisations((dir / "back-r.csv").string());
+  WriteCaseTables(*fromFiles, assessments, realisations);
+  ASSERT_TRUE(CommitTogether({&assessments, &realisations}).Ok);
+  EXPECT_EQ(test::ReadFileBytes(dir / "back-a.csv"), tables.Assessments);
+  EXPECT_EQ(test::ReadFileBytes(dir / "back-r.csv"), tables.Realisations);
+}
+
+TEST(CaseTables, ATableFileThatCannotBeReadIsNamedWithTheSystemsMessage) {
+  test::ScratchDir dir;
+  const std::string good = (dir / "r.csv").string();
+  test::WriteFileBytes(good, "item,realisation,scale\r\nS1,2,UNI\r\n");
+  const std::string missing = (dir / "none.csv").string();
+  const std::string folder = dir.path().string();
+  const struct {
+    const char* name;
+    std::string assessments, realisations, message;
+  } rows[] = {
+      {"no assessments table", missing, good,
+       "Cannot open " + missing + ": No such file or directory"},
+      {"a folder for the realisations", good, folder, "Cannot read " + folder + ": Is a directory"},
+      {"neither: the assessments table is named", missing, folder,
+       "Cannot open " + missing + ": No such file or directory"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto c = std::make_unique<TCase>();
+    const TTablesRead r = CaseFromTableFiles(*c, row.assessments, row.realisations);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message, row.message);
+  }
+}
+
 TEST(CaseTables, TheImportSaysWhatItMadeOfGaps) {
   const TCaseTables tables = {
       "expert,item,5%,50%,95%\r\nA,S1,1,2,3\r\nA,S2,1.23456789,2,3\r\nB,S1,1,2,3\r\n",

@@ -3,7 +3,10 @@
 // of the single value, the exponent widened to four digits.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -109,6 +112,47 @@ TEST(NumberToken, WritesFourteenCharacterScientificForm) {
       EXPECT_EQ(got.size(), 14u);
     }
   });
+}
+
+// The written form straight from the exact conversion, laid out by hand.
+std::string ExactScientific14(float value) {
+  char digits[32];
+  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                               std::chars_format::scientific, 5);
+  const std::string text(digits, r.ptr);  // "-d.ddddde+xx"
+  const std::size_t e = text.find('e');
+  const std::string power = text.substr(e + 2);
+  return (text[0] == '-' ? "" : " ") + text.substr(0, e) + "E" + text[e + 1] +
+         std::string(4 - power.size(), '0') + power;
+}
+
+// The writer decides most values by double arithmetic; over a sweep through
+// every exponent and mantissa of the finite singles, and at the ties and
+// their neighbours, it gives the exact conversion's text.
+TEST(NumberToken, WrittenFormIsTheExactConversionOverTheWholeRange) {
+  int failures = 0;
+  const auto check = [&failures](float value) {
+    if (!std::isfinite(value) || value == 0) return;
+    const std::string got = Scientific14(value);
+    const std::string expected = ExactScientific14(value);
+    if (got != expected && ++failures <= 20)
+      ADD_FAILURE() << std::bit_cast<std::uint32_t>(value) << ": got \"" << got << "\", exact \""
+                    << expected << "\"";
+  };
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 997)
+    check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  // Six-digit ties (123456.5, 1.000005 as the single nearest it) at every scale.
+  for (int p = -38; p <= 38; ++p) {
+    for (const double m : {1.234565, 1.000005, 9.999995, 5.000005, 2.5, 1.5}) {
+      const float tie = static_cast<float>(m * std::pow(10.0, p));
+      check(tie);
+      check(std::nextafter(tie, 0.0f));
+      check(std::nextafter(tie, 1e38f));
+      check(-tie);
+    }
+  }
+  for (std::uint32_t m = 0; m < 1u << 18; ++m) check(static_cast<float>(m) + 0.5f);
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(NumberToken, WrittenFormReadsBackToTheSixDigitValue) {

@@ -90,6 +90,54 @@ TEST(LineReader, LineEndsAcrossTheBlockBoundaryAreReadWhole) {
   EXPECT_EQ(ReadLines(full + "\r"), (Lines{full}));
 }
 
+// Each line read with whether it holds a NUL byte and whether a line end
+// followed it: "line|N|E".
+Lines ReadMarkedLines(const std::string& bytes) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "f.txt", bytes);
+  LineReader reader((dir / "f.txt").string());
+  Lines lines;
+  std::string_view line;
+  while (reader.Next(line)) {
+    std::string marked(line.substr(0, 8));
+    for (char& ch : marked)
+      if (ch == '\0') ch = '0';
+    lines.push_back(marked + (reader.LineHasNul() ? "|N" : "|-") +
+                    (reader.LineEnded() ? "|E" : "|-"));
+  }
+  return lines;
+}
+
+// The blocks are searched for NUL bytes as they are read: a NUL anywhere in a
+// line marks that line only, wherever the block boundaries fall, and several
+// NULs in one block mark each of their lines.
+TEST(LineReader, TellsEachLineWithANulAndWhetherALineEndFollowed) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  const std::string filler(kBlock - 3, 'f');
+  const std::string nul(1, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } rows[] = {
+      {"no NUL", "ab\r\ncd", {"ab|-|E", "cd|-|-"}},
+      {"NULs in two lines of one block",
+       "a" + nul + "\r\nb\r\n" + nul + "c\n",
+       {"a0|N|E", "b|-|E", "0c|N|E"}},
+      {"a NUL just after the first block",
+       filler + "\r\n" + nul + "x\r\ny\r\n",
+       {"ffffffff|-|E", "0x|N|E", "y|-|E"}},
+      {"a NUL as the last byte of the first block, in a line across it",
+       std::string(kBlock - 1, 'g') + nul + "h\r\ni",
+       {"gggggggg|N|E", "i|-|-"}},
+      {"a NUL in the last line without a line end", "a\r\nb" + nul, {"a|-|E", "b0|N|-"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ReadMarkedLines(row.bytes), row.lines);
+  }
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {

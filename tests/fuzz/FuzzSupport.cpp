@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "batch/BatchReports.h"
+#include "batch/BatchRun.h"
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "engine/RunCalc.h"
 #include "files/CaseTables.h"
 #include "files/NumberToken.h"
 #include "files/RFiles.h"
-#include "batch/BatchReports.h"
 #include "reports/ItemsBox.h"
 #include "reports/RangeGraph.h"
-#include "batch/BatchRun.h"
 
 namespace orvane::fuzz {
 

@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "case/NumFormat.h"
 #include "case/Utils.h"
 #include "engine/Robustness.h"
 #include "engine/RunCalc.h"
 #include "sheets/EditMenu.h"
 #include "sheets/RowCommands.h"
 #include "sheets/Undo.h"
-#include "case/NumFormat.h"
 
 using namespace orvane;
 using fuzz::Require;

@@ -17,9 +17,9 @@
 
 #include <fstream>
 
+#include "batch/BatchReports.h"
 #include "case/Utils.h"
 #include "case/ViewState.h"
-#include "batch/BatchReports.h"
 #include "reports/TextReport.h"
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "case/Utils.h"
 #include "reports/ItemsBox.h"
@@ -325,6 +328,102 @@ TEST_F(ExportFixture, DistributionsSingleFileLayout) {
     EXPECT_EQ(lines[52], "50.00\t     5");
     EXPECT_EQ(lines[102], "99.75\t   400");
   });
+}
+
+std::vector<std::string> SplitCells(const std::string& row) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = row.find('\t', start);
+    cells.push_back(row.substr(start, tab == std::string::npos ? tab : tab - start));
+    if (tab == std::string::npos) return cells;
+    start = tab + 1;
+  }
+}
+
+// The table goes row by row, each pair's value at a point computed from the
+// segment the point lies on; column by column it holds what PercentileValues
+// gives each pair, or nothing for a pair without values. Level sets whose
+// whole percents meet, start at 0 % or end at 100 % put points on other
+// segments; the pairs include LOG and UNI items and unusable assessments.
+TEST_F(ExportFixture, DistributionColumnsAreEachPairsPercentileValues) {
+  const std::vector<std::vector<float>> levelSets = {{0.05f, 0.5f, 0.95f},
+                                                     {0.05f, 0.052f, 0.5f, 0.95f},
+                                                     {0.003f, 0.5f, 0.997f},
+                                                     {0.01f, 0.99f},
+                                                     {0.5f},
+                                                     {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.9f}};
+  for (const auto& levels : levelSets) {
+    SCOPED_TRACE("levels from " + std::to_string(levels.front()));
+    std::vector<float> low(levels.size()), high(levels.size()), tiny(levels.size());
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+      low[k] = 1.5f + static_cast<float>(k);
+      high[k] = 1e30f * static_cast<float>(k + 1);
+      tiny[k] = 1e-30f * static_cast<float>(k + 1);
+    }
+    std::vector<float> missing = low;
+    missing.back() = MissingValue;
+    std::vector<float> negative = low;
+    negative.front() = -2.0f;
+    std::vector<float> infinite = low;
+    infinite.back() = std::numeric_limits<float>::infinity();
+    auto c = CaseBuilder()
+                 .quantiles(levels)
+                 .item("U", "UNI")
+                 .item("L", "LOG")
+                 .item("Z", "LOG")  // its range starts at 0: no logarithm
+                 .expert("A")
+                 .expert("B")
+                 .expert("C")
+                 .assess("A", "U", low)
+                 .assess("A", "L", high)
+                 .assess("A", "Z", low)
+                 .assess("B", "U", infinite)
+                 .assess("B", "L", tiny)
+                 .assess("B", "Z", high)
+                 .assess("C", "U", missing)
+                 .assess("C", "L", negative)
+                 .build();
+    const float ranges[][2] = {{-10, 100}, {1e-31f, 3e38f}, {0, 1e31f}};
+    for (int i = 1; i <= 3; ++i) {
+      c->Items[i]->IntrinsicLow = ranges[i - 1][0];
+      c->Items[i]->IntrinsicHigh = ranges[i - 1][1];
+    }
+    TCheckList experts = ExportExpertList(*c), items = ExportItemList(*c);
+    experts.ToggleAll();
+    items.ToggleAll();
+    const std::vector<TExportPair> pairs = ExportPairs(*c, experts, items);
+    ASSERT_EQ(pairs.size(), 9u);
+    const TNumFormat wide{0, 8, 'g'};
+    const std::string text = ExportTableText(*c, TExportKind::Distributions, pairs, wide);
+    const auto rows = SplitLines(text);
+    ASSERT_EQ(rows.size(), 2u + PercentilePoints);
+    int usable = 0;
+    for (std::size_t n = 0; n < pairs.size(); ++n) {
+      SCOPED_TRACE(pairs[n].Expert->Id.str() + " " + pairs[n].Item->Id.str());
+      TPercentileValues v;
+      const bool ok = PercentileValues(*pairs[n].Assess, *pairs[n].Item, c->Quantiles, v);
+      usable += ok;
+      for (int point = 0; point < PercentilePoints; ++point) {
+        const auto cells = SplitCells(rows[2 + static_cast<std::size_t>(point)]);
+        ASSERT_EQ(cells.size(), pairs.size() + 1);
+        EXPECT_EQ(cells[n + 1], ok ? FormatNumber(static_cast<double>(v[point]), wide) : "")
+            << "point " << point;
+      }
+    }
+    EXPECT_EQ(usable, 3);  // A's U and L, B's L
+    // The file gets the same bytes, written as the rows are made.
+    TFixedPrompts prompts((dir / "all").string(), true);
+    TOutputChannel out;
+    TNumFormat fileFormat{0, 8, 'g'};
+    ASSERT_EQ(ExportItems(*c, out, prompts, fileFormat, TExportKind::Distributions,
+                          TExportDestination::SingleFile, experts, items)
+                  .Status,
+              TOutputOutcome::Written);
+    fileFormat.FieldWidth = static_cast<Int16>(ExportIdWidth(*c));
+    EXPECT_EQ(test::ReadFileBytes(dir / "all.dis"),
+              ExportTableText(*c, TExportKind::Distributions, pairs, fileFormat));
+  }
 }
 
 TEST_F(ExportFixture, PerPairFilesInTheCaseFolderAreAppendedTo) {

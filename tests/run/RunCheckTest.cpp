@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "files/WeightsFile.h"
 #include "RecordingListener.h"
 #include "case/Utils.h"
+#include "files/WeightsFile.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchReports.h"
+#include "batch/BatchRun.h"
 #include "case/ViewState.h"
 #include "files/CaseLoad.h"
-#include "batch/BatchReports.h"
 #include "reports/OutputChannel.h"
-#include "batch/BatchRun.h"
 #include "support/CommaLocale.h"
 #include "support/TestPaths.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "SheetFixture.h"
+#include "app/FLPDlg.h"
 #include "sheets/ExpSheet.h"
 #include "sheets/ItSheet.h"
 #include "sheets/SheetTable.h"
-#include "app/FLPDlg.h"
 
 namespace orvane {
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "run/RunDlg.h"
@@ -20,7 +21,6 @@
 #include "sheets/ItSheet.h"
 #include "sheets/RowCommands.h"
 #include "sheets/SheetTable.h"
-#include "case/NumFormat.h"
 #include "support/CaseBuilder.h"
 #include "support/CaseQueries.h"
 #include "support/ScriptedPrompts.h"

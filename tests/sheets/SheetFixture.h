@@ -9,10 +9,10 @@
 #include <string>
 
 #include "case/Globals.h"
+#include "case/NumFormat.h"
 #include "case/Utils.h"
 #include "case/ViewState.h"
 #include "sheets/GridSource.h"
-#include "case/NumFormat.h"
 #include "support/CaseBuilder.h"
 
 namespace orvane::test {

@@ -12,6 +12,7 @@
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "run/RunDlg.h"
+#include "sheets/ExpSheet.h"
 #include "sheets/Undo.h"
 #include "support/TestPaths.h"
 
@@ -110,6 +111,23 @@ TEST(BayesianUpdates, ResultsDependOnlyOnTheCaseAndTheSettings) {
       }
     }
   }
+}
+
+// The scores are the last run's: the header says that run's settings, also
+// once the mode is switched off again.
+TEST(BayesianUpdates, TheScoresHeaderSaysTheLastRunsSettings) {
+  BayesCase b(false);
+  b.Calculate();
+  b.Bayes();
+  b.Run();
+  ASSERT_TRUE(b.dlg->SetBayesianUpdates(false));
+  const TNumFormat format;
+  TExpertsSheetModel scores(b.c, b.view, format);
+  b.view.ExpertsView = ExpertsScoresView;
+  EXPECT_TRUE(scores.HeaderInfo().BayesianUpdates);
+  b.Calculate();
+  b.Run();
+  EXPECT_FALSE(scores.HeaderInfo().BayesianUpdates);
 }
 
 }  // namespace

@@ -435,11 +435,16 @@ TPlotResult RobustnessPlot(const TCase& c) {
       rows.push_back(&c.Items[i]->Robust);
     }
   }
-  return Made(RobustnessPanels(
-      std::string("Robustness on ") + (onExperts ? "experts" : "seed items") +
-          ": the reduced decision makers against the full one (" + IdOf(*full) + ")",
-      names, rows, onExperts, full->Calibration,
-      onExperts ? "Expert left out" : "Seed item left out"));
+  // The analysis names its full run's decision maker "None", the label of
+  // its table's row with nothing left out: the title says what it is.
+  const std::string fullName = IdOf(*full) == "None" ? std::string("the decision maker of all ") +
+                                                           (onExperts ? "experts" : "seed items")
+                                                     : IdOf(*full);
+  return Made(
+      RobustnessPanels(std::string("Robustness on ") + (onExperts ? "experts" : "seed items") +
+                           ": the reduced decision makers against the full one (" + fullName + ")",
+                       names, rows, onExperts, full->Calibration,
+                       onExperts ? "Expert left out" : "Seed item left out"));
 }
 
 TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration) {

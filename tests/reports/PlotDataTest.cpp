@@ -262,6 +262,11 @@ TEST(RobustnessPlot, OneColumnPerLeftOutRecordInTwoPanels) {
     ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems());
     const TPlotResult plot = RobustnessPlot(*c);
     ASSERT_TRUE(plot.Ok) << plot.Message;
+    // The title names the full decision maker, not the table's "None" row.
+    EXPECT_NE(plot.Plot.Title.find(onExperts ? "(the decision maker of all experts)"
+                                             : "(the decision maker of all seed items)"),
+              std::string::npos)
+        << plot.Plot.Title;
     ASSERT_EQ(plot.Plot.Panels.size(), 2u);
     const TPlotPanel& cal = plot.Plot.Panels[0];
     const TPlotPanel& info = plot.Plot.Panels[1];

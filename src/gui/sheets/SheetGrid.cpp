@@ -299,6 +299,21 @@ bool SheetGrid::EditorModified() const {
 
 void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (editor == watchedEditor_) watchedEditor_ = nullptr;
+  if (hint == QAbstractItemDelegate::EditNextItem ||
+      hint == QAbstractItemDelegate::EditPreviousItem) {
+    // Tab and Shift+Tab: the move is the grid's own, and the new current cell
+    // opens its editor (currentChanged); the view's own move would open a
+    // second one, which fails with a warning.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex to = moveCursor(
+        hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (to.isValid() && to != currentIndex()) {
+      setCurrentIndex(to);
+    } else {
+      OpenEditor();
+    }
+    return;
+  }
   QTableView::closeEditor(editor, hint);
   // In cell mode the editor is always open: after Enter or Esc it opens again
   // on the current cell (a Tab opens it on the next cell by itself; an editor

@@ -270,5 +270,25 @@ TEST_F(SheetKeys, ALowerCaseScaleIsStoredInCapitals) {
   EXPECT_EQ(CellText(DataGrid(), 3, 2), "LOG");
 }
 
+// Typing along a row with Tab and Enter leaves no warning of Qt's views on
+// stderr ("edit: editing failed").
+int editingFailed = 0;
+void CountEditingFailed(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (text.contains(QStringLiteral("editing failed"))) ++editingFailed;
+}
+
+TEST_F(SheetKeys, TabAndEnterLeaveNoWarnings) {
+  editingFailed = 0;
+  const QtMessageHandler before = qInstallMessageHandler(CountEditingFailed);
+  for (int col : {1, 2, 4, 6})
+    TypeInto(DataGrid(), 5, col, DataGrid()->GridModel()->index(4, col).data().toString());
+  TypeInto(DataGrid(), 6, 1, "CladT", 0);
+  PressAndRelease(DataGrid(), Qt::Key_Return);
+  QTest::keyClick(Keys(DataGrid()), Qt::Key_Backtab);
+  Settle();
+  qInstallMessageHandler(before);
+  EXPECT_EQ(editingFailed, 0);
+}
+
 }  // namespace
 }  // namespace orvane::gui

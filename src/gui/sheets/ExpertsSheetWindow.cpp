@@ -129,7 +129,7 @@ void ExpertsSheetWindow::ApplyLayout(const TGridLayout& layout) {
     resize(SizeInWorkspace(host_.Screen(), layout.WindowWidth, layout.WindowHeight + extra));
   }
   // The table starts at its first column, whatever the cursor's move scrolled.
-  grid_->horizontalScrollBar()->setValue(0);
+  grid_->ScrollToStart();
 }
 
 void ExpertsSheetWindow::UpdateHeader() {

@@ -171,7 +171,7 @@ void ItemsSheetWindow::ApplyLayout(const TGridLayout& layout) {
     resize(SizeInWorkspace(host_.Screen(), width, layout.WindowHeight + extra));
   }
   // The table starts at its first column, whatever the cursor's move scrolled.
-  grid_->horizontalScrollBar()->setValue(0);
+  grid_->ScrollToStart();
 }
 
 void ItemsSheetWindow::UpdateHeader() {

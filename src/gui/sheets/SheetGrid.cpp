@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -206,6 +207,16 @@ void SheetGrid::SelectRows(int first, int last) {
                                     QItemSelectionModel::NoUpdate);
   selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
   anchorRow_ = first;
+}
+
+void SheetGrid::ScrollToStart() {
+  horizontalScrollBar()->setValue(0);
+  // A cursor placed before the window took its size scrolled the table to
+  // reach its cell; with the size in place the start shows again.
+  QTimer::singleShot(0, this, [this] {
+    horizontalScrollBar()->setValue(0);
+    if (currentIndex().isValid()) scrollTo(currentIndex());
+  });
 }
 
 void SheetGrid::ExtendRowSelection(int row) {

@@ -135,6 +135,9 @@ class SheetGrid final : public QTableView {
   bool CommitEditor();
   // The open editor holds typed text not yet handed over.
   bool EditorModified() const;
+  // The table shows its first column, now and once the window has taken its
+  // new size (the cursor's cell stays in sight).
+  void ScrollToStart();
   // Row mode: the rows from the last selection's first row to `row`.
   void ExtendRowSelection(int row);
   // Opens the editor on the current cell in cell mode, when it can be edited

@@ -58,8 +58,7 @@ struct ExportInMain : test::ExampleCaseFixture, ::testing::Test {
   static int ColumnsOf(const QString& id) {
     const QStringList rows = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     int n = 0;
-    for (const QString& cell : rows.value(0).split(QLatin1Char('\t')))
-      n += cell.trimmed() == id;
+    for (const QString& cell : rows.value(0).split(QLatin1Char('\t'))) n += cell.trimmed() == id;
     return n;
   }
 };
@@ -70,20 +69,27 @@ TEST_F(ExportInMain, EveryPairWithValuesIsExportedTheDecisionMakersToo) {
     QAction* MainWindow::*command;
   } exports[] = {{"quantiles", &MainWindow::Quantiles1},
                  {"distributions", &MainWindow::Distributions1}};
-  for (const auto& e : exports) {
-    SCOPED_TRACE(e.name);
-    ItemsBoxDialog* dlg = OpenDialog(main.*(e.command));
-    ASSERT_NE(dlg, nullptr);
-    ExportAllToClipboard(dlg);
-    // The decision maker has quantiles for the 13 items of its run, every
-    // expert for all 14.
-    EXPECT_EQ(ColumnsOf(QStringLiteral("DMaker_1")), 13);
-    EXPECT_EQ(ColumnsOf(QStringLiteral("AHansen")), 14);
-    EXPECT_EQ(ColumnsOf(QStringLiteral("FBrandt")), 14);
-    ASSERT_FALSE(prompts.Statuses.empty());
-    EXPECT_NE(prompts.Statuses.back().find("copied to the clipboard"), std::string::npos);
-    Settle();
-  }
+  // Straight after the run (the excluded item set aside for the results) and
+  // with the items window active again (every item back in its slot).
+  for (const bool itemsWindow : {false, true})
+    for (const auto& e : exports) {
+      SCOPED_TRACE(std::string(e.name) + (itemsWindow ? ", items window active" : ", after RUN"));
+      if (itemsWindow) {
+        main.BringToFront(Data());
+        Settle();
+      }
+      ItemsBoxDialog* dlg = OpenDialog(main.*(e.command));
+      ASSERT_NE(dlg, nullptr);
+      ExportAllToClipboard(dlg);
+      // The decision maker has quantiles for the 13 items of its run, every
+      // expert for all 14.
+      EXPECT_EQ(ColumnsOf(QStringLiteral("DMaker_1")), 13);
+      EXPECT_EQ(ColumnsOf(QStringLiteral("AHansen")), 14);
+      EXPECT_EQ(ColumnsOf(QStringLiteral("FBrandt")), 14);
+      ASSERT_FALSE(prompts.Statuses.empty());
+      EXPECT_NE(prompts.Statuses.back().find("copied to the clipboard"), std::string::npos);
+      Settle();
+    }
 }
 
 TEST_F(ExportInMain, CancelClosesTheDialogAndExportsNothing) {

@@ -1,16 +1,19 @@
 // Bayesian updates: every expert's bin probabilities are revised with its hit
 // counts on the seed items and its distribution is re-quantiled at the case's
 // levels; the mode keeps a snapshot of the original quantiles to restore.
+#include "engine/Bayes.h"
+
 #include <algorithm>
 #include <array>
 
 #include "case/Utils.h"
-#include "engine/RunCalc.h"
+#include "engine/Calibration.h"
+#include "engine/Information.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
 
 using Bins = std::array<float, MaxQuantiles + 2>;
 
@@ -40,9 +43,9 @@ Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
   float sum = 0.0f;
   for (int k = 1; k <= n + 1; ++k) {
     p[k] = ToFloat((counts[k] + 1.0L) / (seeds + 1.0L / c.Quantiles.Mass[k]));
-    sum = ToFloat(static_cast<long double>(sum) + p[k]);
+    sum = Add(sum, p[k]);
   }
-  for (int k = 1; k <= n + 1; ++k) p[k] = ToFloat(static_cast<long double>(p[k]) / sum);
+  for (int k = 1; k <= n + 1; ++k) p[k] = ToFloat(Extended(p[k]) / sum);
   return p;
 }
 
@@ -62,13 +65,13 @@ void Requantile(const TCase& c, TAssessRec& a, const Bins& p, bool nudgeOn) {
       keptCum = cum;
       keptI = i;
       ++i;
-      cum = ToFloat(static_cast<long double>(cum) + p[i]);
+      cum = Add(cum, p[i]);
     } while (!(cum > level) && i < n + 1);
-    const long double density = p[i] / (static_cast<long double>(x[i]) - x[i - 1]);
+    const long double density = p[i] / (Extended(x[i]) - x[i - 1]);
     // The level is reached in bin i, so its quantile lies there; the single
     // sum `cum` can overshoot by a unit in its last place, which the
     // interpolation would carry out of the bin, even out of the range.
-    a.Values[m] = std::clamp(ToFloat(x[i] - (static_cast<long double>(cum) - level) / density),
+    a.Values[m] = std::clamp(ToFloat(x[i] - (Extended(cum) - level) / density),
                              std::min(x[i - 1], x[i]), std::max(x[i - 1], x[i]));
     cum = keptCum;
     i = keptI;

@@ -7,6 +7,7 @@
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/ReducedRuns.h"
 
 namespace orvane {
@@ -224,8 +225,8 @@ int RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& r
       realiz += rel;
     }
   }
-  if (all > 0) total = static_cast<float>(static_cast<long double>(total) / all);
-  if (seeds > 0) realiz = static_cast<float>(static_cast<long double>(realiz) / seeds);
+  if (all > 0) total = ToFloat(Extended(total) / all);
+  if (seeds > 0) realiz = ToFloat(Extended(realiz) / seeds);
   r.RelInfoToDmTotal = total;
   r.RelInfoToDmRealiz = realiz;
   return infinite;

@@ -60,7 +60,7 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
     case ErrAllWeightsZero:
       return "All weights are zero. Calculations cancelled.";
     case ErrEngineException:
-      return "Not enough memory to complete the calculations. Calculations cancelled.";
+      return NoMemoryMessage;
     case ErrNotComputable:
       if (problem == nullptr) break;
       return Subject(*problem) + ": " + problem->What + ". Calculations cancelled.";

@@ -186,8 +186,11 @@ class TSplitWorker {
     s.BestDmScore = 0;
     CheckAll(v);
     BuildAssessMap(v);
-    if (!CreateDecisionMaker(v, "")) return ErrEngineException;
-    s.RunError = RunEngineAbsorbing(v, eng_);
+    // The view holds at most the experts of a case: only memory can be
+    // short for the DM.
+    if (!CreateDecisionMaker(v, "")) throw std::bad_alloc();
+    // An allocation failure is not a failed split: it ends the analysis.
+    s.RunError = RunEngine(v, eng_);
     informed_ = s.InfoCacheValid;
     return s.RunError;
   }
@@ -439,7 +442,10 @@ TCrossValidation RunSplits(const TCase& c, const TEngine& eng, const TCrossValOp
 
 }  // namespace
 
-TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o) {
+namespace {
+
+TCrossValidation CrossValidateSplits(const TCase& c, const TEngine& eng,
+                                     const TCrossValOptions& o) {
   const int n = CrossValSeedCount(c);
   std::vector<int> sizes = o.TrainSizes;
   if (sizes.empty() && n >= 2) sizes.push_back(TrainSizeOfFraction(DefaultTrainFraction, n));
@@ -448,19 +454,25 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
   TCrossValidation result;
   result.SeedIds = SeedIdsOf(c);
   std::vector<TSplitJob> jobs;
-  try {
-    for (const int k : sizes) {
-      result.Sizes.push_back(SplitsOfSize(n, k, o));
-      for (std::size_t s = 0; s < result.Sizes.back().Splits.size(); ++s)
-        jobs.push_back({result.Sizes.size() - 1, s});
-    }
-  } catch (const std::bad_alloc&) {
-    return Refusal(ErrEngineException, NoMemoryMessage);
+  for (const int k : sizes) {
+    result.Sizes.push_back(SplitsOfSize(n, k, o));
+    for (std::size_t s = 0; s < result.Sizes.back().Splits.size(); ++s)
+      jobs.push_back({result.Sizes.size() - 1, s});
   }
   if (TCrossValidation stopped = RunSplits(c, eng, o, n, jobs, result); stopped.Code != RunOk)
     return stopped;
   for (TTrainSizeResult& size : result.Sizes) Total(size);
   return result;
+}
+
+}  // namespace
+
+TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o) {
+  try {
+    return CrossValidateSplits(c, eng, o);
+  } catch (const std::bad_alloc&) {
+    return Refusal(ErrEngineException, NoMemoryMessage);
+  }
 }
 
 }  // namespace orvane

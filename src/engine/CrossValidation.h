@@ -119,7 +119,8 @@ int CrossValSeedCount(const TCase& c);
 // eng's DM name. The case has passed the checks a run makes; it is not
 // changed. Refused (with a message) for other weight methods, in
 // Bayesian-updates mode, with fewer than 2 seed items and for a training size
-// outside 1 .. N - 1.
+// outside 1 .. N - 1. An allocation that fails ends it with
+// ErrEngineException and the memory message, no results.
 TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o);
 
 // C(n, k), rounded when it is beyond 2^64.

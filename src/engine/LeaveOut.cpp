@@ -86,7 +86,9 @@ class TReducedRun {
     v.ItemFilterOn = true;
     CheckAll(v);
     BuildAssessMap(v);
-    made_ = CreateDecisionMaker(v, "");
+    // The view holds at most the experts of a case: only memory can be
+    // short for the scratch DM.
+    if (!CreateDecisionMaker(v, "")) throw std::bad_alloc();
     v.DmCounter = 0;
     eng_.State().Analysis.Clear();
     eng_.State().Analysis.Active = true;
@@ -97,10 +99,6 @@ class TReducedRun {
   TLeaveOutRow Run(const std::vector<int>& left, const std::vector<int>& slots) {
     TLeaveOutRow row;
     row.Left = left;
-    if (!made_) {
-      row.Code = ErrEngineException;
-      return row;
-    }
     TCase& v = *view_;
     std::vector<int> out;  // the view's slots of the set, ascending
     for (const int k : left) out.push_back(slots[k]);
@@ -130,7 +128,8 @@ class TReducedRun {
     s.BestDmScore = 0;
     CheckAll(v);
     v.ActiveMap = &reduced;
-    row.Code = RunEngineAbsorbing(v, eng_);
+    // An allocation failure is not a failed set: it ends the analysis.
+    row.Code = RunEngine(v, eng_);
     if (row.Code == RunOk) {
       Distance(c_, v, itemLeft, row.Row);
       const TExpertRec& dm = *v.Experts[v.ExpertCount + 1];
@@ -157,7 +156,6 @@ class TReducedRun {
   bool onExperts_;
   TEngine eng_;
   TStopCheck stop_;
-  bool made_ = false;
   std::vector<std::unique_ptr<TItemRec>> sideItems_;
   std::vector<std::unique_ptr<TExpertRec>> sideExperts_;
 };
@@ -273,7 +271,9 @@ TLeaveOut RunSets(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o,
 
 }  // namespace
 
-TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
+namespace {
+
+TLeaveOut LeaveOutSets(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
   TLeaveOut result;
   result.OnExperts = o.OnExperts;
   result.K = o.K;
@@ -285,12 +285,7 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
                                         (o.OnExperts ? " experts" : " seed items") +
                                         " is not possible: at least 1 and at most " +
                                         std::to_string(std::max(0, n - 1)));
-  std::vector<std::vector<int>> sets;
-  try {
-    sets = TrainingSets(n, o.K, o.MaxSets, o.Seed, &result.Sampled);
-  } catch (const std::bad_alloc&) {
-    return Refusal(ErrEngineException, NoMemoryMessage);
-  }
+  std::vector<std::vector<int>> sets = TrainingSets(n, o.K, o.MaxSets, o.Seed, &result.Sampled);
   result.Seed = o.Seed;
   result.PossibleSets = SubsetCount(n, o.K);
   result.Rows.resize(sets.size());
@@ -298,6 +293,16 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
     return stopped;
   TotalLeaveOut(result);
   return result;
+}
+
+}  // namespace
+
+TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
+  try {
+    return LeaveOutSets(c, eng, o);
+  } catch (const std::bad_alloc&) {
+    return Refusal(ErrEngineException, NoMemoryMessage);
+  }
 }
 
 }  // namespace orvane

@@ -68,7 +68,8 @@ struct TLeaveOutOptions {
 // DM the newest, at ExpertCount + 1, the items' ranges those of the full run),
 // with eng's DM name for the nudge. Each reduced run is a run of a view of the
 // case without the records of its set; the case is not changed. K must leave
-// at least one record: 1 .. (experts or seed items) - 1.
+// at least one record: 1 .. (experts or seed items) - 1. An allocation that
+// fails ends it with ErrEngineException and the memory message, no rows.
 TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o);
 
 // Counts the failed rows and totals the others into l.Totals.

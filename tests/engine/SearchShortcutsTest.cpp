@@ -41,12 +41,36 @@ struct PanelKind {
 
 const PanelKind kPanels[] = {
     {"plain", 14, 50, 40, {0.05f, 0.5f, 0.95f}, false, false, false, false, false},
-    {"whole numbers and realisations on quantiles", 12, 48, 40, {0.05f, 0.5f, 0.95f}, true,
-     true, false, false, false},
-    {"few seed items (every bin counts)", 10, 18, 14, {0.05f, 0.5f, 0.95f}, true, true, false,
-     false, false},
-    {"five quantiles, a sole expert", 10, 44, 36, {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}, true, false,
-     false, false, true},
+    {"whole numbers and realisations on quantiles",
+     12,
+     48,
+     40,
+     {0.05f, 0.5f, 0.95f},
+     true,
+     true,
+     false,
+     false,
+     false},
+    {"few seed items (every bin counts)",
+     10,
+     18,
+     14,
+     {0.05f, 0.5f, 0.95f},
+     true,
+     true,
+     false,
+     false,
+     false},
+    {"five quantiles, a sole expert",
+     10,
+     44,
+     36,
+     {0.05f, 0.25f, 0.5f, 0.75f, 0.95f},
+     true,
+     false,
+     false,
+     false,
+     true},
     {"the missing marker", 9, 40, 34, {0.05f, 0.5f, 0.95f}, false, true, true, false, false},
     {"bins of no width", 11, 40, 30, {0.1f, 0.5f, 0.9f}, true, false, false, true, true},
 };
@@ -238,7 +262,8 @@ TEST(SearchShortcuts, ReducedRunsAreTheWalkedSearchsBitForBit) {
   for (const PanelKind& kind : kPanels) {
     for (const Setting& s : kSettings) {
       for (bool onExperts : {false, true}) {
-        SCOPED_TRACE(std::string(kind.name) + ", " + s.name + (onExperts ? ", experts" : ", items"));
+        SCOPED_TRACE(std::string(kind.name) + ", " + s.name +
+                     (onExperts ? ", experts" : ", items"));
         const Analysis fast = AnalysisOf(kind, s, onExperts, false);
         const Analysis walked = AnalysisOf(kind, s, onExperts, true);
         ASSERT_EQ(fast.ok, walked.ok);
@@ -270,18 +295,42 @@ struct NearCase {
 };
 
 const NearCase kNearCases[] = {
-    {"just above a whole median of two", "UNI", {10.25f, 19.5f, 29.75f}, {10.25f, 20.5f, 29.75f},
-     {4.5f, 19.75f, 35.5f}, 20.00008f},
-    {"just below a whole median of two", "UNI", {10.25f, 19.5f, 29.75f}, {10.25f, 20.5f, 29.75f},
-     {4.5f, 19.75f, 35.5f}, 19.99992f},
-    {"at a whole median of two", "UNI", {10.25f, 19.5f, 29.75f}, {10.25f, 20.5f, 29.75f},
-     {4.5f, 19.75f, 35.5f}, 20.0f},
-    {"just above a whole median of all", "UNI", {10, 20, 30}, {10, 20, 30}, {10, 20, 30},
+    {"just above a whole median of two",
+     "UNI",
+     {10.25f, 19.5f, 29.75f},
+     {10.25f, 20.5f, 29.75f},
+     {4.5f, 19.75f, 35.5f},
      20.00008f},
-    {"at a fractional median of all", "UNI", {10.5f, 20.5f, 30.5f}, {10.5f, 20.5f, 30.5f},
-     {10.5f, 20.5f, 30.5f}, 20.5f},
-    {"just above a median of all whose logarithm is whole", "LOG", {1, std::exp(2.0f), 40},
-     {1, std::exp(2.0f), 40}, {1, std::exp(2.0f), 40}, std::exp(2.0f) * 1.00002f},
+    {"just below a whole median of two",
+     "UNI",
+     {10.25f, 19.5f, 29.75f},
+     {10.25f, 20.5f, 29.75f},
+     {4.5f, 19.75f, 35.5f},
+     19.99992f},
+    {"at a whole median of two",
+     "UNI",
+     {10.25f, 19.5f, 29.75f},
+     {10.25f, 20.5f, 29.75f},
+     {4.5f, 19.75f, 35.5f},
+     20.0f},
+    {"just above a whole median of all",
+     "UNI",
+     {10, 20, 30},
+     {10, 20, 30},
+     {10, 20, 30},
+     20.00008f},
+    {"at a fractional median of all",
+     "UNI",
+     {10.5f, 20.5f, 30.5f},
+     {10.5f, 20.5f, 30.5f},
+     {10.5f, 20.5f, 30.5f},
+     20.5f},
+    {"just above a median of all whose logarithm is whole",
+     "LOG",
+     {1, std::exp(2.0f), 40},
+     {1, std::exp(2.0f), 40},
+     {1, std::exp(2.0f), 40},
+     std::exp(2.0f) * 1.00002f},
 };
 
 TEST(SearchShortcuts, RealisationsNextToAQuantileFallWhereTheWalkPutsThem) {
@@ -289,8 +338,7 @@ TEST(SearchShortcuts, RealisationsNextToAQuantileFallWhereTheWalkPutsThem) {
   for (const NearCase& near : kNearCases) {
     SCOPED_TRACE(near.name);
     auto make = [&near] {
-      CaseBuilder b =
-          test::PanelBuilder({Hits(1, 4, 4, 1), Hits(1, 4, 4, 1), Hits(3, 3, 3, 1)}, 1);
+      CaseBuilder b = test::PanelBuilder({Hits(1, 4, 4, 1), Hits(1, 4, 4, 1), Hits(3, 3, 3, 1)}, 1);
       b.item("W", near.scale, near.realisation);
       b.assess("E1", "W", near.e1).assess("E2", "W", near.e2).assess("E3", "W", near.e3);
       auto c = b.build();

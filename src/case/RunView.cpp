@@ -76,4 +76,22 @@ std::unique_ptr<TCase> RunViewOf(const TCase& c, const TLeftOut& leftOut) {
   return view;
 }
 
+std::size_t ViewBytes(const TCase& c) {
+  // What the heap adds to every record.
+  constexpr std::size_t kOverhead = 16;
+  std::size_t items = 0, experts = 0, assessments = 0;
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i)
+    if (TakesPartInRun(c, *c.Items[i])) ++items;
+  const int limit = c.ExpertCount > 0 ? c.ExpertCount : MaxExperts;
+  for (int e = 1; e <= limit && c.Experts[e]; ++e) {
+    const TExpertRec& x = *c.Experts[e];
+    if (c.ExpertFilterOn && x.Filtered) continue;
+    ++experts;
+    for (int a = 1; a <= MaxAssessments && x.Assess[a] && x.Assess[a]->Item; ++a) ++assessments;
+  }
+  return sizeof(TCase) + items * (sizeof(TItemRec) + kOverhead) +
+         experts * (sizeof(TExpertRec) + kOverhead) +
+         assessments * (sizeof(TAssessRec) + kOverhead);
+}
+
 }  // namespace orvane

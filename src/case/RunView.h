@@ -4,6 +4,7 @@
 // one per thread, and leave the case they came from untouched.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -30,5 +31,8 @@ struct TLeftOut {
 // item records keep their intrinsic ranges. The records in `leftOut` are not
 // taken either. Throws std::bad_alloc.
 std::unique_ptr<TCase> RunViewOf(const TCase& c, const TLeftOut& leftOut = {});
+
+// About the memory a view of `c` takes: its records.
+std::size_t ViewBytes(const TCase& c);
 
 }  // namespace orvane

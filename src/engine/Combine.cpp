@@ -410,8 +410,10 @@ int BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<
 }
 
 // True when the kept plan was built from exactly the item's present range and
-// scale and the experts' present records of it.
-bool SameInputs(const TCase& c, int q, bool isLog, const TAnalysisCache::TPlanInputs& in) {
+// scale and the experts' present records of it; of records alike (the same
+// valid flag and values) where `byRecord` is false.
+bool SameInputs(const TCase& c, int q, bool isLog, const TAnalysisCache::TPlanInputs& in,
+                bool byRecord = true) {
   const TItemRec& item = *c.Items[q];
   if (!in.Complete || in.Low != BitsOf(item.IntrinsicLow) ||
       in.High != BitsOf(item.IntrinsicHigh) || in.IsLog != isLog)
@@ -421,7 +423,7 @@ bool SameInputs(const TCase& c, int q, bool isLog, const TAnalysisCache::TPlanIn
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
     if (a == nullptr) continue;
-    if (r == in.Records.size() || in.Experts[r] != s || in.Records[r] != a ||
+    if (r == in.Records.size() || in.Experts[r] != s || (byRecord && in.Records[r] != a) ||
         in.Valid[r] != static_cast<char>(a->Valid))
       return false;
     const std::uint32_t* v = &in.Values[r * n];
@@ -453,21 +455,27 @@ void RecordInputs(const TCase& c, int q, bool isLog, TAnalysisCache::TPlanInputs
 }
 
 // The plan of item position q for this run: within a robustness analysis the
-// one kept for the item record, reused when its inputs are unchanged; else the
-// run's own.
-TItemPlan& PlanFor(TCase& c, TEngine& eng, int q) {
+// one its threads share or the one kept for the item record, reused when its
+// inputs are unchanged; else the run's own.
+const TItemPlan& PlanFor(TCase& c, TEngine& eng, int q) {
   TEngineState& st = eng.State();
-  TItemPlan*& plan = st.Run.PlanOf[q];
+  const TItemPlan*& plan = st.Run.PlanOf[q];
   if (plan != nullptr) return *plan;
   TAnalysisCache& kept = st.Analysis;
-  if (!kept.Active) {
+  const bool isLog = IsLogScale(c.Items[q]->Scale.str());
+  if (kept.Active && kept.Shared != nullptr) {
+    const auto at = kept.SharedAt.find(c.Items[q].get());
+    if (at != kept.SharedAt.end()) {
+      const TAnalysisCache::TKeptPlan& shared = kept.Shared->Plans[at->second];
+      if (SameInputs(c, q, isLog, shared.Inputs, false)) return *(plan = &shared.Plan);
+    }
+  }
+  if (!kept.Active || !kept.KeepPlans) {
     std::unique_ptr<TItemPlan>& own = st.Run.Plans[q];
     if (own == nullptr) own = std::make_unique<TItemPlan>();
-    plan = own.get();
-    BuildPlan(c, q, eng.NudgeOn(), st, *plan);
-    return *plan;
+    BuildPlan(c, q, eng.NudgeOn(), st, *own);
+    return *(plan = own.get());
   }
-  const bool isLog = IsLogScale(c.Items[q]->Scale.str());
   const auto [it, added] = kept.Plans.try_emplace(c.Items[q].get());
   TAnalysisCache::TKeptPlan& entry = it->second;
   if (added || !SameInputs(c, q, isLog, entry.Inputs)) {
@@ -485,15 +493,16 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   if (d == nullptr) return;  // nothing to write
   TEngineState& st = eng.State();
   TItemPlan local;
-  TItemPlan* plan = &local;
+  const TItemPlan* plan = &local;
   if (st.Run.Active) {
     plan = &PlanFor(c, eng, q);
   } else {
     BuildPlan(c, q, eng.NudgeOn(), st, local);
   }
   st.Work.resize(plan->Members.size());
+  // The members' records of this case (a shared plan was made on another).
   for (std::size_t m = 0; m < plan->Members.size(); ++m)
-    st.Work[m] = WeightOf(c, plan->Members[m], *plan->Records[m]);
+    st.Work[m] = WeightOf(c, plan->Members[m], *AssessmentOf(c, plan->Members[m], q));
   const int infinite = SweepPlan(c.Quantiles, *plan, st.Work, st.Signed, d->Values.data());
   // A bin whose two points are one point on the working scale (LOG values
   // that differ by less than single precision resolves in their logarithms,
@@ -635,6 +644,17 @@ void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn, float low
 }
 
 const TItemPlan& RunPlanOf(TCase& c, TEngine& eng, int q) { return PlanFor(c, eng, q); }
+
+void MakeSharedPlans(TCase& view, const TEngine& eng, TSharedPlans& shared) {
+  TEngineState& st = eng.State();
+  shared.Plans.clear();
+  for (int q = 1; q <= MaxItems && view.Items[q]; ++q) {
+    TAnalysisCache::TKeptPlan& entry = shared.Plans.emplace_back();
+    BuildPlan(view, q, eng.NudgeOn(), st, entry.Plan);
+    RecordInputs(view, q, IsLogScale(view.Items[q]->Scale.str()), entry.Inputs);
+    entry.Inputs.Complete = true;
+  }
+}
 
 void TIntervalTable::Reset(int count) {
   Count = count;

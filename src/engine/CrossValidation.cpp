@@ -98,10 +98,13 @@ TSeeds SeedsOf(TCase& view) {
 
 // One thread's working state: a view of the case, its engine and the
 // equal-weight decision maker, which does not depend on the seed items (the
-// ranges stay fixed) and is made once.
+// ranges stay fixed) and is made once. The plans do not read realisations
+// either: the threads share the plans made on the first view, `shared`
+// (made here when it is empty).
 class TSplitWorker {
  public:
-  TSplitWorker(const TCase& c, const TEngine& eng, const std::atomic<bool>& stop)
+  TSplitWorker(const TCase& c, const TEngine& eng, const std::atomic<bool>& stop,
+               TSharedPlans& shared)
       : view_(RunViewOf(c)), stop_(stop) {
     eng_.DmName = eng.DmName;
     eng_.Work = &stop_;
@@ -112,12 +115,17 @@ class TSplitWorker {
     // The ranges of the whole case, with every realisation, for every split.
     ComputeAllIntrinsicRanges(v, eng_);
     eng_.KeepIntrinsicRanges = true;
-    // The splits change realisations only: the experts' item informations and
-    // the items' combination plans, which do not read them, are kept from one
-    // split to the next (each used again only while its inputs are unchanged
-    // bit for bit, so every split equals a fresh run).
-    eng_.State().Analysis.Clear();
-    eng_.State().Analysis.Active = true;
+    // The splits change realisations only: the experts' item informations are
+    // those of the first run, and the items' combination plans, which do not
+    // read them either, the threads' shared ones (each used only while its
+    // inputs are unchanged bit for bit, so every split equals a fresh run).
+    TAnalysisCache& kept = eng_.State().Analysis;
+    kept.Clear();
+    kept.Active = true;
+    kept.KeepInfos = false;
+    kept.KeepPlans = false;
+    if (shared.Plans.empty()) MakeSharedPlans(v, eng_, shared);
+    UseSharedPlans(v, shared, eng_);
     MakeEqualDm();
   }
 
@@ -409,14 +417,26 @@ TCrossValidation RunSplits(const TCase& c, const TEngine& eng, const TCrossValOp
     return "Cross-validation: training on " + std::to_string(result.Sizes[size].Train) + " of " +
            std::to_string(n) + " seed items";
   };
-  if (!jobs.empty() && !progress.Start(what(0))) return Refusal(ErrCancelled, "");
-  const int threads = WorkerCount(o.Threads, jobs.size());
+  // As many threads at once as their views fit in the budget.
+  const int asked = WorkerCount(o.Threads, jobs.size());
+  const std::size_t bytes = ViewBytes(c) + ViewBytes(c) / 8;
+  const int threads = ThreadsForViews(asked, bytes, o.ViewsBudget);
+  const std::string note = FewerThreadsNote(threads, asked, bytes);
+  auto said = [&what, &note](std::size_t size) { return what(size) + note; };
+  if (!jobs.empty() && !progress.Start(said(0))) return Refusal(ErrCancelled, "");
   std::vector<std::unique_ptr<TSplitWorker>> workers(threads);
+  TSharedPlans shared;
+  if (!jobs.empty()) {
+    workers[0] = std::make_unique<TSplitWorker>(c, eng, stop, shared);
+    if (workers[0]->EqualCode() != RunOk)
+      return Refusal(workers[0]->EqualCode(), "The equal-weight run failed with code " +
+                                                  std::to_string(workers[0]->EqualCode()));
+  }
   ParallelFor(jobs.size(), threads, stop, [&](std::size_t j, int w) {
     try {
       std::unique_ptr<TSplitWorker>& worker = workers[w];
       if (worker == nullptr) {
-        worker = std::make_unique<TSplitWorker>(c, eng, stop);
+        worker = std::make_unique<TSplitWorker>(c, eng, stop, shared);
         if (worker->EqualCode() != RunOk) {
           failure.store(worker->EqualCode());
           stop.store(true);
@@ -425,7 +445,7 @@ TCrossValidation RunSplits(const TCase& c, const TEngine& eng, const TCrossValOp
       }
       TSplitResult& r = result.Sizes[jobs[j].Size].Splits[jobs[j].Split];
       r = worker->Run(r.Test);
-      progress.Finished(j + 1 < jobs.size() ? what(jobs[j + 1].Size) : std::string());
+      progress.Finished(j + 1 < jobs.size() ? said(jobs[j + 1].Size) : std::string());
     } catch (...) {
       failure.store(ErrEngineException);
       stop.store(true);

@@ -6,6 +6,7 @@
 // same experts. The intrinsic ranges are those of the whole case throughout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ namespace orvane {
 inline constexpr int DefaultMaxSplits = 2000;
 inline constexpr std::uint64_t DefaultSplitSeed = 20181;
 inline constexpr double DefaultTrainFraction = 0.8;
+// The memory the views of the case the threads of an analysis work on may
+// take together: fewer threads run at once than asked where as many views
+// would not fit (at the full size of 1000 experts and items a view takes
+// about 240 MB).
+inline constexpr std::size_t DefaultViewsBudget = std::size_t{512} << 20;
 
 // A decision maker's scores on the test items: its calibration (from its bin
 // counts on the test items, with the minimum seed count of the test set), its
@@ -90,6 +96,7 @@ struct TCrossValOptions {
   // Threads for the splits; 0 takes the machine's cores. The results are the
   // same for any number.
   int Threads = 0;
+  std::size_t ViewsBudget = DefaultViewsBudget;
   // Progress after every split (done of total, with the training size), and
   // a way to stop: false ends the work with ErrCancelled and no results. Called
   // from the threads of the splits, one call at a time.

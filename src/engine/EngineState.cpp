@@ -1,8 +1,10 @@
 #include "engine/EngineState.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "engine/ResultChecks.h"
 
@@ -59,6 +61,26 @@ void TAnalysisCache::Clear() {
   Count = -1;
   Infos.clear();
   Plans.clear();
+}
+
+int ThreadsForViews(int workers, std::size_t viewBytes, std::size_t budget) {
+  const std::size_t fit = viewBytes == 0 ? workers : budget / viewBytes;
+  return static_cast<int>(std::clamp<std::size_t>(fit, 1, std::max(workers, 1)));
+}
+
+std::string FewerThreadsNote(int threads, int workers, std::size_t viewBytes) {
+  if (threads >= workers) return {};
+  return " (" + std::to_string(threads) + " of " + std::to_string(workers) +
+         " threads at once: each takes a " + std::to_string((viewBytes + (1 << 19)) >> 20) +
+         " MB copy of the case)";
+}
+
+void UseSharedPlans(const TCase& view, const TSharedPlans& shared, const TEngine& eng) {
+  TAnalysisCache& kept = eng.State().Analysis;
+  kept.Shared = &shared;
+  kept.SharedAt.clear();
+  for (std::size_t i = 0; i < shared.Plans.size() && view.Items[i + 1]; ++i)
+    kept.SharedAt.emplace(view.Items[i + 1].get(), i);
 }
 
 void NoteProblem(const TCase& c, const TEngine& eng, int e, int j, const char* what) {

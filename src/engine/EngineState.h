@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ struct TRunCache {
   std::vector<float> EmpInfo, TailStatistic, Tail, MeanRealiz, MeanTotal;
   // The plan each item position uses in this run ([1..MaxItems], built or
   // checked on first use), and the run's own plans when no analysis keeps them.
-  std::vector<TItemPlan*> PlanOf;
+  std::vector<const TItemPlan*> PlanOf;
   std::vector<std::unique_ptr<TItemPlan>> Plans;
   std::vector<TItemAssessors> Assessors;  // [1..MaxItems]
   // Per item position, what every information of the item shares: its ends on
@@ -93,10 +94,42 @@ struct TAnalysisCache {
   };
   std::unordered_map<const TItemRec*, TKeptPlan> Plans;
 
+  // What is kept: the informations where a reduced run can change the ranges
+  // (an analysis that keeps every range takes them from its first run), the
+  // plans where they repeat from one reduced run to the next.
+  bool KeepInfos = true;
+  bool KeepPlans = true;
+  // Plans the engines of an analysis's threads share, read only (null: none),
+  // and where this engine's view holds the items they were made for.
+  const struct TSharedPlans* Shared = nullptr;
+  std::unordered_map<const TItemRec*, std::size_t> SharedAt;
+
   // Clears everything kept unless the shared inputs are those of the last run.
   void StartRun(const TCase& c, bool nudgeOn);
   void Clear();
 };
+
+// The plans of the items of one view of a case, made once for the threads of
+// an analysis whose views are made alike: each thread's run uses the plan of
+// an item of its own view where the item's range and the experts' records
+// of it (by expert, valid flag and values) are those it was made from.
+struct TSharedPlans {
+  std::vector<TAnalysisCache::TKeptPlan> Plans;  // [0..items - 1], by slot as the view was made
+};
+
+// The threads of `workers` whose views of `viewBytes` each fit in `budget`
+// together: at least one.
+int ThreadsForViews(int workers, std::size_t viewBytes, std::size_t budget);
+
+// What a progress line adds when the threads are fewer than the workers:
+// " (2 of 16 threads at once: each takes a 230 MB copy of the case)".
+std::string FewerThreadsNote(int threads, int workers, std::size_t viewBytes);
+
+// The plans of every item of `view` as its runs would make them.
+void MakeSharedPlans(TCase& view, const TEngine& eng, TSharedPlans& shared);
+// Lets the analysis cache of `eng` use `shared` for the items of `view`, a
+// view made as the one the plans were made on.
+void UseSharedPlans(const TCase& view, const TSharedPlans& shared, const TEngine& eng);
 
 struct TEngineState {
   TRunCache Run;

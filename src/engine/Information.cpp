@@ -431,7 +431,8 @@ float KeptItemInformation(TCase& c, const TEngine& eng, int e, int j, TAssessRec
 }  // namespace
 
 void ComputeItemInformations(TCase& c, const TEngine& eng) {
-  const bool kept = eng.State().Analysis.Active;
+  const TAnalysisCache& analysis = eng.State().Analysis;
+  const bool kept = analysis.Active && analysis.KeepInfos;
   for (int e = 1; e <= c.ExpertCount; ++e) {
     if (c.Experts[e] == nullptr) continue;
     for (int j = 1; j <= MaxItems; ++j) {

@@ -70,12 +70,16 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
 // at ExpertCount + 1) and its engine. A set's records leave the view for a
 // side array while its reduced run runs and come back to their slots after,
 // as the robustness analysis moves its left-out record; the records keep
-// their identity, so the engine keeps the informations and combination plans
-// that do not depend on the set from one reduced run to the next (each used
-// again only while its inputs are unchanged bit for bit).
+// their identity. Seed items left out change no range: the experts'
+// informations stay those of the first run, and every item's plan is the one
+// the threads share. Experts left out change plans and some ranges: the
+// engine keeps the informations that do not depend on the set from one
+// reduced run to the next (each used again only while its inputs are
+// unchanged bit for bit), and makes each run's plans for that run.
 class TReducedRun {
  public:
-  TReducedRun(const TCase& c, const TEngine& eng, bool onExperts, const std::atomic<bool>& stop)
+  TReducedRun(const TCase& c, const TEngine& eng, bool onExperts, const std::atomic<bool>& stop,
+              const TSharedPlans* shared)
       : c_(c), view_(RunViewOf(c)), onExperts_(onExperts), stop_(stop) {
     eng_.DmName = eng.DmName;
     eng_.Work = &stop_;
@@ -90,11 +94,18 @@ class TReducedRun {
     // short for the scratch DM.
     if (!CreateDecisionMaker(v, "")) throw std::bad_alloc();
     v.DmCounter = 0;
-    eng_.State().Analysis.Clear();
-    eng_.State().Analysis.Active = true;
+    TAnalysisCache& kept = eng_.State().Analysis;
+    kept.Clear();
+    kept.Active = true;
+    kept.KeepInfos = onExperts;
+    kept.KeepPlans = false;
+    if (shared != nullptr) UseSharedPlans(v, *shared, eng_);
     sideItems_.resize(MaxItems + 1);
     sideExperts_.resize(MaxExpertSlots + 1);
   }
+
+  TCase& View() { return *view_; }
+  const TEngine& Engine() const { return eng_; }
 
   TLeaveOutRow Run(const std::vector<int>& left, const std::vector<int>& slots) {
     TLeaveOutRow row;
@@ -123,13 +134,14 @@ class TReducedRun {
       }
     }
     TRunSettings& s = v.Settings;
-    s.InfoCacheValid = false;
+    s.InfoCacheValid = !onExperts_ && informed_;
     s.RunError = RunOk;
     s.BestDmScore = 0;
     CheckAll(v);
     v.ActiveMap = &reduced;
     // An allocation failure is not a failed set: it ends the analysis.
     row.Code = RunEngine(v, eng_);
+    informed_ = s.InfoCacheValid;
     if (row.Code == RunOk) {
       Distance(c_, v, itemLeft, row.Row);
       const TExpertRec& dm = *v.Experts[v.ExpertCount + 1];
@@ -156,6 +168,7 @@ class TReducedRun {
   bool onExperts_;
   TEngine eng_;
   TStopCheck stop_;
+  bool informed_ = false;  // the informations of the view's items are computed
   std::vector<std::unique_ptr<TItemRec>> sideItems_;
   std::vector<std::unique_ptr<TExpertRec>> sideExperts_;
 };
@@ -239,24 +252,45 @@ std::vector<int> LeavableRecords(const TCase& c, bool onExperts, TLeaveOut& resu
   return slots;
 }
 
+// About the memory of one thread: its view of the case, what its runs add
+// and, on experts, its engine's informations (about as much as the view's
+// assessments, of 200 bytes each).
+std::size_t ThreadBytes(const TCase& c, bool onExperts) {
+  const std::size_t view = ViewBytes(c);
+  return view + view / 8 + (onExperts ? view : 0);
+}
+
 // The reduced runs of the sets on the threads, each thread on a view of the
 // case of its own made on its first set, into result.Rows; the refusal that
-// stopped them (an exception, a cancel), or Code RunOk.
+// stopped them (an exception, a cancel), or Code RunOk. As many threads run
+// at once as their views fit in the budget.
 TLeaveOut RunSets(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o,
                   const std::vector<std::vector<int>>& sets, const std::vector<int>& slots,
                   TLeaveOut& result) {
   std::atomic<bool> stop{false};
   std::atomic<bool> failed{false};
   TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
+  const int workers = WorkerCount(o.Threads, sets.size());
+  const std::size_t bytes = ThreadBytes(c, o.OnExperts);
+  const int threads = ThreadsForViews(workers, bytes, o.ViewsBudget);
   const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
-                           (o.OnExperts ? " experts" : " seed items");
+                           (o.OnExperts ? " experts" : " seed items") +
+                           FewerThreadsNote(threads, workers, bytes);
   progress.Start(what);
-  const int threads = WorkerCount(o.Threads, sets.size());
   std::vector<std::unique_ptr<TReducedRun>> runs(threads);
+  // Seed items left out change no plan: the first view's are every thread's.
+  TSharedPlans shared;
+  if (!o.OnExperts) {
+    runs[0] = std::make_unique<TReducedRun>(c, eng, false, stop, nullptr);
+    MakeSharedPlans(runs[0]->View(), runs[0]->Engine(), shared);
+    UseSharedPlans(runs[0]->View(), shared, runs[0]->Engine());
+  }
   ParallelFor(sets.size(), threads, stop, [&](std::size_t j, int w) {
     try {
       std::unique_ptr<TReducedRun>& run = runs[w];
-      if (run == nullptr) run = std::make_unique<TReducedRun>(c, eng, o.OnExperts, stop);
+      if (run == nullptr)
+        run = std::make_unique<TReducedRun>(c, eng, o.OnExperts, stop,
+                                            o.OnExperts ? nullptr : &shared);
       result.Rows[j] = run->Run(sets[j], slots);
       progress.Finished(what);
     } catch (...) {

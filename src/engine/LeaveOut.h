@@ -59,6 +59,7 @@ struct TLeaveOutOptions {
   int MaxSets = DefaultMaxSplits;
   std::uint64_t Seed = DefaultSplitSeed;
   int Threads = 0;  // 0: the machine's cores; the rows are the same for any number
+  std::size_t ViewsBudget = DefaultViewsBudget;
   // Progress after each reduced run (done of total), and a way to stop it
   // (ErrCancelled, no rows); called from the threads, one call at a time.
   TWorkCallback* Work = nullptr;

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "case/Utils.h"
@@ -272,6 +274,92 @@ TEST(LeaveOut, KMustLeaveARecord) {
     EXPECT_EQ(l.Code, LeaveOutBadSize);
     EXPECT_EQ(l.Message, r.message);
     EXPECT_TRUE(l.Rows.empty());
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Which threads report finished runs, and what the progress line says.
+class ThreadsHeard : public TWorkCallback {
+ public:
+  bool Step(int done, int, const std::string& what) override {
+    if (done > 0) threads.insert(std::this_thread::get_id());
+    if (!what.empty()) said = what;
+    return true;
+  }
+  std::set<std::thread::id> threads;
+  std::string said;
+};
+
+struct BudgetCase {
+  const char* name;
+  bool crossValidation, onExperts;
+  std::size_t budget;
+  std::size_t threads;  // that report the runs
+  const char* said;
+};
+
+const BudgetCase kBudgetCases[] = {
+    {"leave 2 seed items out, views that fit", false, false, DefaultViewsBudget, 4,
+     "Leaving out 2 seed items"},
+    {"leave 2 seed items out, no room for two views", false, false, 1, 1,
+     "Leaving out 2 seed items (1 of 4 threads at once: each takes a 0 MB copy of the case)"},
+    {"leave 2 experts out, no room for two views", false, true, 1, 1,
+     "Leaving out 2 experts (1 of 4 threads at once: each takes a 0 MB copy of the case)"},
+    {"cross-validation, views that fit", true, false, DefaultViewsBudget, 4,
+     "Cross-validation: training on 3 of 5 seed items"},
+    {"cross-validation, no room for two views", true, false, 1, 1,
+     "Cross-validation: training on 3 of 5 seed items (1 of 4 threads at once: each takes a 0 MB "
+     "copy of the case)"},
+};
+
+// A view of the case per thread: as many threads work at once as their views
+// fit in the budget, the progress line says when they are fewer than asked,
+// and the results are those of one thread.
+TEST(LeaveOut, FewerThreadsWorkAtOnceWhereTheirViewsDoNotFit) {
+  auto c = Panel();
+  TViewState view;
+  TRunDlg dlg(*c, view);
+  ASSERT_TRUE(Ran(*c, dlg, WeightGlobal));
+  auto results = [&](const BudgetCase& b, int threads, std::size_t budget, TWorkCallback* work) {
+    std::vector<std::uint32_t> found;
+    auto put = [&found](float x) { found.push_back(std::bit_cast<std::uint32_t>(x)); };
+    if (b.crossValidation) {
+      TCrossValOptions o;
+      o.TrainSizes = {3};
+      o.Threads = threads;
+      o.ViewsBudget = budget;
+      o.Work = work;
+      const TCrossValidation cv = CrossValidate(*c, dlg.Engine(), o);
+      EXPECT_EQ(cv.Code, RunOk);
+      for (const TSplitResult& s : cv.Sizes[0].Splits) put(s.Performance.Combined);
+    } else {
+      TLeaveOutOptions o;
+      o.OnExperts = b.onExperts;
+      o.K = 2;
+      o.Threads = threads;
+      o.ViewsBudget = budget;
+      o.Work = work;
+      const TLeaveOut l = LeaveOut(*c, dlg.Engine(), o);
+      EXPECT_EQ(l.Code, RunOk);
+      for (const TLeaveOutRow& r : l.Rows) put(r.Row.CombinedScore);
+    }
+    return found;
+  };
+  for (const BudgetCase& b : kBudgetCases) {
+    SCOPED_TRACE(b.name);
+    ThreadsHeard heard;
+    const auto found = results(b, 4, b.budget, &heard);
+    EXPECT_LE(heard.threads.size(), b.threads);
+    if (b.threads == 1) {
+      EXPECT_EQ(heard.threads.size(), 1u);
+    }
+    EXPECT_EQ(heard.said, b.said);
+    EXPECT_EQ(found, results(b, 1, DefaultViewsBudget, nullptr));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "batch/BatchRun.h"
@@ -70,8 +71,19 @@ struct ImportArgs {
   std::string realisations;
   std::string outBase;
   std::string levels;
+  std::string delimiter;
+  bool strict = false;
   bool overwrite = false;
 };
+
+// The --delimiter word as the separator of the tables: ",", ";" or a tab
+// ("tab" or the character itself); nullopt for anything else.
+std::optional<char> SeparatorOf(const std::string& word) {
+  if (word.empty()) return FindSeparator;
+  if (word == "," || word == ";" || word == "\t") return word[0];
+  if (word == "tab" || word == "\\t") return '\t';
+  return std::nullopt;
+}
 
 std::vector<std::string> SplitAtCommas(const std::string& text) {
   std::vector<std::string> parts;
@@ -85,18 +97,28 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 }
 
 int RunImport(const ImportArgs& a) {
+  const std::optional<char> separator = SeparatorOf(a.delimiter);
+  if (!separator) {
+    std::cerr << "--delimiter: expected \",\", \";\" or tab, got \"" << a.delimiter << "\"\n";
+    return ExitUsage;
+  }
   const TCaseFileNames out = DeriveCaseFileNames(a.outBase);
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, a.overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  const TTablesRead r =
-      CaseFromTableFiles(*c, a.assessments, a.realisations,
-                         a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels));
+  const TTablesRead r = CaseFromTableFiles(
+      *c, a.assessments, a.realisations,
+      a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels), *separator);
   if (!r.Ok) {
     std::cerr << r.Message << '\n';
     return ExitLoadFailed;
   }
   for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
+  if (a.strict && !r.Warnings.empty()) {
+    std::cerr << "Refused by --strict: " << r.Warnings.size()
+              << (r.Warnings.size() == 1 ? " warning" : " warnings") << "; nothing was written\n";
+    return ExitRefused;
+  }
   // A case without a quantile set (items only) has no assessments file.
   const TCaseFilesToWrite which{c->Quantiles.Count > 0, true};
   if (const TWriteResult w = WriteCaseFiles(*c, out, ReplaceMode(a.overwrite), which); !w.Ok)
@@ -160,44 +182,52 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   });
 
   auto ia = std::make_shared<ImportArgs>();
-  auto* import = app.add_subcommand(
+  auto* importCmd = app.add_subcommand(
       "import",
       "Make a case from two CSV tables: the assessments (one row per expert and item, one "
       "column per quantile level) and the realisations (one row per item)");
-  import
+  importCmd
       ->add_option("ASSESSMENTS", ia->assessments,
                    "CSV table with the columns expert, item, one per level (5%, 50%, 95%), "
                    "and optionally expert_name, expert_filtered")
       ->required();
-  import
+  importCmd
       ->add_option("REALISATIONS", ia->realisations,
                    "CSV table with the columns item, realisation, scale, and optionally "
                    "full_name, filtered")
       ->required();
-  import->add_option("OUTBASE", ia->outBase, "base name (or either file name) of the new case")
+  importCmd->add_option("OUTBASE", ia->outBase, "base name (or either file name) of the new case")
       ->required();
-  import
+  importCmd
       ->add_option("--levels", ia->levels,
                    "the quantile levels of the level columns in percent, such as 5,50,95 "
                    "(default: their headings)")
       ->type_name("LIST");
-  import->add_flag("--overwrite", ia->overwrite, "replace the files of an existing case");
-  import->callback([&ctx, ia] { ctx.exitCode = RunImport(*ia);
-});
+  importCmd
+      ->add_option("--delimiter", ia->delimiter,
+                   "the cells' separator: \",\", \";\" or tab (default: \",\", or \";\" or tab "
+                   "when a table's header has no \",\")")
+      ->type_name("CHAR");
+  importCmd->add_flag(
+      "--strict", ia->strict,
+      "any warning (a column left out, a gap, a rounded value) makes the import fail "
+      "(exit 1) and nothing is written");
+  importCmd->add_flag("--overwrite", ia->overwrite, "replace the files of an existing case");
+  importCmd->callback([&ctx, ia] { ctx.exitCode = RunImport(*ia); });
 
-auto* exportCsv =
-    app.add_subcommand("export-csv",
-                       "Write a case as the two CSV tables import reads: DIR/assessments.csv and "
-                       "DIR/realisations.csv");
-auto csvCase = std::make_shared<std::string>();
-auto csvDir = std::make_shared<std::string>();
-auto csvOverwrite = std::make_shared<bool>(false);
-AddCaseArgument(exportCsv, *csvCase);
-exportCsv->add_option("DIR", *csvDir, "folder of the two tables (made when missing)")->required();
-exportCsv->add_flag("--overwrite", *csvOverwrite, "replace the tables of an earlier export");
-exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite] {
-  ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite);
-});
-}  // namespace orvane::cli
+  auto* exportCsv =
+      app.add_subcommand("export-csv",
+                         "Write a case as the two CSV tables import reads: DIR/assessments.csv and "
+                         "DIR/realisations.csv");
+  auto csvCase = std::make_shared<std::string>();
+  auto csvDir = std::make_shared<std::string>();
+  auto csvOverwrite = std::make_shared<bool>(false);
+  AddCaseArgument(exportCsv, *csvCase);
+  exportCsv->add_option("DIR", *csvDir, "folder of the two tables (made when missing)")->required();
+  exportCsv->add_flag("--overwrite", *csvOverwrite, "replace the tables of an earlier export");
+  exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite] {
+    ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite);
+  });
+}
 
 }  // namespace orvane::cli

@@ -31,6 +31,8 @@ enum class TWarningKind {
   FewSeeds,        // too few seed items or seed assessments for the calibration
   RunRefusal,      // what a run with some of its options would refuse
   Rounded,         // values with more digits than the case files keep
+  Underflow,       // a number nearer to 0 than a single can be, read as 0
+  IgnoredColumns,  // columns of a CSV table that the import leaves out
   More,            // how many warnings of one kind were left out of the list
 };
 

@@ -121,6 +121,35 @@ TEST_F(CsvCommands, RefusalsSayWhereAndWhy) {
   EXPECT_EQ(Run({"export-csv", "reactor", "t", "--overwrite"}).exitCode, 0);
 }
 
+// A panel exported from R: row names, NA for a skipped answer, a notes
+// column. import takes it and says what it left out; --strict refuses it and
+// writes nothing.
+TEST_F(CsvCommands, ImportTakesWhatRWritesAndStrictRefusesWhatItLeavesOut) {
+  WriteFileBytes(dir / "a.csv",
+                 "\"\",\"expert\",\"item\",\"5%\",\"50%\",\"95%\",\"notes\"\n"
+                 "\"1\",\"Ann\",\"S1\",1,2,3,\"sure\"\n"
+                 "\"2\",\"Ann\",\"S2\",NA,5,6,\"skipped\"\n");
+  WriteFileBytes(dir / "r.csv", "item;realisation;scale\nS1;2;UNI\nS2;NA;LOG\n");
+  const std::string warning =
+      "Warning: a.csv: columns 1 (without a heading) and 7 (notes) are not columns of the "
+      "assessments table and are ignored\n";
+  const CliRun strict = Run({"import", "a.csv", "r.csv", "panel", "--strict"});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.err, warning + "Refused by --strict: 1 warning; nothing was written\n");
+  EXPECT_FALSE(fs::exists(dir / "panel.dtt"));
+  EXPECT_FALSE(fs::exists(dir / "panel.rls"));
+  const CliRun taken = Run({"import", "a.csv", "r.csv", "panel"});
+  ASSERT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_EQ(taken.err, warning);
+  EXPECT_EQ(taken.out, "panel.dtt\npanel.rls\n");
+  const CliRun check = Run({"check", "panel", "--json"});
+  const auto j = nlohmann::json::parse(check.out);
+  EXPECT_EQ(j["counts"]["valid_assessments"], 1) << check.out;
+  const CliRun badSeparator = Run({"import", "a.csv", "r.csv", "other", "--delimiter", "|"});
+  EXPECT_EQ(badSeparator.exitCode, 2);
+  EXPECT_EQ(badSeparator.err, "--delimiter: expected \",\", \";\" or tab, got \"|\"\n");
+}
+
 TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
   const CliRun r = Run({"run", "reactor", "--csv", "res", "--robustness", "experts"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

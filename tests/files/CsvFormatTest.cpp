@@ -57,6 +57,33 @@ TEST(CsvFormat, LineEndsBlankRowsAndAByteOrderMark) {
   EXPECT_EQ(table.RowNumbers, (std::vector<int>{2, 5}));
 }
 
+// The cells are separated by "," unless the header has none: then by ";"
+// when it has one, else by tabs. A separator given is the one used.
+TEST(CsvFormat, TheSeparatorComesFromTheHeaderOrIsGiven) {
+  const struct {
+    const char* name;
+    std::string text;
+    char delimiter;
+    std::vector<std::string> header, row;
+  } rows[] = {
+      {"commas", "a,b;c\r\n1,2;3\r\n", 0, {"a", "b;c"}, {"1", "2;3"}},
+      {"semicolons", "a;b\r\n\"x;y\";2,5\r\n", 0, {"a", "b"}, {"x;y", "2,5"}},
+      {"tabs, blanks kept", "a\tb\r\n x \t\"2\"\r\n", 0, {"a", "b"}, {" x ", "2"}},
+      {"semicolons after blank rows", "\r\n;;\r\na;b\r\n1;2\r\n", 0, {"a", "b"}, {"1", "2"}},
+      {"semicolons given", "a,b;c\r\n1,2;3\r\n", ';', {"a,b", "c"}, {"1,2", "3"}},
+      {"commas given", "a;b\r\n1;2\r\n", ',', {"a;b"}, {"1;2"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TCsvData table;
+    TCsvProblem problem;
+    ASSERT_TRUE(ReadCsvTable(row.text, table, problem, row.delimiter)) << problem.Text;
+    EXPECT_EQ(table.Header, row.header);
+    ASSERT_EQ(table.Rows.size(), 1u);
+    EXPECT_EQ(table.Rows[0], row.row);
+  }
+}
+
 TEST(CsvFormat, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
   const struct {
     const char* name;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "reports/Questionnaire.h"
 #include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
+#include "run/RunFields.h"
 
 namespace orvane::cli {
 
@@ -181,15 +183,16 @@ bool TickNamed(TCheckList& list, const std::string& names, const char* what) {
 
 // The distributions run through the intrinsic ranges; a batch export has had
 // no run, so the assessments are checked and the ranges computed here.
-int PrepareDistributions(TCase& c, const std::string& overshoot) {
-  if (!overshoot.empty()) {
-    char* end = nullptr;
-    const double k = CStrtod(overshoot.c_str(), &end);
-    if (end == overshoot.c_str() || *end != '\0' || k < 0.01 || k > 100) {
-      std::cerr << "--overshoot needs a number from 0.01 to 100\n";
-      return ExitUsage;
+int PrepareDistributions(TCase& c, const std::optional<std::string>& overshoot) {
+  // The overshoot is taken as a run takes it, and refused in the words of the
+  // run's check.
+  if (overshoot) {
+    const std::optional<float> k = IntrinsicRangeValue(*overshoot);
+    if (!k) {
+      std::cerr << "Illegal Intrinsic Range parameter\n";
+      return ExitRefused;
     }
-    c.Settings.IntrinsicRange = static_cast<float>(k);
+    c.Settings.IntrinsicRange = *k;
   }
   int code = 0;
   if (const int rc = CheckOrReport(c, code); rc != ExitOk) return rc;
@@ -243,8 +246,7 @@ int RunExport(ExportArgs a) {
   }
   // After a run the intrinsic ranges are the run's.
   if (distributions && !ran)
-    if (const int rc = PrepareDistributions(*c, a.run.overshoot.value_or("")); rc != ExitOk)
-      return rc;
+    if (const int rc = PrepareDistributions(*c, a.run.overshoot); rc != ExitOk) return rc;
 
   const bool toStdout = a.out == "-";
   if (int rc = ExitOk; !a.perPair && !toStdout && !ResolveOutput(a.out, ".dis", a.overwrite, rc))

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "files/FileLock.h"
+
 namespace orvane {
 
 namespace {
@@ -66,6 +68,11 @@ LoadResult LoadCasePair(TCase& c, const std::string& caseArg) {
     if (IsFolder(caseArg)) out.Message += " (" + caseArg + " is a folder)";
     return out;
   }
+  // Read under a shared lock of the folder, so that a pair another program
+  // is replacing is read as it was before or as it is after, never half.
+  const TFolderLocks reading(
+      {FolderOfPath(out.Files.Assessments), FolderOfPath(out.Files.Realisations)},
+      TLockKind::Shared);
   auto& files = c.FileData.Files;
   if (haveAssessments) {
     const TReadResult r = ReadAssessmentsFile(c, out.Files.Assessments);

@@ -49,7 +49,8 @@ int ExitCodeOf(pid_t pid) {
 
 // Starts every command at once in `dir` and waits for all of them; their
 // exit codes.
-std::vector<int> RunTogether(const fs::path& dir, const std::vector<std::vector<std::string>>& all) {
+std::vector<int> RunTogether(const fs::path& dir,
+                             const std::vector<std::vector<std::string>>& all) {
   std::vector<pid_t> pids;
   for (const auto& args : all) pids.push_back(test::SpawnCli(dir, args, "/dev/null", nullptr));
   std::vector<int> codes;
@@ -205,7 +206,7 @@ TEST_F(SharedFiles, ARunWaitsForTheLockOfTheReportFile) {
 TEST_F(SharedFiles, FilesWrittenTogetherAreAllOfOneCommand) {
   const struct {
     const char* name;
-    std::vector<std::string> args;  // {CASE} stands for the case
+    std::vector<std::string> args;   // {CASE} stands for the case
     std::vector<std::string> files;  // written to "out" (a base, or a folder)
   } rows[] = {
       {"convert --overwrite", {"convert", "{CASE}", "out", "--overwrite"}, {"out.dtt", "out.rls"}},
@@ -275,8 +276,10 @@ TEST_F(SharedFiles, FilesWrittenTogetherWaitForTheLockOfTheirFolder) {
   close(held);
   EXPECT_EQ(ExitCodeOf(pid), 0);
   close(err);
-  EXPECT_EQ(test::ReadFileBytes(dir / "into" / "copy.dtt"), test::ReadFileBytes(dir / "reactor.dtt"));
-  EXPECT_EQ(test::ReadFileBytes(dir / "into" / "copy.rls"), test::ReadFileBytes(dir / "reactor.rls"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "into" / "copy.dtt"),
+            test::ReadFileBytes(dir / "reactor.dtt"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "into" / "copy.rls"),
+            test::ReadFileBytes(dir / "reactor.rls"));
 }
 
 }  // namespace

@@ -253,10 +253,35 @@ TEST(ReaderWarnings, ValuesAreStillReadAsTheFilesDefineThem) {
   ASSERT_TRUE(LoadCasePair(*c, (dir / "case").string()).ok());
   const TAssessRec& a = *c->Experts[1]->Assess[1];
   EXPECT_EQ(a.Values[1], MissingValue);
-  EXPECT_EQ(a.Values[2], -1000.0f) << "a number is kept; it counts as missing";
+  EXPECT_EQ(a.Values[2], MissingValue) << "read as missing, as the warning says";
   EXPECT_EQ(a.Values[3], MissingValue);
   EXPECT_EQ(c->Items[2]->Realization, MissingValue);
   EXPECT_FALSE(c->Items[2]->HasRealization);
+}
+
+// Whatever a value warned as read as missing was written as, the case is the
+// one with a value not written at all: the expert has as many seed
+// assessments, and a seed item with such a realisation is no seed item.
+TEST(ReaderWarnings, AValueWarnedAsReadAsMissingIsMissing) {
+  const auto seedsOfA = [](const std::string& value, const std::string& realisation) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir / "case.dtt",
+                         CrLf(DttWith(2, Uni(1, "A", 1, "S1", {value, "2", "3"}))));
+    test::WriteFileBytes(dir / "case.rls", CrLf(RlsWith(2, RlsLine(2, "S2", realisation, "UNI"))));
+    auto c = std::make_unique<TCase>();
+    EXPECT_TRUE(LoadCasePair(*c, (dir / "case").string()).ok());
+    EXPECT_EQ(c->Experts[1]->Assess[1]->Values[1], MissingValue) << value;
+    EXPECT_EQ(c->Items[2]->Realization, MissingValue) << realisation;
+    EXPECT_FALSE(IsSeedItem(*c->Items[2]));
+    CheckAll(*c);
+    return c->Experts[1]->SeedCount;
+  };
+  const int unwritten = seedsOfA("n/a", "n/a");
+  EXPECT_EQ(unwritten, 0);
+  for (const char* written : {"-2000", "-1000", "-999.51", "1e39", "2,5", "-9.99600E+0002"}) {
+    SCOPED_TRACE(written);
+    EXPECT_EQ(seedsOfA(written, written), unwritten);
+  }
 }
 
 TEST(ReaderWarnings, ALongListOfOneKindEndsInACount) {

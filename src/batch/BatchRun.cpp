@@ -28,8 +28,10 @@ Json Text(std::string_view bytes) { return Latin1ToUtf8(bytes); }
 
 Json Trimmed(std::string_view s) { return Text(TrimSpaces(s)); }
 
-// The weight cells of the scores table use the "not the marker" test.
-Json JsonWeight(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
+// A result that the engine marks as not computed with the missing marker (the
+// weights before a run, the relative information to the DM without the
+// discrepancy), under the "not the marker" test of the scores table.
+Json JsonUnlessMarked(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
 
 bool HasDecisionMaker(const TCase& c) {
   return c.ExpertCount > 0 && c.ExpertCount + 1 <= MaxExpertSlots &&
@@ -75,17 +77,20 @@ Json RecordJson(const TCase& c, int slot, bool isDm, bool ran, bool nudgeOn) {
       ran ? Json(c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : x.SeedCount)
           : Json(nullptr);
   j["bin_counts"] = ran ? BinCountsJson(c, slot, nudgeOn) : Json(nullptr);
-  j["unnormalized_weight"] = JsonWeight(x.UnnormWeight);
-  j["normalized_weight_without_dm"] = isDm ? Json(nullptr) : JsonWeight(x.UserWeight);
+  j["unnormalized_weight"] = JsonUnlessMarked(x.UnnormWeight);
+  j["normalized_weight_without_dm"] = isDm ? Json(nullptr) : JsonUnlessMarked(x.UserWeight);
   j["normalized_weight_with_dm"] = JsonFloat(x.NormWeightDm);
-  j["rel_info_to_dm_total"] = JsonFloat(x.RelInfoToDmTotal);
-  j["rel_info_to_dm_realization"] = JsonFloat(x.RelInfoToDmRealiz);
+  j["rel_info_to_dm_total"] = JsonUnlessMarked(x.RelInfoToDmTotal);
+  j["rel_info_to_dm_realization"] = JsonUnlessMarked(x.RelInfoToDmRealiz);
   return j;
 }
 
+// The quantiles of an expert, or of the DM (which marks an item it has no
+// assessment of with missing values).
 Json ValuesJson(const TAssessRec& a, int n) {
   Json values = Json::array();
-  for (int k = 1; k <= n; ++k) values.push_back(JsonFloat(a.Values[static_cast<std::size_t>(k)]));
+  for (int k = 1; k <= n; ++k)
+    values.push_back(JsonInputValue(a.Values[static_cast<std::size_t>(k)]));
   return values;
 }
 
@@ -178,7 +183,7 @@ Json ItemJson(const TItemRec& item, int slot) {
   j["name"] = Trimmed(item.FullName.str());
   j["scale"] = Trimmed(item.Scale.str());
   j["seed"] = IsSeedItem(item);
-  j["realization"] = IsSeedItem(item) ? JsonFloat(item.Realization) : Json(nullptr);
+  j["realization"] = IsSeedItem(item) ? JsonInputValue(item.Realization) : Json(nullptr);
   j["intrinsic_low"] = JsonFloat(item.IntrinsicLow);
   j["intrinsic_high"] = JsonFloat(item.IntrinsicHigh);
   return j;
@@ -269,8 +274,10 @@ std::string Latin1FromUtf8(std::string_view utf8) {
   return out;
 }
 
+Json JsonInputValue(float value) { return IsPresent(value) ? JsonFloat(value) : Json(nullptr); }
+
 Json JsonFloat(float value) {
-  if (!std::isfinite(value) || !IsPresent(value)) return nullptr;
+  if (!std::isfinite(value)) return nullptr;
   // The double nearest to the single's shortest text is written back as that
   // text: a double keeps every decimal of up to 15 digits.
   const std::string text = ShortestText(value);

@@ -7,13 +7,21 @@
 #include "case/Utils.h"
 #include "cli/Commands.h"
 #include "files/CaseLoad.h"
+#include "files/InputFiles.h"
 #include "run/CheckMessages.h"
 
 namespace orvane::cli {
 
 CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg) {
   return cmd->add_option("CASE", caseArg, "the .dtt or .rls file, or the case's base name")
-      ->required();
+      ->required()
+      ->each(NoteCaseInputs);
+}
+
+void NoteCaseInputs(const std::string& caseArg) {
+  const TCaseFileNames files = DeriveCaseFileNames(caseArg);
+  NoteInputFile(files.Assessments);
+  NoteInputFile(files.Realisations);
 }
 
 int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings) {

@@ -13,8 +13,10 @@
 
 namespace orvane::cli {
 
-// Adds the required CASE positional: either file of the pair or their base name.
+// Adds the required CASE positional: either file of the pair or their base
+// name. Both files of the pair are noted as inputs, which no output may be.
 CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg);
+void NoteCaseInputs(const std::string& caseArg);
 
 // Loads the case into c (empty); prints the readers' warnings (their number in
 // *warnings), and on failure the message. ExitOk or ExitLoadFailed.

@@ -16,6 +16,7 @@
 #include "cli/OutputFiles.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
+#include "files/InputFiles.h"
 #include "files/RFiles.h"
 #include "run/CheckMessages.h"
 
@@ -53,6 +54,7 @@ int RunCheck(const std::string& caseArg, bool strict, bool json) {
 }
 
 int RunConvert(const std::string& caseArg, const std::string& outBase, bool overwrite) {
+  if (RefuseBaseWithoutName(outBase)) return ExitUsage;
   const TCaseFileNames out = DeriveCaseFileNames(outBase);
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, overwrite, rc)) return rc;
@@ -102,6 +104,7 @@ int RunImport(const ImportArgs& a) {
     std::cerr << "--delimiter: expected \",\", \";\" or tab, got \"" << a.delimiter << "\"\n";
     return ExitUsage;
   }
+  if (RefuseBaseWithoutName(a.outBase)) return ExitUsage;
   const TCaseFileNames out = DeriveCaseFileNames(a.outBase);
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, a.overwrite, rc)) return rc;
@@ -190,12 +193,14 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
       ->add_option("ASSESSMENTS", ia->assessments,
                    "CSV table with the columns expert, item, one per level (5%, 50%, 95%), "
                    "and optionally expert_name, expert_filtered")
-      ->required();
+      ->required()
+      ->each([](const std::string& path) { NoteInputFile(path); });
   importCmd
       ->add_option("REALISATIONS", ia->realisations,
                    "CSV table with the columns item, realisation, scale, and optionally "
                    "full_name, filtered")
-      ->required();
+      ->required()
+      ->each([](const std::string& path) { NoteInputFile(path); });
   importCmd->add_option("OUTBASE", ia->outBase, "base name (or either file name) of the new case")
       ->required();
   importCmd

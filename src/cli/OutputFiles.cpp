@@ -4,7 +4,9 @@
 
 #include <iostream>
 
+#include "case/CLocale.h"
 #include "cli/Commands.h"
+#include "files/InputFiles.h"
 
 namespace orvane::cli {
 
@@ -18,6 +20,14 @@ std::string NotReplacedMessage(const std::string& path) {
 }
 
 bool RefuseExisting(const std::vector<std::string>& paths, bool overwrite, int& exitCode) {
+  // An input is refused as such, with or without --overwrite.
+  for (const std::string& path : paths) {
+    const std::string refusal = InputRefusal(path);
+    if (refusal.empty()) continue;
+    std::cerr << refusal << '\n';
+    exitCode = ExitRefused;
+    return true;
+  }
   if (overwrite) return false;
   for (const std::string& path : paths) {
     if (!PathExists(path)) continue;
@@ -26,6 +36,18 @@ bool RefuseExisting(const std::vector<std::string>& paths, bool overwrite, int& 
     return true;
   }
   return false;
+}
+
+bool RefuseBaseWithoutName(const std::string& base) {
+  std::string name = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+  if (name.size() >= 4) {
+    const std::string ext = AsciiUpper(name.substr(name.size() - 4));
+    if (ext == ".DTT" || ext == ".RLS") name.resize(name.size() - 4);
+  }
+  if (!name.empty() && name != "." && name != "..") return false;
+  std::cerr << "OUTBASE \"" << base
+            << "\" has no file name: give the base name of the case, such as folder/name\n";
+  return true;
 }
 
 int ReportWriteFailure(const TWriteResult& r) {

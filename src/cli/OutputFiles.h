@@ -21,9 +21,15 @@ inline TReplace ReplaceMode(bool overwrite) {
   return overwrite ? TReplace::Allowed : TReplace::Refused;
 }
 
-// Without overwrite, the first of the paths that exists is refused with its
-// message on stderr: true, and exitCode is ExitNotReplaced.
+// A path that is one of the command's inputs is refused with its message on
+// stderr (exitCode ExitRefused); without overwrite, so is the first of the
+// paths that exists (exitCode ExitNotReplaced). True when one was refused.
 bool RefuseExisting(const std::vector<std::string>& paths, bool overwrite, int& exitCode);
+
+// An output base of a case pair without a file name ("", "DIR/", ".", "..",
+// ".dtt"), which would make files named only by their extension: true with
+// the message on stderr ("OUTBASE \"{base}\" has no file name: ...").
+bool RefuseBaseWithoutName(const std::string& base);
 
 // A failed write on stderr: the refusal of a file that appeared meanwhile, or
 // the system's message. The exit code: ExitNotReplaced or ExitRefused.

@@ -12,6 +12,7 @@
 #include "cli/Interrupt.h"
 #include "cli/StandardOutput.h"
 #include "files/FileLock.h"
+#include "files/InputFiles.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   orvane::cli::InstallInterruptHandlers();
+  // No output of a command may land on a file it reads.
+  orvane::GuardInputFiles(true);
   // A file another program holds locked is waited for; the user is told why.
   orvane::SetLockNotice(
       [](const std::string& path) { std::cerr << orvane::LockWaitText(path) << std::endl; });

@@ -16,6 +16,7 @@
 
 #include "case/CLocale.h"
 #include "files/FileLock.h"
+#include "files/InputFiles.h"
 
 namespace orvane {
 
@@ -260,6 +261,10 @@ bool IsReadOnlyFile(const std::string& path) {
 SafeFileWriter::SafeFileWriter(std::string path, TReplace replace)
     : path_(std::move(path)), replace_(replace) {
   struct stat st {};
+  if (const std::string refusal = InputRefusal(path_); !refusal.empty()) {
+    result_ = {false, refusal, false, path_};
+    return;
+  }
   if (replace_ == TReplace::Refused) {
     target_ = path_;
     if (::lstat(target_.c_str(), &st) == 0) {

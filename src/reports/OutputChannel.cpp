@@ -11,6 +11,7 @@
 
 #include "case/CLocale.h"
 #include "files/FileLock.h"
+#include "files/InputFiles.h"
 
 namespace orvane {
 
@@ -65,6 +66,10 @@ bool TOutputChannel::OpenFile(const std::string& path, bool append, TReplace rep
   }
   if (IsReadOnlyFile(path)) {
     error_ = SystemMessage("Cannot open", path, EACCES);
+    return false;
+  }
+  if (const std::string refusal = InputRefusal(path); !refusal.empty()) {
+    error_ = refusal;
     return false;
   }
   // Opened now, so that a file that cannot take the text says so before the

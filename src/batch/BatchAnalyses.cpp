@@ -173,8 +173,12 @@ std::optional<std::vector<int>> ResolveTrainSizes(const std::vector<TSizeRange>&
                 " seed items: an empty range";
       return std::nullopt;
     }
-    for (int k = first; k <= last; ++k)
+    // A range reaching outside 1..n-1 ends with its first size there, which
+    // the cross-validation refuses: a range of millions is never walked.
+    for (int k = first; k <= last; ++k) {
       if (std::find(sizes.begin(), sizes.end(), k) == sizes.end()) sizes.push_back(k);
+      if (k < 1 || k > n - 1) return sizes;
+    }
   }
   return sizes;
 }

@@ -12,6 +12,7 @@
 #include "batch/BatchAnalyses.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "cli/OutputFiles.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportOptions.h"
@@ -117,9 +118,7 @@ int CrossValCommand(const CrossValArgs& a) {
   if (!a.train.empty()) {
     o.Train = ParseTrainSizes(a.train);
     if (!o.Train) {
-      std::cerr << "--train: expected a training size K, a range A..B or a list of them "
-                   "(N stands for the number of seed items: 2..N-1), got \""
-                << a.train << "\"\n";
+      std::cerr << TrainSizesMessage(a.train) << '\n';
       return ExitUsage;
     }
   }
@@ -213,14 +212,16 @@ void RegisterAnalysisCommands(CLI::App& app, CliContext& ctx) {
                                "items, as in 2..N-1)");
   cv->add_option("--train-fraction", cva->trainFraction,
                  "training size as a fraction of the seed items, rounded down (default 0.8)")
-      ->check(CLI::Range(0.0, 1.0))
+      ->check(NumberFrom(0.0, 1.0))
       ->excludes(train);
   cv->add_option("--max-splits", cva->maxSplits,
                  "at most this many splits; beyond it a random sample (default 2000)")
-      ->check(CLI::PositiveNumber);
-  cv->add_option("--seed", cva->seed, "seed of the random sample of splits (default 20181)");
-  cv->add_option("--threads", cva->threads, "threads for the splits (default: the machine's cores)")
-      ->check(CLI::PositiveNumber);
+      ->check(WholeNumberFrom(1, MaxSplitsLimit));
+  cv->add_option("--seed", cva->seed, "seed of the random sample of splits (default 20181)")
+      ->check(WholeNumberFrom(0, UINT64_MAX));
+  cv->add_option("--threads", cva->threads,
+                 "threads for the splits (default, or 0: the machine's cores)")
+      ->check(ThreadsCheck());
   AddAnalysisOutputs(cv, cva->outputs);
   cv->callback([&ctx, cva] { ctx.exitCode = CrossValCommand(*cva); });
 

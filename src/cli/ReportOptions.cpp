@@ -7,6 +7,7 @@
 
 #include "batch/BatchReports.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "files/CaseLoad.h"
 #include "reports/AnalysisReports.h"
 
@@ -17,10 +18,10 @@ void AddNumberOptions(CLI::App* cmd, NumberOptions& o, bool withWidth) {
       ->check(CLI::IsMember({"g", "f", "e"}));
   if (withWidth)
     cmd->add_option("--width", o.width, "field width of the numbers (5 to 20, default 10)")
-        ->check(CLI::Range(static_cast<int>(MinFieldWidth), static_cast<int>(MaxFieldWidth)));
+        ->check(WholeNumberFrom(MinFieldWidth, MaxFieldWidth));
   cmd->add_option("--decimals", o.decimals,
                   "decimals (f) or significant digits (g, e), 2 to 8, default 4")
-      ->check(CLI::Range(static_cast<int>(MinDecimals), static_cast<int>(MaxDecimals)));
+      ->check(WholeNumberFrom(MinDecimals, MaxDecimals));
 }
 
 TNumFormat FormatOf(const NumberOptions& o) {

@@ -10,6 +10,7 @@
 #include "case/CLocale.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "cli/OutputFiles.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportOptions.h"
@@ -104,8 +105,8 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
                 "replace an existing --weights-file or the tables of an earlier --csv, and the "
                 "--report file instead of appending to it");
   run->add_option("--threads", args->options.threads,
-                  "threads for the robustness analysis (default: the machine's cores)")
-      ->check(CLI::NonNegativeNumber);
+                  "threads for the robustness analysis (default, or 0: the machine's cores)")
+      ->check(ThreadsCheck());
   run->add_flag("--progress", args->progress, "show the progress line on stderr");
   run->add_flag("--quiet", args->quiet, "no progress line");
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });

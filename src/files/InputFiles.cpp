@@ -58,7 +58,8 @@ std::string InputRefusal(const std::string& path) {
     const bool same = exists ? in.Exists && in.Device == st.st_dev && in.Inode == st.st_ino
                              : !in.Exists && in.Name == name;
     if (!same) continue;
-    if (in.Name == name) return "Cannot write " + path + ": the command reads this file; give another name";
+    if (in.Name == name)
+      return "Cannot write " + path + ": the command reads this file; give another name";
     return "Cannot write " + path + ": it is the same file as " + in.Path +
            ", which the command reads; give another name";
   }

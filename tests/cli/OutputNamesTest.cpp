@@ -41,8 +41,8 @@ class OutputNames : public ::testing::Test {
         continue;
       }
       const std::string bytes = fs::is_regular_file(e.path()) ? test::ReadFileBytes(e.path()) : "";
-      files[e.path().filename().string()] =
-          std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string>{}(bytes));
+      files[e.path().filename().string()] = std::to_string(bytes.size()) + " bytes, " +
+                                            std::to_string(std::hash<std::string>{}(bytes));
     }
     return files;
   }

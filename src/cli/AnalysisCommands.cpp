@@ -29,6 +29,7 @@ struct AnalysisOutputs {
   std::string report;
   NumberOptions number;
   std::string csvDir;
+  bool csvSafe = false;
   bool overwrite = false;
   bool progress = false;
   bool quiet = false;
@@ -40,6 +41,7 @@ void AddAnalysisOutputs(CLI::App* cmd, AnalysisOutputs& o) {
                   "stdout, instead of the JSON)");
   AddNumberOptions(cmd, o.number);
   cmd->add_option("--csv", o.csvDir, "also write the results as CSV tables into the folder DIR");
+  cmd->add_flag("--csv-safe", o.csvSafe, CsvSafeHelp);
   cmd->add_flag("--overwrite", o.overwrite,
                 "replace CSV files that exist, and the --report file instead of appending to it");
   cmd->add_flag("--progress", o.progress, "show the progress line on stderr");
@@ -64,13 +66,16 @@ int WriteCsvTables(const std::vector<TCsvTable>& tables, const AnalysisOutputs& 
   if (RefuseExisting(paths, o.overwrite, rc)) return rc;
   std::vector<std::unique_ptr<SafeFileWriter>> writers;
   std::vector<SafeFileWriter*> all;
+  StartCsvTables(o.csvSafe);
   for (std::size_t i = 0; i < tables.size(); ++i) {
     writers.push_back(std::make_unique<SafeFileWriter>(paths[i], ReplaceMode(o.overwrite)));
     writers.back()->Write(tables[i].Text());
     all.push_back(writers.back().get());
   }
   const TWriteResult w = CommitTogether(all);
-  return w.Ok ? ExitOk : ReportWriteFailure(w);
+  if (!w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
+  return ExitOk;
 }
 
 // Opens the report channel before the work starts, so that a report file

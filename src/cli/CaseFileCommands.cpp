@@ -131,7 +131,7 @@ int RunImport(const ImportArgs& a) {
   return ExitOk;
 }
 
-int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwrite) {
+int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwrite, bool safe) {
   const std::string assessments = (std::filesystem::path(dir) / "assessments.csv").string();
   const std::string realisations = (std::filesystem::path(dir) / "realisations.csv").string();
   int rc = ExitOk;
@@ -147,8 +147,10 @@ int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwr
   SafeFileWriter a(assessments, ReplaceMode(overwrite));
   SafeFileWriter b(realisations, ReplaceMode(overwrite));
   // Both tables or neither, row by row through their temporary files.
+  StartCsvTables(safe);
   if (a.ok() && b.ok()) WriteCaseTables(*c, a, b);
   if (const TWriteResult w = CommitTogether({&a, &b}); !w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
   std::cout << assessments << '\n' << realisations << '\n';
   return ExitOk;
 }
@@ -227,11 +229,13 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   auto csvCase = std::make_shared<std::string>();
   auto csvDir = std::make_shared<std::string>();
   auto csvOverwrite = std::make_shared<bool>(false);
+  auto csvSafe = std::make_shared<bool>(false);
   AddCaseArgument(exportCsv, *csvCase);
   exportCsv->add_option("DIR", *csvDir, "folder of the two tables (made when missing)")->required();
   exportCsv->add_flag("--overwrite", *csvOverwrite, "replace the tables of an earlier export");
-  exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite] {
-    ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite);
+  exportCsv->add_flag("--csv-safe", *csvSafe, CsvSafeHelp);
+  exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite, csvSafe] {
+    ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite, *csvSafe);
   });
 }
 

@@ -19,8 +19,8 @@ std::string BoundText(double v) {
 }  // namespace
 
 CLI::Validator WholeNumberFrom(std::int64_t low, std::uint64_t high, const std::string& note) {
-  const std::string expected = "expected a whole number from " + std::to_string(low) + note +
-                               " to " + std::to_string(high);
+  const std::string expected =
+      "expected a whole number from " + std::to_string(low) + note + " to " + std::to_string(high);
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         std::string_view digits = text;
@@ -28,11 +28,12 @@ CLI::Validator WholeNumberFrom(std::int64_t low, std::uint64_t high, const std::
         if (negative || (!digits.empty() && digits.front() == '+')) digits.remove_prefix(1);
         std::uint64_t value = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        const bool whole = !digits.empty() && ec == std::errc() &&
-                           end == digits.data() + digits.size();
+        const bool whole =
+            !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
         const bool inRange =
-            whole && (negative ? value == 0 || (low < 0 && value <= static_cast<std::uint64_t>(-low))
-                               : value <= high && (low <= 0 || value >= static_cast<std::uint64_t>(low)));
+            whole &&
+            (negative ? value == 0 || (low < 0 && value <= static_cast<std::uint64_t>(-low))
+                      : value <= high && (low <= 0 || value >= static_cast<std::uint64_t>(low)));
         return inRange ? std::string() : expected + Got(text);
       },
       "", "");

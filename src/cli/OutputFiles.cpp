@@ -6,6 +6,7 @@
 
 #include "case/CLocale.h"
 #include "cli/Commands.h"
+#include "files/CsvFormat.h"
 #include "files/InputFiles.h"
 
 namespace orvane::cli {
@@ -48,6 +49,21 @@ bool RefuseBaseWithoutName(const std::string& base) {
   std::cerr << "OUTBASE \"" << base
             << "\" has no file name: give the base name of the case, such as folder/name\n";
   return true;
+}
+
+void StartCsvTables(bool safe) {
+  GuardFormulaCells(safe);
+  TakeFormulaCells();
+}
+
+void SayFormulaCells() {
+  const TFormulaCells cells = TakeFormulaCells();
+  if (cells.Count == 0) return;
+  std::cerr << "Warning: " << cells.Count
+            << (cells.Count == 1 ? " cell of the CSV tables begins"
+                                 : " cells of the CSV tables begin")
+            << " with =, +, - or @, which a spreadsheet runs as a formula (the first: `"
+            << cells.First << "`); --csv-safe writes them with a leading '\n";
 }
 
 int ReportWriteFailure(const TWriteResult& r) {

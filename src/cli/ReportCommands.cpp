@@ -125,6 +125,7 @@ struct ExportArgs {
   bool perPair = false;
   bool overwrite = false;
   bool longForm = false;
+  bool csvSafe = false;
   NumberOptions number;
   RunOptions run;
 };
@@ -143,6 +144,7 @@ bool NamesAnUnknownRecord(const TCheckList& list, const std::string& names) {
 int WriteLongQuantiles(const TCase& c, const TCheckList& experts, const TCheckList& items,
                        const ExportArgs& a) {
   int pairs = 0;
+  StartCsvTables(a.csvSafe);
   const std::string text = LongQuantilesCsv(c, experts, items, &pairs);
   if (pairs == 0) {
     std::cerr << "None of the chosen experts assessed any of the chosen items\n";
@@ -150,10 +152,12 @@ int WriteLongQuantiles(const TCase& c, const TCheckList& experts, const TCheckLi
   }
   if (a.out == "-") {
     std::cout << text << std::flush;
+    SayFormulaCells();
     return ExitOk;
   }
   const TWriteResult w = ReplaceFileContents(a.out, text, ReplaceMode(a.overwrite));
   if (!w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
   std::cout << a.out << '\n';
   return ExitOk;
 }
@@ -356,6 +360,7 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   exportCmd->add_flag("--long", ea->longForm,
                       "quantiles: one CSV row per expert, item and level (expert,item,level,"
                       "value), a missing value as an empty cell");
+  exportCmd->add_flag("--csv-safe", ea->csvSafe, std::string("--long: ") + CsvSafeHelp);
   AddNumberOptions(exportCmd, ea->number, false);
   AddRunOptions(exportCmd, ea->run, false);
   exportCmd->footer(std::string("A decision maker's id in --experts (DMaker 1, or the --dm-name) "

@@ -25,6 +25,7 @@ struct RunArgs {
   RunOptions options;
   RunReportOptions reports;
   std::string csvDir;  // --csv DIR
+  bool csvSafe = false;
   bool overwrite = false;
   bool progress = false;
   bool quiet = false;
@@ -47,6 +48,7 @@ int WriteResultsCsv(const RunArgs& args, const nlohmann::ordered_json& document)
   }
   std::vector<std::unique_ptr<SafeFileWriter>> writers;
   std::vector<SafeFileWriter*> all;
+  StartCsvTables(args.csvSafe);
   for (const TResultsTable& t : ResultsCsv(document)) {
     writers.push_back(std::make_unique<SafeFileWriter>(
         (std::filesystem::path(args.csvDir) / t.Name).string(), ReplaceMode(args.overwrite)));
@@ -54,7 +56,9 @@ int WriteResultsCsv(const RunArgs& args, const nlohmann::ordered_json& document)
     all.push_back(writers.back().get());
   }
   const TWriteResult w = CommitTogether(all);
-  return w.Ok ? ExitOk : ReportWriteFailure(w);
+  if (!w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
+  return ExitOk;
 }
 
 int RunCommand(const RunArgs& args) {
@@ -101,6 +105,7 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
                   "experts.csv, dm_quantiles.csv, items.csv, robustness.csv with --robustness, "
                   "settings.csv")
       ->type_name("DIR");
+  run->add_flag("--csv-safe", args->csvSafe, CsvSafeHelp);
   run->add_flag("--overwrite", args->overwrite,
                 "replace an existing --weights-file or the tables of an earlier --csv, and the "
                 "--report file instead of appending to it");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "files/CsvFormat.h"
 #include "files/FileLock.h"
 
 namespace orvane {
@@ -28,6 +29,30 @@ bool TakeReadFailure(const TReadResult& r, const std::string& title, const std::
   out.Status = LoadStatus::LoadFailed;
   out.Message = r.IoError.empty() ? LoadFailureMessage(title, path, r.Line) : r.IoError;
   return true;
+}
+
+// The ids and names of the case that a spreadsheet would run as formulas in
+// a CSV table of it, each said once, with the file that holds it.
+void WarnFormulaTexts(const TCase& c, LoadResult& out) {
+  const std::string& itemsFile =
+      out.RealisationsRead ? out.Files.Realisations : out.Files.Assessments;
+  TWarningCollector items(itemsFile), experts(out.Files.Assessments);
+  const auto check = [](TWarningCollector& w, const char* what, const std::string& text) {
+    if (!RunsAsFormula(text)) return;
+    w.Add(TWarningKind::FormulaText, 0, "",
+          std::string("the ") + what + " `" + text + "` begins with \"" + text.substr(0, 1) +
+              "\", which a spreadsheet runs as a formula in a CSV table");
+  };
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    check(items, "item id", c.Items[i]->Id.str());
+    check(items, "full name", c.Items[i]->FullName.str());
+  }
+  for (int e = 1; e <= MaxExperts && c.Experts[e]; ++e) {
+    check(experts, "expert id", c.Experts[e]->Id.str());
+    check(experts, "expert name", c.Experts[e]->FullName.str());
+  }
+  items.MoveTo(out.Warnings);
+  experts.MoveTo(out.Warnings);
 }
 
 }  // namespace
@@ -92,6 +117,7 @@ LoadResult LoadCasePair(TCase& c, const std::string& caseArg) {
     }
     out.RealisationsRead = true;
   }
+  WarnFormulaTexts(c, out);
   return out;
 }
 

@@ -287,10 +287,11 @@ std::string ShortenHint(std::string_view what) {
 }
 
 // An id or a name for a field of `width` characters: refused when it is
-// longer, or holds a control character, or (an id) is empty.
+// longer, or holds a control character, or (an id) is empty. The leading "'"
+// that guards a text a spreadsheet would run is taken back.
 bool TakeText(const TTableReader& t, const TTableRow& row, int column, std::size_t width,
               const char* what, bool required, std::string& out, std::string& message) {
-  const std::string_view text = row.Cell(column);
+  const std::string text = CellTextOf(row.Cell(column));
   const auto at = [&] { return t.At(row.Number, column + 1) + ": "; };
   if (required && text.empty()) {
     message = at() + "the " + std::string(what) + " is empty";
@@ -383,6 +384,28 @@ bool TakeValue(const TTableReader& t, const TTableRow& row, int column, float& v
         "row " + std::to_string(row.Number) + ", column " + std::to_string(column + 1);
   return true;
 }
+
+// The warnings about the ids and names of a table that a spreadsheet would
+// run as formulas, each said once where it is first read.
+class TFormulaTexts {
+ public:
+  void Check(const TTableReader& t, int row, int column, const char* what,
+             const std::string& text) {
+    if (column < 0 || !RunsAsFormula(text)) return;
+    texts_.push_back(t.At(row, column + 1) + ": the " + what + " `" + text + "` begins with \"" +
+                     text.substr(0, 1) + "\", which a spreadsheet runs as a formula");
+  }
+  void MoveTo(std::vector<TCaseWarning>& out) {
+    TWarningCollector warnings("");
+    for (std::string& text : texts_)
+      warnings.Add(TWarningKind::FormulaText, 0, "", std::move(text));
+    warnings.MoveTo(out);
+    texts_.clear();
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
 
 // The warnings of a table about its values, for its collector.
 void AddValueWarnings(const TValueNotes& notes, TWarningCollector& warnings) {
@@ -557,6 +580,8 @@ class TItemsTable {
                 " items, which the case files cannot hold";
       return false;
     }
+    Formulas.Check(t_, item.Row, idColumn, "item id", item.Id);
+    Formulas.Check(t_, item.Row, cols_.Of(FullNameColumn), "full name", item.Name);
     Items.push_back(std::move(item));
     return true;
   }
@@ -572,6 +597,7 @@ class TItemsTable {
 
   std::vector<TItemRow> Items;
   TValueNotes Notes;
+  TFormulaTexts Formulas;
 
  private:
   const TTableReader& t_;
@@ -652,6 +678,7 @@ class TAssessmentsTable {
   TQuantileSet Levels;
   std::vector<TExpertRows> Experts;
   TValueNotes Notes;
+  TFormulaTexts Formulas;
 
  private:
   // A table whose columns hold no levels: those that could, named.
@@ -699,6 +726,8 @@ class TAssessmentsTable {
       if (a == nullptr) throw std::bad_alloc();
       a->Item = c_.Items[i + 1].get();
     }
+    Formulas.Check(t_, row, cols_.Of(ExpertColumn), "expert id", id);
+    Formulas.Check(t_, row, cols_.Of(ExpertNameColumn), "expert name", name);
     Experts.push_back({id, name, filtered, row, std::vector<int>(itemCount, 0), record});
     return &Experts.back();
   }
@@ -831,6 +860,8 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
     itemWarnings.Add(TWarningKind::IgnoredColumns, 0, "", ignored);
   AddValueWarnings(items.Notes, itemWarnings);
   itemWarnings.MoveTo(out.Warnings);
+  items.Formulas.MoveTo(out.Warnings);
+  assessments.Formulas.MoveTo(out.Warnings);
   TWarningCollector warnings(assessmentsName);
   if (const std::string ignored = assessments.IgnoredText(); !ignored.empty())
     warnings.Add(TWarningKind::IgnoredColumns, 0, "", ignored);

@@ -33,6 +33,7 @@ enum class TWarningKind {
   Rounded,         // values with more digits than the case files keep
   Underflow,       // a number nearer to 0 than a single can be, read as 0
   IgnoredColumns,  // columns of a CSV table that the import leaves out
+  FormulaText,     // an id or name that a spreadsheet would run as a formula
   More,            // how many warnings of one kind were left out of the list
 };
 

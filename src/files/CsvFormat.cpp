@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "case/Utils.h"
+#include "files/NumberToken.h"
 
 namespace orvane {
 
@@ -116,14 +118,49 @@ class CsvLine {
 
 }  // namespace
 
+namespace {
+
+thread_local bool tGuardFormulas = false;
+thread_local TFormulaCells tFormulas;
+
+std::size_t LeadingQuotes(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] == '\'') ++n;
+  return n;
+}
+
+}  // namespace
+
+bool RunsAsFormula(std::string_view text) {
+  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') &&
+         !HasNumberForm(text);
+}
+
+void GuardFormulaCells(bool on) { tGuardFormulas = on; }
+
+TFormulaCells TakeFormulaCells() { return std::exchange(tFormulas, TFormulaCells{}); }
+
+std::string CellTextOf(std::string_view cell) {
+  const std::size_t quotes = LeadingQuotes(cell);
+  if (quotes > 0 && RunsAsFormula(cell.substr(quotes))) cell.remove_prefix(1);
+  return std::string(cell);
+}
+
 void AppendCsvCell(std::string& out, std::string_view text) {
+  const std::size_t quotes = LeadingQuotes(text);
+  bool guard = false;
+  if (RunsAsFormula(text.substr(quotes))) {
+    guard = quotes > 0 || tGuardFormulas;
+    if (!guard && tFormulas.Count++ == 0) tFormulas.First.assign(text);
+  }
   const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
+  if (quote) out.push_back('"');
+  if (guard) out.push_back('\'');
   if (!quote) {
     out.append(text);
     return;
   }
-  out.push_back('"');
   for (const char ch : text) {
     if (ch == '"') out.push_back('"');
     out.push_back(ch);

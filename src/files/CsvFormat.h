@@ -13,8 +13,28 @@
 
 namespace orvane {
 
+// --- Cells a spreadsheet runs ----------------------------------------------------
+// A cell that begins with "=", "+", "-" or "@" and is no number is run as a
+// formula by a spreadsheet that opens the table (=HYPERLINK(...)).
+bool RunsAsFormula(std::string_view text);
+// Whether such cells written on this thread get a leading "'", which a
+// spreadsheet shows as text (OWASP's advice); off until asked for. A text
+// that already begins with "'" before such a start gets one more either way,
+// so that CellTextOf gives every text back as it was.
+void GuardFormulaCells(bool on);
+// The cells that run as a formula written unguarded on this thread since the
+// last call, with the first of them; the count starts again at 0.
+struct TFormulaCells {
+  int Count = 0;
+  std::string First;
+};
+TFormulaCells TakeFormulaCells();
+// The text a cell read holds: one leading "'" taken back before a text that
+// runs as a formula.
+std::string CellTextOf(std::string_view cell);
+
 // --- Writing ---------------------------------------------------------------------
-// The cell as it is written: quoted only when it has to be.
+// The cell as it is written: quoted only when it has to be, guarded as above.
 std::string CsvCell(std::string_view text);
 void AppendCsvCell(std::string& out, std::string_view text);
 // The cells joined by "," and ended by CR LF.

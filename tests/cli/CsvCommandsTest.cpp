@@ -150,6 +150,48 @@ TEST_F(CsvCommands, ImportTakesWhatRWritesAndStrictRefusesWhatItLeavesOut) {
   EXPECT_EQ(badSeparator.err, "--delimiter: expected \",\", \";\" or tab, got \"|\"\n");
 }
 
+// An id a spreadsheet would run as a formula: said where it is read (the
+// tables, the case files) and where a CSV table is written with it;
+// --csv-safe writes it with a leading ', which import takes back.
+TEST_F(CsvCommands, TextsASpreadsheetRunsAreSaidAndGuardedOnRequest) {
+  ASSERT_EQ(Run({"export-csv", "reactor", "plain"}).exitCode, 0);
+  std::string table = ReadFileBytes(dir / "plain" / "assessments.csv");
+  for (auto at = table.find("AHansen"); at != std::string::npos; at = table.find("AHansen"))
+    table.replace(at, 7, "=HYP(1)");
+  WriteFileBytes(dir / "plain" / "assessments.csv", table);
+  const CliRun in = Run({"import", "plain/assessments.csv", "plain/realisations.csv", "formula"});
+  ASSERT_EQ(in.exitCode, 0) << in.err;
+  EXPECT_EQ(in.err,
+            "Warning: plain/assessments.csv, row 2, column 1 (expert): the expert id `=HYP(1)` "
+            "begins with \"=\", which a spreadsheet runs as a formula\n");
+  const CliRun check = Run({"check", "formula"});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_EQ(check.err,
+            "Warning: formula.dtt: the expert id `=HYP(1)` begins with \"=\", which a spreadsheet "
+            "runs as a formula in a CSV table\n");
+
+  const std::string written =
+      "Warning: 14 cells of the CSV tables begin with =, +, - or @, which a spreadsheet runs as "
+      "a formula (the first: `=HYP(1)`); --csv-safe writes them with a leading '\n";
+  const CliRun exported = Run({"export-csv", "formula", "again"});
+  ASSERT_EQ(exported.exitCode, 0);
+  EXPECT_EQ(exported.err.substr(exported.err.find('\n') + 1), written);
+  EXPECT_EQ(ReadFileBytes(dir / "again" / "assessments.csv"), table);
+  const CliRun safe = Run({"export-csv", "formula", "safe", "--csv-safe"});
+  ASSERT_EQ(safe.exitCode, 0);
+  EXPECT_EQ(safe.err.find("CSV tables"), std::string::npos) << safe.err;
+  EXPECT_NE(ReadFileBytes(dir / "safe" / "assessments.csv").find("\n'=HYP(1),PumpFailRate,"),
+            std::string::npos);
+  // Imported again, the guarded tables give the same case files.
+  ASSERT_EQ(Run({"import", "safe/assessments.csv", "safe/realisations.csv", "back"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "back.dtt"), ReadFileBytes(dir / "formula.dtt"));
+  EXPECT_EQ(ReadFileBytes(dir / "back.rls"), ReadFileBytes(dir / "formula.rls"));
+  // The results of a run the same way.
+  const CliRun results = Run({"run", "formula", "--csv", "res", "--csv-safe"});
+  ASSERT_EQ(results.exitCode, 0) << results.err;
+  EXPECT_NE(ReadFileBytes(dir / "res" / "experts.csv").find(",'=HYP(1),"), std::string::npos);
+}
+
 TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {
   const CliRun r = Run({"run", "reactor", "--csv", "res", "--robustness", "experts"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -32,8 +32,8 @@ class OptionChecks : public ::testing::Test {
 };
 
 TEST_F(OptionChecks, EachNumberOptionHasOneCheckAndOneMessageInEveryCommand) {
-  const std::vector<std::string> run = {"run", "reactor", "--robustness", "items", "--leave-out",
-                                        "2"};
+  const std::vector<std::string> run = {"run",   "reactor",     "--robustness",
+                                        "items", "--leave-out", "2"};
   const std::vector<std::string> crossval = {"crossval", "reactor"};
 #ifdef ORVANE_PLOTS
   const std::vector<std::string> plot = {"plot", "robustness", "reactor", "--out", "p.svg"};
@@ -56,17 +56,25 @@ TEST_F(OptionChecks, EachNumberOptionHasOneCheckAndOneMessageInEveryCommand) {
        {"0", "1000000000000", "x"},
        "expected a whole number from 1 to 2147483647, got \"{}\"",
        {run, crossval, plot}},
-      {"--leave-out", {"0", "-1", "1001"}, "expected a whole number from 1 to 1000, got \"{}\"",
+      {"--leave-out",
+       {"0", "-1", "1001"},
+       "expected a whole number from 1 to 1000, got \"{}\"",
        {run, plot}},
       {"--seed",
        {"-5", "x", "18446744073709551616"},
        "expected a whole number from 0 to 18446744073709551615, got \"{}\"",
        {run, crossval, plot}},
-      {"--width", {"3", "21", "ten"}, "expected a whole number from 5 to 20, got \"{}\"",
+      {"--width",
+       {"3", "21", "ten"},
+       "expected a whole number from 5 to 20, got \"{}\"",
        {run, crossval}},
-      {"--decimals", {"1", "9"}, "expected a whole number from 2 to 8, got \"{}\"",
+      {"--decimals",
+       {"1", "9"},
+       "expected a whole number from 2 to 8, got \"{}\"",
        {run, crossval}},
-      {"--train-fraction", {"2", "-0.1", "x"}, "expected a number from 0 to 1, got \"{}\"",
+      {"--train-fraction",
+       {"2", "-0.1", "x"},
+       "expected a number from 0 to 1, got \"{}\"",
        {crossval}},
       {"--train",
        {"abc", "1..", "2..N+"},
@@ -114,10 +122,9 @@ TEST_F(OptionChecks, ATrainingSizeBeyondTheSeedItemsIsRefusedAtOnce) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.train);
     const auto start = std::chrono::steady_clock::now();
-    const test::CliRun r =
-        test::RunCliShell(dir.path(), "timeout 60", {"crossval", "reactor", "--train", row.train,
-                                                     "--quiet"},
-                          (dir / "out.json").string());
+    const test::CliRun r = test::RunCliShell(
+        dir.path(), "timeout 60", {"crossval", "reactor", "--train", row.train, "--quiet"},
+        (dir / "out.json").string());
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, std::string(row.message) + "\n");

@@ -112,6 +112,48 @@ TEST(CsvFormat, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
   }
 }
 
+// A cell that begins with "=", "+", "-" or "@" and is no number is run as a
+// formula by a spreadsheet. Guarded, it is written with a leading "'"; a text
+// that already has one before such a start gets another either way; reading
+// takes exactly one back, so that every text comes back as it was.
+TEST(CsvFormat, CellsASpreadsheetRunsAreGuardedAndReadBackExactly) {
+  const struct {
+    const char* text;
+    const char* plain;    // written unguarded
+    const char* guarded;  // written guarded
+    bool formula;         // counted as a cell a spreadsheet runs
+  } rows[] = {
+      {"=HYPERLINK(\"x\")", "\"=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\"", true},
+      {"+cmd", "+cmd", "'+cmd", true},
+      {"-A", "-A", "'-A", true},
+      {"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)", true},
+      {"'=x", "''=x", "''=x", false},
+      {"''@y", "'''@y", "'''@y", false},
+      {"-0.5", "-0.5", "-0.5", false},
+      {"+5", "+5", "+5", false},
+      {"-1e-05", "-1e-05", "-1e-05", false},
+      {"'-5", "'-5", "'-5", false},
+      {"'abc", "'abc", "'abc", false},
+      {"Ann", "Ann", "Ann", false},
+  };
+  for (const bool guard : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.text) + (guard ? " guarded" : ""));
+      GuardFormulaCells(guard);
+      TakeFormulaCells();
+      const std::string cell = CsvCell(row.text);
+      EXPECT_EQ(cell, guard ? row.guarded : row.plain);
+      EXPECT_EQ(TakeFormulaCells().Count, row.formula && !guard ? 1 : 0);
+      // Read back as a table, and with the leading "'" taken back.
+      TCsvData table;
+      TCsvProblem problem;
+      ASSERT_TRUE(ReadCsvTable("h\r\n" + cell + "\r\n", table, problem)) << problem.Text;
+      EXPECT_EQ(CellTextOf(table.Rows[0][0]), row.text);
+    }
+  }
+  GuardFormulaCells(false);
+}
+
 TEST(CsvFormat, NumbersAreTheShortestTextOfTheSingle) {
   const struct {
     float value;

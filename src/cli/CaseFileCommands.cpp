@@ -59,7 +59,7 @@ int RunConvert(const std::string& caseArg, const std::string& outBase, bool over
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  if (rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  if (rc = LoadOrReport(*c, caseArg, nullptr, TNeeds::AnyHalf); rc != ExitOk) return rc;
   // Both files or neither: a new assessments file never lies beside the old
   // realisations file.
   if (const TWriteResult w = WriteCaseFiles(*c, out, ReplaceMode(overwrite)); !w.Ok)
@@ -137,7 +137,7 @@ int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwr
   int rc = ExitOk;
   if (RefuseExisting({assessments, realisations}, overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  if (rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  if (rc = LoadOrReport(*c, caseArg, nullptr, TNeeds::AnyHalf); rc != ExitOk) return rc;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {

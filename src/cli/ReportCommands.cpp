@@ -101,7 +101,7 @@ int RunQuestionnaire(QuestionnaireArgs a) {
     return ExitUsage;
   }
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  if (const int rc = LoadOrReport(*c, a.caseArg, nullptr, TNeeds::AnyHalf); rc != ExitOk) return rc;
   if (int rc = ExitOk; !ResolveOutput(a.out, ".txt", a.overwrite, rc)) return rc;
   TFixedPrompts prompts(a.out, a.overwrite);
   TOutputChannel out;

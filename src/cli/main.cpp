@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   // A file another program holds locked is waited for; the user is told why.
   orvane::SetLockNotice(
       [](const std::string& path) { std::cerr << orvane::LockWaitText(path) << std::endl; });
+  orvane::cli::TEscapedStandardError err;
   orvane::cli::TCheckedStandardOutput out;
   int exitCode = orvane::cli::ExitRefused;
   // Nothing may end the program past this point: an exception is a message and

@@ -4,6 +4,7 @@
 
 #include "files/CsvFormat.h"
 #include "files/FileLock.h"
+#include "files/LineChecks.h"
 
 namespace orvane {
 
@@ -27,17 +28,27 @@ bool TakeReadFailure(const TReadResult& r, const std::string& title, const std::
   out.Warnings.insert(out.Warnings.end(), r.Warnings.begin(), r.Warnings.end());
   if (r.ok()) return false;
   out.Status = LoadStatus::LoadFailed;
-  out.Message = r.IoError.empty() ? LoadFailureMessage(title, path, r.Line) : r.IoError;
+  out.Message = r.IoError.empty() ? LoadFailureMessage(title, path, r.Line, r.Cause) : r.IoError;
   return true;
 }
 
-// The ids and names of the case that a spreadsheet would run as formulas in
-// a CSV table of it, each said once, with the file that holds it.
-void WarnFormulaTexts(const TCase& c, LoadResult& out) {
+// The ids and names of the case that hold a control character (which import
+// refuses, and a terminal may take for a command) or that a spreadsheet
+// would run as formulas in a CSV table of it, each said once, with the file
+// that holds it.
+void WarnTextProblems(const TCase& c, LoadResult& out) {
   const std::string& itemsFile =
       out.RealisationsRead ? out.Files.Realisations : out.Files.Assessments;
   TWarningCollector items(itemsFile), experts(out.Files.Assessments);
   const auto check = [](TWarningCollector& w, const char* what, const std::string& text) {
+    for (const char ch : text) {
+      if (static_cast<unsigned char>(ch) >= 32 && ch != 127) continue;
+      w.Add(TWarningKind::ControlCharacter, 0, "",
+            std::string("the ") + what + " " + lines::Quoted(text) +
+                " holds a control character, which import refuses and a terminal may take for "
+                "a command");
+      return;
+    }
     if (!RunsAsFormula(text)) return;
     w.Add(TWarningKind::FormulaText, 0, "",
           std::string("the ") + what + " `" + text + "` begins with \"" + text.substr(0, 1) +
@@ -57,9 +68,11 @@ void WarnFormulaTexts(const TCase& c, LoadResult& out) {
 
 }  // namespace
 
-std::string LoadFailureMessage(const std::string& title, const std::string& path, int line) {
+std::string LoadFailureMessage(const std::string& title, const std::string& path, int line,
+                               const std::string& cause) {
   return "Failed to load " + title + " file " + path +
-         ". Check if this file exists and has proper format, at line " + std::to_string(line);
+         ". Check if this file exists and has proper format, at line " + std::to_string(line) +
+         (cause.empty() ? "" : ": " + cause);
 }
 
 void FreeCaseRecords(TCase& c) {
@@ -117,7 +130,15 @@ LoadResult LoadCasePair(TCase& c, const std::string& caseArg) {
     }
     out.RealisationsRead = true;
   }
-  WarnFormulaTexts(c, out);
+  // A case may be one file of the pair, but the missing half is said.
+  if (!haveRealisations)
+    out.Warnings.push_back({TWarningKind::MissingFile, out.Files.Realisations, 0, "",
+                            "no such file; the case is read without realisations, so it has no "
+                            "seed items"});
+  if (!haveAssessments)
+    out.Warnings.push_back({TWarningKind::MissingFile, out.Files.Assessments, 0, "",
+                            "no such file; the case is read without experts"});
+  WarnTextProblems(c, out);
   return out;
 }
 

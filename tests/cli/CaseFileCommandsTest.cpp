@@ -92,12 +92,16 @@ TEST(CheckCommand, ExitCodesFollowTheOutcome) {
        1,
        "Non-increasing or empty quantiles found, expert `Ann`, item `S2`\n"},
       {"one seed item only: runs with a warning", {"check", dir / "oneseed"}, 0, "Warning: 1 seed"},
-      {"no experts", {"check", dir / "itemsonly"}, 1, "Can`t run without experts data\n"},
+      {"no experts",
+       {"check", dir / "itemsonly"},
+       3,
+       "Cannot open " + (dir / "itemsonly.dtt").string() + ": No such file or directory\n"},
       {"bad line",
        {"check", dir / "broken.dtt"},
        3,
        "Failed to load Experts file " + (dir / "broken.dtt").string() +
-           ". Check if this file exists and has proper format, at line 7\n"},
+           ". Check if this file exists and has proper format, at line 7: the line has no item "
+           "number after the expert id\n"},
       {"no such case", {"check", dir / "none"}, 3, "Case "},
       {"no case given", {"check"}, 2, ""},
       {"two cases given", {"check", dir / "ok", dir / "flat"}, 2, ""},
@@ -111,6 +115,76 @@ TEST(CheckCommand, ExitCodesFollowTheOutcome) {
       EXPECT_EQ(run.out, "");
     }
   }
+}
+
+// A case of one file: the missing .rls is said by every command; a missing
+// .dtt fails the commands that need the experts as any file that cannot be
+// read, while those that carry the case as it is say it and go on.
+TEST(CaseCommands, TheMissingHalfOfAPairIsSaid) {
+  ScratchDir dir;
+  std::filesystem::copy_file(kExample + ".dtt", dir / "solo.dtt");
+  std::filesystem::copy_file(kExample + ".rls", dir / "items.rls");
+  const std::string noRls = "Warning: " + (dir / "solo.rls").string() +
+                            ": no such file; the case is read without realisations, so it has "
+                            "no seed items\n";
+  const std::string noDtt =
+      "Cannot open " + (dir / "items.dtt").string() + ": No such file or directory\n";
+  const std::string saidDtt = "Warning: " + (dir / "items.dtt").string() +
+                              ": no such file; the case is read without experts\n";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // the start of stderr
+  } rows[] = {
+      {{"check", dir / "solo"}, 0, noRls},
+      {{"run", dir / "solo", "--weights", "equal"}, 0, noRls},
+      {{"check", dir / "items"}, 3, noDtt},
+      {{"run", dir / "items"}, 3, noDtt},
+      {{"crossval", dir / "items", "--quiet"}, 3, noDtt},
+      {{"compare", dir / "items", "--quiet"}, 3, noDtt},
+      {{"export", "quantiles", dir / "items", "--out", "-"}, 3, noDtt},
+      {{"rangegraph", "items", dir / "items"}, 3, noDtt},
+      {{"convert", dir / "items", dir / "copy"}, 0, saidDtt},
+      {{"questionnaire", dir / "items", dir / "q"}, 0, saidDtt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const CliRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    EXPECT_EQ(run.err.substr(0, row.err.size()), row.err);
+    if (row.exitCode == 3) EXPECT_EQ(run.err, row.err);
+  }
+}
+
+// An ESC in an id of a case file is said when the case is read, and reaches
+// a terminal only as \x1B: always on stderr, on stdout when it is a
+// terminal. Into a pipe or a file the bytes stay as they are.
+TEST(CaseCommands, ControlCharactersOfACaseNeverReachATerminalRaw) {
+  ScratchDir dir;
+  std::string dtt = test::ReadFileBytes(kExample + ".dtt");
+  for (auto at = dtt.find("AHansen"); at != std::string::npos; at = dtt.find("AHansen"))
+    dtt.replace(at, 7, "AH\x1B[31m");
+  WriteFileBytes(dir / "esc.dtt", dtt);
+  std::filesystem::copy_file(kExample + ".rls", dir / "esc.rls");
+  const CliRun check = RunCli({"check", dir / "esc"});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_EQ(check.err, "Warning: " + (dir / "esc.dtt").string() +
+                           ": the expert id \"AH\\x1B[31m\" holds a control character, which "
+                           "import refuses and a terminal may take for a command\n");
+  const CliRun piped = RunCli({"run", dir / "esc", "--report", "-"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_NE(piped.out.find("AH\x1B[31m"), std::string::npos) << "a pipe gets the bytes";
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  const std::string onTerminal = (dir / "terminal.txt").string();
+  const std::string command =
+      "script -qec " +
+      test::ShellQuoted(test::ShellQuoted(test::CliPath().string()) + " run " +
+                        test::ShellQuoted(dir / "esc") + " --report - --quiet") +
+      " /dev/null >" + test::ShellQuoted(onTerminal) + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string shown = test::ReadFileBytes(onTerminal);
+  EXPECT_EQ(shown.find('\x1B'), std::string::npos);
+  EXPECT_NE(shown.find("AH\\x1B[31m"), std::string::npos);
 }
 
 TEST(ConvertCommand, WritesTheSameCaseUnderTheNewName) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "case/CLocale.h"
 #include "files/FileLock.h"
@@ -45,6 +46,7 @@ std::atomic<char*> gTemporaries[kSlots];
 std::atomic<char*> gTaken[kSlots];
 std::atomic<int> gAppendedFd[kSlots];
 std::atomic<off_t> gAppendedLength[kSlots];
+std::atomic<char*> gMade[kSlots];  // the path of a file an append may make, or null
 
 int ListTemporary(const std::string& path) {
   char* copy = new char[path.size() + 1];
@@ -469,6 +471,34 @@ TWriteResult ReplaceFile(const std::string& path,
   return w.Commit();
 }
 
+namespace {
+
+// Two buffers, so that a handler never reads the one being written; `gNote`
+// is the one in force, -1 for none.
+constexpr std::size_t kNoteSize = 1024;
+char gNotes[2][kNoteSize];
+std::size_t gNoteLength[2];
+std::atomic<int> gNote{-1};
+
+}  // namespace
+
+void SetInterruptNote(std::string_view text) {
+  const int next = gNote.load() == 0 ? 1 : 0;
+  const std::size_t n = std::min(text.size(), kNoteSize - 24);
+  std::memcpy(gNotes[next], text.data(), n);
+  gNoteLength[next] = n;
+  gNote.store(next);
+}
+
+void ClearInterruptNote() { gNote.store(-1); }
+
+void WriteInterruptNote() noexcept {
+  const int note = gNote.load();
+  if (note < 0) return;
+  const ssize_t rc = ::write(STDERR_FILENO, gNotes[note], gNoteLength[note]);
+  (void)rc;  // nothing more can be done from a signal handler
+}
+
 void UndoUnfinishedWrites() noexcept {
   for (int i = 0; i < kSlots; ++i) {
     if (char* temp = gTemporaries[i].exchange(nullptr)) {
@@ -480,6 +510,13 @@ void UndoUnfinishedWrites() noexcept {
       const int rc = ::ftruncate(fdPlusOne - 1, gAppendedLength[i].load());
       (void)rc;  // nothing more can be done from a signal handler
     }
+  }
+  // A file an append made, cut back to nothing or never written, goes again.
+  for (int i = 0; i < kSlots; ++i) {
+    const char* made = gMade[i].load();
+    struct stat st {};
+    if (made != nullptr && ::stat(made, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+      ::unlink(made);
   }
 }
 
@@ -499,6 +536,26 @@ AppendUndo::AppendUndo(int fd, off_t oldLength) {
 
 AppendUndo::~AppendUndo() {
   if (slot_ >= 0) gAppendedFd[slot_].store(0);
+}
+
+MadeFileUndo::MadeFileUndo(const std::string& path) {
+  char* copy = new char[path.size() + 1];
+  std::memcpy(copy, path.c_str(), path.size() + 1);
+  for (int i = 0; i < kSlots; ++i) {
+    char* expected = nullptr;
+    if (gMade[i].compare_exchange_strong(expected, copy)) {
+      slot_ = i;
+      return;
+    }
+  }
+  delete[] copy;  // more appends at once than slots: this one is not listed
+}
+
+void MadeFileUndo::Release() {
+  if (slot_ < 0) return;
+  // A handler that took the path out is done with it once it ended the program.
+  delete[] gMade[slot_].exchange(nullptr);
+  slot_ = -1;
 }
 
 }  // namespace orvane

@@ -150,6 +150,11 @@ struct TExportOutcome : TOutputOutcome {
   std::vector<TPairRename> Renamed;          // per-pair files not under their usual name
 };
 
+// What an interrupt leaves of a per-pair export that has written these files
+// of `total`: "Interrupted: the export wrote 3 of 84 files, A to C in the
+// order given; the others were not written".
+std::string PerPairInterruptNote(const std::vector<std::string>& written, std::size_t total);
+
 // The export command after "Export": writes the ticked pairs to the
 // destination. The field width of `format` is W while it runs and is restored
 // afterwards. Per-pair files lie in the case file's folder and are appended to.

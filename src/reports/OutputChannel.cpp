@@ -101,7 +101,7 @@ void TOutputChannel::Fail(const std::string& what) {
 // The file of the channel's name, open and locked: the one opened before
 // while it still has that name, else that name opened afresh (and made when
 // missing, `created` then set). False with the message when it cannot be.
-bool TOutputChannel::OpenLocked(bool& created) {
+bool TOutputChannel::OpenLocked(bool& created, MadeFileUndo& made) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (appendFd_ < 0) {
       created = true;
@@ -111,10 +111,15 @@ bool TOutputChannel::OpenLocked(bool& created) {
         appendFd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (appendFd_ < 0 && errno == ENOENT) continue;
       }
-      if (appendFd_ < 0) {
-        Fail(SystemMessage("Cannot open", path_, errno));
-        return false;
-      }
+    } else {
+      created = false;
+    }
+    const int err = errno;
+    // A file this program did not make is never taken away.
+    if (!created || appendFd_ < 0) made.Release();
+    if (appendFd_ < 0) {
+      Fail(SystemMessage("Cannot open", path_, err));
+      return false;
     }
     const int locked = LockDescriptor(appendFd_, path_, TLockKind::Exclusive);
     if (locked != 0) {
@@ -138,7 +143,10 @@ bool TOutputChannel::OpenLocked(bool& created) {
 bool TOutputChannel::AppendPending() {
   if (pending_.empty()) return true;
   bool created = false;
-  if (!OpenLocked(created)) return false;
+  // Listed before it is made: an interrupt takes away a file made and left
+  // empty.
+  MadeFileUndo made(path_);
+  if (!OpenLocked(created, made)) return false;
   struct stat st {};
   const off_t start = ::fstat(appendFd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
   std::unique_ptr<AppendUndo> undo;

@@ -101,7 +101,7 @@ class TOutputChannel {
 
  private:
   void Fail(const std::string& what);
-  bool OpenLocked(bool& created);
+  bool OpenLocked(bool& created, MadeFileUndo& made);
   bool AppendPending();
 
   std::FILE* file_ = nullptr;                    // an attached stream

@@ -8,7 +8,7 @@
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
-#include "engine/EngineState.h"
+#include "engine/Calibration.h"
 #include "engine/RunSummary.h"
 #include "files/CsvFormat.h"
 #include "reports/ItemsBox.h"
@@ -439,44 +439,6 @@ Json ResultsJson(const TCase& c) {
   return j;
 }
 
-namespace {
-
-float MedianOf(std::vector<float> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t mid = v.size() / 2;
-  if (v.size() % 2) return v[mid];
-  return static_cast<float>((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
-}
-
-// The totals of rows made from the records, as leave-k-out totals its own:
-// for each column the worst value (the largest relative information to the
-// full DM, the smallest of the others) and the median.
-void TotalRows(TLeaveOut& l) {
-  using TField = float TRobustRec::*;
-  const std::pair<TField, bool> columns[] = {{&TRobustRec::RelInfoToDmTotal, true},
-                                             {&TRobustRec::RelInfoToDmRealiz, true},
-                                             {&TRobustRec::RelInfoTotal, false},
-                                             {&TRobustRec::RelInfoRealiz, false},
-                                             {&TRobustRec::CombinedScore, false}};
-  l.Totals.Count = static_cast<int>(l.Rows.size());
-  if (l.Rows.empty()) return;
-  for (const auto& [field, largestIsWorst] : columns) {
-    std::vector<float> v;
-    for (const TLeaveOutRow& r : l.Rows) v.push_back(r.Row.*field);
-    l.Totals.Worst.*field = largestIsWorst ? *std::max_element(v.begin(), v.end())
-                                           : *std::min_element(v.begin(), v.end());
-    l.Totals.Median.*field = MedianOf(v);
-  }
-  std::vector<float> cal;
-  for (const TLeaveOutRow& r : l.Rows)
-    if (!std::isnan(r.Calibration)) cal.push_back(r.Calibration);
-  l.Totals.WorstCalibration =
-      cal.empty() ? std::nanf("") : *std::min_element(cal.begin(), cal.end());
-  l.Totals.MedianCalibration = cal.empty() ? std::nanf("") : MedianOf(cal);
-}
-
-}  // namespace
-
 TLeaveOut LeaveOneOutOf(const TCase& c) {
   TLeaveOut l;
   l.OnExperts = c.Settings.RobustnessOnExperts;
@@ -502,7 +464,7 @@ TLeaveOut LeaveOneOutOf(const TCase& c) {
     r.Calibration = RobustCalibration(r.Row, !l.OnExperts);
     l.Rows.push_back(std::move(r));
   }
-  TotalRows(l);
+  TotalLeaveOut(l);
   return l;
 }
 

@@ -45,7 +45,7 @@ std::string CFormat(const char* pattern, ...) {
   va_end(args);
   std::string text;
   if (length > 0) {
-    text.resize(static_cast<std::size_t>(length));
+    text.resize(length);
     std::vsnprintf(text.data(), text.size() + 1, pattern, again);
   }
   va_end(again);

@@ -30,6 +30,13 @@ std::unique_ptr<Record> Reclaim(TPool<Record>& pool, const Record* old) {
   return r;
 }
 
+// The record that stands for an old item record after the restore: itself
+// when the backup did not save it.
+TItemRec* ItemFor(const std::unordered_map<const TItemRec*, TItemRec*>& itemNow, TItemRec* old) {
+  const auto it = itemNow.find(old);
+  return it == itemNow.end() ? old : it->second;
+}
+
 }  // namespace
 
 TCaseBackup::TCaseBackup(const TCase& c)
@@ -87,20 +94,27 @@ void TCaseBackup::Restore(TCase& c) {
   MoveIntoPool(c.Experts, experts);
   MoveIntoPool(c.ExpertsSetAside, experts);
   for (auto& [key, x] : experts) MoveIntoPool(x->Assess, assessments);
+  const TItemsNow itemNow = RestoreItems(c, items);
+  RestoreExperts(c, experts, assessments, itemNow);
+  RestoreFields(c, itemNow);
+  // The pools free what the command made when they go out of scope; no
+  // restored record points into them.
+}
 
-  std::unordered_map<const TItemRec*, TItemRec*> itemNow;
+TCaseBackup::TItemsNow TCaseBackup::RestoreItems(TCase& c, TPool<TItemRec>& pool) const {
+  TItemsNow itemNow;
   for (const TSavedItem& saved : items_) {
-    std::unique_ptr<TItemRec> r = Reclaim(items, saved.Record);
+    std::unique_ptr<TItemRec> r = Reclaim(pool, saved.Record);
     *r = saved.Value;
     itemNow[saved.Record] = r.get();
     auto& slots = saved.Place == TPlace::Items ? c.Items : c.ItemsSetAside;
     slots[saved.Slot] = std::move(r);
   }
-  auto itemFor = [&itemNow](TItemRec* old) {
-    const auto it = itemNow.find(old);
-    return it == itemNow.end() ? old : it->second;
-  };
+  return itemNow;
+}
 
+void TCaseBackup::RestoreExperts(TCase& c, TPool<TExpertRec>& experts,
+                                 TPool<TAssessRec>& assessments, const TItemsNow& itemNow) {
   restoredExperts_.clear();
   for (const TSavedExpert& saved : experts_) {
     std::unique_ptr<TExpertRec> x = Reclaim(experts, saved.Record);
@@ -109,7 +123,7 @@ void TCaseBackup::Restore(TCase& c) {
       const TSavedAssessment& sa = assessments_[k];
       std::unique_ptr<TAssessRec> a = Reclaim(assessments, sa.Record);
       *a = sa.Value;
-      a->Item = itemFor(sa.Value.Item);
+      a->Item = ItemFor(itemNow, sa.Value.Item);
       x->Assess[sa.Slot] = std::move(a);
     }
     restoredExperts_.emplace_back(saved.Record, x.get());
@@ -119,7 +133,9 @@ void TCaseBackup::Restore(TCase& c) {
       c.ExpertsSetAside[saved.Slot] = std::move(x);
   }
   std::sort(restoredExperts_.begin(), restoredExperts_.end());
+}
 
+void TCaseBackup::RestoreFields(TCase& c, const TItemsNow& itemNow) const {
   c.FileData = fileData_;
   c.HeaderLine = headerLine_;
   c.Quantiles = quantiles_;
@@ -132,11 +148,10 @@ void TCaseBackup::Restore(TCase& c) {
   c.ValueSnapshot = valueSnapshot_;
   c.Settings = settings_;
   for (int i = 0; i <= MaxItems; ++i)
-    c.RobustHiddenItems[i] = robustHiddenItems_[i] ? itemFor(robustHiddenItems_[i]) : nullptr;
+    c.RobustHiddenItems[i] =
+        robustHiddenItems_[i] ? ItemFor(itemNow, robustHiddenItems_[i]) : nullptr;
   c.CheckedExpert = checkedExpert_;
   c.CheckedSlot = checkedSlot_;
-  // The pools free what the command made when they go out of scope; no
-  // restored record points into them.
 }
 
 TExpertRec* TCaseBackup::Restored(const TExpertRec* old) const {

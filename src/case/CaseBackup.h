@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "case/Globals.h"
@@ -46,6 +48,17 @@ class TCaseBackup {
     TExpertFields Value;
     std::size_t FirstAssessment, EndAssessment;  // into assessments_
   };
+
+  template <typename Record>
+  using TPool = std::unordered_map<const Record*, std::unique_ptr<Record>>;
+  using TItemsNow = std::unordered_map<const TItemRec*, TItemRec*>;
+  // The steps of Restore: the saved item records back in their slots (and the
+  // record that stands for each old one), the experts' with their
+  // assessments, and the fields of the case that are not records.
+  TItemsNow RestoreItems(TCase& c, TPool<TItemRec>& pool) const;
+  void RestoreExperts(TCase& c, TPool<TExpertRec>& experts, TPool<TAssessRec>& assessments,
+                      const TItemsNow& itemNow);
+  void RestoreFields(TCase& c, const TItemsNow& itemNow) const;
 
   // Every field of the case that is not a record.
   FILEDATA fileData_;

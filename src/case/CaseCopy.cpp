@@ -166,57 +166,81 @@ TItemRec* TTakenBack::Item(const TItemRec* copyRecord) const {
   return it == Items.end() ? const_cast<TItemRec*>(copyRecord) : it->second;
 }
 
+namespace {
+
+template <class T>
+using TPool = std::unordered_map<const T*, std::unique_ptr<T>>;
+template <class T>
+using TBack = std::unordered_map<const T*, T*>;
+
+// The item records of the copy's slots back into the same slots of the case:
+// each the case's own record where it had one, given the copy's values, else
+// the copy's own.
+template <class Slots>
+void TakeItemsBack(Slots& from, Slots& to, const TBack<TItemRec>& back, TPool<TItemRec>& pool,
+                   TTakenBack& map) {
+  for (std::size_t s = 0; s < from.size(); ++s) {
+    if (!from[s]) continue;
+    const TItemRec* key = from[s].get();
+    std::unique_ptr<TItemRec> own = Claim(from[s], back, pool);
+    if (own.get() != key) *own = *key;
+    map.Items[key] = own.get();
+    to[s] = std::move(own);
+  }
+}
+
+// The expert records likewise, each with the slot of its copy, so that their
+// fields and assessments follow once every record's new address is known.
+using TExpertPairs = std::vector<std::pair<TExpertRec*, std::unique_ptr<TExpertRec>*>>;
+template <class Slots>
+void TakeExpertsBack(Slots& from, Slots& to, const TBack<TExpertRec>& back, TPool<TExpertRec>& pool,
+                     TTakenBack& map, TExpertPairs& pairs) {
+  for (std::size_t s = 0; s < from.size(); ++s) {
+    if (!from[s]) continue;
+    const TExpertRec* key = from[s].get();
+    std::unique_ptr<TExpertRec> own = Claim(from[s], back, pool);
+    map.Experts[key] = own.get();
+    to[s] = std::move(own);
+    pairs.emplace_back(to[s].get(), &from[s]);
+  }
+}
+
+// The experts' fields and assessments from their copies; a record the copy
+// handed over whole keeps them, and only its assessments' items change.
+void FillExpertsBack(const TExpertPairs& pairs, const TCaseCopy& copy, const TTakenBack& map) {
+  for (const auto& [own, copied] : pairs) {
+    if (*copied) {
+      CopyExpertFields(*own, **copied);
+      TakeBackAssessments(*own, **copied, copy, map);
+    } else {
+      for (auto& a : own->Assess)
+        if (a) a->Item = map.Item(a->Item);
+    }
+  }
+}
+
+}  // namespace
+
 TTakenBack TakeBack(TCase& c, TCaseCopy& copy) {
   TCase& d = *copy.Copy;
-  const auto itemsBack = Inverse(copy.Items);
-  const auto expertsBack = Inverse(copy.Experts);
-
-  std::unordered_map<const TItemRec*, std::unique_ptr<TItemRec>> items;
-  std::unordered_map<const TExpertRec*, std::unique_ptr<TExpertRec>> experts;
+  TPool<TItemRec> items;
+  TPool<TExpertRec> experts;
   Release(c.Items, items);
   Release(c.ItemsSetAside, items);
   Release(c.Experts, experts);
   Release(c.ExpertsSetAside, experts);
 
   TTakenBack map;
-  const auto takeItems = [&](auto& from, auto& to) {
-    for (std::size_t s = 0; s < from.size(); ++s) {
-      if (!from[s]) continue;
-      const TItemRec* key = from[s].get();
-      std::unique_ptr<TItemRec> own = Claim(from[s], itemsBack, items);
-      if (own.get() != key) *own = *key;
-      map.Items[key] = own.get();
-      to[s] = std::move(own);
-    }
-  };
-  takeItems(d.Items, c.Items);
-  takeItems(d.ItemsSetAside, c.ItemsSetAside);
-
+  const TBack<TItemRec> itemsBack = Inverse(copy.Items);
+  TakeItemsBack(d.Items, c.Items, itemsBack, items, map);
+  TakeItemsBack(d.ItemsSetAside, c.ItemsSetAside, itemsBack, items, map);
   // Claimed first, so that every record's new address is known before the
   // assessments are pointed at their items.
-  std::vector<std::pair<TExpertRec*, std::unique_ptr<TExpertRec>*>> pairs;
-  const auto takeExperts = [&](auto& from, auto& to) {
-    for (std::size_t s = 0; s < from.size(); ++s) {
-      if (!from[s]) continue;
-      const TExpertRec* key = from[s].get();
-      std::unique_ptr<TExpertRec> own = Claim(from[s], expertsBack, experts);
-      map.Experts[key] = own.get();
-      to[s] = std::move(own);
-      pairs.emplace_back(to[s].get(), &from[s]);
-    }
-  };
-  takeExperts(d.Experts, c.Experts);
-  takeExperts(d.ExpertsSetAside, c.ExpertsSetAside);
-  for (auto& [own, copied] : pairs) {
-    if (*copied) {
-      CopyExpertFields(*own, **copied);
-      TakeBackAssessments(*own, **copied, copy, map);
-    } else {
-      // Moved over: only its assessments' items change.
-      for (auto& a : own->Assess)
-        if (a) a->Item = map.Item(a->Item);
-    }
-  }
+  const TBack<TExpertRec> expertsBack = Inverse(copy.Experts);
+  TExpertPairs pairs;
+  TakeExpertsBack(d.Experts, c.Experts, expertsBack, experts, map, pairs);
+  TakeExpertsBack(d.ExpertsSetAside, c.ExpertsSetAside, expertsBack, experts, map, pairs);
+  FillExpertsBack(pairs, copy, map);
 
   CopyCaseFields(c, d);
   for (std::size_t i = 0; i < d.RobustHiddenItems.size(); ++i)
@@ -245,6 +269,7 @@ void TakeBackView(TViewState& view, const TViewState& copy, const TTakenBack& ma
   view.LayoutExpertsView = copy.LayoutExpertsView;
   view.ItemsExporting = copy.ItemsExporting;
   view.ExpertsExporting = copy.ExpertsExporting;
+  view.ResultsOutdated = copy.ResultsOutdated;
   view.CurrentExpert = map.Expert(copy.CurrentExpert);
 }
 

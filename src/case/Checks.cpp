@@ -1,6 +1,8 @@
 // The check of the assessments before a run: marks every assessment valid or
 // not, counts valid and seed assessments and seed items, and reports the first
 // problem as a negative code with its position in CheckedExpert/CheckedSlot.
+#include "case/Checks.h"
+
 #include <algorithm>
 
 #include "case/Utils.h"

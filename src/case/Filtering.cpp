@@ -1,5 +1,7 @@
 // Setting filtered items and experts aside and putting them back in their old
 // slots, and naming or dropping unnamed rows.
+#include "case/Filtering.h"
+
 #include <algorithm>
 #include <cstdio>
 

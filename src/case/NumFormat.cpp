@@ -319,7 +319,7 @@ void AppendNumber(std::string& out, double x, const TNumFormat& format) {
 }
 
 std::string FitToWidth(std::string_view text, int n) {
-  const std::size_t width = static_cast<std::size_t>(std::max(n, 0));
+  const std::size_t width = std::max(n, 0);
   std::string fitted(text);
   if (fitted.size() > width) {
     fitted.erase(0, std::min(fitted.find_first_not_of(' '), fitted.size()));

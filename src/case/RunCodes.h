@@ -65,6 +65,10 @@ enum TRunCode : Int16 {
   LeaveOutBadSize = -511,
 };
 
+// The message of ErrEngineException when an allocation failed.
+inline constexpr const char* NoMemoryMessage =
+    "Not enough memory to complete the calculations. Calculations cancelled.";
+
 // The code that names item slot j (1 .. MaxItems).
 constexpr TRunCode ItemCode(int j) { return static_cast<TRunCode>(j); }
 

@@ -3,6 +3,8 @@
 // keeps the number of its entry, so each answer goes back to the record it
 // came from, however runs, views, row commands or merges moved the records
 // between the slots meanwhile.
+#include "case/Snapshot.h"
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -56,7 +58,7 @@ bool TakeSnapshot(TCase& c) {
   if (count == 0 || nq == 0) return true;
   std::vector<float> values;
   try {
-    values.reserve(count * static_cast<std::size_t>(nq));
+    values.reserve(count * nq);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -93,7 +95,7 @@ void RestoreSnapshot(TCase& c) {
 float OwnValue(const TCase& c, const TAssessRec& a, int k) {
   const float* own = c.ValueSnapshot.Entry(a.OwnValues);
   if (own != nullptr && k >= 1 && k <= c.ValueSnapshot.Count) return own[k - 1];
-  return a.Values[static_cast<std::size_t>(k)];
+  return a.Values[k];
 }
 
 }  // namespace orvane

@@ -1,6 +1,8 @@
 // Creating, finding, inserting and removing records of the case, with the
 // shifting and gap closing that keep every slot array occupied from slot 1 on,
 // the assessment map, and the decision-maker record.
+#include "case/Store.h"
+
 #include <algorithm>
 #include <array>
 #include <bitset>

@@ -1,25 +1,22 @@
-// Operations on the case: creating records in slots, lookups and the
-// assessment map, inserting and removing with the shifting and gap closing
-// that keep the slot invariants, decision-maker records, setting filtered
-// records aside, naming empty rows, the value snapshot, the assessment check
-// and the tolerant comparisons of reals.
+// Operations on the case: small operations on ids, scale words, missing
+// values and the run state, and the tolerant comparisons of reals, here; the
+// records in their slots (Store.h), filtering (Filtering.h), the value
+// snapshot (Snapshot.h) and the assessment check (Checks.h) each have a
+// header of their own, and this one brings them all in.
 #pragma once
 
 #include <cmath>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "case/Checks.h"
+#include "case/Filtering.h"
 #include "case/Globals.h"
+#include "case/Snapshot.h"
+#include "case/Store.h"
 
 namespace orvane {
 
-// Slot arrays as the operations see them: index = slot number, slot 0 unused.
-using TItemSlots = std::span<std::unique_ptr<TItemRec>>;
-using TExpertSlots = std::span<std::unique_ptr<TExpertRec>>;
-
-// --- Small operations -------------------------------------------------------
 bool SameId(std::string_view a, std::string_view b);
 // The text without the blanks (spaces) around it, as ids and names are read.
 std::string_view TrimSpaces(std::string_view text);
@@ -50,99 +47,5 @@ inline bool IsNearlyEqual(long double x, long double y) {
 inline bool IsClearlyGreater(long double x, long double y) {
   return x > y + static_cast<long double>(ToleranceOf(x, false));
 }
-
-// --- Creating a record in a free slot ----------------------------------------
-TItemRec* NewItemAt(TCase& c, std::string_view id, std::string_view fullName, int slot);
-TExpertRec* NewExpertAt(TCase& c, std::string_view id, std::string_view fullName, int slot);
-TAssessRec* NewAssessmentAt(TExpertRec& expert, int slot);
-
-// --- Lookups and maps ------------------------------------------------------------
-TAssessRec* FindAssessment(TExpertRec* expert, const TItemRec* item);
-// How many items, and how many expert and decision-maker records, the case
-// holds: its slot arrays are filled from slot 1 on without a gap.
-int CountItemRecords(const TCase& c);
-int CountExpertRecords(const TCase& c);
-int SlotOfItem(const TCase& c, const TItemRec* item);
-// The expert or decision-maker slot that holds `record`; 0 when it is not in
-// the case.
-int SlotOfExpert(const TCase& c, const TExpertRec* record);
-void BuildAssessMap(TCase& c);
-void BuildReducedMap(const TCase& c, int leftOut, TAssessMap& target);
-// The record of expert or DM slot e for item position i, through ActiveMap.
-inline TAssessRec* AssessmentOf(const TCase& c, int e, int i) {
-  if (e < 1 || e > MaxExpertSlots || i < 1 || i > MaxItems || !c.Experts[e]) return nullptr;
-  const int slot = (*c.ActiveMap)[i];
-  if (slot < 1 || slot > MaxAssessments) return nullptr;
-  return c.Experts[e]->Assess[slot].get();
-}
-
-// --- Inserting -------------------------------------------------------------------
-void InsertAssessmentSlot(TCase& c, TExpertRec& expert, int at, int itemSlot, bool create);
-int InsertItem(TCase& c, std::string_view id, std::string_view fullName, int at);
-int InsertItems(TCase& c, int at, int from, int to, TItemSlots buffer);
-int InsertExpert(TCase& c, std::string_view id, std::string_view fullName, int at);
-int InsertExperts(TCase& c, int at, int from, int to, TExpertSlots buffer);
-
-// --- Removing and closing gaps ---------------------------------------------------
-void CompactAssessments(TExpertRec& expert, int from);
-void CompactItems(TCase& c, int from);
-void CompactExperts(TCase& c, int from);
-void DeleteAssessmentsOf(TExpertRec& expert, int from, int to, TItemSlots items);
-// Every expert and decision maker loses its assessment of the item in the
-// slot; decision makers' lists close the slot where expert 1 keeps the item.
-void DeleteAssessmentsOfItem(TCase& c, int itemSlot);
-// The same for an item wherever it is kept: every expert and decision maker,
-// every expert set aside by filtering and every record waiting in the
-// experts undo record loses its assessment of the item.
-void DeleteAssessmentsOfItemRecord(TCase& c, const TItemRec* item);
-void DeleteAssessmentsOfItemRecords(TCase& c, std::span<const TItemRec* const> items);
-void RemoveItems(TCase& c, bool keepAssessments, int from, int to, TItemSlots* target);
-void RemoveExperts(TCase& c, int from, int to, TExpertSlots source, TExpertSlots* target);
-
-// --- Aligning the assessment lists -----------------------------------------------
-// Gives every expert (slots 1..ExpertCount, or every slot up to the first
-// empty one among 1..1000 while uncounted) an assessment of each item that
-// expert 1's list or Items holds, in expert 1's list order followed by the
-// items expert 1 lacks, so that slot k of every list refers to the same item
-// and the assessment map is right for all experts. Missing assessments are
-// made empty; assessments of other items stay after the aligned ones. An
-// expert whose first assessment has no item is left as it is. False when a
-// record could not be allocated (the lists are then still consistent).
-bool AlignAssessments(TCase& c);
-
-// --- Decision maker --------------------------------------------------------------
-bool CreateDecisionMaker(TCase& c, std::string_view name);
-
-// --- Filtering -------------------------------------------------------------------
-void SetAsideFilteredItems(TCase& c);
-int RestoreItems(TCase& c);
-void SetAsideFilteredExperts(TCase& c);
-void RestoreExperts(TCase& c);
-
-// --- Naming and dropping unnamed rows ------------------------------------------
-bool NameOrDropEmptyItems(TCase& c);
-bool NameOrDropEmptyExperts(TCase& c);
-
-// --- Snapshot of the experts' own quantiles -----------------------------------
-// TakeSnapshot copies the quantiles of every assessment that the Bayesian
-// update rewrites (experts 1..ExpertCount, through the assessment map) into
-// ValueSnapshot and numbers each assessment with its entry; false when the
-// storage cannot be had (nothing is numbered then). RestoreSnapshot gives
-// every numbered assessment the case holds (in the slots, set aside, or
-// waiting in the experts undo record) its own quantiles back wherever it is
-// now, and releases the snapshot; records made meanwhile keep what they hold.
-bool TakeSnapshot(TCase& c);
-void RestoreSnapshot(TCase& c);
-// The expert's own quantile k of the assessment: the snapshot's while
-// Bayesian updates replace it, else the value the record holds.
-float OwnValue(const TCase& c, const TAssessRec& a, int k);
-
-// --- Assessment check ------------------------------------------------------------
-int CheckExpert(TCase& c, int e);
-int CheckAll(TCase& c);
-// The check's verdict on the quantile values[1..n] of a decision maker's
-// record (CheckExpert of a slot after the experts): no value missing, none
-// at or below zero on the LOG scale, strictly increasing.
-bool DecisionMakerValuesValid(const float* values, int n, bool logScale);
 
 }  // namespace orvane

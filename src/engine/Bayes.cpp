@@ -1,20 +1,27 @@
 // Bayesian updates: every expert's bin probabilities are revised with its hit
 // counts on the seed items and its distribution is re-quantiled at the case's
 // levels; the mode keeps a snapshot of the original quantiles to restore.
+#include "engine/Bayes.h"
+
 #include <algorithm>
 #include <array>
 
 #include "case/Utils.h"
-#include "engine/RunCalc.h"
+#include "engine/Calibration.h"
+#include "engine/Information.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
 
-float ToFloat(long double x) { return static_cast<float>(x); }
-
 using Bins = std::array<float, MaxQuantiles + 2>;
 
 // The expert's revised bin probabilities (c_k + 1) / (N + 1/p_k), normalised.
+// Only the seed items a run scores count: an item excluded by filtering
+// counts no more than a deleted one, whether or not it is set aside when the
+// mode is switched on; and N is the number of hits counted here, not a seed
+// count some earlier run (or a robustness analysis's reduced run) left.
 Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
   const int n = c.Quantiles.Count;
   std::array<int, MaxQuantiles + 2> counts{};
@@ -23,20 +30,22 @@ Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
     if (a == nullptr || a->Item == nullptr) break;
     const TItemRec& item = *a->Item;
     if (!item.HasRealization || !(item.Realization > MissingThreshold) || !a->Valid) continue;
+    if (item.Filtered && c.ItemFilterOn) continue;
     float y[MaxQuantiles + 2];
     NudgedQuantiles(*a, n, nudgeOn, y);
     int k = 1;
     while (k <= n && !(item.Realization <= y[k])) ++k;
     ++counts[k];
   }
-  const int seeds = c.Experts[e]->SeedCount;
+  int seeds = 0;
+  for (int k = 1; k <= n + 1; ++k) seeds += counts[k];
   Bins p{};
   float sum = 0.0f;
   for (int k = 1; k <= n + 1; ++k) {
     p[k] = ToFloat((counts[k] + 1.0L) / (seeds + 1.0L / c.Quantiles.Mass[k]));
-    sum = ToFloat(static_cast<long double>(sum) + p[k]);
+    sum = Add(sum, p[k]);
   }
-  for (int k = 1; k <= n + 1; ++k) p[k] = ToFloat(static_cast<long double>(p[k]) / sum);
+  for (int k = 1; k <= n + 1; ++k) p[k] = ToFloat(Extended(p[k]) / sum);
   return p;
 }
 
@@ -56,13 +65,13 @@ void Requantile(const TCase& c, TAssessRec& a, const Bins& p, bool nudgeOn) {
       keptCum = cum;
       keptI = i;
       ++i;
-      cum = ToFloat(static_cast<long double>(cum) + p[i]);
+      cum = Add(cum, p[i]);
     } while (!(cum > level) && i < n + 1);
-    const long double density = p[i] / (static_cast<long double>(x[i]) - x[i - 1]);
+    const long double density = p[i] / (Extended(x[i]) - x[i - 1]);
     // The level is reached in bin i, so its quantile lies there; the single
     // sum `cum` can overshoot by a unit in its last place, which the
     // interpolation would carry out of the bin, even out of the range.
-    a.Values[m] = std::clamp(ToFloat(x[i] - (static_cast<long double>(cum) - level) / density),
+    a.Values[m] = std::clamp(ToFloat(x[i] - (Extended(cum) - level) / density),
                              std::min(x[i - 1], x[i]), std::max(x[i - 1], x[i]));
     cum = keptCum;
     i = keptI;

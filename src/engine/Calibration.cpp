@@ -1,6 +1,8 @@
 // Calibration scores: the integer nudge, the empirical relative information of
 // an expert's bin counts on the seed items, the chi-square tail ("New") or the
 // coarse tables ("Old") and the minimum seed count.
+#include "engine/Calibration.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +11,8 @@
 #include "case/Utils.h"
 #include "engine/Distr.h"
 #include "engine/EngineState.h"
-#include "engine/RunCalc.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
@@ -57,8 +60,6 @@ constexpr OldRow kOldRow5 = {0,         0.0821774f, 0.158137f, 0.210213f, 0.4117
                              0.831212f, 1.14548f,   1.61031f,  2.34253f,  2.99991f,  3.6555f,
                              4.35146f,  5.13187f,   6.06443f,  7.28928f,  9.23636f,  11.0705f,
                              12.8325f,  15.0863f,   16.7496f,  20.515f,   22.1053f,  25.7448f};
-
-float ToFloat(long double x) { return static_cast<float>(x); }
 
 float OneMinusLevel(int i) { return ToFloat(1.0L - kOldLevels[i]); }
 
@@ -166,8 +167,6 @@ float CalibrationStatistic(float power, long double seeds, float info) {
   if (seeds == 0) return 0.0f;
   return ToFloat(2.0L * power * seeds * info);
 }
-
-bool TEngine::NudgeOn() const { return DmName.find(NudgeOffMark) == std::string::npos; }
 
 float NudgeInteger(const TEngine& eng, float x) { return NudgeInteger(x, eng.NudgeOn()); }
 

@@ -3,6 +3,8 @@
 // between all their quantile values and inverted at the case's levels. The
 // interval densities are summed with a sweep over the bins' first and last
 // intervals; the literal interval-by-interval addition is kept as a reference.
+#include "engine/Combine.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,25 +15,16 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
 #include "engine/EngineState.h"
-#include "engine/RunCalc.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
 
-constexpr float kFloor = 1e-13f;
-
 constexpr const char* kTooClose =
     "the quantiles are too close together to be told apart in single precision";
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-// A point on the item's working scale; a LOG value at or below 1e-13 is taken
-// as 1e-13 before its logarithm.
-float Working(float x, bool isLog) {
-  if (!isLog) return x;
-  return ToFloat(std::log(static_cast<long double>(std::max(kFloor, x))));
-}
 
 float WeightOf(const TCase& c, int s, const TAssessRec& a) {
   return c.Settings.WeightMethod == WeightItem ? a.ItemWeightNorm : c.Experts[s]->UserWeight;
@@ -82,10 +75,6 @@ void CopySoleExpert(TCase& c, int sole) {
   }
 }
 
-// IsClearlyGreater(v, 1e-13), answered without the tolerance where it cannot
-// matter.
-bool AboveFloor(float v) { return v > 2e-13f || (v > kFloor && IsClearlyGreater(v, kFloor)); }
-
 // A float's bits as an unsigned key that ascends with the value (for every
 // float but NaN; -0 comes before +0).
 std::uint32_t OrderKey(float v) {
@@ -103,10 +92,10 @@ void SortByValue(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& s
   const std::size_t size = keys.size();
   std::array<std::array<std::size_t, 256>, 4> count{};
   for (const std::uint64_t x : keys)
-    for (int d = 0; d < 4; ++d) ++count[static_cast<std::size_t>(d)][(x >> (32 + 8 * d)) & 255u];
+    for (int d = 0; d < 4; ++d) ++count[d][(x >> (32 + 8 * d)) & 255u];
   spare.resize(size);
   for (int d = 0; d < 4; ++d) {
-    std::array<std::size_t, 256>& at = count[static_cast<std::size_t>(d)];
+    std::array<std::size_t, 256>& at = count[d];
     const int shift = 32 + 8 * d;
     if (at[(keys[0] >> shift) & 255u] == size) continue;
     std::size_t sum = 0;
@@ -148,7 +137,7 @@ void SortedBreakpoints(const std::vector<std::uint64_t>& keys, const std::vector
   std::size_t b = 0;
   for (const auto& [v, at] : points) {
     while (b < out.size() && out[b] < v) ++b;
-    if (b < out.size() && out[b] == v) rank[static_cast<std::size_t>(at)] = static_cast<int>(b);
+    if (b < out.size() && out[b] == v) rank[at] = static_cast<int>(b);
   }
 }
 
@@ -212,17 +201,15 @@ void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
   const int count = static_cast<int>(breaks.size()) + 1;
   low.assign(count + 1, 0.0f);
   high.assign(count + 1, 0.0f);
-  const float first = Working(intrinsicLow, isLog);
-  const float last = Working(intrinsicHigh, isLog);
+  const float first = WorkingFloat(intrinsicLow, isLog);
+  const float last = WorkingFloat(intrinsicHigh, isLog);
   float previous = first;
   auto working = [&](std::size_t b) {
     return known != nullptr && known->WorkingKnown[b] ? known->Working[b]
-                                                      : Working(breaks[b], isLog);
+                                                      : WorkingFloat(breaks[b], isLog);
   };
   for (int t = 1; t <= count; ++t) {
-    const float end = t < count ? std::clamp(working(static_cast<std::size_t>(t - 1)), first,
-                                             std::max(first, last))
-                                : last;
+    const float end = t < count ? std::clamp(working(t - 1), first, std::max(first, last)) : last;
     low[t] = previous;
     high[t] = end;
     previous = end;
@@ -232,10 +219,10 @@ void BuildIntervals(float intrinsicLow, float intrinsicHigh, bool isLog,
 // An expert's own points Y0 .. Y(n+1) on the working scale.
 void OwnPoints(const TItemRec& item, const TAssessRec& a, int n, bool isLog, bool nudgeOn,
                float* y) {
-  y[0] = Working(item.IntrinsicLow, isLog);
+  y[0] = WorkingFloat(item.IntrinsicLow, isLog);
   NudgedQuantiles(a, n, nudgeOn, y);
-  for (int k = 1; k <= n; ++k) y[k] = Working(y[k], isLog);
-  y[n + 1] = Working(item.IntrinsicHigh, isLog);
+  for (int k = 1; k <= n; ++k) y[k] = WorkingFloat(y[k], isLog);
+  y[n + 1] = WorkingFloat(item.IntrinsicHigh, isLog);
 }
 
 // The level is reached inside interval i, so its quantile lies there; the
@@ -247,7 +234,7 @@ float WithinInterval(float value, float low, float high) {
 }
 
 float BinDensity(float v, float mass, float upper, float lower) {
-  return ToFloat(static_cast<long double>(v) * mass / (static_cast<long double>(upper) - lower));
+  return ToFloat(Extended(v) * mass / (Extended(upper) - lower));
 }
 
 }  // namespace
@@ -260,7 +247,7 @@ namespace {
 // the spacing of singles, so only equal finite ones are nearly equal, and 0
 // is nearly equal to anything below 1e-16 in size.
 bool NearlyEqualSingles(float x, float y) {
-  if (x == 0) return std::fabs(static_cast<long double>(y)) < 1e-16f;
+  if (x == 0) return std::fabs(Extended(y)) < 1e-16f;
   return x == y && std::isfinite(x);
 }
 
@@ -297,14 +284,12 @@ void AddLiteral(const std::vector<float>& high, int count, const float* y, int n
     do {
       ++pos;
     } while (pos < count && !IsNearlyEqual(high[pos], y[k]));
-    for (int t = start; t <= pos; ++t)
-      density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+    for (int t = start; t <= pos; ++t) density[t] = Add(density[t], d);
     start = pos + 1;
     if (pos >= count) return;
   }
   const float d = BinDensity(v, qs.Mass[n + 1], y[n + 1], y[n]);
-  for (int t = start; t <= count; ++t)
-    density[t] = ToFloat(static_cast<long double>(density[t]) + d);
+  for (int t = start; t <= count; ++t) density[t] = Add(density[t], d);
 }
 
 // OwnPoints for a plan: the valid assessment's values are breakpoints, so
@@ -321,7 +306,7 @@ void PlanPoints(const TAssessRec& a, int n, bool isLog, bool nudgeOn, const int*
       continue;
     }
     const int b = rank[k - 1];
-    y[k] = b >= 0 ? plan.High[static_cast<std::size_t>(b) + 1] : Working(v, true);
+    y[k] = b >= 0 ? plan.High[b + 1] : WorkingFloat(v, true);
   }
   y[n + 1] = plan.High[plan.Count];
 }
@@ -338,7 +323,7 @@ void BuildPlan(const TCase& c, int q, bool nudgeOn, TEngineState& st, TItemPlan&
   BuildPlanOf(c.Quantiles, nudgeOn, IsLogScale(item.Scale.str()), item.IntrinsicLow,
               item.IntrinsicHigh, records, st.Plan, plan, logs);
   // The plan holds them now; a plan made again takes them anew.
-  if (logs != nullptr) st.Run.Logs[static_cast<std::size_t>(q)] = TWorkingLogs{};
+  if (logs != nullptr) st.Run.Logs[q] = TWorkingLogs{};
 }
 
 // Which breakpoints' points on the LOG scale are logarithms already taken:
@@ -347,18 +332,16 @@ void KnownWorking(int n, std::span<const TPlanRecord> records, const std::vector
                   const TWorkingLogs& logs, TPlanScratch& scratch) {
   scratch.Working.assign(breaks.size(), 0.0f);
   scratch.WorkingKnown.assign(breaks.size(), 0);
-  const std::size_t count = static_cast<std::size_t>(n);
+  const std::size_t count = n;
   for (std::size_t r = 0; r < records.size(); ++r) {
     const int e = records[r].Expert;
-    if (e < 1 || static_cast<std::size_t>(e) > logs.Known.size() ||
-        !logs.Known[static_cast<std::size_t>(e - 1)])
-      continue;
-    const std::size_t at = static_cast<std::size_t>(e - 1) * count;
+    if (e < 1 || static_cast<std::size_t>(e) > logs.Known.size() || !logs.Known[e - 1]) continue;
+    const std::size_t at = (e - 1) * count;
     for (std::size_t k = 0; k < count; ++k) {
       const int b = scratch.Rank[r * count + k];
-      if (b < 0 || logs.Bits[at + k] != BitsOf(breaks[static_cast<std::size_t>(b)])) continue;
-      scratch.Working[static_cast<std::size_t>(b)] = logs.Log[at + k];
-      scratch.WorkingKnown[static_cast<std::size_t>(b)] = 1;
+      if (b < 0 || logs.Bits[at + k] != BitsOf(breaks[b])) continue;
+      scratch.Working[b] = logs.Log[at + k];
+      scratch.WorkingKnown[b] = 1;
     }
   }
 }
@@ -378,25 +361,23 @@ void InvertPlan(const TQuantileSet& qs, const TItemPlan& plan,
     const float level = qs.Levels[j];
     while (cum <= level && i < count) {
       ++i;
-      running += change[static_cast<std::size_t>(i)];
+      running += change[i];
       density = ToFloat(running);
-      cum = ToFloat(static_cast<long double>(cum) +
-                    (static_cast<long double>(plan.High[i]) - plan.Low[i]) * density);
+      cum = ToFloat(Extended(cum) + (Extended(plan.High[i]) - plan.Low[i]) * density);
     }
     if (cum > level) {
-      values[j] =
-          WithinInterval(ToFloat(plan.High[i] - (static_cast<long double>(cum) - level) / density),
-                         plan.Low[i], plan.High[i]);
+      values[j] = WithinInterval(ToFloat(plan.High[i] - (Extended(cum) - level) / density),
+                                 plan.Low[i], plan.High[i]);
     } else {
       const float previous = j == 1 ? plan.Low[1] : values[j - 1];
-      values[j] = ToFloat((static_cast<long double>(previous) + plan.High[i]) / 2);
+      values[j] = ToFloat((Extended(previous) + plan.High[i]) / 2);
     }
   }
 }
 
 float TotalWeight(const std::vector<float>& weights, int members) {
   float total = 0.0f;
-  for (int m = 0; m < members; ++m) total = ToFloat(static_cast<long double>(total) + weights[m]);
+  for (int m = 0; m < members; ++m) total = Add(total, weights[m]);
   return total;
 }
 
@@ -411,18 +392,18 @@ int BinChanges(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<
   const int members = static_cast<int>(plan.Members.size());
   int infinite = -1;
   const float total = TotalWeight(weights, members);
-  change.assign(static_cast<std::size_t>(plan.Count) + 2, 0.0L);
+  change.assign(plan.Count + 2, 0.0L);
   if (total == 0) return infinite;
   for (int m = 0; m < members; ++m) {
     if (weights[m] == 0) continue;
-    const float v = ToFloat(static_cast<long double>(weights[m]) / total);
-    const float* y = &plan.Points[static_cast<std::size_t>(m) * (n + 2)];
+    const float v = ToFloat(Extended(weights[m]) / total);
+    const float* y = &plan.Points[m * (n + 2)];
     for (int b = plan.BinsFirst[m]; b < plan.BinsFirst[m + 1]; ++b) {
       const int k = plan.Bins[b] - m * (n + 1) + 1;
       const float dk = BinDensity(v, qs.Mass[k], y[k], y[k - 1]);
       if (infinite < 0 && !std::isfinite(dk)) infinite = m;
-      change[static_cast<std::size_t>(plan.BinStart[b])] += dk;
-      change[static_cast<std::size_t>(plan.BinEnd[b]) + 1] += -dk;
+      change[plan.BinStart[b]] += dk;
+      change[plan.BinEnd[b] + 1] += -dk;
     }
   }
   return infinite;
@@ -520,7 +501,7 @@ void CombineBySweep(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   // cannot be formed. (At a level the optimisation only tries, the DM's
   // quantiles there are no numbers and its score leaves the item out.)
   if (infinite >= 0 && !st.ScoreItemsOnly)
-    NoteProblem(c, eng, plan->Members[static_cast<std::size_t>(infinite)], q, kTooClose);
+    NoteProblem(c, eng, plan->Members[infinite], q, kTooClose);
 }
 
 void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
@@ -532,8 +513,7 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   float total = 0.0f;
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
-    if (a != nullptr && a->Valid)
-      total = ToFloat(static_cast<long double>(total) + WeightOf(c, s, *a));
+    if (a != nullptr && a->Valid) total = Add(total, WeightOf(c, s, *a));
   }
   std::vector<float> breaks;
   std::vector<TPlanRecord>& records = st.Plan.Records;
@@ -549,8 +529,7 @@ void CombineLiterally(TCase& c, TEngine& eng, int q, TAssessRec* d) {
   for (int s = 1; s <= c.ExpertCount; ++s) {
     const TAssessRec* a = AssessmentOf(c, s, q);
     if (a == nullptr || !a->Valid) continue;
-    const float v =
-        total == 0 ? 0.0f : ToFloat(static_cast<long double>(WeightOf(c, s, *a)) / total);
+    const float v = total == 0 ? 0.0f : ToFloat(Extended(WeightOf(c, s, *a)) / total);
     // An expert without weight adds nothing (0 * p / 0 would be a NaN where
     // two of its points are one on the working scale).
     if (v == 0) continue;
@@ -597,7 +576,7 @@ void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrins
     const TAssessRec* a = records[r].Record;
     if (!a->Valid) continue;
     const int m = static_cast<int>(plan.Members.size());
-    const int* ranks = &rank[r * static_cast<std::size_t>(n)];
+    const int* ranks = &rank[r * n];
     PlanPoints(*a, n, isLog, nudgeOn, ranks, plan, y);
     plan.Members.push_back(records[r].Expert);
     plan.Records.push_back(a);
@@ -651,8 +630,7 @@ void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn, float low
   // Back from the logarithms, rounded to float twice, a value at an end of
   // the range can land a unit in the last place beyond it.
   for (int j = 1; j <= n; ++j) {
-    values[j] =
-        std::clamp(ToFloat(std::exp(static_cast<long double>(y[j]))), low, std::max(low, high));
+    values[j] = std::clamp(ToFloat(std::exp(Extended(y[j]))), low, std::max(low, high));
   }
 }
 
@@ -697,16 +675,15 @@ void DmQuantiles(const TCase& c, const TIntervalTable& table, TAssessRec& d) {
     const float level = c.Quantiles.Levels[j];
     while (cum <= level && i < count) {
       ++i;
-      cum = ToFloat(static_cast<long double>(cum) +
-                    (static_cast<long double>(table.High[i]) - table.Low[i]) * table.Density[i]);
+      cum = ToFloat(Extended(cum) + (Extended(table.High[i]) - table.Low[i]) * table.Density[i]);
     }
     if (cum > level) {
-      d.Values[j] = WithinInterval(
-          ToFloat(table.High[i] - (static_cast<long double>(cum) - level) / table.Density[i]),
-          table.Low[i], table.High[i]);
+      d.Values[j] =
+          WithinInterval(ToFloat(table.High[i] - (Extended(cum) - level) / table.Density[i]),
+                         table.Low[i], table.High[i]);
     } else {
       const float previous = j == 1 ? table.Low[1] : d.Values[j - 1];
-      d.Values[j] = ToFloat((static_cast<long double>(previous) + table.High[i]) / 2);
+      d.Values[j] = ToFloat((Extended(previous) + table.High[i]) / 2);
     }
   }
 }

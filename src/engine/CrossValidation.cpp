@@ -5,16 +5,20 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/ParallelFor.h"
+#include "engine/Precision.h"
+#include "engine/Progress.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
-#include "engine/ViewRuns.h"
 
 namespace orvane {
 
@@ -48,16 +52,15 @@ class TSplitMix {
 
 std::vector<std::vector<int>> AllTrainingSets(int n, int k) {
   std::vector<std::vector<int>> sets;
-  std::vector<int> s(static_cast<std::size_t>(k));
-  for (int i = 0; i < k; ++i) s[static_cast<std::size_t>(i)] = i;
+  std::vector<int> s(k);
+  for (int i = 0; i < k; ++i) s[i] = i;
   for (;;) {
     sets.push_back(s);
     int i = k - 1;
-    while (i >= 0 && s[static_cast<std::size_t>(i)] == n - k + i) --i;
+    while (i >= 0 && s[i] == n - k + i) --i;
     if (i < 0) break;
-    ++s[static_cast<std::size_t>(i)];
-    for (int j = i + 1; j < k; ++j)
-      s[static_cast<std::size_t>(j)] = s[static_cast<std::size_t>(j - 1)] + 1;
+    ++s[i];
+    for (int j = i + 1; j < k; ++j) s[j] = s[j - 1] + 1;
   }
   return sets;
 }
@@ -67,12 +70,12 @@ std::vector<int> DrawSet(TSplitMix& g, int n, int k, std::vector<char>& member) 
   std::fill(member.begin(), member.end(), 0);
   for (int j = n - k; j < n; ++j) {
     const int t = static_cast<int>(g.Below(static_cast<std::uint64_t>(j) + 1));
-    member[static_cast<std::size_t>(member[static_cast<std::size_t>(t)] ? j : t)] = 1;
+    member[member[t] ? j : t] = 1;
   }
   std::vector<int> s;
-  s.reserve(static_cast<std::size_t>(k));
+  s.reserve(k);
   for (int i = 0; i < n; ++i)
-    if (member[static_cast<std::size_t>(i)]) s.push_back(i);
+    if (member[i]) s.push_back(i);
   return s;
 }
 
@@ -125,7 +128,7 @@ class TSplitWorker {
     TSplitResult r;
     r.Test = test;
     std::vector<char> inTest(seeds_.Items.size(), 0);
-    for (const int t : test) inTest[static_cast<std::size_t>(t)] = 1;
+    for (const int t : test) inTest[t] = 1;
 
     ShowSeeds(inTest, false);
     r.Code = TrainingRun();
@@ -150,7 +153,7 @@ class TSplitWorker {
  private:
   static float Ratio(float a, float b) {
     if (b == 0) return NotANumber;
-    return ToFloat(static_cast<long double>(a) / b);
+    return ToFloat(Extended(a) / b);
   }
 
   // The seed items of one side of the split keep their realisations; the
@@ -283,7 +286,7 @@ TSummary Summarise(const std::vector<float>& values) {
   for (const float x : v) squares += (x - mean) * (x - mean);
   const std::size_t mid = v.size() / 2;
   s.Mean = ToFloat(mean);
-  s.Median = v.size() % 2 ? v[mid] : ToFloat((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
+  s.Median = v.size() % 2 ? v[mid] : ToFloat((Extended(v[mid - 1]) + v[mid]) / 2);
   s.Sd = v.size() > 1 ? ToFloat(std::sqrt(squares / (v.size() - 1))) : 0.0f;
   s.Min = v.front();
   s.Max = v.back();
@@ -321,7 +324,7 @@ std::vector<std::vector<int>> TrainingSets(int seeds, int train, int maxSplits, 
   TSplitMix g(SeedOfSize(seed, train));
   std::set<std::vector<int>> drawn;
   std::vector<std::vector<int>> sets;
-  std::vector<char> member(static_cast<std::size_t>(seeds), 0);
+  std::vector<char> member(seeds, 0);
   while (static_cast<int>(sets.size()) < maxSplits) {
     std::vector<int> s = DrawSet(g, seeds, train, member);
     if (drawn.insert(s).second) sets.push_back(std::move(s));
@@ -329,8 +332,11 @@ std::vector<std::vector<int>> TrainingSets(int seeds, int train, int maxSplits, 
   return sets;
 }
 
-TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o) {
-  const TRunSettings& settings = c.Settings;
+namespace {
+
+// Why the case cannot be cross-validated with these training sizes and n seed
+// items; Code RunOk when it can.
+TCrossValidation RefusalOf(const TRunSettings& settings, int n, const std::vector<int>& sizes) {
   if (settings.WeightMethod != WeightGlobal && settings.WeightMethod != WeightItem)
     return Refusal(CrossValRefusedWeights,
                    "Cross-validation compares global or item weights with equal weights: "
@@ -339,60 +345,61 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
     return Refusal(CrossValRefusedBayes,
                    "Cross-validation needs Bayesian updates off: the updated quantiles have "
                    "seen every seed item");
-  const int n = CrossValSeedCount(c);
   if (n < 2)
     return Refusal(
         CrossValTooFewSeeds,
         "Cross-validation needs at least 2 seed items; the case has " + std::to_string(n));
-  std::vector<int> sizes = o.TrainSizes;
-  if (sizes.empty()) sizes.push_back(TrainSizeOfFraction(DefaultTrainFraction, n));
   for (const int k : sizes) {
     if (k < 1 || k > n - 1)
       return Refusal(CrossValBadTrainSize, "A training size of " + std::to_string(k) +
                                                " is outside 1 .. " + std::to_string(n - 1) +
                                                " for " + std::to_string(n) + " seed items");
   }
+  return TCrossValidation{};
+}
 
-  TCrossValidation result;
+std::vector<std::string> SeedIdsOf(const TCase& c) {
+  std::vector<std::string> ids;
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
     const TItemRec& item = *c.Items[i];
     if (IsSeedItem(item) && TakesPartInRun(c, item))
-      result.SeedIds.push_back(Trimmed(item.Id.str()));
+      ids.push_back(std::string(TrimSpaces(item.Id.str())));
   }
+  return ids;
+}
 
-  // Every split of every size is one job; its result has its own place.
-  struct TJob {
-    std::size_t Size, Split;
-  };
-  std::vector<TJob> jobs;
-  try {
-    for (const int k : sizes) {
-      TTrainSizeResult size;
-      size.Train = k;
-      size.Test = n - k;
-      size.PossibleSplits = SubsetCount(n, k);
-      size.Seed = o.Seed;
-      const auto training = TrainingSets(n, k, o.MaxSplits, o.Seed, &size.Sampled);
-      for (const auto& t : training) {
-        TSplitResult split;
-        std::size_t p = 0;
-        for (int s = 0; s < n; ++s) {
-          if (p < t.size() && t[p] == s)
-            ++p;
-          else
-            split.Test.push_back(s);
-        }
-        size.Splits.push_back(std::move(split));
-      }
-      for (std::size_t s = 0; s < size.Splits.size(); ++s) jobs.push_back({result.Sizes.size(), s});
-      result.Sizes.push_back(std::move(size));
+// The splits of training size k of n seed items, each with its test items.
+TTrainSizeResult SplitsOfSize(int n, int k, const TCrossValOptions& o) {
+  TTrainSizeResult size;
+  size.Train = k;
+  size.Test = n - k;
+  size.PossibleSplits = SubsetCount(n, k);
+  size.Seed = o.Seed;
+  for (const std::vector<int>& training : TrainingSets(n, k, o.MaxSplits, o.Seed, &size.Sampled)) {
+    TSplitResult split;
+    std::size_t p = 0;
+    for (int s = 0; s < n; ++s) {
+      if (p < training.size() && training[p] == s)
+        ++p;
+      else
+        split.Test.push_back(s);
     }
-  } catch (const std::bad_alloc&) {
-    return Refusal(ErrEngineException, NoMemoryMessage);
+    size.Splits.push_back(std::move(split));
   }
+  return size;
+}
 
+// Every split of every size is one job; its result has its own place.
+struct TSplitJob {
+  std::size_t Size, Split;
+};
+
+// The training runs of the splits on the threads, each thread on a view of the
+// case of its own made on its first split; the refusal that stopped them (a
+// failed equal-weight run, an exception, a cancel), or Code RunOk.
+TCrossValidation RunSplits(const TCase& c, const TEngine& eng, const TCrossValOptions& o, int n,
+                           const std::vector<TSplitJob>& jobs, TCrossValidation& result) {
   std::atomic<bool> stop{false};
-  std::atomic<std::size_t> next{0};
   std::atomic<int> failure{RunOk};
   TRunsProgress progress(o.Work, static_cast<int>(jobs.size()), stop);
   auto what = [&result, n](std::size_t size) {
@@ -400,37 +407,58 @@ TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossV
            std::to_string(n) + " seed items";
   };
   if (!jobs.empty() && !progress.Start(what(0))) return Refusal(ErrCancelled, "");
-
-  auto work = [&] {
+  const int threads = WorkerCount(o.Threads, jobs.size());
+  std::vector<std::unique_ptr<TSplitWorker>> workers(threads);
+  ParallelFor(jobs.size(), threads, stop, [&](std::size_t j, int w) {
     try {
-      TSplitWorker worker(c, eng, stop);
-      if (worker.EqualCode() != RunOk) {
-        failure.store(worker.EqualCode());
-        stop.store(true);
-        return;
+      std::unique_ptr<TSplitWorker>& worker = workers[w];
+      if (worker == nullptr) {
+        worker = std::make_unique<TSplitWorker>(c, eng, stop);
+        if (worker->EqualCode() != RunOk) {
+          failure.store(worker->EqualCode());
+          stop.store(true);
+          return;
+        }
       }
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        const std::size_t j = next.fetch_add(1);
-        if (j >= jobs.size()) return;
-        TSplitResult& r = result.Sizes[jobs[j].Size].Splits[jobs[j].Split];
-        r = worker.Run(r.Test);
-        progress.Finished(j + 1 < jobs.size() ? what(jobs[j + 1].Size) : std::string());
-      }
+      TSplitResult& r = result.Sizes[jobs[j].Size].Splits[jobs[j].Split];
+      r = worker->Run(r.Test);
+      progress.Finished(j + 1 < jobs.size() ? what(jobs[j + 1].Size) : std::string());
     } catch (...) {
       failure.store(ErrEngineException);
       stop.store(true);
     }
-  };
-
-  RunOnThreads(o.Threads, jobs.size(), work);
-
+  });
   if (failure.load() != RunOk) {
     const TRunCode code = static_cast<TRunCode>(failure.load());
     if (code == ErrEngineException) return Refusal(code, NoMemoryMessage);
     return Refusal(code, "The equal-weight run failed with code " + std::to_string(code));
   }
   if (stop.load()) return Refusal(ErrCancelled, "");
+  return TCrossValidation{};
+}
+
+}  // namespace
+
+TCrossValidation CrossValidate(const TCase& c, const TEngine& eng, const TCrossValOptions& o) {
+  const int n = CrossValSeedCount(c);
+  std::vector<int> sizes = o.TrainSizes;
+  if (sizes.empty() && n >= 2) sizes.push_back(TrainSizeOfFraction(DefaultTrainFraction, n));
+  if (TCrossValidation refused = RefusalOf(c.Settings, n, sizes); refused.Code != RunOk)
+    return refused;
+  TCrossValidation result;
+  result.SeedIds = SeedIdsOf(c);
+  std::vector<TSplitJob> jobs;
+  try {
+    for (const int k : sizes) {
+      result.Sizes.push_back(SplitsOfSize(n, k, o));
+      for (std::size_t s = 0; s < result.Sizes.back().Splits.size(); ++s)
+        jobs.push_back({result.Sizes.size() - 1, s});
+    }
+  } catch (const std::bad_alloc&) {
+    return Refusal(ErrEngineException, NoMemoryMessage);
+  }
+  if (TCrossValidation stopped = RunSplits(c, eng, o, n, jobs, result); stopped.Code != RunOk)
+    return stopped;
   for (TTrainSizeResult& size : result.Sizes) Total(size);
   return result;
 }

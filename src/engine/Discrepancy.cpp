@@ -1,16 +1,16 @@
 // Discrepancy: the relative information of each expert's minimal-information
 // distribution of an item to the decision maker's, and its means per record.
+#include "engine/Discrepancy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "case/Utils.h"
-#include "engine/RunCalc.h"
+#include "engine/Precision.h"
 
 namespace orvane {
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
 
 // Breakpoints L, q1 .. qn, U of one distribution, on the logarithmic scale for
 // a LOG item (no floor and no nudge here), in units of `unit`.
@@ -20,7 +20,7 @@ void Breakpoints(int n, std::span<const float> values, bool isLog, float upper, 
   for (int k = 1; k <= n; ++k) out[k] = values[k];
   out[n + 1] = upper;
   for (int k = 0; k <= n + 1; ++k) {
-    const long double x = isLog ? std::log(static_cast<long double>(out[k])) : out[k];
+    const long double x = isLog ? std::log(Extended(out[k])) : out[k];
     out[k] = ToFloat(x * unit);
   }
 }
@@ -32,8 +32,7 @@ void Breakpoints(int n, std::span<const float> values, bool isLog, float upper, 
 // range keeps unit 1, and so the very same numbers.
 long double UnitOf(bool isLog, float upper, float lower) {
   const long double range =
-      isLog ? std::log(static_cast<long double>(upper)) - std::log(static_cast<long double>(lower))
-            : static_cast<long double>(upper) - lower;
+      isLog ? std::log(Extended(upper)) - std::log(Extended(lower)) : Extended(upper) - lower;
   if (!(range > std::numeric_limits<float>::max())) return 1.0L;
   return std::ldexp(1.0L, 126 - std::ilogb(range));
 }
@@ -42,8 +41,7 @@ long double UnitOf(bool isLog, float upper, float lower) {
 // smallest single) that its density overflows a single keeps the density in
 // 80 bits, since the term length * f * ln(f / g) it enters stays finite.
 long double Density(float mass, float upper, float lower) {
-  const long double f =
-      static_cast<long double>(mass) / ToFloat(static_cast<long double>(upper) - lower);
+  const long double f = Extended(mass) / ToFloat(Extended(upper) - lower);
   const float rounded = ToFloat(f);
   return std::isinf(rounded) ? f : rounded;
 }
@@ -51,9 +49,9 @@ long double Density(float mass, float upper, float lower) {
 // A segment of no length adds nothing, whatever the densities on it (the bin
 // of no width that has one has an infinite density).
 float AddSegment(float sum, float upper, float lower, long double fa, long double fb) {
-  const float length = ToFloat(static_cast<long double>(upper) - lower);
+  const float length = ToFloat(Extended(upper) - lower);
   if (fa == 0 || !(length > 0)) return sum;  // a bin without mass contributes nothing
-  const long double term = static_cast<long double>(length) * fa * std::log(fa / fb);
+  const long double term = Extended(length) * fa * std::log(fa / fb);
   return ToFloat(sum + term);
 }
 
@@ -137,15 +135,15 @@ void MeanDiscrepancies(TCase& c) {
     for (int j = 1; j <= MaxItems; ++j) {
       const TAssessRec* a = AssessmentOf(c, e, j);
       if (a == nullptr || a->Item == nullptr || !a->Valid) continue;
-      total = ToFloat(static_cast<long double>(total) + a->RelInfoToDm);
+      total = Add(total, a->RelInfoToDm);
       ++all;
       if (IsSeed(*a->Item)) {
-        seeds = ToFloat(static_cast<long double>(seeds) + a->RelInfoToDm);
+        seeds = Add(seeds, a->RelInfoToDm);
         ++seedCount;
       }
     }
-    if (all > 0) x.RelInfoToDmTotal = ToFloat(static_cast<long double>(total) / all);
-    if (seedCount > 0) x.RelInfoToDmRealiz = ToFloat(static_cast<long double>(seeds) / seedCount);
+    if (all > 0) x.RelInfoToDmTotal = ToFloat(Extended(total) / all);
+    if (seedCount > 0) x.RelInfoToDmRealiz = ToFloat(Extended(seeds) / seedCount);
   }
   if (dm <= MaxExpertSlots && c.Experts[dm] != nullptr) {
     c.Experts[dm]->RelInfoToDmTotal = 0.0f;

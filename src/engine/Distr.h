@@ -1,7 +1,7 @@
-// Special functions behind the calibration score and the distribution
-// families: ln Gamma (Cody's rational approximations), the regularized lower
-// incomplete gamma function and the chi-square distribution function, all in
-// 80-bit precision and without state.
+// The special functions: log-gamma (Cody's rational approximations), the
+// regularized lower incomplete gamma function and the chi-square distribution
+// function, whose upper tail is the calibration score; the distribution
+// families use them too. All in 80-bit precision and without state.
 #pragma once
 
 namespace orvane {

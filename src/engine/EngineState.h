@@ -5,138 +5,20 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/RunCalc.h"
+#include "engine/Combine.h"
+#include "engine/Information.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
-
-// What every information of an item shares: its ends on the working scale
-// and the first term ln(U' - L').
-struct TInformationEnds {
-  bool IsLog = false;
-  long double Lower = 0, Upper = 0;                // nudged
-  long double LowerAsGiven = 0, UpperAsGiven = 0;  // not nudged
-  long double Unit = 1;                            // the unit of the widths
-  float First = 0;
-};
-
-// An item's intrinsic range and the least and largest value it spans.
-struct TItemRange {
-  float Low, High, RangeMin, RangeMax;
-};
-// ComputeIntrinsicRange from the item's valid assessments (of the experts the
-// run sees), without storing it.
-TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float overshoot,
-                            bool nudgeOn, int n, std::span<const TAssessRec* const> valid);
-
-// The ends of the item's intrinsic range as its informations use them.
-TInformationEnds InformationEnds(const TItemRec& item, bool nudgeOn);
-TInformationEnds InformationEnds(float intrinsicLow, float intrinsicHigh, bool isLog, bool nudgeOn);
-// ItemInformation of the quantiles values[1..n] on an item with these ends.
-float InformationOfValues(const float* values, const TQuantileSet& q, const TInformationEnds& ends,
-                          bool nudgeOn);
-// The same from points working[1..n] already on the working scale.
-float InformationOfWorking(const float* working, const TQuantileSet& q,
-                           const TInformationEnds& ends);
-
-// Bin counts of realisations, [1..n+1].
-using TBinCounts = std::array<int, MaxQuantiles + 2>;
-// The bin of a realisation among the quantiles values[1..n]: the first
-// quantile it does not clearly exceed (n + 1 when it exceeds them all).
-int BinOf(float r, const float* values, int n, bool nudgeOn);
-// The empirical relative information of bin counts over `seeds` seed items.
-float EmpiricalInfoOfCounts(const TBinCounts& counts, int seeds, const TQuantileSet& q);
-// The calibration statistic 2 * power * N * I (0 without seeds).
-float CalibrationStatistic(float power, long double seeds, float info);
-// CalibrationTail with the chi-square variant given.
-float CalibrationTail(bool chiSquareNew, int n, float statistic);
-
-// One item's combination plan, built once per run from the assessments: the
-// interval ends on the working scale and, for every valid assessment, its own
-// points and the intervals each of its bins covers.
-struct TItemPlan {
-  int Count = 0;                           // intervals 1 .. Count (m + 1)
-  std::vector<float> Low, High;            // [1..Count]
-  std::vector<int> Members;                // expert indices of the valid assessments
-  std::vector<const TAssessRec*> Records;  // their assessments
-  std::vector<float> Points;               // per member: Y0 .. Y(n+1)
-  // The bins that cover at least one interval, member by member, as
-  // member * (n + 1) + k - 1; BinsFirst[m] .. BinsFirst[m + 1] - 1 are member
-  // m's.
-  std::vector<int> Bins;
-  std::vector<int> BinsFirst;
-  // The first and last interval each of them covers, in the order of Bins.
-  std::vector<int> BinStart, BinEnd;
-  // The breakpoints, ascending: the upper ends of intervals 1 .. Count - 1.
-  std::vector<float> Breaks;
-};
-
-// The first interval of a plan, at or after `from`, whose upper end is y
-// (high[from .. limit - 1] ascending), searching up to `limit`; `limit` when
-// none is.
-int FindUpperEnd(const std::vector<float>& high, int from, int limit, float y);
-
-// The logarithms of a LOG item's values as its informations read them (the
-// nudged values, at least 1e-13), rounded to float as a plan keeps its
-// points: value k of expert e at (e - 1) * n + k - 1, with the bits of the
-// value it is the logarithm of; Known per expert.
-struct TWorkingLogs {
-  std::vector<char> Known;  // [0..experts - 1]
-  std::vector<std::uint32_t> Bits;
-  std::vector<float> Log;
-};
-
-// An expert's assessment record of the item a plan is built for.
-struct TPlanRecord {
-  int Expert;
-  const TAssessRec* Record;
-};
-// What building a plan needs besides the plan.
-struct TPlanScratch {
-  std::vector<TPlanRecord> Records;
-  // Every value's key with its place, sorted by value (see Breakpoints), and
-  // whether the value is one of a valid assessment at or below the floor.
-  std::vector<std::uint64_t> Keys, Spare;
-  std::vector<char> LowValidAt;
-  std::vector<std::pair<float, int>> Points;  // every value with its place
-  std::vector<float> LowValid;
-  std::vector<int> Rank;  // the breakpoint of each value, -1: none
-  // The breakpoints' points on the working scale where already known.
-  std::vector<float> Working;
-  std::vector<char> WorkingKnown;
-};
-// The plan of an item from its experts' records (every record the experts
-// have of it, in expert order; the valid ones become the members), its
-// intrinsic range and scale. `logs` (when given) holds logarithms already
-// taken of the records' values, by the experts' numbers in `records`.
-void BuildPlanOf(const TQuantileSet& qs, bool nudgeOn, bool isLog, float intrinsicLow,
-                 float intrinsicHigh, std::span<const TPlanRecord> records, TPlanScratch& scratch,
-                 TItemPlan& plan, const TWorkingLogs* logs = nullptr);
-
-// DmQuantiles over the plan's intervals with the members' weights (in the
-// order of plan.Members): values[1..n] on the working scale. `change` is
-// scratch.
-// Returns the member index of a bin of infinite density (points that are one
-// on the working scale), or -1.
-int SweepPlan(const TQuantileSet& qs, const TItemPlan& plan, const std::vector<float>& weights,
-              std::vector<long double>& change, float* values);
-// The DM's quantiles values[1..n] from the working scale to the item's: for a
-// LOG item each becomes exp of its nudged value.
-// Missing values (an item without weight) stay as they are; the others end
-// up in [low, high], the item's intrinsic range.
-void ValuesOnItemScale(float* values, int n, bool isLog, bool nudgeOn, float low, float high);
-
-// The plan of item position q within a run (built on first use).
-const TItemPlan& RunPlanOf(TCase& c, TEngine& eng, int q);
 
 // The experts 1 .. ExpertCount with a valid assessment of one item, in order,
 // and whether any expert's record there is of the item itself.
@@ -172,10 +54,6 @@ struct TRunCache {
   void Start(int expertCount);
   void Stop();
 };
-
-// The bits of a float: cached values are used again only for inputs that are
-// the same bit for bit.
-inline std::uint32_t BitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 // What a robustness analysis keeps from one reduced run to the next: the
 // experts' item informations and the items' combination plans, each with
@@ -250,15 +128,6 @@ struct TEngineState {
   std::vector<float> Work;
   std::vector<long double> Signed;  // per interval: the change of the density
 };
-
-// MeanInfoRealiz of record e from its informations on the items with a
-// realisation alone (RelInfo of those is stored; MeanInfoTotal is not
-// touched). The same value as MeanInformation gives.
-float MeanSeedInformation(TCase& c, const TEngine& eng, int e);
-
-// Notes a value of item j that the floor of 1e-13 (LOG items, and every item
-// under "Old") would leave out of the intrinsic range; true when there is one.
-bool NoteFloorProblems(const TCase& c, const TEngine& eng, int j);
 
 // Why a relative information to a decision maker can be infinite.
 inline constexpr const char* kInfiniteRelInfo =

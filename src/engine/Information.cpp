@@ -2,39 +2,30 @@
 // read as the minimal-information distribution on the item's intrinsic range
 // and scored by its relative information to the uniform (UNI) or log-uniform
 // (LOG) background; means over all items and over the seed items.
+#include "engine/Information.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Combine.h"
 #include "engine/EngineState.h"
-#include "engine/RunCalc.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
-
-constexpr float kFloor = 1e-13f;
-
-float ToFloat(long double x) { return static_cast<float>(x); }
 
 bool IsDm(const TCase& c, int e) { return e == c.ExpertCount + 1; }
 
 TItemRec* ItemAt(const TCase& c, int j) {
   return j >= 1 && j <= MaxItems ? c.Items[j].get() : nullptr;
 }
-
-// A point on the item's working scale (x as the engine reads it, nudged or
-// not), before the widths between points are rounded to float.
-long double WorkingPoint(float x, bool isLog) {
-  if (isLog) return std::log(static_cast<long double>(std::max(kFloor, x)));
-  return x;
-}
-
-// A point as the combination and the checks of the range see it: on the
-// working scale, rounded to float.
-float WorkingFloat(float x, bool isLog) { return ToFloat(WorkingPoint(x, isLog)); }
 
 // A width on the working scale in units of `unit` (a power of two), rounded
 // to float; kept at the largest single, since an infinite width would make
@@ -70,7 +61,7 @@ float JustBelow(float least, float leastRead, bool isLog) {
   float low = below;
   for (int i = 0; i < 64 && !(low <= least && WorkingFloat(low, true) < target); ++i) {
     t = std::nextafter(t, -kInf);
-    low = std::min(ToFloat(std::exp(static_cast<long double>(t))), below);
+    low = std::min(ToFloat(std::exp(Extended(t))), below);
   }
   return low;
 }
@@ -84,7 +75,7 @@ float JustAbove(float most, float mostRead, bool isLog) {
   float high = above;
   for (int i = 0; i < 64 && !(high >= most && WorkingFloat(high, true) > target); ++i) {
     t = std::nextafter(t, kInf);
-    high = std::max(ToFloat(std::exp(static_cast<long double>(t))), above);
+    high = std::max(ToFloat(std::exp(Extended(t))), above);
   }
   return high;
 }
@@ -95,7 +86,7 @@ float JustAbove(float most, float mostRead, bool isLog) {
 // logarithm stays finite.
 float FirstTerm(long double upper, long double lower, long double unit) {
   const float range = std::max(kFloor, Width(upper, lower, unit));
-  return ToFloat(std::log(static_cast<long double>(range)));
+  return ToFloat(std::log(Extended(range)));
 }
 
 // Whether the rules' floor at 1e-13 (LOG items, and every item under "Old")
@@ -124,8 +115,76 @@ const TAssessRec* FloorCut(const TItemRec& item, bool infoNew, bool nudgeOn, int
 float MassTerm(float mass, float width) {
   if (mass == 0) return 0.0f;
   const float d = std::max(kFloor, width);
-  const float t = ToFloat(static_cast<long double>(mass) / d);
-  return ToFloat(mass * std::log(static_cast<long double>(t)));
+  const float t = ToFloat(Extended(mass) / d);
+  return ToFloat(mass * std::log(Extended(t)));
+}
+
+// What an item's range must hold: the least and largest value of the valid
+// assessments (lo, hi; the realisation included), and the quantiles as given
+// and as read.
+struct TValueSpan {
+  bool Empty = true;  // no valid assessment
+  float Lo = 0, Hi = 0;
+  float Least = std::numeric_limits<float>::infinity();
+  float Most = -std::numeric_limits<float>::infinity();
+  float LeastRead = std::numeric_limits<float>::infinity();
+  float MostRead = -std::numeric_limits<float>::infinity();
+};
+
+// Under "New" only LOG items need a positive lower end (its logarithm is
+// taken), so `floorLowest` is off for a UNI item, which keeps zero or
+// negative quantiles inside its range.
+TValueSpan SpanOf(const TItemRec& item, bool floorLowest, bool nudgeOn, int n,
+                  std::span<const TAssessRec* const> valid) {
+  TValueSpan v;
+  v.Lo = item.RangeMin;
+  v.Hi = item.RangeMax;
+  for (const TAssessRec* a : valid) {
+    const float low = NudgedFirst(*a, n, nudgeOn);
+    const float high = NudgedLast(*a, n, nudgeOn);
+    if (v.Empty || low < v.Lo) v.Lo = floorLowest ? std::max(kFloor, low) : low;
+    if (v.Empty || high > v.Hi) v.Hi = high;
+    v.Empty = false;
+    v.Least = std::min({v.Least, low, a->Values[1]});
+    v.Most = std::max({v.Most, high, a->Values[n]});
+    v.LeastRead = std::min(v.LeastRead, low);
+    v.MostRead = std::max(v.MostRead, high);
+  }
+  if (item.HasRealization && item.Realization > MissingThreshold) {
+    v.Lo = std::min(v.Lo, item.Realization);
+    v.Hi = std::max(v.Hi, item.Realization);
+    v.Least = std::min(v.Least, item.Realization);
+    v.Most = std::max(v.Most, item.Realization);
+  }
+  return v;
+}
+
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+// [lo, hi] widened by the overshoot on each side: on the logarithmic scale for
+// a LOG item under "New", where lo and hi become their logarithms. The ends
+// stay finite singles, above zero on the logarithmic scale, or every
+// information of the item would be a NaN.
+std::pair<float, float> Overshot(float& lo, float& hi, float overshoot, bool infoNew,
+                                 bool logRange) {
+  if (logRange) {
+    // A realisation at or below zero would make the logarithm undefined.
+    if (lo < kFloor) lo = kFloor;
+    lo = ToFloat(std::log(Extended(lo)));
+    hi = ToFloat(std::log(Extended(hi)));
+  }
+  const float w = ToFloat((Extended(hi) - lo) * overshoot);
+  float low = ToFloat(Extended(lo) - w);
+  if (!infoNew && low < kFloor) low = kFloor;
+  float high = ToFloat(Extended(hi) + w);
+  if (logRange) {
+    low = ToFloat(std::exp(Extended(low)));
+    high = ToFloat(std::exp(Extended(high)));
+  }
+  high = std::clamp(high, -kLargest, kLargest);
+  low = std::clamp(low, -kLargest, kLargest);
+  if (logRange && low <= 0.0f) low = std::numeric_limits<float>::denorm_min();
+  return {low, high};
 }
 
 }  // namespace
@@ -134,71 +193,23 @@ TItemRange IntrinsicRangeOf(const TItemRec& item, const TRunSettings& s, float o
                             bool nudgeOn, int n, std::span<const TAssessRec* const> valid) {
   const bool isLog = IsLogScale(item.Scale.str());
   const bool infoNew = s.InfoNew;
-  // Under "New" only LOG items need a positive lower end (its logarithm is
-  // taken); a UNI item keeps zero or negative quantiles inside its range.
-  const bool floorLowest = !infoNew || isLog;
-  float lo = item.RangeMin;
-  float hi = item.RangeMax;
-  bool first = true;
-  // What the range must hold: the quantiles as given and as read, and the
-  // realisation.
-  float least = std::numeric_limits<float>::infinity();
-  float most = -least;
-  float leastRead = least;
-  float mostRead = most;
-  for (const TAssessRec* a : valid) {
-    const float low = NudgedFirst(*a, n, nudgeOn);
-    const float high = NudgedLast(*a, n, nudgeOn);
-    if (first || low < lo) lo = floorLowest ? std::max(kFloor, low) : low;
-    if (first || high > hi) hi = high;
-    first = false;
-    least = std::min({least, low, a->Values[1]});
-    most = std::max({most, high, a->Values[n]});
-    leastRead = std::min(leastRead, low);
-    mostRead = std::max(mostRead, high);
-  }
-  if (item.HasRealization && item.Realization > MissingThreshold) {
-    lo = std::min(lo, item.Realization);
-    hi = std::max(hi, item.Realization);
-    least = std::min(least, item.Realization);
-    most = std::max(most, item.Realization);
-  }
-  const bool logRange = infoNew && isLog;
-  if (logRange) {
-    // A realisation at or below zero would make the logarithm undefined.
-    if (lo < kFloor) lo = kFloor;
-    lo = ToFloat(std::log(static_cast<long double>(lo)));
-    hi = ToFloat(std::log(static_cast<long double>(hi)));
-  }
-  const float w = ToFloat((static_cast<long double>(hi) - lo) * overshoot);
-  float low = ToFloat(static_cast<long double>(lo) - w);
-  if (!infoNew && low < kFloor) low = kFloor;
-  float high = ToFloat(static_cast<long double>(hi) + w);
-  if (logRange) {
-    low = ToFloat(std::exp(static_cast<long double>(low)));
-    high = ToFloat(std::exp(static_cast<long double>(high)));
-  }
-  // The overshoot of values near the range of a single can leave it; the
-  // ends then stay at the largest finite single (and, on the logarithmic
-  // scale, above zero), or every information of the item would be a NaN.
-  constexpr float kLargest = std::numeric_limits<float>::max();
-  high = std::clamp(high, -kLargest, kLargest);
-  low = std::clamp(low, -kLargest, kLargest);
-  if (logRange && low <= 0.0f) low = std::numeric_limits<float>::denorm_min();
+  const TValueSpan v = SpanOf(item, !infoNew || isLog, nudgeOn, n, valid);
+  float lo = v.Lo, hi = v.Hi;
+  auto [low, high] = Overshot(lo, hi, overshoot, infoNew, infoNew && isLog);
   bool realisationCut = false;
   const bool floorCuts =
       FloorCut(item, infoNew, nudgeOn, n, valid, realisationCut) != nullptr || realisationCut;
-  if (!first && overshoot > 0 && !floorCuts) {
+  if (!v.Empty && overshoot > 0 && !floorCuts) {
     // An overshoot below half a unit in the last place vanishes in the
     // rounding (quantiles a few units apart), and a whole lowest quantile is
     // read nudged above the value given: the range then ends just beyond
     // what it holds, so that the outer bins keep a width. (Without overshoot,
     // as the range graphs draw them, the range ends at the values; where the
     // floor leaves a value out, the run is refused.)
-    if (!(low <= least && WorkingFloat(low, isLog) < WorkingFloat(leastRead, isLog)))
-      low = std::clamp(JustBelow(least, leastRead, isLog), -kLargest, kLargest);
-    if (!(high >= most && WorkingFloat(high, isLog) > WorkingFloat(mostRead, isLog)))
-      high = std::clamp(JustAbove(most, mostRead, isLog), -kLargest, kLargest);
+    if (!(low <= v.Least && WorkingFloat(low, isLog) < WorkingFloat(v.LeastRead, isLog)))
+      low = std::clamp(JustBelow(v.Least, v.LeastRead, isLog), -kLargest, kLargest);
+    if (!(high >= v.Most && WorkingFloat(high, isLog) > WorkingFloat(v.MostRead, isLog)))
+      high = std::clamp(JustAbove(v.Most, v.MostRead, isLog), -kLargest, kLargest);
   }
   return {low, high, lo, hi};
 }
@@ -233,7 +244,7 @@ void ComputeIntrinsicRange(TCase& c, const TEngine& eng, int j, float overshoot)
   TItemRec* item = ItemAt(c, j);
   if (item == nullptr) return;
   std::vector<const TAssessRec*> valid;
-  valid.reserve(static_cast<std::size_t>(std::max<int>(c.ExpertCount, 0)));
+  valid.reserve(std::max<int>(c.ExpertCount, 0));
   for (int e = 1; e <= c.ExpertCount; ++e) {
     const TAssessRec* a = AssessmentOf(c, e, j);
     if (a != nullptr && a->Valid) valid.push_back(a);
@@ -305,7 +316,7 @@ float InformationOfPoints(long double* w, const TQuantileSet& q, const TInformat
                                                             : FirstTerm(w[n + 1], w[0], ends.Unit);
   for (int k = 1; k <= n + 1; ++k) {
     const float term = MassTerm(q.Mass[k], Width(w[k], w[k - 1], ends.Unit));
-    info = ToFloat(static_cast<long double>(info) + term);
+    info = Add(info, term);
   }
   // A relative information is never negative; a sum of rounded terms of
   // both signs can come out just below 0 for a distribution close to the
@@ -353,20 +364,20 @@ float ItemInformation(TCase& c, const TEngine& eng, int e, int j) {
   NudgedSequence(a->Values.data(), n, eng.NudgeOn(), -kInf, kInf, y);
   long double w[MaxQuantiles + 2];
   for (int k = 1; k <= n; ++k) w[k] = WorkingPoint(y[k], true);
-  TWorkingLogs& logs = run.Logs[static_cast<std::size_t>(j)];
-  const std::size_t experts = static_cast<std::size_t>(c.ExpertCount);
-  const std::size_t count = static_cast<std::size_t>(n);
+  TWorkingLogs& logs = run.Logs[j];
+  const std::size_t experts = c.ExpertCount;
+  const std::size_t count = n;
   if (logs.Known.empty()) {
     logs.Known.assign(experts, 0);
     logs.Bits.assign(experts * count, 0);
     logs.Log.assign(experts * count, 0.0f);
   }
-  const std::size_t at = static_cast<std::size_t>(e - 1) * count;
+  const std::size_t at = (e - 1) * count;
   for (int k = 1; k <= n; ++k) {
-    logs.Bits[at + static_cast<std::size_t>(k - 1)] = BitsOf(y[k]);
-    logs.Log[at + static_cast<std::size_t>(k - 1)] = ToFloat(w[k]);
+    logs.Bits[at + k - 1] = BitsOf(y[k]);
+    logs.Log[at + k - 1] = ToFloat(w[k]);
   }
-  logs.Known[static_cast<std::size_t>(e - 1)] = 1;
+  logs.Known[e - 1] = 1;
   return InformationOfPoints(w, c.Quantiles, ends);
 }
 
@@ -441,13 +452,11 @@ float MeanInformation(TCase& c, const TEngine& eng, int e) {
     if (a == nullptr || a->Item == nullptr) continue;
     const float v = ItemInformationOf(c, eng, e, j);
     a->RelInfo = v;
-    all = ToFloat(static_cast<long double>(all) + v);
-    if (a->Item->Realization > MissingThreshold)
-      seeds = ToFloat(static_cast<long double>(seeds) + v);
+    all = Add(all, v);
+    if (a->Item->Realization > MissingThreshold) seeds = Add(seeds, v);
   }
-  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
-  x.MeanInfoTotal =
-      x.ValidCount == 0 ? 0.0f : ToFloat(static_cast<long double>(all) / x.ValidCount);
+  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(Extended(seeds) / x.SeedCount);
+  x.MeanInfoTotal = x.ValidCount == 0 ? 0.0f : ToFloat(Extended(all) / x.ValidCount);
   if (cached) {
     cache.MeanRealiz[e] = x.MeanInfoRealiz;
     cache.MeanTotal[e] = x.MeanInfoTotal;
@@ -466,9 +475,9 @@ float MeanSeedInformation(TCase& c, const TEngine& eng, int e) {
     if (a == nullptr || a->Item == nullptr || !(a->Item->Realization > MissingThreshold)) continue;
     const float v = ItemInformationOf(c, eng, e, j);
     a->RelInfo = v;
-    seeds = ToFloat(static_cast<long double>(seeds) + v);
+    seeds = Add(seeds, v);
   }
-  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(static_cast<long double>(seeds) / x.SeedCount);
+  if (x.SeedCount != 0) x.MeanInfoRealiz = ToFloat(Extended(seeds) / x.SeedCount);
   return x.MeanInfoRealiz;
 }
 

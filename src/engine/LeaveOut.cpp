@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <span>
+#include <string>
 
 #include "case/RunView.h"
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/ParallelFor.h"
+#include "engine/Precision.h"
+#include "engine/Progress.h"
 #include "engine/Robustness.h"
 #include "engine/RunSummary.h"
-#include "engine/ViewRuns.h"
 
 namespace orvane {
 
@@ -39,7 +43,7 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
   int at = 0, p = 0;
   for (int k = 1; k <= MaxItems && c.Items[k]; ++k) {
     if (!TakesPartInRun(c, *c.Items[k])) continue;
-    if (itemLeft[static_cast<std::size_t>(++at)]) continue;
+    if (itemLeft[++at]) continue;
     ++p;
     const TAssessRec* f = AssessmentOf(c, c.ExpertCount + 1, k);
     if (f == nullptr || f->Item == nullptr) break;
@@ -56,8 +60,8 @@ void Distance(const TCase& c, const TCase& view, const std::vector<char>& itemLe
       realiz += rel;
     }
   }
-  if (all > 0) total = ToFloat(static_cast<long double>(total) / all);
-  if (seeds > 0) realiz = ToFloat(static_cast<long double>(realiz) / seeds);
+  if (all > 0) total = ToFloat(Extended(total) / all);
+  if (seeds > 0) realiz = ToFloat(Extended(realiz) / seeds);
   r.RelInfoToDmTotal = total;
   r.RelInfoToDmRealiz = realiz;
 }
@@ -99,7 +103,7 @@ class TReducedRun {
     }
     TCase& v = *view_;
     std::vector<int> out;  // the view's slots of the set, ascending
-    for (const int k : left) out.push_back(slots[static_cast<std::size_t>(k)]);
+    for (const int k : left) out.push_back(slots[k]);
     std::sort(out.begin(), out.end());
     std::vector<char> itemLeft(MaxItems + 1, 0);
     TAssessMap reduced = v.AssessMap;
@@ -109,12 +113,11 @@ class TReducedRun {
         RemoveExperts(v, *it, *it, TExpertSlots(v.Experts), &side);
       }
     } else {
-      for (const int q : out) itemLeft[static_cast<std::size_t>(q)] = 1;
+      for (const int q : out) itemLeft[q] = 1;
       int p = 0;
       for (int i = 1; i <= MaxItems; ++i)
-        if (!itemLeft[static_cast<std::size_t>(i)])
-          reduced[static_cast<std::size_t>(++p)] = v.AssessMap[static_cast<std::size_t>(i)];
-      for (int i = p + 1; i <= MaxItems; ++i) reduced[static_cast<std::size_t>(i)] = 0;
+        if (!itemLeft[i]) reduced[++p] = v.AssessMap[i];
+      for (int i = p + 1; i <= MaxItems; ++i) reduced[i] = 0;
       for (auto it = out.rbegin(); it != out.rend(); ++it) {
         v.Items[*it]->Filtered = true;
         TItemSlots side(sideItems_);
@@ -163,10 +166,12 @@ float Median(std::vector<float> v) {
   std::sort(v.begin(), v.end());
   const std::size_t mid = v.size() / 2;
   if (v.size() % 2) return v[mid];
-  return ToFloat((static_cast<long double>(v[mid - 1]) + v[mid]) / 2);
+  return ToFloat((Extended(v[mid - 1]) + v[mid]) / 2);
 }
 
-void Total(TLeaveOut& l) {
+}  // namespace
+
+void TotalLeaveOut(TLeaveOut& l) {
   using TField = float TRobustRec::*;
   struct TColumn {
     TField Field;
@@ -201,41 +206,78 @@ void Total(TLeaveOut& l) {
   l.Totals.MedianCalibration = cal.empty() ? std::nanf("") : Median(cal);
 }
 
-}  // namespace
-
 std::string LeftOutText(const TLeaveOut& l, const TLeaveOutRow& row) {
   std::string text;
   for (const int k : row.Left) {
     if (!text.empty()) text += '+';
-    text += l.Records[static_cast<std::size_t>(k)];
+    text += l.Records[k];
   }
   return text;
 }
 
-TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
-  // The records that can be left out, and their slots in a view of the case
-  // (which holds the case's records of the full run in the same order).
+namespace {
+
+// The records that can be left out, by id into result.Records, and their
+// slots in a view of the case (which holds the case's records of the full run
+// in the same order).
+std::vector<int> LeavableRecords(const TCase& c, bool onExperts, TLeaveOut& result) {
   std::vector<int> slots;
-  TLeaveOut result;
-  result.OnExperts = o.OnExperts;
-  result.K = o.K;
-  if (o.OnExperts) {
-    int at = 0;
+  int at = 0;
+  if (onExperts) {
     for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
       if (c.ExpertFilterOn && c.Experts[e]->Filtered) continue;
       slots.push_back(++at);
-      result.Records.push_back(Trimmed(c.Experts[e]->Id.str()));
+      result.Records.push_back(std::string(TrimSpaces(c.Experts[e]->Id.str())));
     }
-  } else {
-    int at = 0;
-    for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
-      if (!TakesPartInRun(c, *c.Items[i])) continue;
-      ++at;
-      if (!IsSeedItem(*c.Items[i])) continue;
-      slots.push_back(at);
-      result.Records.push_back(Trimmed(c.Items[i]->Id.str()));
-    }
+    return slots;
   }
+  for (int i = 1; i <= MaxItems && c.Items[i]; ++i) {
+    if (!TakesPartInRun(c, *c.Items[i])) continue;
+    ++at;
+    if (!IsSeedItem(*c.Items[i])) continue;
+    slots.push_back(at);
+    result.Records.push_back(std::string(TrimSpaces(c.Items[i]->Id.str())));
+  }
+  return slots;
+}
+
+// The reduced runs of the sets on the threads, each thread on a view of the
+// case of its own made on its first set, into result.Rows; the refusal that
+// stopped them (an exception, a cancel), or Code RunOk.
+TLeaveOut RunSets(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o,
+                  const std::vector<std::vector<int>>& sets, const std::vector<int>& slots,
+                  TLeaveOut& result) {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> failed{false};
+  TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
+  const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
+                           (o.OnExperts ? " experts" : " seed items");
+  progress.Start(what);
+  const int threads = WorkerCount(o.Threads, sets.size());
+  std::vector<std::unique_ptr<TReducedRun>> runs(threads);
+  ParallelFor(sets.size(), threads, stop, [&](std::size_t j, int w) {
+    try {
+      std::unique_ptr<TReducedRun>& run = runs[w];
+      if (run == nullptr) run = std::make_unique<TReducedRun>(c, eng, o.OnExperts, stop);
+      result.Rows[j] = run->Run(sets[j], slots);
+      progress.Finished(what);
+    } catch (...) {
+      failed.store(true);
+      stop.store(true);
+    }
+  });
+  if (failed.load()) return Refusal(ErrEngineException, NoMemoryMessage);
+  if (stop.load()) return Refusal(ErrCancelled, "");
+  return TLeaveOut{};
+}
+
+}  // namespace
+
+TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o) {
+  TLeaveOut result;
+  result.OnExperts = o.OnExperts;
+  result.K = o.K;
+  const std::vector<int> slots = LeavableRecords(c, o.OnExperts, result);
   const int n = static_cast<int>(result.Records.size());
   if (o.K < 1 || o.K > n - 1)
     return Refusal(LeaveOutBadSize, "Leaving out " + std::to_string(o.K) + " of " +
@@ -252,33 +294,9 @@ TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o
   result.Seed = o.Seed;
   result.PossibleSets = SubsetCount(n, o.K);
   result.Rows.resize(sets.size());
-
-  std::atomic<bool> stop{false};
-  std::atomic<bool> failed{false};
-  std::atomic<std::size_t> next{0};
-  TRunsProgress progress(o.Work, static_cast<int>(sets.size()), stop);
-  const std::string what = std::string("Leaving out ") + std::to_string(o.K) +
-                           (o.OnExperts ? " experts" : " seed items");
-  progress.Start(what);
-  auto work = [&] {
-    try {
-      TReducedRun run(c, eng, o.OnExperts, stop);
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        const std::size_t j = next.fetch_add(1);
-        if (j >= sets.size()) return;
-        result.Rows[j] = run.Run(sets[j], slots);
-        progress.Finished(what);
-      }
-    } catch (...) {
-      failed.store(true);
-      stop.store(true);
-    }
-  };
-  RunOnThreads(o.Threads, sets.size(), work);
-  if (failed.load()) return Refusal(ErrEngineException, NoMemoryMessage);
-  if (stop.load()) return Refusal(ErrCancelled, "");
-  Total(result);
+  if (TLeaveOut stopped = RunSets(c, eng, o, sets, slots, result); stopped.Code != RunOk)
+    return stopped;
+  TotalLeaveOut(result);
   return result;
 }
 

@@ -71,6 +71,9 @@ struct TLeaveOutOptions {
 // at least one record: 1 .. (experts or seed items) - 1.
 TLeaveOut LeaveOut(const TCase& c, const TEngine& eng, const TLeaveOutOptions& o);
 
+// Counts the failed rows and totals the others into l.Totals.
+void TotalLeaveOut(TLeaveOut& l);
+
 // "S1+S4": the ids of a row's records.
 std::string LeftOutText(const TLeaveOut& l, const TLeaveOutRow& row);
 

@@ -7,20 +7,18 @@
 #include <limits>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Precision.h"
 
 namespace orvane {
 
 namespace {
 
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-float Add(float sum, float v) { return ToFloat(static_cast<long double>(sum) + v); }
-
 bool Finite(long double x) { return std::isfinite(x); }
 
 // The experts' calibrations (without the cut-off) for a minimum seed count.
 std::vector<float> Calibrations(const TSearchData& d, Int32 minSeedCount) {
-  std::vector<float> cal(static_cast<std::size_t>(d.Experts) + 1, 0.0f);
+  std::vector<float> cal(d.Experts + 1, 0.0f);
   for (int e = 1; e <= d.Experts; ++e) {
     const long double seeds = d.UseMinSeedCount ? minSeedCount : d.SeedCount[e];
     const float s = CalibrationStatistic(d.Power, seeds, d.EmpiricalInfo[e]);
@@ -39,16 +37,14 @@ class TWeights {
   const std::vector<float>& Cal() const { return cal_; }
 
   // Global weights: the score of expert e at full calibration.
-  float Score(int e) const { return ToFloat(static_cast<long double>(cal_[e]) * d_.MeanInfo[e]); }
+  float Score(int e) const { return ToFloat(Extended(cal_[e]) * d_.MeanInfo[e]); }
   float ScoreAt(int e, float alpha) const {
-    return ToFloat(static_cast<long double>(InWeight(cal_[e], alpha)) * d_.MeanInfo[e]);
+    return ToFloat(Extended(InWeight(cal_[e], alpha)) * d_.MeanInfo[e]);
   }
   // Item weights: the weight of expert e's record of item j at full calibration.
-  float ItemWeight(int j, int e) const {
-    return ToFloat(static_cast<long double>(d_.InfoOf(j, e)) * cal_[e]);
-  }
+  float ItemWeight(int j, int e) const { return ToFloat(Extended(d_.InfoOf(j, e)) * cal_[e]); }
   float ItemWeightAt(int j, int e, float alpha) const {
-    return ToFloat(static_cast<long double>(d_.InfoOf(j, e)) * InWeight(cal_[e], alpha));
+    return ToFloat(Extended(d_.InfoOf(j, e)) * InWeight(cal_[e], alpha));
   }
   // The unnormalised weight of member expert e in item j's mixture while it
   // takes part.
@@ -67,13 +63,13 @@ class TWeights {
       for (int e = 1; e <= d_.Experts; ++e)
         if (d_.StateOf(j, e) & TSearchData::HasItem) sum = Add(sum, ItemWeightAt(j, e, alpha));
       for (std::size_t m = 0; m < plan.Members.size(); ++m)
-        out[m] = ToFloat(static_cast<long double>(ItemWeightAt(j, plan.Members[m], alpha)) / sum);
+        out[m] = ToFloat(Extended(ItemWeightAt(j, plan.Members[m], alpha)) / sum);
       return;
     }
     float total = 0.0f;
     for (int e = 1; e <= d_.Experts; ++e) total = Add(total, ScoreAt(e, alpha));
     for (std::size_t m = 0; m < plan.Members.size(); ++m)
-      out[m] = ToFloat(static_cast<long double>(ScoreAt(plan.Members[m], alpha)) / total);
+      out[m] = ToFloat(Extended(ScoreAt(plan.Members[m], alpha)) / total);
   }
 
  private:
@@ -132,7 +128,7 @@ class TLevelTable {
     const int m = static_cast<int>(d_.Candidates.size());
     for (int i = first; i <= m; ++i) {
       TLevel level;
-      level.Alpha = i == 1 ? 0.0f : d_.Candidates[static_cast<std::size_t>(i - 1)];
+      level.Alpha = i == 1 ? 0.0f : d_.Candidates[i - 1];
       level.Code = d_.Method == WeightItem ? ItemWeightsCode(level.Alpha) : GlobalCode(level.Alpha);
       if (level.Code == RunOk) level.Sole = SoleExpert(level.Alpha);
       out.push_back(level);
@@ -147,7 +143,7 @@ class TLevelTable {
   // For every item, the largest calibration among the experts that can give
   // it weight: at a level above it the item has no weighted expert.
   void Prepare() {
-    last_.assign(static_cast<std::size_t>(d_.Items) + 1, kNever);
+    last_.assign(d_.Items + 1, kNever);
     anyScore_ = kNever;
     for (int e = 1; e <= d_.Experts; ++e)
       if (w_.Score(e) > 0) anyScore_ = std::max(anyScore_, w_.Cal()[e]);
@@ -166,7 +162,7 @@ class TLevelTable {
                                   ? (st & TSearchData::HasItem) && w_.ItemWeight(j, best) > 0
                                   : (st & TSearchData::HasItem) && (st & TSearchData::IsValid);
         if (weighted) {
-          last_[static_cast<std::size_t>(j)] = w_.Cal()[best];
+          last_[j] = w_.Cal()[best];
           continue;
         }
       }
@@ -180,16 +176,16 @@ class TLevelTable {
           last = std::max(last, w_.Cal()[e]);
         }
       }
-      last_[static_cast<std::size_t>(j)] = last;
+      last_[j] = last;
     }
     if (d_.Method == WeightItem) {
       // The necessary test for a sole expert sums each expert's informations.
-      total_.assign(static_cast<std::size_t>(d_.Experts) + 1, 0.0L);
+      total_.assign(d_.Experts + 1, 0.0L);
       full_ = true;
       for (int j = 1; j <= d_.Items; ++j)
         for (int e = 1; e <= d_.Experts; ++e) {
           if (d_.StateOf(j, e) & TSearchData::HasItem)
-            total_[static_cast<std::size_t>(e)] += d_.InfoOf(j, e);
+            total_[e] += d_.InfoOf(j, e);
           else
             full_ = false;
         }
@@ -202,16 +198,14 @@ class TLevelTable {
     if (anyScore_ < alpha) return ErrAllWeightsZero;
     TRunCode code = RunOk;
     for (int j = 1; j <= d_.Items; ++j)
-      if (d_.Item[static_cast<std::size_t>(j)].Assessed &&
-          last_[static_cast<std::size_t>(j)] < alpha)
-        code = orvane::ItemCode(j);
+      if (d_.Item[j].Assessed && last_[j] < alpha) code = orvane::ItemCode(j);
     return code;
   }
 
   // ItemWeights: an item whose weights are all 0.
   TRunCode ItemWeightsCode(float alpha) const {
     for (int j = 1; j <= d_.Items; ++j)
-      if (last_[static_cast<std::size_t>(j)] < alpha) return ErrAllWeightsZero;
+      if (last_[j] < alpha) return ErrAllWeightsZero;
     return RunOk;
   }
 
@@ -226,7 +220,7 @@ class TLevelTable {
     for (int e = 1; e <= d_.Experts; ++e) total = Add(total, w_.ScoreAt(e, alpha));
     int sole = 0;
     for (int e = 1; e <= d_.Experts; ++e) {
-      const float weight = ToFloat(static_cast<long double>(w_.ScoreAt(e, alpha)) / total);
+      const float weight = ToFloat(Extended(w_.ScoreAt(e, alpha)) / total);
       if (IsNearlyEqual(weight, 1)) sole = e;
     }
     return sole;
@@ -244,7 +238,7 @@ class TLevelTable {
     if (full_) {
       long double sum = 0, best = -1;
       for (int e = 1; e <= d_.Experts; ++e) {
-        const long double g = InWeight(w_.Cal()[e], alpha) * total_[static_cast<std::size_t>(e)];
+        const long double g = InWeight(w_.Cal()[e], alpha) * total_[e];
         sum += g;
         if (g > best) {
           best = g;
@@ -268,7 +262,7 @@ class TLevelTable {
       float sum = 0.0f;
       for (int e = 1; e <= d_.Experts; ++e)
         if (d_.StateOf(j, e) & TSearchData::HasItem) sum = Add(sum, w_.ItemWeightAt(j, e, alpha));
-      const float norm = ToFloat(static_cast<long double>(w_.ItemWeightAt(j, s, alpha)) / sum);
+      const float norm = ToFloat(Extended(w_.ItemWeightAt(j, s, alpha)) / sum);
       if (!IsNearlyEqual(norm, 1)) return false;
       all = true;
     }
@@ -301,11 +295,10 @@ class TItemMixture {
     plan_ = &plan;
     qs_ = &qs;
     const int count = plan.Count;
-    a_.assign(static_cast<std::size_t>(count) + 2, 0.0L);
-    b_.assign(static_cast<std::size_t>(count) + 2, 0.0L);
-    w_.assign(static_cast<std::size_t>(count) + 1, 0.0L);
-    for (int t = 1; t <= count; ++t)
-      w_[static_cast<std::size_t>(t)] = static_cast<long double>(plan.High[t]) - plan.Low[1];
+    a_.assign(count + 2, 0.0L);
+    b_.assign(count + 2, 0.0L);
+    w_.assign(count + 1, 0.0L);
+    for (int t = 1; t <= count; ++t) w_[t] = Extended(plan.High[t]) - plan.Low[1];
     // Every quantile starts at the first interval and finds its place when
     // first asked.
     for (TPlace& p : at_) p = TPlace{};
@@ -335,19 +328,19 @@ class TItemMixture {
       return;
     }
     for (int j = 1; j <= n; ++j) {
-      const long double target = static_cast<long double>(qs_->Levels[j]) * total_;
-      TPlace& p = at_[static_cast<std::size_t>(j)];
+      const long double target = Extended(qs_->Levels[j]) * total_;
+      TPlace& p = at_[j];
       // Until the quantiles are first placed no change reaches their sums, so
       // a quantile's walk from the first interval passes where the one below
       // it stopped, with the same sums: it starts there.
-      if (!placed_ && j > 1) p = at_[static_cast<std::size_t>(j - 1)];
+      if (!placed_ && j > 1) p = at_[j - 1];
       Walk(p, target);
       if (p.T > count) {
         const float previous = j == 1 ? plan_->Low[1] : values[j - 1];
-        values[j] = ToFloat((static_cast<long double>(previous) + plan_->High[count]) / 2);
+        values[j] = ToFloat((Extended(previous) + plan_->High[count]) / 2);
         continue;
       }
-      const std::size_t t = static_cast<std::size_t>(p.T);
+      const std::size_t t = p.T;
       const long double a = p.A + a_[t];
       const long double cum = w_[t] * a - (p.B + b_[t]);
       long double x = plan_->High[p.T];
@@ -370,14 +363,14 @@ class TItemMixture {
   void Walk(TPlace& p, long double target) const {
     const int count = plan_->Count;
     while (p.T > 1) {
-      const std::size_t before = static_cast<std::size_t>(p.T - 1);
+      const std::size_t before = p.T - 1;
       if (!(w_[before] * p.A - p.B > target)) break;
       p.A -= a_[before];
       p.B -= b_[before];
       --p.T;
     }
     while (p.T <= count) {
-      const std::size_t t = static_cast<std::size_t>(p.T);
+      const std::size_t t = p.T;
       const long double a = p.A + a_[t];
       const long double b = p.B + b_[t];
       if (w_[t] * a - b > target) break;
@@ -390,21 +383,19 @@ class TItemMixture {
   bool Change(int member, long double weight) {
     const TItemPlan& plan = *plan_;
     const int n = qs_->Count;
-    const float* y =
-        &plan.Points[static_cast<std::size_t>(member) * static_cast<std::size_t>(n + 2)];
+    const float* y = &plan.Points[member * (n + 2)];
     // A bin's density ends where the next bin's begins: the two changes at
     // that interval are made as one.
     int pending = 0;  // the interval of the change not yet made (0: none)
     long double da = 0, db = 0;
-    for (int b = plan.BinsFirst[static_cast<std::size_t>(member)];
-         b < plan.BinsFirst[static_cast<std::size_t>(member) + 1]; ++b) {
-      const int k = plan.Bins[static_cast<std::size_t>(b)] - member * (n + 1) + 1;
-      const long double width = static_cast<long double>(y[k]) - y[k - 1];
+    for (int b = plan.BinsFirst[member]; b < plan.BinsFirst[member + 1]; ++b) {
+      const int k = plan.Bins[b] - member * (n + 1) + 1;
+      const long double width = Extended(y[k]) - y[k - 1];
       const long double d = weight * qs_->Mass[k] / width;
       if (!(width > 0) || !Finite(d)) return false;
-      const int start = plan.BinStart[static_cast<std::size_t>(b)];
-      const int end = plan.BinEnd[static_cast<std::size_t>(b)];
-      const long double startB = d * w_[static_cast<std::size_t>(start - 1)];
+      const int start = plan.BinStart[b];
+      const int end = plan.BinEnd[b];
+      const long double startB = d * w_[start - 1];
       if (pending == start) {
         da += d;
         db += startB;
@@ -419,7 +410,7 @@ class TItemMixture {
       if (end + 1 <= plan.Count) {
         pending = end + 1;
         da = -d;
-        db = -d * w_[static_cast<std::size_t>(end)];
+        db = -d * w_[end];
       }
     }
     if (pending != 0) Point(pending, da, db);
@@ -428,11 +419,11 @@ class TItemMixture {
 
   // A change at interval t: the quantiles past it see it in their sums.
   void Point(int t, long double da, long double db) {
-    a_[static_cast<std::size_t>(t)] += da;
-    b_[static_cast<std::size_t>(t)] += db;
+    a_[t] += da;
+    b_[t] += db;
     // The quantiles' intervals ascend with their levels.
     for (int j = qs_->Count; j >= 1; --j) {
-      TPlace& p = at_[static_cast<std::size_t>(j)];
+      TPlace& p = at_[j];
       if (!(t < p.T)) break;
       p.A += da;
       p.B += db;
@@ -454,118 +445,144 @@ class TLevelValues {
   TLevelValues(const TSearchData& d, const TWeights& w, const std::vector<TLevel>& levels)
       : d_(d), w_(w), levels_(levels) {
     for (int j = 1; j <= d.Items; ++j)
-      if (d.Item[static_cast<std::size_t>(j)].Read) read_.push_back(j);
-    values_.assign(levels.size() * read_.size() * static_cast<std::size_t>(d.Quantiles->Count),
-                   0.0f);
+      if (d.Item[j].Read) read_.push_back(j);
+    values_.assign(levels.size() * read_.size() * d.Quantiles->Count, 0.0f);
     valid_.assign(levels.size() * read_.size(), 0);
     info_.assign(levels.size() * read_.size(), 0.0f);
     // The experts in the order in which they leave: by calibration, equal
     // ones in expert order.
     for (int e = 1; e <= d.Experts; ++e) leaving_.push_back(e);
     std::sort(leaving_.begin(), leaving_.end(), [&w](int x, int y) {
-      const float cx = w.Cal()[static_cast<std::size_t>(x)];
-      const float cy = w.Cal()[static_cast<std::size_t>(y)];
+      const float cx = w.Cal()[x];
+      const float cy = w.Cal()[y];
       return cx < cy || (!(cy < cx) && x < y);
     });
-    memberOf_.assign(static_cast<std::size_t>(d.Experts) + 1, -1);
+    memberOf_.assign(d.Experts + 1, -1);
   }
 
   const std::vector<int>& Read() const { return read_; }
   const float* At(std::size_t level, std::size_t r) const {
-    return &values_[(level * read_.size() + r) * static_cast<std::size_t>(d_.Quantiles->Count)];
+    return &values_[(level * read_.size() + r) * d_.Quantiles->Count];
   }
   // Whether the DM's record of read item r is valid at the level, and its
   // information there (0 when not valid).
   bool Valid(std::size_t level, std::size_t r) const { return valid_[level * read_.size() + r]; }
   float Info(std::size_t level, std::size_t r) const { return info_[level * read_.size() + r]; }
 
-  // Fills the values of read item r for every level.
+  // Fills the values of read item r for every level. The last level whose DM
+  // was mixed (or copied from a sole expert), and whether a member with weight
+  // has left the mixture since: a level where none has (or with the same sole
+  // expert) has the same DM, taken over.
   void Fill(std::size_t r) {
     const int j = read_[r];
-    const TSearchData::TItem& item = d_.Item[static_cast<std::size_t>(j)];
     const TItemPlan& plan = d_.Plan(j);
-    const int n = d_.Quantiles->Count;
-    const std::size_t members = plan.Members.size();
-    weight_.assign(members, 0.0L);
-    for (std::size_t m = 0; m < members; ++m) {
-      weight_[m] = w_.Member(j, plan.Members[m]);
-      memberOf_[static_cast<std::size_t>(plan.Members[m])] = static_cast<int>(m);
-    }
-    // The members leave in the order of their calibrations.
-    order_.clear();
-    for (const int e : leaving_) {
-      int& m = memberOf_[static_cast<std::size_t>(e)];
-      if (m < 0) continue;
-      order_.push_back(m);
-      m = -1;
-    }
+    OrderMembers(j, plan);
     const bool incremental = mixture_.Build(plan, *d_.Quantiles, weight_);
     std::size_t gone = 0;
-    float y[MaxQuantiles + 2];
-    // The last level whose DM was mixed (or copied from a sole expert), and
-    // whether a member with weight has left the mixture since: a level where
-    // none has (or with the same sole expert) has the same DM, taken over.
     const std::size_t none = levels_.size();
     std::size_t lastMixed = none, lastSole = none;
     bool moved = false;
-    auto takeOver = [&](std::size_t from, std::size_t cell, float* out) {
-      const std::size_t at = from * read_.size() + r;
-      std::copy(&values_[at * static_cast<std::size_t>(n)],
-                &values_[at * static_cast<std::size_t>(n)] + n, out);
-      valid_[cell] = valid_[at];
-      info_[cell] = info_[at];
-    };
     for (std::size_t i = 0; i < levels_.size(); ++i) {
       const TLevel& level = levels_[i];
-      float* out = &values_[(i * read_.size() + r) * static_cast<std::size_t>(n)];
-      while (gone < members &&
-             w_.Cal()[plan.Members[static_cast<std::size_t>(order_[gone])]] < level.Alpha) {
-        const long double leaving = weight_[static_cast<std::size_t>(order_[gone])];
-        if (incremental) mixture_.Remove(order_[gone], leaving);
-        // A member without weight leaves the mixture as it was.
-        if (leaving > 0) moved = true;
-        ++gone;
-      }
+      if (LeaveBelow(plan, level.Alpha, incremental, gone)) moved = true;
       if (level.Code != RunOk) continue;
       const std::size_t cell = i * read_.size() + r;
       if (level.Sole != 0) {
         if (lastSole != none && levels_[lastSole].Sole == level.Sole) {
-          takeOver(lastSole, cell, out);
-          continue;
+          TakeOver(lastSole * read_.size() + r, cell);
+        } else {
+          lastSole = i;
+          CopySole(j, level.Sole, cell);
         }
-        lastSole = i;
-        const TAssessRec* a = d_.RecordOf(j, level.Sole);
-        for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[static_cast<std::size_t>(k)];
-        valid_[cell] = DecisionMakerValuesValid(a->Values.data(), n, item.IsLog) ? 1 : 0;
-        if (valid_[cell])
-          info_[cell] = InformationOfValues(a->Values.data(), *d_.Quantiles, item.Ends, d_.NudgeOn);
         continue;
       }
       if (incremental && !moved && lastMixed != none) {
-        takeOver(lastMixed, cell, out);
+        TakeOver(lastMixed * read_.size() + r, cell);
         continue;
       }
       if (incremental) {
         lastMixed = i;
         moved = false;
-        mixture_.Quantiles(y);
-      } else {
-        w_.Normalised(j, plan, level.Alpha, exact_);
-        SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
       }
-      std::copy(y, y + n + 1, working_);
-      ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn, item.Low, item.High);
-      std::copy(y + 1, y + n + 1, out);
-      valid_[cell] = DecisionMakerValuesValid(y, n, item.IsLog) ? 1 : 0;
-      // On the LOG scale the information is taken from the quantiles before
-      // they go back to the item's scale (the logarithm of their exponential).
-      if (valid_[cell])
-        info_[cell] = item.IsLog ? InformationOfWorking(working_, *d_.Quantiles, item.Ends)
-                                 : InformationOfValues(y, *d_.Quantiles, item.Ends, d_.NudgeOn);
+      Mix(j, plan, level.Alpha, incremental, cell);
     }
   }
 
  private:
+  // The members' weights of item j, and the order in which they leave: that
+  // of their calibrations.
+  void OrderMembers(int j, const TItemPlan& plan) {
+    const std::size_t members = plan.Members.size();
+    weight_.assign(members, 0.0L);
+    for (std::size_t m = 0; m < members; ++m) {
+      weight_[m] = w_.Member(j, plan.Members[m]);
+      memberOf_[plan.Members[m]] = static_cast<int>(m);
+    }
+    order_.clear();
+    for (const int e : leaving_) {
+      int& m = memberOf_[e];
+      if (m < 0) continue;
+      order_.push_back(m);
+      m = -1;
+    }
+  }
+
+  // The members whose calibration is below alpha leave the mixture (`gone` of
+  // them have left before); true when one with weight left, since a member
+  // without weight leaves the mixture as it was.
+  bool LeaveBelow(const TItemPlan& plan, float alpha, bool incremental, std::size_t& gone) {
+    bool moved = false;
+    while (gone < plan.Members.size() && w_.Cal()[plan.Members[order_[gone]]] < alpha) {
+      const long double leaving = weight_[order_[gone]];
+      if (incremental) mixture_.Remove(order_[gone], leaving);
+      if (leaving > 0) moved = true;
+      ++gone;
+    }
+    return moved;
+  }
+
+  // The values, validity and information of cell `from` for cell `cell`.
+  void TakeOver(std::size_t from, std::size_t cell) {
+    const int n = d_.Quantiles->Count;
+    std::copy(&values_[from * n], &values_[from * n] + n, &values_[cell * n]);
+    valid_[cell] = valid_[from];
+    info_[cell] = info_[from];
+  }
+
+  // The DM of a level that copies the sole expert's record of item j.
+  void CopySole(int j, int sole, std::size_t cell) {
+    const TSearchData::TItem& item = d_.Item[j];
+    const int n = d_.Quantiles->Count;
+    const TAssessRec* a = d_.RecordOf(j, sole);
+    float* out = &values_[cell * n];
+    for (int k = 1; k <= n; ++k) out[k - 1] = a->Values[k];
+    valid_[cell] = DecisionMakerValuesValid(a->Values.data(), n, item.IsLog) ? 1 : 0;
+    if (valid_[cell])
+      info_[cell] = InformationOfValues(a->Values.data(), *d_.Quantiles, item.Ends, d_.NudgeOn);
+  }
+
+  // The DM of item j at level alpha: from the kept mixture, or swept anew.
+  void Mix(int j, const TItemPlan& plan, float alpha, bool incremental, std::size_t cell) {
+    const TSearchData::TItem& item = d_.Item[j];
+    const int n = d_.Quantiles->Count;
+    float y[MaxQuantiles + 2];
+    if (incremental) {
+      mixture_.Quantiles(y);
+    } else {
+      w_.Normalised(j, plan, alpha, exact_);
+      SweepPlan(*d_.Quantiles, plan, exact_, change_, y);
+    }
+    std::copy(y, y + n + 1, working_);
+    ValuesOnItemScale(y, n, item.IsLog, d_.NudgeOn, item.Low, item.High);
+    std::copy(y + 1, y + n + 1, &values_[cell * n]);
+    valid_[cell] = DecisionMakerValuesValid(y, n, item.IsLog) ? 1 : 0;
+    // On the LOG scale the information is taken from the quantiles before
+    // they go back to the item's scale (the logarithm of their exponential).
+    if (valid_[cell])
+      info_[cell] = item.IsLog ? InformationOfWorking(working_, *d_.Quantiles, item.Ends)
+                               : InformationOfValues(y, *d_.Quantiles, item.Ends, d_.NudgeOn);
+  }
+
   const TSearchData& d_;
   const TWeights& w_;
   const std::vector<TLevel>& levels_;
@@ -597,25 +614,25 @@ TDmScore ScoreLevel(const TSearchData& d, const TLevelValues& values, std::size_
   // The DM's own seed count: its valid assessments of seed items.
   int seeds = 0;
   for (std::size_t r = 0; r < read.size(); ++r)
-    if (values.Valid(level, r) && d.Item[static_cast<std::size_t>(read[r])].Seed) ++seeds;
+    if (values.Valid(level, r) && d.Item[read[r]].Seed) ++seeds;
   TDmScore out;
   out.MinSeedCount = std::min<Int32>(expertsMinSeedCount, seeds);
   TBinCounts counts{};
   float information = 0.0f;
   for (std::size_t r = 0; r < read.size(); ++r) {
     if (!values.Valid(level, r)) continue;
-    const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(read[r])];
+    const TSearchData::TItem& item = d.Item[read[r]];
     float v[MaxQuantiles + 2];
     std::copy(values.At(level, r), values.At(level, r) + n, v + 1);
-    ++counts[static_cast<std::size_t>(BinOf(item.Realization, v, n, d.NudgeOn))];
+    ++counts[BinOf(item.Realization, v, n, d.NudgeOn)];
     information = Add(information, values.Info(level, r));
   }
   const float info = EmpiricalInfoOfCounts(counts, seeds, *d.Quantiles);
   const long double n2 = d.UseMinSeedCount ? out.MinSeedCount : seeds;
   const float calibration =
       CalibrationTail(d.ChiSquareNew, n, CalibrationStatistic(d.Power, n2, info));
-  const float meanInfo = seeds != 0 ? ToFloat(static_cast<long double>(information) / seeds) : 0.0f;
-  out.Score = ToFloat(static_cast<long double>(calibration) * meanInfo);
+  const float meanInfo = seeds != 0 ? ToFloat(Extended(information) / seeds) : 0.0f;
+  out.Score = ToFloat(Extended(calibration) * meanInfo);
   return out;
 }
 
@@ -632,18 +649,18 @@ TLevelCombination CombineAtLevel(const TSearchData& d, float alpha, Int32 minSee
   }
   const TLevel level = TLevelTable(d, weights).At(alpha);
   TLevelCombination out{level.Code, level.Sole, false};
-  values.assign(static_cast<std::size_t>(d.Items) * static_cast<std::size_t>(n), 0.0f);
+  values.assign(d.Items * n, 0.0f);
   if (level.Code != RunOk) return out;
   std::vector<float> exact;
   std::vector<long double> change;
   float y[MaxQuantiles + 2];
   for (int j = 1; j <= d.Items; ++j) {
-    const TSearchData::TItem& item = d.Item[static_cast<std::size_t>(j)];
+    const TSearchData::TItem& item = d.Item[j];
     if (!item.DmRecord) continue;
-    float* to = &values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n)];
+    float* to = &values[(j - 1) * n];
     if (level.Sole != 0) {
       const TAssessRec* a = d.RecordOf(j, level.Sole);
-      for (int k = 1; k <= n; ++k) to[k - 1] = a->Values[static_cast<std::size_t>(k)];
+      for (int k = 1; k <= n; ++k) to[k - 1] = a->Values[k];
       continue;
     }
     const TItemPlan& plan = d.Plan(j);
@@ -693,7 +710,7 @@ TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
       }
       const TDmScore score = ScoreLevel(d, values, i, expertsMin);
       const int index = first + static_cast<int>(i);
-      out.Scores.resize(static_cast<std::size_t>(index - 1));
+      out.Scores.resize(index - 1);
       out.Scores.push_back(score.Score);
       if (index == 1 || score.Score > out.BestScore) {
         out.BestScore = score.Score;

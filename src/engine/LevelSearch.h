@@ -59,10 +59,7 @@ struct TSearchData {
     std::vector<const TAssessRec*> Record;
     std::vector<std::uint8_t> State;
     std::vector<float> Info;
-    std::size_t At(int j, int e) const {
-      return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(Experts) +
-             static_cast<std::size_t>(e - 1);
-    }
+    std::size_t At(int j, int e) const { return (j - 1) * Experts + (e - 1); }
   };
   const TCells* Cells = nullptr;
   std::vector<int> ItemAt;               // [1..Items]
@@ -72,14 +69,13 @@ struct TSearchData {
   std::function<const TItemPlan&(int j)> Plan;
 
   std::size_t Cell(int j, int e) const {
-    return Cells->At(ItemAt.empty() ? j : ItemAt[static_cast<std::size_t>(j)],
-                     ExpertAt.empty() ? e : ExpertAt[static_cast<std::size_t>(e)]);
+    return Cells->At(ItemAt.empty() ? j : ItemAt[j], ExpertAt.empty() ? e : ExpertAt[e]);
   }
   const TAssessRec* RecordOf(int j, int e) const { return Cells->Record[Cell(j, e)]; }
   std::uint8_t StateOf(int j, int e) const { return Cells->State[Cell(j, e)]; }
   float InfoOf(int j, int e) const {
     if (!InfoColumn.empty()) {
-      if (const float* column = InfoColumn[static_cast<std::size_t>(j)]) return column[e];
+      if (const float* column = InfoColumn[j]) return column[e];
     }
     return Cells->Info[Cell(j, e)];
   }
@@ -98,11 +94,6 @@ struct TSearchOutcome {
   // not hold: the caller searches step by step.
   bool Declined = false;
 };
-
-// BuildCandidateLevels: an expert's calibration as a candidate level, and the
-// candidates from the experts' ones.
-float CandidateCalibration(long double seeds, float power, float info, bool chiSquareNew, int n);
-std::vector<float> DistinctAscending(std::vector<float> scores);
 
 // `stop(done, total)` is asked between items; true ends the search with
 // ErrCancelled.

@@ -1,20 +1,23 @@
 // DM optimisation: the candidate significance levels (the distinct calibration
 // scores of the experts), the range check of a typed level, and the search
 // that keeps the level whose decision maker scores best.
+#include "engine/Optimise.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Combine.h"
 #include "engine/EngineState.h"
+#include "engine/Information.h"
 #include "engine/LevelSearch.h"
-#include "engine/RunCalc.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
+#include "engine/Weights.h"
 
 namespace orvane {
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
 TRunCode WeightsAtLevel(TCase& c, TEngine& eng) {
   return c.Settings.WeightMethod == WeightGlobal ? GlobalWeights(c, eng) : ItemWeights(c, eng);
@@ -25,7 +28,7 @@ TRunCode WeightsAtLevel(TCase& c, TEngine& eng) {
 float DmScoreAtLevel(TCase& c, const TEngine& eng, int dm) {
   const float calibration = CalibrationScore(c, eng, dm);
   const float information = MeanSeedInformation(c, eng, dm);
-  return ToFloat(static_cast<long double>(calibration) * information);
+  return ToFloat(Extended(calibration) * information);
 }
 
 // While a level is tried, the combination fills only the DM assessments that
@@ -41,6 +44,71 @@ class TScoreItemsOnly {
   TEngineState& st_;
 };
 
+// The run's settings and size as the search reads them.
+void SearchSettings(const TCase& c, const TEngine& eng, int experts, int items, TSearchData& d) {
+  d.Quantiles = &c.Quantiles;
+  d.Method = c.Settings.WeightMethod;
+  d.Power = c.Settings.CalibrationPower;
+  d.ChiSquareNew = c.Settings.ChiSquareNew;
+  d.UseMinSeedCount = c.Settings.UseMinSeedCount;
+  d.NudgeOn = eng.NudgeOn();
+  d.Candidates = eng.CandidateLevels;
+  d.CheckMinSeedCount = c.Settings.MinSeedCount;
+  d.Experts = experts;
+  d.Items = items;
+}
+
+// The experts' calibration information, seed counts and mean informations;
+// false when an expert's record is missing.
+bool SearchExperts(TCase& c, const TEngine& eng, TSearchData& d) {
+  d.EmpiricalInfo.assign(d.Experts + 1, 0.0f);
+  d.SeedCount.assign(d.Experts + 1, 0);
+  d.MeanInfo.assign(d.Experts + 1, 0.0f);
+  for (int e = 1; e <= d.Experts; ++e) {
+    if (c.Experts[e] == nullptr) return false;
+    d.EmpiricalInfo[e] = EmpiricalRelInfoValue(c, eng, e);
+    d.SeedCount[e] = c.Experts[e]->SeedCount;
+    d.MeanInfo[e] = MeanInformation(c, eng, e);
+  }
+  return true;
+}
+
+// Item j: its experts' records in the cells and, where the DM has a record of
+// it, the item as the DM's score reads it, marking the DM's slot in `mapped`;
+// false when a record there is of another item.
+bool SearchItem(const TCase& c, int j, TSearchData& d, TSearchData::TCells& cells,
+                std::vector<char>& mapped) {
+  const TItemRec* item = c.Items[j].get();
+  TSearchData::TItem& it = d.Item[j];
+  for (int e = 1; e <= d.Experts; ++e) {
+    const TAssessRec* a = AssessmentOf(c, e, j);
+    // The DM copies a sole expert's record whole, and loses the item where
+    // the expert has none.
+    if (a == nullptr || a->Item != item) return false;
+    const std::size_t at = cells.At(j, e);
+    cells.Record[at] = a;
+    if (a->Item != nullptr) {
+      cells.State[at] =
+          static_cast<std::uint8_t>(TSearchData::HasItem | (a->Valid ? TSearchData::IsValid : 0));
+      cells.Info[at] = a->RelInfo;
+      it.Assessed = true;
+    }
+  }
+  const TAssessRec* dmA = AssessmentOf(c, d.Experts + 1, j);
+  if (dmA == nullptr) return true;
+  if (dmA->Item != item) return false;
+  mapped[(*c.ActiveMap)[j]] = 1;
+  it.DmRecord = true;
+  it.IsLog = IsLogScale(item->Scale.str());
+  it.Read = item->Realization > MissingThreshold;
+  it.Seed = IsSeedItem(*item);
+  it.Realization = item->Realization;
+  it.Ends = InformationEnds(*item, d.NudgeOn);
+  it.Low = item->IntrinsicLow;
+  it.High = item->IntrinsicHigh;
+  return true;
+}
+
 // The search's view of a run: what RunEngine has computed before the
 // optimisation (ranges, informations, the candidates) and the plans of the
 // items the DM's score reads. False when the case's records are laid out in
@@ -53,79 +121,20 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
   int items = 0;
   while (items < MaxItems && c.Items[items + 1] != nullptr) ++items;
   if (experts < 1 || items < 1 || c.Experts[dm] == nullptr) return false;
-  d.Quantiles = &c.Quantiles;
-  d.Method = c.Settings.WeightMethod;
-  d.Power = c.Settings.CalibrationPower;
-  d.ChiSquareNew = c.Settings.ChiSquareNew;
-  d.UseMinSeedCount = c.Settings.UseMinSeedCount;
-  d.NudgeOn = eng.NudgeOn();
-  d.Candidates = eng.CandidateLevels;
-  d.CheckMinSeedCount = c.Settings.MinSeedCount;
-  d.Experts = experts;
-  d.Items = items;
-  d.EmpiricalInfo.assign(static_cast<std::size_t>(experts) + 1, 0.0f);
-  d.SeedCount.assign(static_cast<std::size_t>(experts) + 1, 0);
-  d.MeanInfo.assign(static_cast<std::size_t>(experts) + 1, 0.0f);
-  for (int e = 1; e <= experts; ++e) {
-    if (c.Experts[e] == nullptr) return false;
-    d.EmpiricalInfo[e] = EmpiricalRelInfoValue(c, eng, e);
-    d.SeedCount[e] = c.Experts[e]->SeedCount;
-    d.MeanInfo[e] = MeanInformation(c, eng, e);
-  }
-  const std::size_t count = static_cast<std::size_t>(items) * static_cast<std::size_t>(experts);
+  SearchSettings(c, eng, experts, items, d);
+  if (!SearchExperts(c, eng, d)) return false;
+  const std::size_t count = items * experts;
   cells.Experts = experts;
   cells.Record.assign(count, nullptr);
   cells.State.assign(count, 0);
   cells.Info.assign(count, 0.0f);
   d.Cells = &cells;
   d.Plan = [&c, &eng](int j) -> const TItemPlan& { return RunPlanOf(c, eng, j); };
-  d.Item.assign(static_cast<std::size_t>(items) + 1, {});
-  const TExpertRec& dmRec = *c.Experts[dm];
+  d.Item.assign(items + 1, {});
   std::vector<char> mapped(MaxAssessments + 1, 0);
-  for (int j = 1; j <= items; ++j) {
-    const TItemRec* item = c.Items[j].get();
-    TSearchData::TItem& it = d.Item[static_cast<std::size_t>(j)];
-    for (int e = 1; e <= experts; ++e) {
-      const TAssessRec* a = AssessmentOf(c, e, j);
-      // The DM copies a sole expert's record whole, and loses the item where
-      // the expert has none.
-      if (a == nullptr || a->Item != item) return false;
-      const std::size_t at = cells.At(j, e);
-      cells.Record[at] = a;
-      if (a->Item != nullptr) {
-        cells.State[at] =
-            static_cast<std::uint8_t>(TSearchData::HasItem | (a->Valid ? TSearchData::IsValid : 0));
-        cells.Info[at] = a->RelInfo;
-        it.Assessed = true;
-      }
-    }
-    const int slot = (*c.ActiveMap)[j];
-    const TAssessRec* dmA = AssessmentOf(c, dm, j);
-    if (dmA == nullptr) continue;
-    if (dmA->Item != item) return false;
-    mapped[static_cast<std::size_t>(slot)] = 1;
-    it.DmRecord = true;
-    it.IsLog = IsLogScale(item->Scale.str());
-    it.Read = item->Realization > MissingThreshold;
-    it.Seed = IsSeedItem(*item);
-    it.Realization = item->Realization;
-    it.Ends = InformationEnds(*item, d.NudgeOn);
-    it.Low = item->IntrinsicLow;
-    it.High = item->IntrinsicHigh;
-  }
-  // The DM's seed count is counted over its slots: exactly its records of the
-  // run's items may count there.
-  for (int s = 1; s <= MaxAssessments; ++s) {
-    const TAssessRec* a = dmRec.Assess[static_cast<std::size_t>(s)].get();
-    if (a == nullptr) continue;
-    if (a->Item == nullptr) return false;
-    if (mapped[static_cast<std::size_t>(s)]) {
-      if (a->Item->Id.empty()) return false;
-      continue;
-    }
-    if (!(c.ItemFilterOn && a->Item->Filtered)) return false;
-  }
-  return true;
+  for (int j = 1; j <= items; ++j)
+    if (!SearchItem(c, j, d, cells, mapped)) return false;
+  return DmCountsOnlyRunItems(c, *c.Experts[dm], mapped);
 }
 
 TRunCode WeightsAtLevelOf(TCase& c, TEngine& eng, float alpha, Int32 minSeedCount) {
@@ -135,6 +144,20 @@ TRunCode WeightsAtLevelOf(TCase& c, TEngine& eng, float alpha, Int32 minSeedCoun
 }
 
 }  // namespace
+
+bool DmCountsOnlyRunItems(const TCase& c, const TExpertRec& dm, const std::vector<char>& mapped) {
+  for (int slot = 1; slot <= MaxAssessments; ++slot) {
+    const TAssessRec* a = dm.Assess[slot].get();
+    if (a == nullptr) continue;
+    if (a->Item == nullptr) return false;
+    if (mapped[slot]) {
+      if (a->Item->Id.empty()) return false;
+      continue;
+    }
+    if (!(c.ItemFilterOn && a->Item->Filtered)) return false;
+  }
+  return true;
+}
 
 float CandidateCalibration(long double seeds, float power, float info, bool chiSquareNew, int n) {
   const float s = ToFloat(seeds * power * 2 * info);
@@ -152,7 +175,7 @@ std::vector<float> DistinctAscending(std::vector<float> scores) {
 
 void BuildCandidateLevels(TCase& c, TEngine& eng) {
   std::vector<float> scores;
-  scores.reserve(static_cast<std::size_t>(std::max<int>(c.ExpertCount, 0)));
+  scores.reserve(std::max<int>(c.ExpertCount, 0));
   for (int e = 1; e <= c.ExpertCount; ++e) {
     if (c.Experts[e] == nullptr) continue;
     const float info = EmpiricalRelInfoValue(c, eng, e);

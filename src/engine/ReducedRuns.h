@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RunCalc.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 

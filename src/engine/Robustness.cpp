@@ -7,6 +7,7 @@
 
 #include "case/Utils.h"
 #include "engine/EngineState.h"
+#include "engine/Precision.h"
 #include "engine/ReducedRuns.h"
 
 namespace orvane {
@@ -154,7 +155,9 @@ void HideItemsWithoutRealisation(TCase& c) {
   for (int q = 1; q <= MaxItems; ++q) {
     TItemRec* item = c.Items[q].get();
     c.RobustHiddenItems[q] = nullptr;
-    if (!item || IsSeedItem(*item) || c.ItemsSetAside[q]) continue;
+    // The set-aside items are not in this array; their slots there say
+    // nothing of the item that moved up into slot q.
+    if (!item || IsSeedItem(*item)) continue;
     // An item the user marked (it took part while item filtering was off)
     // keeps its mark and is not listed, so clearing the list cannot drop it.
     if (item->Filtered) continue;
@@ -222,8 +225,8 @@ int RobustnessDistance(const TCase& c, TRobustRec& r, int s, const TAssessMap& r
       realiz += rel;
     }
   }
-  if (all > 0) total = static_cast<float>(static_cast<long double>(total) / all);
-  if (seeds > 0) realiz = static_cast<float>(static_cast<long double>(realiz) / seeds);
+  if (all > 0) total = ToFloat(Extended(total) / all);
+  if (seeds > 0) realiz = ToFloat(Extended(realiz) / seeds);
   r.RelInfoToDmTotal = total;
   r.RelInfoToDmRealiz = realiz;
   return infinite;

@@ -1,12 +1,21 @@
 // The run sequence: one complete computation of scores, weights and the
 // decision maker into the DM record at ExpertCount + 1, reported by an error
-// code. Also the engine's run-scoped state and its caches.
+// code. Also the engine's run-scoped state.
+#include "engine/RunEngine.h"
+
 #include <cmath>
+#include <string>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
+#include "engine/Combine.h"
+#include "engine/Discrepancy.h"
 #include "engine/EngineState.h"
+#include "engine/Information.h"
+#include "engine/Optimise.h"
+#include "engine/Precision.h"
 #include "engine/ResultChecks.h"
-#include "engine/RunCalc.h"
+#include "engine/Weights.h"
 
 namespace orvane {
 namespace {
@@ -40,8 +49,6 @@ class RunScope {
  private:
   TEngine& eng_;
 };
-
-bool UsesLevels(Int16 method) { return method == WeightGlobal || method == WeightItem; }
 
 // An expert's relative information to the DM is infinite where the DM gives
 // no mass (a bin of the quantile set without mass) and the expert does.
@@ -78,59 +85,6 @@ TRunCode WeightsWithoutOptimisation(TCase& c, TEngine& eng) {
 
 }  // namespace
 
-void TRunCache::Start(int expertCount) {
-  const std::size_t size = static_cast<std::size_t>(expertCount) + 1;
-  EmpKnown.assign(size, 0);
-  TailKnown.assign(size, 0);
-  MeanKnown.assign(size, 0);
-  EmpInfo.assign(size, 0.0f);
-  TailStatistic.assign(size, 0.0f);
-  Tail.assign(size, 0.0f);
-  MeanRealiz.assign(size, 0.0f);
-  MeanTotal.assign(size, 0.0f);
-  PlanOf.assign(MaxItems + 1, nullptr);
-  Plans.clear();
-  Plans.resize(MaxItems + 1);
-  Assessors.clear();
-  Assessors.resize(MaxItems + 1);
-  Ends.assign(MaxItems + 1, TItemEnds{});
-  Logs.clear();
-  Logs.resize(MaxItems + 1);
-  Active = true;
-}
-
-void TRunCache::Stop() {
-  Active = false;
-  PlanOf.clear();
-  PlanOf.shrink_to_fit();
-  Plans.clear();
-  Plans.shrink_to_fit();
-  Assessors.clear();
-  Assessors.shrink_to_fit();
-  Ends.clear();
-  Ends.shrink_to_fit();
-  Logs.clear();
-  Logs.shrink_to_fit();
-}
-
-void TAnalysisCache::StartRun(const TCase& c, bool nudgeOn) {
-  const int n = c.Quantiles.Count;
-  std::array<std::uint32_t, MaxQuantiles + 2> mass{};
-  for (int k = 1; k <= n + 1 && k < static_cast<int>(mass.size()); ++k)
-    mass[k] = BitsOf(c.Quantiles.Mass[k]);
-  if (n == Count && mass == Mass && nudgeOn == NudgeOn) return;
-  Clear();
-  Count = n;
-  Mass = mass;
-  NudgeOn = nudgeOn;
-}
-
-void TAnalysisCache::Clear() {
-  Count = -1;
-  Infos.clear();
-  Plans.clear();
-}
-
 TEngine::TEngine() : state_(std::make_unique<TEngineState>()) {}
 
 TEngineState& TEngine::State() const {
@@ -139,11 +93,7 @@ TEngineState& TEngine::State() const {
 }
 const std::optional<TPrecisionProblem>& TEngine::Problem() const { return State().Problem; }
 
-void NoteProblem(const TCase& c, const TEngine& eng, int e, int j, const char* what) {
-  TEngineState& st = eng.State();
-  const std::lock_guard<std::mutex> hold(st.ProblemLock);
-  if (!st.Problem) st.Problem = ProblemOf(c, TInvalidResult{e, j, what});
-}
+bool TEngine::NudgeOn() const { return DmName.find(NudgeOffMark) == std::string::npos; }
 
 TEngine::~TEngine() = default;
 TEngine::TEngine(TEngine&&) noexcept = default;

@@ -1,20 +1,21 @@
 // Weights of the experts: scores, global weights (handed to the caller for
 // the side file), item weights, the check and completion of user weights,
 // equal weights, and the restatement of every weight with the decision maker after a run.
+#include "engine/Weights.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "case/Utils.h"
+#include "engine/Calibration.h"
 #include "engine/EngineState.h"
-#include "engine/RunCalc.h"
+#include "engine/Information.h"
+#include "engine/Precision.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 namespace {
-
-float ToFloat(long double x) { return static_cast<float>(x); }
-
-float Add(float sum, float v) { return ToFloat(static_cast<long double>(sum) + v); }
 
 // The marker stored in UserWeight where no normalised weight without the DM applies.
 constexpr float kNoUserWeight = MissingThreshold - MissingTolerance;
@@ -108,13 +109,13 @@ bool WeightsNonNegative(const TCase& c) {
 float ExpertScore(TCase& c, const TEngine& eng, int e) {
   const float calibration = CalibrationScore(c, eng, e);
   const float information = MeanInformation(c, eng, e);
-  return ToFloat(static_cast<long double>(calibration) * information);
+  return ToFloat(Extended(calibration) * information);
 }
 
 float ItemScore(TCase& c, const TEngine& eng, int e, int j) {
   const float information = ItemInformationOf(c, eng, e, j);
   const float calibration = CalibrationScore(c, eng, e);
-  return ToFloat(static_cast<long double>(information) * calibration);
+  return ToFloat(Extended(information) * calibration);
 }
 
 TRunCode GlobalWeights(TCase& c, TEngine& eng) {
@@ -136,7 +137,7 @@ TRunCode GlobalWeights(TCase& c, TEngine& eng) {
   }
   for (int e = 1; e <= c.ExpertCount; ++e) {
     TExpertRec& x = *c.Experts[e];
-    x.UserWeight = ToFloat(static_cast<long double>(x.UnnormWeight) / total);
+    x.UserWeight = ToFloat(Extended(x.UnnormWeight) / total);
   }
   SideFile(c, eng);
   return code;
@@ -151,14 +152,14 @@ TRunCode ItemWeights(TCase& c, TEngine& eng) {
       if (a == nullptr || a->Item == nullptr) continue;
       // ItemScore with the expert's calibration of this pass.
       const float information = ItemInformationOf(c, eng, e, i);
-      a->ItemWeight = ToFloat(static_cast<long double>(information) * calibration[e]);
+      a->ItemWeight = ToFloat(Extended(information) * calibration[e]);
       sum = Add(sum, a->ItemWeight);
     }
     if (sum == 0) return ErrAllWeightsZero;
     for (int e = 1; e <= c.ExpertCount; ++e) {
       TAssessRec* a = AssessmentOf(c, e, i);
       if (a == nullptr || a->Item == nullptr) continue;
-      a->ItemWeightNorm = ToFloat(static_cast<long double>(a->ItemWeight) / sum);
+      a->ItemWeightNorm = ToFloat(Extended(a->ItemWeight) / sum);
     }
   }
   return RunOk;
@@ -190,7 +191,7 @@ bool CheckUserWeights(TCase& c, TRunCode& code) {
     code = ErrNoUserWeights;
     return false;
   }
-  if ((std::fabs(static_cast<long double>(sum) - 1) > 1e-5L && missing == 0) || sum > 1.0f) {
+  if ((std::fabs(Extended(sum) - 1) > 1e-5L && missing == 0) || sum > 1.0f) {
     code = ErrUserWeightSum;
     return false;
   }
@@ -222,7 +223,7 @@ void FinishWeights(TCase& c, TEngine& eng) {
       if (d != nullptr && d->Item != nullptr) {
         // ItemScore of the DM, its calibration computed once for all items.
         const float information = ItemInformationOf(c, eng, dm, i);
-        d->ItemWeight = ToFloat(static_cast<long double>(information) * dmCalibration);
+        d->ItemWeight = ToFloat(Extended(information) * dmCalibration);
       }
       float sum = 0.0f;
       for (int e = 1; e <= dm; ++e) {
@@ -242,15 +243,14 @@ void FinishWeights(TCase& c, TEngine& eng) {
   }
   for (int e = 1; e <= dm; ++e) {
     TExpertRec& x = *c.Experts[e];
-    x.NormWeightDm = total == 0 ? 0.0f : ToFloat(static_cast<long double>(x.UnnormWeight) / total);
+    x.NormWeightDm = total == 0 ? 0.0f : ToFloat(Extended(x.UnnormWeight) / total);
     if (!itemWeights) continue;
     for (int i = 1; i <= MaxItems; ++i) {
       TAssessRec* a = AssessmentOf(c, e, i);
       if (a == nullptr) break;
       if (a->Item == nullptr) continue;
       const float itemSum = a->Item->ItemWeightSum;
-      a->ItemWeightNorm =
-          itemSum == 0 ? 0.0f : ToFloat(static_cast<long double>(a->ItemWeight) / itemSum);
+      a->ItemWeightNorm = itemSum == 0 ? 0.0f : ToFloat(Extended(a->ItemWeight) / itemSum);
     }
   }
 }

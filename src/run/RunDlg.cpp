@@ -60,7 +60,7 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
     case ErrAllWeightsZero:
       return "All weights are zero. Calculations cancelled.";
     case ErrEngineException:
-      return "Not enough memory to complete the calculations. Calculations cancelled.";
+      return NoMemoryMessage;
     case ErrNotComputable:
       if (problem == nullptr) break;
       return Subject(*problem) + ": " + problem->What + ". Calculations cancelled.";
@@ -282,6 +282,8 @@ void TRunDlg::RemoveNewDm() {
 }
 
 bool TRunDlg::RunCheck() {
+  // Whatever this run gives is of the case as it is now.
+  view_.ResultsOutdated = false;
   TRunSettings& s = c_.Settings;
   bool ok = false;
   if (!CalPowerCheck()) {

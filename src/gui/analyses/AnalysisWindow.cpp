@@ -83,8 +83,7 @@ bool AnalysisWindow::StartJob(ViewJob job) {
   try {
     view_ = RunViewOf(*context_.Case);
   } catch (const std::bad_alloc&) {
-    context_.Prompts->ShowMessage(
-        "Not enough memory to complete the calculations. Calculations cancelled.");
+    context_.Prompts->ShowMessage(NoMemoryMessage);
     return false;
   }
   TCase* view = view_.get();

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/SafeWrite.h"
@@ -267,6 +271,36 @@ TEST(CommitTogether, WhenOneFileCannotTakeItsPlaceNoneChanges) {
       EXPECT_EQ(NamesIn(dir.path()), before);
     }
   }
+}
+
+// Files written together take their places only under the lock of their
+// folder, as the desktop program's save and the batch commands write them:
+// while another program holds it, nothing changes, and once it lets go both
+// files come.
+TEST(CommitTogether, WaitsForTheLockOfTheFolderThatAnotherProgramHolds) {
+  ScratchDir dir;
+  const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> done{false};
+  TWriteResult result;
+  std::thread writer([&] {
+    SafeFileWriter a((dir / "case.dtt").string());
+    SafeFileWriter b((dir / "case.rls").string());
+    a.Write("assessments\r\n");
+    b.Write("items\r\n");
+    result = CommitTogether({&a, &b});
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done.load());
+  EXPECT_FALSE(fs::exists(dir / "case.dtt"));
+  EXPECT_FALSE(fs::exists(dir / "case.rls"));
+  ::close(held);
+  writer.join();
+  EXPECT_TRUE(result.Ok) << result.Message;
+  EXPECT_EQ(ReadFileBytes(dir / "case.dtt"), "assessments\r\n");
+  EXPECT_EQ(ReadFileBytes(dir / "case.rls"), "items\r\n");
 }
 
 TEST(CommitTogether, AllFilesTakeTheirPlaces) {

@@ -288,10 +288,12 @@ std::string ShortenHint(std::string_view what) {
 
 // An id or a name for a field of `width` characters: refused when it is
 // longer, or holds a control character, or (an id) is empty. The leading "'"
-// that guards a text a spreadsheet would run is taken back.
+// that guards a text a spreadsheet would run is taken back, and a name of NA
+// is R's missing text: no name.
 bool TakeText(const TTableReader& t, const TTableRow& row, int column, std::size_t width,
               const char* what, bool required, std::string& out, std::string& message) {
-  const std::string text = CellTextOf(row.Cell(column));
+  std::string text = CellTextOf(row.Cell(column));
+  if (!required && text == "NA") text.clear();
   const auto at = [&] { return t.At(row.Number, column + 1) + ": "; };
   if (required && text.empty()) {
     message = at() + "the " + std::string(what) + " is empty";

@@ -239,6 +239,12 @@ TEST(CaseTables, TablesAsRAndPandasWriteThemMakeTheSameCase) {
         "realisations table and are ignored",
         "Warning: a.csv: columns 1 (without a heading) and 7 (notes) are not columns of the "
         "assessments table and are ignored"}},
+      {"R's NA for a name it has not",
+       "expert,item,5%,50%,95%,expert_name\nAnn,S1,1,2,3,NA\nAnn,S2,NA,5,6,NA\n"
+       "Bob,S1,1.5,2.5,3.5,NA\nBob,S2,4,5,6,NA\n",
+       "item,realisation,scale,full_name\nS1,2,UNI,NA\nS2,NA,LOG,NA\n",
+       0,
+       {}},
       {"pandas' index",
        ",expert,item,5%,50%,95%\n0,Ann,S1,1.0,2.0,3.0\n1,Ann,S2,,5.0,6.0\n"
        "2,Bob,S1,1.5,2.5,3.5\n3,Bob,S2,4.0,5.0,6.0\n",

@@ -346,9 +346,13 @@ std::string JsonCellText(const Json& v) {
   if (v.is_number_integer()) return std::to_string(v.get<long long>());
   if (v.is_number()) {
     const double d = v.get<double>();
-    // A count beyond 2^64 is a whole number, not a single.
-    if (std::fabs(d) >= 18446744073709551616.0) return CFormat("%.17g", d);
-    return ShortestText(static_cast<float>(d));
+    // A real is a single's shortest text, which reads back as the double the
+    // JSON holds; a count beyond 2^64 is a whole number that no single is.
+    const std::string single = ShortestText(static_cast<float>(d));
+    double back = 0;
+    std::from_chars(single.data(), single.data() + single.size(), back);
+    if (std::fabs(d) >= 18446744073709551616.0 && back != d) return CFormat("%.17g", d);
+    return single;
   }
   if (v.is_string()) return Latin1FromUtf8(v.get<std::string>());
   return v.dump();

@@ -309,6 +309,17 @@ TEST(BatchRunJson, RealsAreTheShortestTextThatReadsBackAsTheStoredSingle) {
   EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
+// A CSV cell holds what the JSON holds: a real as the shortest text of its
+// single, however large, and a count beyond 2^64 as the whole number.
+TEST(BatchRunJson, CsvCellsOfRealsAreTheShortestTextOfTheSingle) {
+  for (const float v : {-1e37f, 3.4028235e38f, 1e20f, -1028.91f, 0.05f}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(JsonCellText(JsonFloat(v)), ShortestText(v));
+  }
+  EXPECT_EQ(std::strtod(JsonCellText(JsonCount(1e30L)).c_str(), nullptr), 1e30);
+  EXPECT_EQ(JsonCellText(JsonCount(66.0L)), "66");
+}
+
 TEST(BatchRunJson, CountsAreIntegers) {
   EXPECT_EQ(DumpJson(JsonCount(66.0L)), "66");
   EXPECT_EQ(JsonCount(0.0L).dump(), "0");

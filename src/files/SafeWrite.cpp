@@ -76,9 +76,9 @@ std::string TemporaryPrefix(const std::string& target) {
     hash ^= static_cast<unsigned char>(ch);
     hash *= 16777619u;
   }
+  constexpr std::uint32_t kRadix = sizeof kNameChars - 1;
   std::string prefix = ".orv";
-  for (int i = 0; i < 6; ++i, hash /= sizeof kNameChars - 1)
-    prefix.push_back(kNameChars[hash % (sizeof kNameChars - 1)]);
+  for (int i = 0; i < 6; ++i, hash /= kRadix) prefix.push_back(kNameChars[hash % kRadix]);
   return prefix;
 }
 

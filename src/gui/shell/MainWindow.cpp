@@ -240,7 +240,7 @@ void MainWindow::CreateActions() {
   ExpertScores = MakeAction(this, "Expert &Scores", "", true);
   RobustnessExperts1 = MakeAction(this, "Robustness/&Experts", "", true);
   RobustnessItems1 = MakeAction(this, "Robustness/&Items", "", true);
-  CopySolutionToClipboard1 = MakeAction(this, "Copy &Solution To Clipboard", "", false);
+  CopySolutionToClipboard1 = MakeAction(this, "&Copy Solution To Clipboard", "", false);
   Questionnaire1 = MakeAction(this, "&Questionnaire", "", true);
   Quantiles1 = MakeAction(this, "&Quantiles", "", true);
   Distributions1 = MakeAction(this, "&Distributions", "", true);
@@ -252,13 +252,13 @@ void MainWindow::CreateActions() {
 
   UndoCtrlZ1 = MakeAction(this, "&Undo (Ctrl-Z)", "", false);
   CutCntrlX1 = MakeAction(this, "&Cut (Ctrl-X)", "", false);
-  ClearDel1 = MakeAction(this, "C&lear (Del)", "", false);
+  ClearDel1 = MakeAction(this, "Cle&ar (Del)", "", false);
   PasteCtrlV1 = MakeAction(this, "&Paste (Ctrl-V)", "", false);
   ToggleEditormode1 = MakeAction(this, "&Toggle Row mode (F3)", "", true);
   // Filtering is on for a new case.
   EnableFiltering1 = MakeAction(this, "&Disable filtering (F5)", "", true);
   FilterOnOff1 = MakeAction(this, "&Filter Experts/Items (F4)", "", false);
-  Changefloatingpointformat1 = MakeAction(this, "Change &floating point format", "", true);
+  Changefloatingpointformat1 = MakeAction(this, "Change floating point f&ormat", "", true);
   ChangeallscalestoUNI1 = MakeAction(this, "Change all scales to U&NI", "", true);
   ChangeallscalestoLOG1 = MakeAction(this, "Change all scales to &LOG", "", true);
   ClearallUserWeights1 = MakeAction(this, "Clear all User &Weights", "", true);
@@ -272,8 +272,8 @@ void MainWindow::CreateActions() {
   WindowMinimizeItem = MakeAction(this, "&Minimize All", "Minimize all windows", true);
   CloseAllWindows = MakeAction(this, "Clo&se All", "", true);
   OpenExpertsWindow1 = MakeAction(this, "Open &Experts Window", "", false);
-  OpenItemsWindow1 = MakeAction(this, "Open Items Window", "", false);
-  RunTandris1 = MakeAction(this, "Run &Tandris", "", true);
+  OpenItemsWindow1 = MakeAction(this, "Open &Items Window", "", false);
+  RunTandris1 = MakeAction(this, "&Run Tandris", "", true);
 
   AboutWORVANE1 = MakeAction(this, "&About ORVANE", "", true);
   WORVANEHelp1 = MakeAction(this, "ORVANE &Help", "", true);
@@ -443,7 +443,7 @@ void MainWindow::ApplyMenuState(const TMenuState& s) {
 void MainWindow::UpdateMenuItems() {
   if (app_->Closing) return;
   // The Edit menu's update first; then the text report's rule for
-  // "Copy &Solution To Clipboard".
+  // "&Copy Solution To Clipboard".
   if (editCommands_) editCommands_->UpdateEditMenu();
   copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
   const int children = static_cast<int>(ChildWindows().size());

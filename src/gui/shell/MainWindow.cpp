@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "app/CaseCommands.h"
+#include "app/TileLayout.h"
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
@@ -461,10 +462,12 @@ void MainWindow::ArrangeWindows(bool tile) {
   // The arrangement is the work space's; the main window keeps its size (and
   // its status bar in sight) whatever the windows' own sizes ask for.
   const QSize size = this->size();
-  if (tile)
-    mdi_->tileSubWindows();
-  else
-    mdi_->cascadeSubWindows();
+  if (tile) {
+    TileChildWindows();
+    if (this->size() != size) resize(size);
+    return;
+  }
+  mdi_->cascadeSubWindows();
   const QRect room(QPoint(0, 0), mdi_->viewport()->size());
   for (QMdiSubWindow* w : mdi_->subWindowList()) {
     if (w->isMinimized() || w->isMaximized()) continue;
@@ -476,6 +479,40 @@ void MainWindow::ArrangeWindows(bool tile) {
     w->setGeometry(g);
   }
   if (this->size() != size) resize(size);
+}
+
+void MainWindow::TileChildWindows() {
+  // Qt's own tiling gives every window an equal tile, and a window that cannot
+  // shrink to its tile (the run window) then covers its neighbours.
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : ChildWindows()) {
+    if (!w->isVisible() || w->isMinimized()) continue;
+    if (w->isMaximized()) w->showNormal();
+    windows << w;
+  }
+  const QSize room = mdi_->viewport()->size();
+  std::vector<TTileSize> minimums;
+  for (QMdiSubWindow* w : windows) {
+    const QSize m = w->minimumSize().expandedTo(w->minimumSizeHint());
+    minimums.push_back({m.width(), m.height()});
+  }
+  // A window whose size Qt keeps above the one given (a minimum not said in
+  // its hints) is laid out again with that size as its minimum.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<TTileRect> tiles = TileWindows({room.width(), room.height()}, minimums);
+    bool again = false;
+    for (qsizetype k = 0; k < windows.size(); ++k) {
+      const TTileRect& t = tiles[static_cast<std::size_t>(k)];
+      windows[k]->setGeometry(t.Left, t.Top, t.Width, t.Height);
+      const QSize got = windows[k]->size();
+      TTileSize& m = minimums[static_cast<std::size_t>(k)];
+      if (got.width() > t.Width || got.height() > t.Height) {
+        m = {std::max(m.Width, got.width()), std::max(m.Height, got.height())};
+        again = true;
+      }
+    }
+    if (!again) break;
+  }
 }
 
 void MainWindow::ShowRecentCases() {

@@ -279,6 +279,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void ShowRecentCases();
   // Window -> Tile (true) and Cascade (false), inside the work space.
   void ArrangeWindows(bool tile);
+  // The visible child windows side by side, none over another (TileWindows).
+  void TileChildWindows();
   void RunApp(const QString& name, const QString& alternative);
   void ChildActivated(QMdiSubWindow* window);
   void Activate(QMdiSubWindow* window);

@@ -134,9 +134,8 @@ std::vector<TTileRect> TileWindows(TTileSize room, const std::vector<TTileSize>&
   // windows side by side wins.
   for (const bool columns : {false, true}) {
     for (std::size_t groups = 1; groups <= n; ++groups) {
-      std::vector<TTileRect> rects = columns
-                                         ? RowsLayout(Transposed(room), turned, groups)
-                                         : RowsLayout(room, minimums, groups);
+      std::vector<TTileRect> rects = columns ? RowsLayout(Transposed(room), turned, groups)
+                                             : RowsLayout(room, minimums, groups);
       if (columns)
         for (TTileRect& r : rects) r = Transposed(r);
       const TGrade grade = GradeOf(rects, room);

@@ -126,9 +126,9 @@ std::string ProvenancePart(const Json& run, bool unsaved) {
        "with these settings.</p>\n";
   // The hashes are of the files on disk, which then are not what was reported.
   if (unsaved)
-    h += "<p class=\"unsaved\" data-unsaved-changes=\"true\">unsaved_changes: yes &ndash; the "
-         "case was reported as it was open in the desktop program, with changes not saved to "
-         "the input files below.</p>\n";
+    h += "<p class=\"unsaved\" data-unsaved-changes=\"true\"><b>Unsaved changes.</b> The case "
+         "was reported as it was open in the desktop program, with changes that the input files "
+         "below do not hold (their hashes are of the files on disk).</p>\n";
   TTable inputs{{"File", "Path", "Bytes", "SHA-256"}, {}, {false, false, true, false}};
   for (const Json& f : At(run, "inputs"))
     inputs.Rows.push_back({Cell(At(f, "role")), Cell(At(f, "path")), Cell(At(f, "bytes")),
@@ -273,6 +273,7 @@ figure { margin: 1em 0; }
 figure svg { width: 100%; height: auto; max-width: 900px; display: block; }
 figcaption { font-size: 9pt; color: #444; margin-top: 0.3em; }
 p.refused { color: #8a1c1c; }
+p.unsaved { color: #8a4b00; }
 @page { size: A4; margin: 15mm; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 9pt; }

@@ -214,7 +214,7 @@ TEST(StudyReport, UnsavedChangesAreReportedAndSaidInTheProvenance) {
   const TStudyOptions o;
   const TStudyReport unsaved = MakeStudyReport(*l.Case, l.Files, true, o, nullptr);
   ASSERT_TRUE(unsaved.Ok) << unsaved.Message;
-  EXPECT_NE(unsaved.Html.find("data-unsaved-changes=\"true\">unsaved_changes: yes"),
+  EXPECT_NE(unsaved.Html.find("data-unsaved-changes=\"true\"><b>Unsaved changes.</b>"),
             std::string::npos);
   EXPECT_NE(unsaved.Html.find(l.Files[0].Sha256), std::string::npos);
   EXPECT_EQ(WithoutUnsavedNote(unsaved.Html),
@@ -225,7 +225,7 @@ TEST(StudyReport, UnsavedChangesAreReportedAndSaidInTheProvenance) {
   const TLoaded saved = Load(savedBase);
   const TStudyReport asSaved = MakeStudyReport(*l.Case, saved.Files, false, o, nullptr);
   EXPECT_EQ(asSaved.Html, MakeStudyReport(savedBase, o, nullptr).Html);
-  EXPECT_EQ(asSaved.Html.find("unsaved_changes"), std::string::npos);
+  EXPECT_EQ(asSaved.Html.find("data-unsaved-changes"), std::string::npos);
 }
 
 // Stops when told to, at the call it was told to stop at, and keeps every

@@ -20,11 +20,13 @@
 #include <QUrl>
 
 #include "app/CaseCommands.h"
+#include "app/StudyReportExport.h"
 #include "app/TileLayout.h"
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
 #include "gui/common/QtPrompts.h"
+#include "gui/plots/PlotPainter.h"
 #include "gui/reports/ItemsBoxDialog.h"
 #include "gui/reports/RangeGraphWindow.h"
 #include "gui/run/RunWindow.h"
@@ -42,6 +44,18 @@
 namespace orvane::gui {
 
 namespace {
+
+// The study report's plots, drawn as the plot windows save them as SVG. The
+// report's work calls it on its own thread: painting on an SVG generator
+// needs no window.
+class SvgPlotDrawing final : public IPlotDrawing {
+ public:
+  std::string Svg(const TPlot& plot) override {
+    const QByteArray svg =
+        plots::PlotSvg(plot, QSize(plots::DefaultPlotWidth, plots::DefaultPlotHeight));
+    return std::string(svg.constData(), static_cast<std::size_t>(svg.size()));
+  }
+};
 
 QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool enabled) {
   auto* a = new QAction(QString::fromLatin1(caption), parent);
@@ -245,6 +259,11 @@ void MainWindow::CreateActions() {
   Questionnaire1 = MakeAction(this, "&Questionnaire", "", true);
   Quantiles1 = MakeAction(this, "&Quantiles", "", true);
   Distributions1 = MakeAction(this, "&Distributions", "", true);
+  ExportStudyReport1 = MakeAction(this, "Export Study &Report...",
+                                  "One HTML page with the case, its scores, the decision maker, "
+                                  "robustness, the weight methods compared, cross-validation and "
+                                  "the plots",
+                                  false);
   FileExitItem = MakeAction(this, "E&xit", "Exit the application", true);
 
   Items1 = MakeAction(this, "&Items", "", true);
@@ -350,6 +369,7 @@ void MainWindow::CreateMenus() {
   ExportAsSpaceDelimited->addAction(Quantiles1);
   ExportAsSpaceDelimited->addAction(Distributions1);
   ExportAsSpaceDelimited->menuAction()->setEnabled(false);
+  File1->addAction(ExportStudyReport1);
   recentSeparator_ = File1->addSeparator();
   recentSeparator_->setVisible(false);
   exitSeparator_ = File1->addSeparator();
@@ -429,6 +449,7 @@ void MainWindow::ApplyMenuState(const TMenuState& s) {
   Exportastext1->menuAction()->setEnabled(s.ExportAsText);
   ExportAsSpaceDelimited->menuAction()->setEnabled(s.ExportSpaceDelimited);
   Quantiles1->setEnabled(s.Quantiles);
+  ExportStudyReport1->setEnabled(s.StudyReport);
   CalculateItem->setEnabled(s.Calculate);
   RunButton->setEnabled(s.Calculate);
   Edit1->menuAction()->setEnabled(s.Edit);
@@ -779,6 +800,13 @@ void MainWindow::WireRunAndExports() {
       {CopySolutionToClipboard1, TExportCommand::CopySolution}};
   for (const auto& [action, cmd] : reports)
     connect(action, &QAction::triggered, this, [exportAsText, cmd = cmd] { exportAsText(cmd); });
+  connect(ExportStudyReport1, &QAction::triggered, this, [this] {
+    if (runLocked_) return;
+    RunWindow* frm = RunWindowIfOpen();
+    ExportStudyReport(Case(), frm ? &frm->Dlg() : nullptr, CommandPrompts(),
+                      std::make_shared<SvgPlotDrawing>());
+    UpdateMenuItems();
+  });
   connect(Quantiles1, &QAction::triggered, this,
           [this] { ExportItemsCommand(TExportKind::Quantiles); });
   connect(Distributions1, &QAction::triggered, this,

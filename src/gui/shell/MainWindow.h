@@ -167,6 +167,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QMenu* ExportAsSpaceDelimited = nullptr;
   QAction* Quantiles1 = nullptr;
   QAction* Distributions1 = nullptr;
+  QAction* ExportStudyReport1 = nullptr;
   QAction* FileExitItem = nullptr;
 
   QAction* Items1 = nullptr;

@@ -112,8 +112,8 @@ TEST(StudyReportExport, ThePageIsAnHtmlFile) {
     const char* chosen;
     const char* written;
   } rows[] = {
-      {"/data/study", "/data/study.html"},     {"/data/study.html", "/data/study.html"},
-      {"/data/study.HTM", "/data/study.HTM"},  {"/data/study.txt", "/data/study.txt.html"},
+      {"/data/study", "/data/study.html"},           {"/data/study.html", "/data/study.html"},
+      {"/data/study.HTM", "/data/study.HTM"},        {"/data/study.txt", "/data/study.txt.html"},
       {"/data/v1.2/study", "/data/v1.2/study.html"},
   };
   for (const auto& row : rows) EXPECT_EQ(StudyReportPath(row.chosen), row.written) << row.chosen;

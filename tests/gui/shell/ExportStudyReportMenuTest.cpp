@@ -65,9 +65,8 @@ struct StudyReportExport : test::ExampleCaseFixture, ::testing::Test {
       if (!cancel) return;
       timer->stop();
       timer->deleteLater();
-      QTest::mouseClick(
-          shown->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
-          Qt::LeftButton);
+      QTest::mouseClick(shown->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                        Qt::LeftButton);
     });
     timer->start(5);
   }
@@ -75,7 +74,8 @@ struct StudyReportExport : test::ExampleCaseFixture, ::testing::Test {
   // menu bar, the entry clicked.
   void ClickMenuEntry() {
     QMenuBar* bar = main.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main.File1->menuAction()).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(main.File1->menuAction()).center());
     Settle();
     ASSERT_TRUE(main.File1->isVisible());
     ASSERT_TRUE(main.ExportStudyReport1->isEnabled());
@@ -123,8 +123,8 @@ TEST_F(StudyReportExport, TheMenuEntryReportsTheCaseWithTheRunWindowsSettings) {
   EXPECT_TRUE(Has(page, "<h2>Cross-validation</h2>"));
   EXPECT_TRUE(Has(page, "<svg"));  // the plots, drawn on the report's thread
   EXPECT_FALSE(Has(page, "data-unsaved-changes"));
-  EXPECT_EQ(box.Statuses, (std::vector<std::string>{"The study report written to " + path +
-                                                    ".html"}));
+  EXPECT_EQ(box.Statuses,
+            (std::vector<std::string>{"The study report written to " + path + ".html"}));
   EXPECT_TRUE(box.Messages.empty());
   EXPECT_EQ(orvane::test::CaseDump(main.Case()), before)
       << orvane::test::DumpDifferences(orvane::test::CaseDump(main.Case()), before);

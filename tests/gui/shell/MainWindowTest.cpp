@@ -78,6 +78,10 @@ const EntryRow kEntries[] = {
     {&MainWindow::Questionnaire1, "&Questionnaire", "", true},
     {&MainWindow::Quantiles1, "&Quantiles", "", true},
     {&MainWindow::Distributions1, "&Distributions", "", true},
+    {&MainWindow::ExportStudyReport1, "Export Study &Report...",
+     "One HTML page with the case, its scores, the decision maker, robustness, the weight methods "
+     "compared, cross-validation and the plots",
+     false},
     {&MainWindow::FileExitItem, "E&xit", "Exit the application", true},
     {&MainWindow::Items1, "&Items", "", true},
     {&MainWindow::Experts1, "E&xperts", "", false},

@@ -704,8 +704,16 @@ TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
       const TLevel& level = levels[i];
       if (level.Code != RunOk) {
-        out.Code = level.Code;
-        out.FailedLevel = level.Alpha;
+        // Only the first level fails the search; above it the best level
+        // found so far stands (each higher level admits fewer experts).
+        const int index = first + static_cast<int>(i);
+        if (index == 1) {
+          out.Code = level.Code;
+          out.FailedLevel = level.Alpha;
+        } else {
+          out.StopCode = level.Code;
+          out.StoppedAt = level.Alpha;
+        }
         return out;
       }
       const TDmScore score = ScoreLevel(d, values, i, expertsMin);

@@ -137,6 +137,11 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
   return DmCountsOnlyRunItems(c, *c.Experts[dm], mapped);
 }
 
+void NoteStop(TEngine& eng, float level, TRunCode code) {
+  eng.StopCode = code;
+  eng.StoppedAt = level;
+}
+
 TRunCode WeightsAtLevelOf(TCase& c, TEngine& eng, float alpha, Int32 minSeedCount) {
   c.Settings.MinSeedCount = minSeedCount;
   c.Settings.SigLevelInForce = alpha;
@@ -215,6 +220,7 @@ TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng) {
     WeightsAtLevelOf(c, eng, found.FailedLevel, found.MinSeedCount);
     return found.Code;
   }
+  if (found.StopCode != RunOk) NoteStop(eng, found.StoppedAt, found.StopCode);
   const int dm = c.ExpertCount + 1;
   c.Experts[dm]->SeedCount = 0;
   c.Experts[dm]->ValidCount = 0;
@@ -245,7 +251,16 @@ TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng) {
     }
     s.SigLevelInForce = alpha;
     const TRunCode code = WeightsAtLevel(c, eng);
-    if (code != RunOk) return code;
+    if (code != RunOk) {
+      // A level whose weights fail ends the search, but only the first one
+      // (alpha 0, which admits every expert) fails the run: each higher level
+      // admits fewer experts and would fail too, so the best level found
+      // below this one is kept.
+      if (i == 1 || i == m + 1) return code;
+      NoteStop(eng, alpha, code);
+      i = m;
+      continue;
+    }
     {
       TScoreItemsOnly only(eng.State(), i <= m);
       CombineDecisionMaker(c, eng);

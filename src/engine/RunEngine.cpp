@@ -103,6 +103,8 @@ TRunCode RunEngine(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
   TRunCode code = RunOk;
   eng.State().Problem.reset();
+  eng.StopCode = RunOk;
+  eng.StoppedAt = 0.0f;
   if (s.WeightMethod == WeightUser && !CheckUserWeights(c, code)) return code;
   RunScope scope(c, eng);
   if (!s.BayesianUpdates && !eng.KeepIntrinsicRanges) {

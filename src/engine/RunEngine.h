@@ -61,6 +61,12 @@ struct TEngine {
 
   // Candidate significance levels, ascending (BuildCandidateLevels).
   std::vector<float> CandidateLevels;
+  // Where the DM optimisation of the last run stopped short of its highest
+  // candidate level: the level whose weights failed and their code (an item
+  // code or ErrAllWeightsZero). The run kept the best level below it.
+  // StopCode is RunOk when every level was tried or the run did not optimise.
+  TRunCode StopCode = RunOk;
+  float StoppedAt = 0.0f;
 
   TEngine();
   ~TEngine();

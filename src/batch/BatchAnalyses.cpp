@@ -181,7 +181,8 @@ std::optional<std::vector<int>> ResolveTrainSizes(const std::vector<TSizeRange>&
 
 std::string SplitMessage(const TSplitResult& r) {
   if (r.Ok()) return {};
-  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh);
+  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh,
+                                              r.Problem ? &*r.Problem : nullptr, &r.Failure);
   if (!text.empty()) return std::string(TrimSpaces(text));
   return "The training run stopped with code " + std::to_string(r.Code);
 }
@@ -227,7 +228,7 @@ TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
 nlohmann::ordered_json CrossValJson(const TProvenance& p, const TBatchCrossVal& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code();
-  j["message"] = Text(r.Message());
+  j["message"] = Text(FailureMessage(r.Code(), r.Message()));
   Json full = ScoresJson(r.Run.Ok ? &r.FullDm : nullptr);
   full["significance_level"] = r.Run.Ok ? JsonFloat(r.SigLevel) : Json(nullptr);
   j["full_run"] = std::move(full);
@@ -270,7 +271,7 @@ TBatchCompare PerformBatchCompare(TCase& c, TViewState& view, const TBatchRunOpt
 nlohmann::ordered_json CompareJson(const TProvenance& p, const TBatchCompare& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code;
-  j["message"] = Text(r.Message);
+  j["message"] = Text(FailureMessage(r.Code, r.Message));
   Json rows = Json::array();
   for (const TCompareRow& row : r.Comparison.Rows) {
     Json d;
@@ -278,7 +279,7 @@ nlohmann::ordered_json CompareJson(const TProvenance& p, const TBatchCompare& r)
     d["weights"] = WeightMethodWord(row.WeightMethod);
     d["optimisation"] = row.Optimised;
     d["error"] = row.Code;
-    d["message"] = Text(row.Message);
+    d["message"] = Text(FailureMessage(row.Code, TrimSpaces(row.Message)));
     const bool ok = row.Ok();
     d["calibration"] = ok ? JsonFloat(row.Calibration) : Json(nullptr);
     d["mean_info_total"] = ok ? JsonFloat(row.InfoTotal) : Json(nullptr);
@@ -382,7 +383,7 @@ std::vector<TCsvTable> CompareCsv(const TBatchCompare& r, const Json& document) 
   for (const TCompareRow& row : r.Comparison.Rows) {
     std::vector<std::string> f = {row.Method, WeightMethodWord(row.WeightMethod),
                                   Flag(row.Optimised), CsvCount(row.Code),
-                                  std::string(TrimSpaces(row.Message))};
+                                  FailureMessage(row.Code, TrimSpaces(row.Message))};
     if (row.Ok()) {
       for (const float v :
            {row.Calibration, row.InfoTotal, row.InfoRealiz, row.Combined, row.SigLevel})

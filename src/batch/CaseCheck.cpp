@@ -107,7 +107,7 @@ nlohmann::ordered_json CheckJson(const TProvenance& p, const TCaseCheckResult& r
                                               ? "Refused by --strict: " + std::to_string(warnings) +
                                                     (warnings == 1 ? " warning" : " warnings")
                                               : std::string())
-                                       : r.Message);
+                                       : FailureMessage(r.Code, r.Message));
   j["passed"] = r.Passed && !refusedByStrict;
   Json counts;
   counts["experts"] = r.Passed ? Json(r.Experts) : Json(nullptr);

@@ -133,7 +133,11 @@ class TSplitWorker {
     ShowSeeds(inTest, false);
     r.Code = TrainingRun();
     r.SigLevelHigh = eng_.CandidateLevels.empty() ? 0.0f : eng_.CandidateLevels.back();
-    if (r.Code != RunOk) return r;
+    if (r.Code != RunOk) {
+      r.Failure = eng_.WeightsFailure;
+      r.Problem = eng_.Problem();
+      return r;
+    }
     r.SigLevel = v.Settings.SigLevelInForce;
     r.WeightedExperts = ExpertsWithWeight(v);
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,13 @@ struct TSplitResult {
   // The experts with weight in the training run (ExpertsWithWeight).
   int WeightedExperts = 0;
   // The largest calibration of an expert on the training set: the upper
-  // bound of a typed significance level, for the message of a failed run.
+  // bound of a typed significance level, for the message of a failed run;
+  // and what else failed it: its weights (with the item, numbered as in a
+  // run of the case, and its id) and the values single precision could not
+  // score.
   float SigLevelHigh = 0;
+  TWeightsFailure Failure;
+  std::optional<TPrecisionProblem> Problem;
   TTestScores Performance;
   TTestScores Equal;
   // Performance over equal; NaN where the equal score is 0.

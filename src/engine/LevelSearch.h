@@ -85,10 +85,9 @@ struct TSearchOutcome {
   TRunCode Code = RunOk;     // the weights error at level 0, or ErrCancelled
   float FailedLevel = 0.0f;  // the level whose weights gave the error
   // A higher level whose weights failed ended the search there, and the best
-  // level below it was kept: that level and the weights' code (RunOk: every
-  // level was tried).
-  TRunCode StopCode = RunOk;
-  float StoppedAt = 0.0f;
+  // level below it was kept: that level, the weights' code and the item
+  // (Code RunOk: every level was tried; ItemId is left to the caller).
+  TWeightsFailure Stop;
   float BestLevel = 0.0f;
   float BestScore = 0.0f;
   // Settings.MinSeedCount after the DM of the last tried level was counted.

@@ -137,11 +137,6 @@ bool SearchDataOfCase(TCase& c, TEngine& eng, TSearchData& d, TSearchData::TCell
   return DmCountsOnlyRunItems(c, *c.Experts[dm], mapped);
 }
 
-void NoteStop(TEngine& eng, float level, TRunCode code) {
-  eng.StopCode = code;
-  eng.StoppedAt = level;
-}
-
 TRunCode WeightsAtLevelOf(TCase& c, TEngine& eng, float alpha, Int32 minSeedCount) {
   c.Settings.MinSeedCount = minSeedCount;
   c.Settings.SigLevelInForce = alpha;
@@ -220,7 +215,11 @@ TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng) {
     WeightsAtLevelOf(c, eng, found.FailedLevel, found.MinSeedCount);
     return found.Code;
   }
-  if (found.StopCode != RunOk) NoteStop(eng, found.StoppedAt, found.StopCode);
+  if (found.Stop.Code != RunOk) {
+    eng.SearchStop = found.Stop;
+    if (found.Stop.Item >= 1 && found.Stop.Item <= MaxItems && c.Items[found.Stop.Item])
+      eng.SearchStop.ItemId = std::string(TrimSpaces(c.Items[found.Stop.Item]->Id.str()));
+  }
   const int dm = c.ExpertCount + 1;
   c.Experts[dm]->SeedCount = 0;
   c.Experts[dm]->ValidCount = 0;
@@ -257,7 +256,7 @@ TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng) {
       // admits fewer experts and would fail too, so the best level found
       // below this one is kept.
       if (i == 1 || i == m + 1) return code;
-      NoteStop(eng, alpha, code);
+      eng.SearchStop = WeightsFailureOf(c, code, alpha);
       i = m;
       continue;
     }

@@ -43,8 +43,18 @@ std::string Subject(const TPrecisionProblem& p) {
 
 }  // namespace
 
+namespace {
+
+// " (T03)" after an item's number, when the failure names that item.
+std::string ItemIdAfter(int item, const TWeightsFailure* failure) {
+  if (failure == nullptr || failure->Item != item || failure->ItemId.empty()) return {};
+  return " (" + failure->ItemId + ")";
+}
+
+}  // namespace
+
 std::string EngineErrorMessage(TRunCode code, float low, float high,
-                               const TPrecisionProblem* problem) {
+                               const TPrecisionProblem* problem, const TWeightsFailure* failure) {
   switch (code) {
     case ErrUserWeightSum:
       return "Sum of the User Weights can`t exceed 1.0";
@@ -56,8 +66,12 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
       return "User Weight with 1.0 value: not allowed";
     case ErrSigLevelOutOfRange:
       return " Check the Significance Level field value (must be non-empty and between " +
-             ExponentText(low) + " and " + ExponentText(high) + ")";
+             BoundText(low, false) + " and " + BoundText(high, true) + ")";
     case ErrAllWeightsZero:
+      // Under item weights they are those of one item.
+      if (failure != nullptr && failure->Code == code && failure->Item > 0)
+        return "All weights are zero on item " + std::to_string(failure->Item) +
+               ItemIdAfter(failure->Item, failure) + ". Calculations cancelled.";
       return "All weights are zero. Calculations cancelled.";
     case ErrEngineException:
       return NoMemoryMessage;
@@ -73,7 +87,7 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
   }
   if (code > 0)
     return " No experts with non-zero weight have assessed item " + std::to_string(code) +
-           ". Calculations cancelled.";
+           ItemIdAfter(code, failure) + ". Calculations cancelled.";
   return {};
 }
 
@@ -163,8 +177,8 @@ void TRunDlg::SignLevelGroup() {
     BuildAssessMap(c_);
   }
   const bool valid = LevelInRange(c_, engine_, true);
-  SignLevelLabelMin = FixedText(c_.Settings.SigLevelLow, 3, 1) + " <=";
-  SignLevelLabelMax = "<= " + FixedText(c_.Settings.SigLevelHigh, 5, 3);
+  SignLevelLabelMin = FixedBoundText(c_.Settings.SigLevelLow, 3, 1, false) + " <=";
+  SignLevelLabelMax = "<= " + FixedBoundText(c_.Settings.SigLevelHigh, 5, 3, true);
   SignLevelValid = valid;
 }
 
@@ -353,14 +367,25 @@ bool TRunDlg::RunCheck() {
 void TRunDlg::DisplayError(TRunCode code) {
   if (code == ErrSigLevelOutOfRange) SignLevelValid = false;
   const auto& problem = engine_.Problem();
-  const std::string text = EngineErrorMessage(
-      code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh, problem ? &*problem : nullptr);
+  const std::string text =
+      EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh,
+                         problem ? &*problem : nullptr, &engine_.WeightsFailure);
   if (!text.empty()) {
     Message(code, text);
   } else {
     LastCode = code;
     LastMessage.clear();
   }
+}
+
+std::string TRunDlg::ReducedRunMessage(TRunCode code, bool onExperts) const {
+  const auto& problem = engine_.Problem();
+  std::string text = EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh,
+                                        problem ? &*problem : nullptr, &engine_.WeightsFailure);
+  if (text.empty()) text = "the run stopped with code " + std::to_string(code);
+  if (engine_.FailedReducedRun.empty()) return text;
+  return (onExperts ? "The reduced run without expert `" : "The reduced run without seed item `") +
+         engine_.FailedReducedRun + "` failed: " + std::string(TrimSpaces(text));
 }
 
 void TRunDlg::FillMakerSettings(int dmIndex) { orvane::FillMakerSettings(c_, dmIndex); }
@@ -541,14 +566,21 @@ bool TRunDlg::CalcRobCommand() {
     if (s.RobustnessOnExperts) {
       error = orvane::RobustnessOnExperts(c_, engine_);
       // A failed reduced run ends silently, but values that single precision
-      // cannot score are named.
-      if (error == ErrNotComputable || error == ErrInvalidResult)
+      // cannot score are named. The message is kept all the same, for the
+      // batch program to say what failed.
+      if (error == ErrNotComputable || error == ErrInvalidResult) {
         DisplayError(error);
-      else if (error != 0)
+      } else if (error != 0) {
         LastCode = error;
+        if (error != ErrCancelled) LastMessage = ReducedRunMessage(error, true);
+      }
     } else {
       error = orvane::RobustnessOnItems(c_, engine_);
-      if (error != 0) DisplayError(error);
+      if (error == ErrSigLevelOutOfRange) SignLevelValid = false;
+      if (error == ErrCancelled)
+        LastCode = error;
+      else if (error != 0)
+        Message(error, ReducedRunMessage(error, false));
     }
   }
   listener_->BusyCursor(false);

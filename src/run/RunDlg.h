@@ -221,6 +221,9 @@ class TRunDlg : public TRunControls {
 
  private:
   void WriteSideFile();
+  // The message of a failed reduced run of a robustness analysis, naming the
+  // record it left out.
+  std::string ReducedRunMessage(TRunCode code, bool onExperts) const;
   void Message(TRunCode code, const std::string& text);
   void ResetCaptions();
   void ShowResultArea(bool show);
@@ -267,8 +270,11 @@ TRobustnessRefusal RobustnessRefusal(Int16 weightMethod, bool onExperts);
 
 // The message of an engine error code ("" for codes without one); low and
 // high are the significance-level bounds for -7, problem the engine's
-// TEngine::Problem() for ErrNotComputable and ErrInvalidResult.
+// TEngine::Problem() for ErrNotComputable and ErrInvalidResult, failure its
+// WeightsFailure, which names the item of an item code (and of all item
+// weights zero) by id: numbers shift when items are set aside, ids do not.
 std::string EngineErrorMessage(TRunCode code, float low, float high,
-                               const TPrecisionProblem* problem = nullptr);
+                               const TPrecisionProblem* problem = nullptr,
+                               const TWeightsFailure* failure = nullptr);
 
 }  // namespace orvane

@@ -356,6 +356,51 @@ TEST(RunLeaveOut, TwoAtATimeGivesARowPerPairAndTheTotals) {
             sampled["robustness"]);
 }
 
+// At the largest calibration of the case as the typed level, every pair that
+// leaves out its best calibrated expert fails: the level is above each
+// expert's calibration that remains. The row says so with the bound of that
+// reduced run, in the JSON and in robustness.csv.
+TEST(RunLeaveOut, AFailedSetSaysWhatFailedInTheJsonAndTheCsv) {
+  const Json plain = RunJson({"--no-optimisation"});
+  double top = 0;
+  for (const Json& e : plain["experts"]) top = std::max(top, e["calibration"].get<double>());
+  std::ostringstream typed;
+  typed.precision(9);
+  typed << top;
+  ScratchDir dir;
+  int rc = -1;
+  const Json j = RunJson({"--robustness", "experts", "--leave-out", "2", "--no-optimisation",
+                          "--alpha", typed.str(), "--csv", (dir / "csv").string()},
+                         &rc);
+  ASSERT_EQ(rc, 0);
+  const Json& rows = j["robustness"]["rows"];
+  const std::string prefix =
+      "Check the Significance Level field value (must be non-empty and between  0.0E+0000 and ";
+  int failed = 0;
+  for (const Json& row : rows) {
+    if (row["error"] == 0) {
+      EXPECT_EQ(row["message"], "");
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(row["error"], -7);
+    const std::string message = row["message"];
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    // The bound is that of the reduced run, below the typed level.
+    EXPECT_LT(std::stod(message.substr(prefix.size())), top) << message;
+    EXPECT_TRUE(row["combined_score"].is_null());
+  }
+  EXPECT_EQ(failed, 5) << "the pairs with the best expert";
+  EXPECT_EQ(j["robustness"]["failed"], 5);
+  const auto csv = Lines(test::ReadFileBytes(dir / "csv" / "robustness.csv"));
+  ASSERT_EQ(csv.size(), rows.size() + 1);
+  EXPECT_EQ(csv[0].rfind("on,leave_out,set,id,left_out,error,message,", 0), 0u) << csv[0];
+  int csvFailed = 0;
+  for (const std::string& line : csv)
+    if (line.find(",-7," + prefix) != std::string::npos) ++csvFailed;
+  EXPECT_EQ(csvFailed, 5);
+}
+
 TEST(RunLeaveOut, RefusalsWarningsAndTheReport) {
   int rc = -1;
   std::string err;

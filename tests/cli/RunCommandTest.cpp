@@ -380,7 +380,9 @@ TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
   }
 }
 
-TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
+// The window ends the analysis on experts silently; the batch program says
+// which reduced run failed and why, in the JSON and on stderr.
+TEST(RunCommand, AFailedReducedRunOnExpertsSaysWhatFailed) {
   ScratchDir dir;
   // T1 is validly assessed by A only: without A no weighted expert assessed it.
   WriteCase(dir, "panel",
@@ -391,8 +393,11 @@ TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
   EXPECT_EQ(r.exitCode, 1);
   const auto j = JsonOf(r);
   EXPECT_EQ(j["error"], 5) << "the item index of T1";
-  EXPECT_EQ(j["message"], "") << "the window shows no message";
-  EXPECT_EQ(r.err, "The run stopped with code 5\n");
+  const std::string message =
+      "The reduced run without expert `A` failed: No experts with non-zero weight have "
+      "assessed item 5 (T1). Calculations cancelled.";
+  EXPECT_EQ(j["message"], message);
+  EXPECT_EQ(r.err, message + "\n");
   EXPECT_TRUE(j["robustness"].is_null());
 }
 

@@ -119,8 +119,20 @@ class Checker:
                 bytes_ = data.read()
             if hashlib.sha256(bytes_).hexdigest() != f['sha256'] or len(bytes_) != f['bytes']:
                 self.fail(label, 'the hash or size of %s' % f['path'])
+        self.unexplained(label, doc)
         self.documents += 1
         return doc
+
+    def unexplained(self, label, node, path='(top)'):
+        """An error without a message, anywhere in the document."""
+        if isinstance(node, dict):
+            if node.get('error') not in (None, 0) and not node.get('message'):
+                self.fail(label, 'error %r without a message at %s' % (node['error'], path))
+            for key, value in node.items():
+                self.unexplained(label, value, path + '/' + key)
+        elif isinstance(node, list):
+            for i, value in enumerate(node):
+                self.unexplained(label, value, '%s/%d' % (path, i))
 
 
 def main():

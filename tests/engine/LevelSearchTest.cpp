@@ -180,15 +180,20 @@ void KeepsTheLevelAndTheResults(float skip, unsigned rngSeed, int minStops) {
     ASSERT_EQ(codeA, codeL);
     if (codeA != RunOk) {
       // Weights fail a run only at the first level.
-      if (codeA > 0 || codeA == ErrAllWeightsZero) EXPECT_EQ(b.StopCode, RunOk);
+      if (codeA > 0 || codeA == ErrAllWeightsZero) EXPECT_EQ(b.SearchStop.Code, RunOk);
       ++failures;
       continue;
     }
-    ASSERT_EQ(a.StopCode, b.StopCode);
-    if (a.StopCode != RunOk) {
+    ASSERT_EQ(a.SearchStop.Code, b.SearchStop.Code);
+    if (a.SearchStop.Code != RunOk) {
       ++stops;
-      EXPECT_EQ(a.StoppedAt, b.StoppedAt);
-      EXPECT_LT(inc->Settings.SigLevelInForce, a.StoppedAt);
+      EXPECT_EQ(a.SearchStop.Level, b.SearchStop.Level);
+      EXPECT_EQ(a.SearchStop.Item, b.SearchStop.Item);
+      EXPECT_EQ(a.SearchStop.ItemId, b.SearchStop.ItemId);
+      // Under global weights all weights 0 is about no one item.
+      const bool oneItem = s.method == WeightItem || a.SearchStop.Code > 0;
+      EXPECT_EQ(a.SearchStop.ItemId.empty(), !oneItem);
+      EXPECT_LT(inc->Settings.SigLevelInForce, a.SearchStop.Level);
     }
     ASSERT_FALSE(a.State().LevelScores.empty()) << "the incremental search ran";
     const float levelA = inc->Settings.SigLevelInForce;
@@ -379,9 +384,9 @@ TEST(LevelSearch, StopsAtTheLevelWhoseWeightsFailAndKeepsTheBestBelow) {
     auto again = b.build();
     Prepare(*again, {method, true, true});
     ASSERT_EQ(RunEngine(*again, eng), RunOk);
-    EXPECT_EQ(eng.StopCode, stop);
-    EXPECT_EQ(eng.StoppedAt, c->Experts[2]->Calibration);
-    EXPECT_LT(c->Settings.SigLevelInForce, eng.StoppedAt);
+    EXPECT_EQ(eng.SearchStop.Code, stop);
+    EXPECT_EQ(eng.SearchStop.Level, c->Experts[2]->Calibration);
+    EXPECT_LT(c->Settings.SigLevelInForce, eng.SearchStop.Level);
   }
 }
 

@@ -173,11 +173,15 @@ TEST(OptimiseDecisionMaker, KeepsTheBestLevelBelowOneWhoseWeightsFail) {
       TEngine eng = test::QuietEngine();
       eng.StepwiseOptimisation = stepwise;
       ASSERT_EQ(RunEngine(*c, eng), r.code);
-      EXPECT_EQ(eng.StopCode, r.stop);
+      EXPECT_EQ(eng.SearchStop.Code, r.stop);
+      // Either way the weights failed on T1, and the engine names it.
+      const TWeightsFailure& failed = r.code != RunOk ? eng.WeightsFailure : eng.SearchStop;
+      EXPECT_EQ(failed.Item, 11);
+      EXPECT_EQ(failed.ItemId, "T1");
       if (r.code != RunOk) continue;
       ASSERT_EQ(eng.CandidateCount(), 3);
       EXPECT_NEAR(eng.CandidateLevels[2], kGood, 2e-6);
-      EXPECT_EQ(eng.StoppedAt, eng.CandidateLevels[2]);
+      EXPECT_EQ(eng.SearchStop.Level, eng.CandidateLevels[2]);
       const float half = eng.CandidateLevels[1];
       EXPECT_NEAR(half, kHalf, 2e-6);
 

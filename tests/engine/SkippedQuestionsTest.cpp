@@ -71,9 +71,10 @@ TEST(SkippedQuestions, TheRunKeepsTheBestLevelBelowTheBestExperts) {
     ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
     const TEngine& eng = dlg.Engine();
 
-    EXPECT_EQ(eng.StopCode, method == WeightGlobal ? ItemCode(kSkippedTarget) : ErrAllWeightsZero);
-    EXPECT_EQ(eng.StoppedAt, s.Case->Experts[s.Best]->Calibration);
-    EXPECT_LT(s.Case->Settings.SigLevelInForce, eng.StoppedAt);
+    EXPECT_EQ(eng.SearchStop.Code,
+              method == WeightGlobal ? ItemCode(kSkippedTarget) : ErrAllWeightsZero);
+    EXPECT_EQ(eng.SearchStop.Level, s.Case->Experts[s.Best]->Calibration);
+    EXPECT_LT(s.Case->Settings.SigLevelInForce, eng.SearchStop.Level);
     // The DM answers the target from the experts with weight who did.
     EXPECT_TRUE(AssessmentOf(*s.Case, kExperts + 1, kSkippedTarget)->Valid);
   }
@@ -177,7 +178,8 @@ TEST(SkippedQuestions, EveryWeightMethodOfTheComparisonRuns) {
   const TComparison cmp = CompareWeightMethods(*s.Case, TRunControls{});
   ASSERT_EQ(cmp.Code, RunOk);
   ASSERT_EQ(cmp.Rows.size(), 5u);
-  for (const TCompareRow& row : cmp.Rows) EXPECT_TRUE(row.Ok()) << row.Method << ": " << row.Message;
+  for (const TCompareRow& row : cmp.Rows)
+    EXPECT_TRUE(row.Ok()) << row.Method << ": " << row.Message;
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST(RunWindow, EngineErrorMessages) {
       {-8, "User Weight with 1.0 value: not allowed"},
       {-7,
        " Check the Significance Level field value (must be non-empty and between  0.0E+0000 "
-       "and  5.7E-0001)"},
+       "and  5.678E-0001)"},
       {-1, "All weights are zero. Calculations cancelled."},
       {3, " No experts with non-zero weight have assessed item 3. Calculations cancelled."},
       {117, " No experts with non-zero weight have assessed item 117. Calculations cancelled."},
@@ -254,6 +254,30 @@ TEST(RunWindow, EngineErrorMessages) {
   for (const auto& rc : cases) {
     SCOPED_TRACE(rc.code);
     EXPECT_EQ(EngineErrorMessage(static_cast<TRunCode>(rc.code), 0.0f, 0.5678f), rc.message);
+  }
+  // The engine's record of the failed weights names the item by id too.
+  struct Named {
+    TRunCode code;
+    TWeightsFailure failure;
+    const char* message;
+  };
+  const Named named[] = {
+      {ItemCode(15),
+       {ItemCode(15), 0.15f, 15, "T03"},
+       " No experts with non-zero weight have assessed item 15 (T03). Calculations cancelled."},
+      {ErrAllWeightsZero,
+       {ErrAllWeightsZero, 0.0f, 2, "S02"},
+       "All weights are zero on item 2 (S02). Calculations cancelled."},
+      {ErrAllWeightsZero,
+       {ErrAllWeightsZero, 0.0f, 0, ""},
+       "All weights are zero. Calculations cancelled."},
+      {ItemCode(3),
+       {ItemCode(15), 0.15f, 15, "T03"},
+       " No experts with non-zero weight have assessed item 3. Calculations cancelled."},
+  };
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.message);
+    EXPECT_EQ(EngineErrorMessage(n.code, 0.0f, 1.0f, nullptr, &n.failure), n.message);
   }
 }
 
@@ -266,7 +290,7 @@ TEST(RunWindow, DisplayErrorOfTheLevelCodeTurnsTheLevelEditRed) {
   ASSERT_EQ(f.listener.messages.size(), 1u);
   EXPECT_EQ(f.listener.messages[0],
             " Check the Significance Level field value (must be non-empty and between  "
-            "0.0E+0000 and  5.7E-0001)");
+            "0.0E+0000 and  5.678E-0001)");
   f.listener.messages.clear();
   f.dlg->DisplayError(static_cast<TRunCode>(-4));
   EXPECT_TRUE(f.listener.messages.empty()) << "a code without a message shows nothing";
@@ -459,7 +483,7 @@ TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
   const float largest = f.c->Settings.SigLevelHigh;
   ASSERT_GT(largest, 0.0f);
   ASSERT_LT(largest, 0.999f);
-  EXPECT_EQ(f.dlg->SignLevelLabelMax, "<= " + FixedText(largest, 5, 3));
+  EXPECT_EQ(f.dlg->SignLevelLabelMax, "<= " + FixedBoundText(largest, 5, 3, true));
   f.dlg->SignLevelText = "0.999";
   EXPECT_FALSE(f.dlg->SignLevelCheck());
   EXPECT_FALSE(f.dlg->SignLevelValid);
@@ -470,8 +494,14 @@ TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
   EXPECT_EQ(f.listener.messages[0],
             " Check the Significance Level field value (must be non-empty and between  0.0E+0000 "
             "and " +
-                ExponentText(largest) + ")");
+                BoundText(largest, true) + ")");
   EXPECT_EQ(f.c->Experts[3], nullptr);
+  // The bounds shown, typed back, are accepted: the caption's and the message's.
+  for (const std::string& shown : {f.dlg->SignLevelLabelMax.substr(3), BoundText(largest, true)}) {
+    SCOPED_TRACE(shown);
+    f.dlg->SignLevelText = shown;
+    EXPECT_TRUE(f.dlg->SignLevelCheck());
+  }
   // The largest score itself is accepted.
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", largest);

@@ -558,6 +558,8 @@ bool TRunDlg::CalcRobCommand() {
   const bool fullRun = RunCheck();
   const float sigLevel = s.SigLevelInForce;
   const std::string caption = Caption;
+  // The side file gets the full run's weights, whatever the reduced runs computed.
+  const std::vector<float> fullRunWeights = engine_.LastGlobalWeights;
   TRunCode error = RunOk;
   if (fullRun) {
     listener_->BusyCursor(true);
@@ -586,6 +588,7 @@ bool TRunDlg::CalcRobCommand() {
   listener_->BusyCursor(false);
   s.SigLevelInForce = sigLevel;
   Caption = caption;
+  engine_.LastGlobalWeights = fullRunWeights;
   return fullRun && error == 0;
 }
 

@@ -16,6 +16,7 @@
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"
+#include "support/GeneratedStudy.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -655,6 +656,43 @@ TEST(SideFile, WrittenWhereTheRunControlIsToldAndNowhereElse) {
     ASSERT_EQ(std::filesystem::exists(path), row.written);
     if (row.written) {
       EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*f.c));
+    }
+  }
+}
+
+// The side file holds the global weights of a run of the case: after a
+// robustness analysis those of its full run, not of its last reduced run,
+// whether the reduced runs are made from the full run or on the case one by
+// one (as the desktop and the batch program may make them).
+TEST(SideFile, AfterARobustnessAnalysisHoldsTheFullRunsWeights) {
+  auto text = [](const std::string& path) { return test::ReadFileBytes(path); };
+  test::ScratchDir dir;
+  const std::string path = (dir / WeightsFileName).string();
+  std::string full;
+  {
+    auto c = test::GeneratedStudy(5, 9);
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    TViewState view;
+    TRunDlg dlg(*c, view);
+    dlg.SetDmOptimisation(false);  // every expert weighted
+    dlg.SideFilePath = path;
+    ASSERT_TRUE(dlg.RunCase());
+    full = text(path);
+  }
+  for (const bool onExperts : {false, true}) {
+    for (const bool asWritten : {false, true}) {
+      SCOPED_TRACE(std::string(onExperts ? "experts" : "items") +
+                   (asWritten ? ", one by one" : ", from the full run"));
+      std::filesystem::remove(path);
+      auto c = test::GeneratedStudy(5, 9);
+      ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+      TViewState view;
+      TRunDlg dlg(*c, view);
+      dlg.SetDmOptimisation(false);
+      dlg.SideFilePath = path;
+      dlg.Engine().StepwiseAnalysis = asWritten;
+      ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems());
+      EXPECT_EQ(text(path), full);
     }
   }
 }

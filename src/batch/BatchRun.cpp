@@ -184,6 +184,17 @@ Json ItemJson(const TItemRec& item, int slot) {
   return j;
 }
 
+// Where the optimisation stopped short of its highest level, or null.
+Json SearchStopJson(const TWeightsFailure& stop) {
+  if (stop.Code == RunOk) return nullptr;
+  Json j;
+  j["level"] = JsonFloat(stop.Level);
+  j["error"] = stop.Code;
+  j["item"] = stop.ItemId.empty() ? Json(nullptr) : Text(stop.ItemId);
+  j["message"] = Text(SearchStopMessage(stop));
+  return j;
+}
+
 // Captures the results when RunCheck finishes; passes messages on to nobody.
 class TBatchListener : public TRunListener {
  public:
@@ -191,7 +202,10 @@ class TBatchListener : public TRunListener {
   void RunFinished(bool ok) override {
     if (!ok) return;
     results = ResultsJson(c_);
-    if (engine != nullptr) weights = engine->LastGlobalWeights;
+    if (engine != nullptr) {
+      weights = engine->LastGlobalWeights;
+      results["optimisation_stop"] = SearchStopJson(engine->SearchStop);
+    }
   }
   // The steps go on to the batch program's callback; those before the first
   // named one (the candidate levels of RUN, also of an analysis's full run)
@@ -473,8 +487,8 @@ Json BatchRunJson(const TProvenance& p, const TBatchRunResult& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code;
   j["message"] = Text(FailureMessage(r.Code, r.Message));
-  for (const char* key :
-       {"levels", "significance_level", "experts", "decision_maker", "items", "assessments"})
+  for (const char* key : {"levels", "significance_level", "optimisation_stop", "experts",
+                          "decision_maker", "items", "assessments"})
     j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
   j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
   return j;

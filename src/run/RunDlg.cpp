@@ -11,6 +11,7 @@
 #include "case/CLocale.h"
 #include "case/CaseBackup.h"
 #include "case/Utils.h"
+#include "files/CsvFormat.h"
 #include "files/WeightsFile.h"
 #include "run/CheckMessages.h"
 #include "run/RunFields.h"
@@ -89,6 +90,21 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
     return " No experts with non-zero weight have assessed item " + std::to_string(code) +
            ItemIdAfter(code, failure) + ". Calculations cancelled.";
   return {};
+}
+
+std::string SearchStopMessage(const TWeightsFailure& stop) {
+  if (stop.Code == RunOk) return {};
+  std::string why;
+  if (stop.Code > 0)
+    why = "no expert with weight there assessed item " + std::to_string(stop.Item) +
+          ItemIdAfter(stop.Item, &stop);
+  else if (stop.Item > 0)
+    why = "all weights of item " + std::to_string(stop.Item) + ItemIdAfter(stop.Item, &stop) +
+          " are zero there";
+  else
+    why = "all weights are zero there";
+  return "The DM optimisation stopped at significance level " + ShortestText(stop.Level) + ": " +
+         why + ". The best level below it was kept; the levels above admit fewer experts still.";
 }
 
 TRunDlg::TRunDlg(TCase& c, TViewState& view, TRunListener* listener)

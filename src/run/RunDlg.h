@@ -277,4 +277,8 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
                                const TPrecisionProblem* problem = nullptr,
                                const TWeightsFailure* failure = nullptr);
 
+// Where the DM optimisation stopped short of its highest candidate level
+// (TEngine::SearchStop) and why; "" when it tried every level.
+std::string SearchStopMessage(const TWeightsFailure& stop);
+
 }  // namespace orvane

@@ -95,6 +95,10 @@ if(ORVANE_GUI)
   add_library(orvane_program_icon OBJECT ${icon_dir}/qrc_program_icon.cpp)
   target_link_libraries(orvane_program_icon PRIVATE Qt6::Core)
   target_link_libraries(orvane PRIVATE orvane_program_icon)
+  # The screenshot tour shows the windows as the program does.
+  if(TARGET orvane_tour)
+    target_link_libraries(orvane_tour PRIVATE orvane_program_icon)
+  endif()
 
   # The menu entry, the case files' types and the software-centre entry,
   # whose screenshot must be a web address: the committed picture

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) in their own build folder and runs each for a
-# fixed number of executions over its seed corpus, so that an input that once
-# crashed stays a test. Usage: fuzz-smoke.sh [RUNS] (default 20000 per target,
-# a twentieth of it for the RUN target).
+# UndefinedBehaviorSanitizer) in their own build folder and runs each over its
+# seed corpus (so that an input that once crashed stays a test) and then on new
+# inputs for a fixed time, so that the run takes as long on a slow machine as
+# on a fast one. Usage: fuzz-smoke.sh [SECONDS] (default 15 per target).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-runs="${1:-20000}"
+seconds="${1:-15}"
 dir="$root/build-fuzz"
 corpus="$root/tests/fuzz/corpus"
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF -DORVANE_GUI=OFF >/dev/null
 targets=()
 for src in "$root"/tests/fuzz/fuzz_*.cpp; do
@@ -28,21 +29,12 @@ for t in "${targets[@]}"; do
   seeds="$corpus/${t#fuzz_}"
   [ -d "$seeds" ] || { echo "no seed corpus $seeds for $t"; exit 1; }
   mkdir -p "$work/$t"
-  n="$runs"
   maxlen=4096
-  # A RUN costs far more than a read: fewer executions keep the smoke run
-  # short. Its seeds include full-size cases (1000 experts), read whole.
-  if [ "$t" = fuzz_run ]; then
-    n=$((runs / 20))
-    maxlen=300000
-  fi
-  # Each store input is a sequence of up to 200 operations.
-  [ "$t" = fuzz_store ] && n=$((runs / 4))
-  # A row command sequence checks every record of the case after each step.
-  [ "$t" = fuzz_row_commands ] && n=$((runs / 4))
-  echo "== $t: $n runs over $seeds"
+  # The RUN target's seeds include full-size cases (1000 experts), read whole.
+  [ "$t" = fuzz_run ] && maxlen=300000
+  echo "== $t: ${seconds} s over $seeds"
   # New inputs go to a scratch folder, so the committed corpus stays as it is.
-  if "$dir/tests/fuzz/$t" -runs="$n" -timeout=10 -max_len="$maxlen" -seed=1 \
+  if "$dir/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len="$maxlen" -seed=1 \
       -dict="$root/tests/fuzz/case_files.dict" -artifact_prefix="$work/$t/" \
       "$work/$t" "$seeds" >"$work/$t.log" 2>&1; then
     passed=$((passed + 1))

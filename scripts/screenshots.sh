@@ -26,5 +26,14 @@ for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X${display#:}" ] && break
   sleep 0.1
 done
+# A window manager draws the windows' title bars (the case name and the
+# modified mark); without one the pictures show no titles.
+wm=""
+if command -v openbox >/dev/null; then
+  DISPLAY="$display" openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.5
+fi
+trap 'kill "$xvfb" 2>/dev/null || true; [ -n "$wm" ] && kill "$wm" 2>/dev/null || true' EXIT
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$tour" "$out" "$@"
 echo "screenshots in $out"

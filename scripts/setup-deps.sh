@@ -13,7 +13,9 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           # installation: validators, the file-type database, the window tools.
           help2man man-db dpkg-dev file binutils
           desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
-          xdotool x11-utils)
+          xdotool x11-utils
+          # The screenshot tour's window manager, which draws the titles.
+          openbox)
 # The study report's test opens the page in a headless browser.
 if [ "${ORVANE_BROWSER_DEPS:-0}" = 1 ]; then
   packages+=(chromium poppler-utils)

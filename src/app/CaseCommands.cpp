@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "case/CLocale.h"
+#include "case/CaseCopy.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "files/RFiles.h"
@@ -34,7 +35,25 @@ std::string CaseOverwriteQuestion(const std::string& chosenName) {
 }
 
 std::string SaveQuestion(const std::string& path) {
-  return "Contents of the case file " + AsciiUpper(path) + " has been changed. Save it?";
+  return "Contents of the case file " + path + " has been changed. Save it?";
+}
+
+std::string SaveCaseQuestion(const std::string& caseName, const TCaseFileNames& names) {
+  return "Save the changes to case " + caseName + "?\n\nBoth files of the case have changed:\n" +
+         names.Assessments + "\n" + names.Realisations;
+}
+
+std::string ChangeAllScalesQuestion(int changing, int items, int scale) {
+  return "Change the scale of every item to " + std::string(ScaleWords[scale]) + "?\n\n" +
+         std::to_string(changing) + " of the " + std::to_string(items) +
+         " items change, in both files of the case. This cannot be undone.";
+}
+
+std::string SavedStatus(const std::vector<std::string>& paths) {
+  std::string text = "Saved ";
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    text += (i == 0 ? "" : (i + 1 == paths.size() ? " and " : ", ")) + paths[i];
+  return text;
 }
 
 std::string FileActionTitle(const char* action, const std::string& fileTitle) {
@@ -67,15 +86,73 @@ void TCaseCommands::ShowWarnings(const std::vector<TCaseWarning>& warnings) {
   prompts_.ShowWarnings(lines);
 }
 
-bool TCaseCommands::CloseChildren() {
+std::string TCaseCommands::CaseTitle() const {
+  if (!windows_.CaseWindowsOpen()) return BaseTitle;
+  return std::string(BaseTitle) + ": " + app_.Case.FileData.CaseName;
+}
+
+bool TCaseCommands::AskToCloseCase() {
+  TCase& c = app_.Case;
+  auto& files = c.FileData.Files;
+  const bool dtt = files[FileAssessments].Modified;
+  const bool rls = files[FileRealisations].Modified;
+  if (dtt || rls) {
+    const TCaseFileNames names = DeriveCaseFileNames(c.FileData.CaseFile);
+    // Yes writes the pair, so a question that names one file when both
+    // changed would let a No for the one be overruled by a Yes for the other.
+    const std::string question = dtt && rls
+                                     ? SaveCaseQuestion(c.FileData.CaseName, names)
+                                     : SaveQuestion(dtt ? names.Assessments : names.Realisations);
+    const TButton answer =
+        prompts_.Ask(question, TBoxKind::Warning, {TButton::Yes, TButton::No, TButton::Cancel});
+    for (int kind : {FileAssessments, FileRealisations})
+      if (files[kind].Modified) files[kind].ConfirmClose = answer == TButton::Cancel;
+    if (answer == TButton::Cancel) return false;
+    // No: the changes go with the records when the windows free them; the
+    // marks stay until then.
+    if (answer == TButton::No) return true;
+    if (c.FileData.CaseName == NewCaseName) {
+      const std::string chosen = AskSaveAsName("");
+      if (chosen.empty()) {
+        files[FileAssessments].ConfirmClose = true;
+        return false;
+      }
+      c.FileData.CaseFile = chosen;
+      c.FileData.CaseName = CaseNameOf(chosen);
+    }
+    bool kinds[3] = {false, true, true};
+    return WriteCase(kinds);
+  }
+  const bool asksExperts = windows_.ExpertsWindowExists() && files[FileAssessments].ConfirmClose;
+  const bool asksItems = windows_.ItemsWindowExists() && files[FileRealisations].ConfirmClose;
+  if (!asksExperts && !asksItems) return true;
+  const bool canClose = prompts_.Ask(CloseCaseQuestion, TBoxKind::Warning,
+                                     {TButton::Yes, TButton::No}) == TButton::Yes;
+  if (asksExperts) files[FileAssessments].ConfirmClose = !canClose;
+  if (asksItems) files[FileRealisations].ConfirmClose = !canClose;
+  return canClose;
+}
+
+bool TCaseCommands::CloseAnswered() {
+  const bool hadCase = windows_.CaseWindowsOpen();
+  answered_ = true;
   windows_.CloseChildWindows();
+  answered_ = false;
   // With no window left that shows the case, nothing of it may stay in
   // memory: records nobody shows would be written into the next case's files.
   if (!windows_.CaseWindowsOpen()) {
     FreeCase(app_.Case);
     app_.View.CurrentExpert = nullptr;
+    if (hadCase) SetTitle(BaseTitle);
   }
   return !windows_.CaseWindowsOpen() && !AnyModified(app_.Case);
+}
+
+bool TCaseCommands::CloseChildren() {
+  // Ask and choose first, then close: a Cancel keeps the run window and the
+  // decision makers too.
+  if (windows_.CaseWindowsOpen() && !AskToCloseCase()) return false;
+  return CloseAnswered();
 }
 
 void TCaseCommands::MakeNewItemsForm() {
@@ -87,6 +164,7 @@ void TCaseCommands::MakeNewItemsForm() {
   app_.View.CurrentExpert = nullptr;
   if (!c.Items[1]) InsertItem(c, "", "", 1);
   windows_.OpenItemsWindow();
+  SetTitle(CaseTitle());
 }
 
 void TCaseCommands::NewCaseButton() {
@@ -94,7 +172,9 @@ void TCaseCommands::NewCaseButton() {
 }
 
 void TCaseCommands::OpenCase() {
-  if (!CloseChildren()) return;
+  // The question first, then the dialog, and the case closes only once the
+  // chosen one was read: a cancel anywhere leaves the case as it was.
+  if (windows_.CaseWindowsOpen() && !AskToCloseCase()) return;
   const std::optional<std::string> chosen =
       prompts_.ChooseOpenFile(app_.OpenDialogName, ExpertsOpenFilter);
   if (!chosen) return;
@@ -103,55 +183,92 @@ void TCaseCommands::OpenCase() {
 }
 
 bool TCaseCommands::OpenCaseFile(const std::string& path) {
-  if (!CloseChildren()) return false;
+  if (windows_.CaseWindowsOpen() && !AskToCloseCase()) return false;
   app_.OpenDialogName = path;
   return ReadChosenCase(path);
 }
 
+bool TCaseCommands::OpenDroppedFile(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? "" : AsciiUpper(path.substr(dot + 1));
+  if (ext != "DTT" && ext != "RLS") return false;
+  return OpenCaseFile(path);
+}
+
+namespace {
+
+// What the reading of one file leaves, owned by the work (which may outlive
+// the command when the user cancels it).
+struct TFileRead {
+  std::unique_ptr<TCase> Case;
+  TReadResult Result;
+};
+
+}  // namespace
+
 bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
-  TCase& c = app_.Case;
-  auto& files = c.FileData.Files;
-  c.FileData.CaseFile = chosen;
-  c.FileData.CaseName = CaseNameOf(chosen);
+  // The new case is read beside the old one.
+  auto fresh = std::make_shared<TFileRead>();
+  fresh->Case = std::make_unique<TCase>();
+  TCase& n = *fresh->Case;
+  auto& files = n.FileData.Files;
+  n.FileData.CaseFile = chosen;
+  n.FileData.CaseName = CaseNameOf(chosen);
   const bool realisationsChosen =
       chosen.find("." + files[FileRealisations].Ext.str()) != std::string::npos;
   const TCaseFileNames names = DeriveCaseFileNames(chosen);
+  const std::string oldTitle = app_.Title;
   std::vector<TCaseWarning> warnings;
 
-  const auto failed = [&](const TReadResult& r, int kind, const std::string& path) {
+  // One file at a time, each a piece of long work; false when cancelled or
+  // failed, with the old case and its title as they were.
+  const auto read = [&](int kind, const std::string& path) {
+    SetTitle(FileActionTitle("Reading", files[kind].Title.str()));
+    prompts_.RepaintMainWindow();
+    prompts_.BusyCursor(true);
+    const bool assessments = kind == FileAssessments;
+    const bool done = prompts_.RunLongWork(
+        FileActionTitle("Reading", files[kind].Title.str()) + "\n" + path,
+        [fresh, path, assessments](const IPrompts::TStep& step) {
+          step(0, 0);
+          fresh->Result = assessments ? ReadAssessmentsFile(*fresh->Case, path)
+                                      : ReadRealisationsFile(*fresh->Case, path);
+        });
+    prompts_.BusyCursor(false);
+    if (!done) {
+      SetTitle(oldTitle);
+      return false;
+    }
+    const TReadResult& r = fresh->Result;
+    warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
+    if (r.ok()) return true;
     if (r.IoError.empty())
       ReportLoadFailure(files[kind].Title.str(), path, r.Line);
     else
       prompts_.ShowMessage(r.IoError, TBoxKind::Error);
-    FreeCase(c);
-    app_.View.CurrentExpert = nullptr;
-    SetTitle(BaseTitle);
+    SetTitle(CaseTitle());
     prompts_.RepaintMainWindow();
     return false;
   };
 
   bool assessmentsRead = false;
   if (FileExists(names.Assessments)) {
-    SetTitle(FileActionTitle("Reading", files[FileAssessments].Title.str()));
-    prompts_.RepaintMainWindow();
-    prompts_.BusyCursor(true);
-    const TReadResult r = ReadAssessmentsFile(c, names.Assessments);
-    prompts_.BusyCursor(false);
-    warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
-    if (!r.ok()) return failed(r, FileAssessments, names.Assessments);
-    app_.View.CurrentExpert = c.Experts[1].get();
+    if (!read(FileAssessments, names.Assessments)) return false;
     files[FileAssessments].ConfirmClose = true;
     assessmentsRead = true;
   }
-  if (FileExists(names.Realisations)) {
-    SetTitle(FileActionTitle("Reading", files[FileRealisations].Title.str()));
-    prompts_.RepaintMainWindow();
-    prompts_.BusyCursor(true);
-    const TReadResult r = ReadRealisationsFile(c, names.Realisations);
-    prompts_.BusyCursor(false);
-    warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
-    if (!r.ok()) return failed(r, FileRealisations, names.Realisations);
+  if (FileExists(names.Realisations) && !read(FileRealisations, names.Realisations)) return false;
+
+  // Read whole: the old case gives way (its question was answered).
+  if (!CloseAnswered()) {
+    SetTitle(oldTitle);
+    return false;
   }
+  TCase& c = app_.Case;
+  TCaseCopy moved;
+  moved.Copy = std::move(fresh->Case);
+  TakeBack(c, moved);
+  app_.View.CurrentExpert = assessmentsRead ? c.Experts[1].get() : nullptr;
 
   if (assessmentsRead && !realisationsChosen && c.Experts[1]) {
     windows_.OpenExpertsWindow();
@@ -161,6 +278,7 @@ bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
     MakeNewItemsForm();
   }
   SetTitle(std::string(BaseTitle) + ": " + c.FileData.CaseName);
+  NoteRecentCase(app_.RecentCases, chosen);
   prompts_.RepaintMainWindow();
   ShowWarnings(warnings);
   return true;
@@ -179,7 +297,7 @@ std::string TCaseCommands::AskSaveAsName(const std::string& offered) {
   return *chosen;
 }
 
-bool TCaseCommands::WriteCase(bool kinds[3], const std::string& restoreTitle) {
+bool TCaseCommands::WriteCase(bool kinds[3]) {
   TCase& c = app_.Case;
   auto& files = c.FileData.Files;
   const TCaseFileNames names = DeriveCaseFileNames(c.FileData.CaseFile);
@@ -193,6 +311,7 @@ bool TCaseCommands::WriteCase(bool kinds[3], const std::string& restoreTitle) {
   windows_.KillUndos();
 
   bool ok = true;
+  std::vector<std::string> written;
   if (kinds[FileAssessments] && kinds[FileRealisations]) {
     // Both files together or neither: a new assessments file beside the old
     // realisations file would be a case that never existed.
@@ -204,6 +323,7 @@ bool TCaseCommands::WriteCase(bool kinds[3], const std::string& restoreTitle) {
     if (w.Ok) {
       files[FileAssessments].Modified = false;
       files[FileRealisations].Modified = false;
+      written = {names.Assessments, names.Realisations};
     } else {
       prompts_.ShowMessage(w.Message, TBoxKind::Error);
       ok = false;
@@ -224,8 +344,10 @@ bool TCaseCommands::WriteCase(bool kinds[3], const std::string& restoreTitle) {
       break;
     }
     files[kind].Modified = false;
+    written.push_back(kind == FileAssessments ? names.Assessments : names.Realisations);
   }
-  SetTitle(restoreTitle);
+  SetTitle(CaseTitle());
+  if (!written.empty()) prompts_.ShowStatus(SavedStatus(written));
   // The views that showed the records without the set-aside ones go on doing so.
   if (itemsAside) SetAsideFilteredItems(c);
   if (expertsAside) SetAsideFilteredExperts(c);
@@ -237,7 +359,11 @@ bool TCaseCommands::FileSave(bool saveAs) {
   auto& files = c.FileData.Files;
   std::string offered;
   if (c.FileData.CaseName != NewCaseName) {
-    offered = c.FileData.CaseName;
+    // The dialog starts in the case's folder, offering the case's name.
+    const std::string& file = c.FileData.CaseFile;
+    const std::size_t slash = file.find_last_of('/');
+    offered = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) +
+              c.FileData.CaseName;
   } else {
     saveAs = true;  // a new case always goes through the dialog
   }
@@ -246,51 +372,42 @@ bool TCaseCommands::FileSave(bool saveAs) {
     if (chosen.empty()) return false;
     c.FileData.CaseFile = chosen;
     c.FileData.CaseName = CaseNameOf(chosen);
+    NoteRecentCase(app_.RecentCases, chosen);
   } else if (!AnyModified(c)) {
     // Nothing to write; the dialog is shown, and its answer is not used.
     if (!prompts_.ChooseSaveFile(offered, ExpertsOpenFilter)) return false;
   }
-  const std::string title = app_.Title;
+  // The title follows the case: after Save As it names the new case.
   bool kinds[3] = {false, saveAs || files[FileAssessments].Modified,
                    saveAs || files[FileRealisations].Modified};
-  const bool ok = WriteCase(kinds, title);
+  const bool ok = WriteCase(kinds);
   if (ok) windows_.SaveFinished();
   return ok;
 }
 
 bool TCaseCommands::AskSaveOnClose(int kind) {
+  if (answered_) return true;
+  // The case's items window closing beside its experts window ends nothing:
+  // the case stays, with its marks, in the experts window (which is still
+  // there while it closes the items window with itself).
+  if (kind == FileRealisations && windows_.ExpertsWindowExists()) return true;
+  return AskToCloseCase();
+}
+
+bool TCaseCommands::ChangeAllScales(int scale) {
+  if (scale != ScaleLog && scale != ScaleUni) return false;
   TCase& c = app_.Case;
-  TCaseFileState& file = c.FileData.Files[kind];
-  if (file.Modified) {
-    const TCaseFileNames names = DeriveCaseFileNames(c.FileData.CaseFile);
-    const std::string& path = kind == FileAssessments ? names.Assessments : names.Realisations;
-    const TButton answer = prompts_.Ask(SaveQuestion(path), TBoxKind::Warning,
-                                        {TButton::Yes, TButton::No, TButton::Cancel});
-    file.ConfirmClose = answer == TButton::Cancel;
-    if (answer == TButton::Cancel) return false;
-    // No: the changes go with the records when the window frees them; the
-    // marks stay until then, so that a later Cancel keeps them.
-    if (answer == TButton::No) return true;
-    // Yes: both files, under a name the user chose for a case never named.
-    const std::string title = app_.Title;
-    if (c.FileData.CaseName == NewCaseName) {
-      const std::string chosen = AskSaveAsName("");
-      if (chosen.empty()) {
-        file.ConfirmClose = true;
-        return false;
-      }
-      c.FileData.CaseFile = chosen;
-      c.FileData.CaseName = CaseNameOf(chosen);
-    }
-    bool kinds[3] = {false, true, true};
-    return WriteCase(kinds, title);
+  int items = 0, changing = 0;
+  for (int i = 1; i <= MaxItems; ++i) {
+    if (!c.Items[i]) continue;
+    ++items;
+    if (c.Items[i]->Scale.str() != ScaleWords[scale]) ++changing;
   }
-  if (file.ConfirmClose) {
-    const bool canClose = prompts_.Ask(CloseCaseQuestion, TBoxKind::Warning,
-                                       {TButton::Yes, TButton::No}) == TButton::Yes;
-    file.ConfirmClose = !canClose;
-    return canClose;
-  }
+  if (changing == 0) return false;
+  if (prompts_.Ask(ChangeAllScalesQuestion(changing, items, scale), TBoxKind::Confirmation,
+                   {TButton::Yes, TButton::No}) != TButton::Yes)
+    return false;
+  SetAllScales(c, scale);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "case/Prompts.h"
 #include "engine/Robustness.h"
 #include "files/CaseWarnings.h"
+#include "files/RFiles.h"
 
 namespace orvane {
 
@@ -31,6 +32,8 @@ class ICaseWindows {
   virtual void CloseChildWindows() = 0;
   // Whether a window that shows the case (a sheet) is still open.
   virtual bool CaseWindowsOpen() const = 0;
+  // Whether the case's items data window is open.
+  virtual bool ItemsWindowExists() const = 0;
   // The experts window opens for the case (ResetCase first; the case's items
   // window comes with it).
   virtual void OpenExpertsWindow() = 0;
@@ -54,9 +57,17 @@ class ICaseWindows {
 
 // "Case {NAME} already exists. Overwrite?"
 std::string CaseOverwriteQuestion(const std::string& chosenName);
-// "Contents of the case file {PATH} has been changed. Save it?"
+// "Contents of the case file {PATH} has been changed. Save it?", the path as
+// it is on disk: upper-cased it would name another file.
 std::string SaveQuestion(const std::string& path);
+// The one question for a case whose two files both changed: "Save the
+// changes to case {NAME}?" and the two paths.
+std::string SaveCaseQuestion(const std::string& caseName, const TCaseFileNames& names);
 inline constexpr const char* CloseCaseQuestion = "Close the current case?";
+// The status line after a save: "Saved /data/case1.dtt and /data/case1.rls".
+std::string SavedStatus(const std::vector<std::string>& paths);
+// "Change the scale of every item to LOG?", with how many items change.
+std::string ChangeAllScalesQuestion(int changing, int items, int scale);
 // "Reading Experts file...", "Saving Items file...".
 std::string FileActionTitle(const char* action, const std::string& fileTitle);
 
@@ -70,9 +81,15 @@ class TCaseCommands {
   TCaseCommands(TApp& app, IPrompts& prompts, ICaseWindows& windows)
       : app_(app), prompts_(prompts), windows_(windows) {}
 
-  // Closes every child window that agrees; true when the case is gone, in
-  // which case no record of it is left in memory.
+  // Asks first, then closes every child window; true when the case is gone,
+  // in which case no record of it is left in memory. Cancel leaves every
+  // window, the run's results included, as it was.
   bool CloseChildren();
+  // What closing the case asks, once for the case: the save question when a
+  // file changed (one question naming both files when both did; Yes writes
+  // the pair), else "Close the current case?" when a window of the case asks
+  // it. True when the case may close. Nothing is closed here.
+  bool AskToCloseCase();
   // An empty case "NONAME" with one unnamed item, in its items window.
   void MakeNewItemsForm();
   // The tool bar's "New Case": CloseChildren, then MakeNewItemsForm.
@@ -83,24 +100,47 @@ class TCaseCommands {
   // (the program's command line); false when it was not opened.
   bool OpenCaseFile(const std::string& path);
 
+  // A file dropped on the main window: a .dtt or .rls file opens its case as
+  // File -> Open Case would; false for any other file (nothing happens).
+  bool OpenDroppedFile(const std::string& path);
+
   // "&Save Case" (false) and "Save &As..." (true); true when the files were written.
   bool FileSave(bool saveAs);
   // The question of a window that holds case data (kind 1: the experts
-  // window, kind 2: the case's items window); true when it may close.
+  // window, kind 2: the case's items window); true when it may close. Only a
+  // window whose closing ends the case asks (the experts window, or the items
+  // window of a case without one), and nothing while the case's question has
+  // been answered for the windows closing with it.
   bool AskSaveOnClose(int kind);
 
   void MergeAssessmentsFile();
+
+  // Edit -> Change all scales to UNI / LOG: every item of both files changes
+  // and no undo takes it back, so the command asks first. True when scales
+  // changed (both files are then marked).
+  bool ChangeAllScales(int scale);
 
   void ReportLoadFailure(const std::string& title, const std::string& path, int line);
 
   // Sets the main window's title and remembers it.
   void SetTitle(const std::string& title);
+  // The title of the case in memory: the base title, ": " and the case name,
+  // or the base title alone when no window shows a case.
+  std::string CaseTitle() const;
 
  private:
+  // Closes every child window without a question (the case's question has
+  // been answered) and frees the case when none is left.
+  bool CloseAnswered();
+  // Reads the chosen case into a case of its own, off the window's thread
+  // where the prompts run long work there; the case in memory closes and
+  // gives way to it only once it was read whole. False when the user
+  // cancelled (the old case stays as it was) or a read failed.
   bool ReadChosenCase(const std::string& chosen);
   // Writes the files of the kinds asked for; false when a write failed (its
-  // message shown, the title restored). Set-aside records are written too.
-  bool WriteCase(bool kinds[3], const std::string& restoreTitle);
+  // message shown). Set-aside records are written too. The title names the
+  // case afterwards and the status bar what was written.
+  bool WriteCase(bool kinds[3]);
   // The Save As dialog with the overwrite question; the chosen name, or empty
   // when cancelled.
   std::string AskSaveAsName(const std::string& offered);
@@ -109,6 +149,7 @@ class TCaseCommands {
   TApp& app_;
   IPrompts& prompts_;
   ICaseWindows& windows_;
+  bool answered_ = false;  // set while the windows of an answered case close
 };
 
 }  // namespace orvane

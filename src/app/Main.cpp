@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <algorithm>
+
 #include "case/Utils.h"
 #include "engine/Robustness.h"
 
@@ -15,6 +17,22 @@ void ResetCase(TApp& app) {
   c.RobustHiddenItems.fill(nullptr);
   ResetRunState(c);
   app.Output.LineEnds = true;
+}
+
+void NoteRecentCase(std::vector<std::string>& recent, const std::string& path) {
+  if (path.empty()) return;
+  recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
+  recent.insert(recent.begin(), path);
+  if (recent.size() > MaxRecentCases) recent.resize(MaxRecentCases);
+}
+
+std::string RecentCaseCaption(std::size_t n, const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // An "&" in a file name is shown, not taken for the access key.
+  std::string shown;
+  for (char ch : name) shown += ch == '&' ? std::string("&&") : std::string(1, ch);
+  return (n < 10 ? "&" : "") + std::to_string(n) + " " + shown;
 }
 
 TMenuInputs MenuInputsOf(const TApp& app, int childCount, bool rangeGraphOpen,
@@ -65,7 +83,7 @@ TMenuState UpdateMenuItems(const TMenuInputs& in) {
   const bool someSheet = f.ItemsSheetOpen || f.ExpertsSheetOpen || f.BoundSheetOpen;
 
   // File menu
-  s.Save = someSheet && (in.AssessmentsModified || in.RealisationsModified);
+  s.Save = someSheet && (in.AssessmentsModified || in.RealisationsModified || in.PendingEdit);
   s.Merge = in.HasItem;
   s.Close = in.ChildCount > 0;
   s.SaveAs = someSheet;
@@ -82,7 +100,9 @@ TMenuState UpdateMenuItems(const TMenuInputs& in) {
   s.Quantiles = s.SaveAs;
 
   s.Calculate = f.ExpertsSheetOpen;
-  s.Edit = f.ExpertsSheetActive || f.ItemsSheetActive || f.BoundSheetActive;
+  // The Edit menu itself always opens (its access key must not fall to
+  // another menu); its entries follow their own rules.
+  s.Edit = true;
 
   // Window menu and the menu bar's commands
   s.Cascade = in.ChildCount > 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/FLPDlg.h"
 #include "case/Globals.h"
@@ -32,6 +33,8 @@ struct TApp {
   // The initial file name of the experts open dialog: the last case file of
   // the previous run of the program, afterwards the last name chosen in it.
   std::string OpenDialogName;
+  // The cases opened last, newest first, for the File menu.
+  std::vector<std::string> RecentCases;
   // The main window's title as the commands last set it.
   std::string Title = BaseTitle;
   // Set when the main window starts closing; the menu updates then do nothing.
@@ -57,9 +60,21 @@ struct TMenuInputs {
   bool AssessmentsModified = false;   // FileData.Files[1].Modified
   bool RealisationsModified = false;  // FileData.Files[2].Modified
   bool HasItem = false;               // item slot 1 is filled
+  // A cell's editor holds typed text that goes in when the cell is left (or
+  // a command starts): Save is offered for it already.
+  bool PendingEdit = false;
   Int16 ResultMode = ResultData;
   Int16 ExpertsView = ExpertsDataView;
 };
+
+// How many cases the File menu lists.
+inline constexpr std::size_t MaxRecentCases = 8;
+// The case of `path` goes to the top of the list (once; paths compare as
+// they are, a file system tells letter case apart), which keeps at most
+// MaxRecentCases entries.
+void NoteRecentCase(std::vector<std::string>& recent, const std::string& path);
+// The File menu's caption of entry n (1-based): "&1 reactor.dtt".
+std::string RecentCaseCaption(std::size_t n, const std::string& path);
 
 TMenuInputs MenuInputsOf(const TApp& app, int childCount, bool rangeGraphOpen,
                          bool copySolutionEnabled);

@@ -269,6 +269,7 @@ void TakeBackView(TViewState& view, const TViewState& copy, const TTakenBack& ma
   view.LayoutExpertsView = copy.LayoutExpertsView;
   view.ItemsExporting = copy.ItemsExporting;
   view.ExpertsExporting = copy.ExpertsExporting;
+  view.ResultsOutdated = copy.ResultsOutdated;
   view.CurrentExpert = map.Expert(copy.CurrentExpert);
 }
 

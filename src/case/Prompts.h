@@ -4,6 +4,7 @@
 // answers with real dialogs; the tests answer from a script.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,22 @@ class IPrompts : public IOutputPrompts {
   virtual void BusyCursor(bool /*busy*/) {}
   virtual void SetTitle(const std::string& /*title*/) {}
   virtual void RepaintMainWindow() {}
+  // A line in the status bar saying what a command did ("Saved ..."); it asks
+  // nothing and waits for nothing.
+  virtual void ShowStatus(const std::string& /*text*/) {}
+
+  // Long work of a command (reading a large case file), shown with `what`:
+  // `work` may run on a thread of its own, touching nothing but what it
+  // owns, and reports its steps through `step` (done of total; a total of 0
+  // has no measure), whose false answer asks it to stop. False when the user
+  // cancelled: the command then drops what the work made, which may still be
+  // running. By default the work runs here, to its end.
+  using TStep = std::function<bool(int done, int total)>;
+  virtual bool RunLongWork(const std::string& /*what*/,
+                           const std::function<void(const TStep& step)>& work) {
+    work([](int, int) { return true; });
+    return true;
+  }
 
   // IOutputPrompts: the overwrite question of the output files is a warning
   // with OK and Cancel.

@@ -38,6 +38,9 @@ struct TViewState {
   bool ExpertsExporting = false;  // the experts sheet's export flag
   // When set, the next cell-edit commit of that kind of sheet is ignored and
   // the flag cleared: the grid may post a stale edit while the layout changes.
+  // Records changed after the last run: the result tables show that run,
+  // not the case as it is now, and say so until the next RUN.
+  bool ResultsOutdated = false;
   bool ItemsSkipNextEdit = false;
   bool ExpertsSkipNextEdit = false;
   // Set when a delete confirmation opens: the release of the key that

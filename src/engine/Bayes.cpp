@@ -18,6 +18,10 @@ namespace {
 using Bins = std::array<float, MaxQuantiles + 2>;
 
 // The expert's revised bin probabilities (c_k + 1) / (N + 1/p_k), normalised.
+// Only the seed items a run scores count: an item excluded by filtering
+// counts no more than a deleted one, whether or not it is set aside when the
+// mode is switched on; and N is the number of hits counted here, not a seed
+// count some earlier run (or a robustness analysis's reduced run) left.
 Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
   const int n = c.Quantiles.Count;
   std::array<int, MaxQuantiles + 2> counts{};
@@ -26,13 +30,15 @@ Bins RevisedBins(const TCase& c, int e, bool nudgeOn) {
     if (a == nullptr || a->Item == nullptr) break;
     const TItemRec& item = *a->Item;
     if (!item.HasRealization || !(item.Realization > MissingThreshold) || !a->Valid) continue;
+    if (item.Filtered && c.ItemFilterOn) continue;
     float y[MaxQuantiles + 2];
     NudgedQuantiles(*a, n, nudgeOn, y);
     int k = 1;
     while (k <= n && !(item.Realization <= y[k])) ++k;
     ++counts[k];
   }
-  const int seeds = c.Experts[e]->SeedCount;
+  int seeds = 0;
+  for (int k = 1; k <= n + 1; ++k) seeds += counts[k];
   Bins p{};
   float sum = 0.0f;
   for (int k = 1; k <= n + 1; ++k) {

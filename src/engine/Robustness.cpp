@@ -155,7 +155,9 @@ void HideItemsWithoutRealisation(TCase& c) {
   for (int q = 1; q <= MaxItems; ++q) {
     TItemRec* item = c.Items[q].get();
     c.RobustHiddenItems[q] = nullptr;
-    if (!item || IsSeedItem(*item) || c.ItemsSetAside[q]) continue;
+    // The set-aside items are not in this array; their slots there say
+    // nothing of the item that moved up into slot q.
+    if (!item || IsSeedItem(*item)) continue;
     // An item the user marked (it took part while item filtering was off)
     // keeps its mark and is not listed, so clearing the list cannot drop it.
     if (item->Filtered) continue;

@@ -29,6 +29,21 @@ std::optional<std::string> FirstLine(const std::string& path) {
   return line;
 }
 
+std::vector<std::string> LaterLines(const std::string& path) {
+  std::vector<std::string> lines;
+  if (path.empty()) return lines;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line)) return lines;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string ProgramFolderOf(const std::string& programPath) {
@@ -64,8 +79,17 @@ std::optional<std::string> TSettingsFile::Restore() const {
   return FirstLine(SecondaryPath());
 }
 
-bool TSettingsFile::Save(const std::string& caseFile) const {
-  const std::string text = caseFile + "\r\n";
+std::vector<std::string> TSettingsFile::RestoreRecent() const {
+  if (FirstLine(PrimaryPath())) return LaterLines(PrimaryPath());
+  return LaterLines(SecondaryPath());
+}
+
+bool TSettingsFile::Save(const std::string& caseFile) const { return Save(caseFile, {}); }
+
+bool TSettingsFile::Save(const std::string& caseFile,
+                         const std::vector<std::string>& recent) const {
+  std::string text = caseFile + "\r\n";
+  for (const std::string& r : recent) text += r + "\r\n";
   for (const std::string& path : {PrimaryPath(), SecondaryPath()}) {
     if (path.empty()) continue;
     std::error_code ec;

@@ -1,11 +1,14 @@
-// The settings file "orvane.ini": one line, the last case file, so that the
-// open dialog starts there. It lives beside the program; when the program's
+// The settings file "orvane.ini": its first line is the last case file, so
+// that the open dialog starts there; the lines after it list the cases opened
+// last, newest first, for the File menu (a reader that takes only the first
+// line ignores them). It lives beside the program; when the program's
 // folder cannot be written it lives in the user's configuration folder, so
 // that the last case is still remembered.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -29,6 +32,10 @@ class TSettingsFile {
   // program's folder first; when that fails, the fallback folder. Errors are
   // not shown; false when neither could be written.
   bool Save(const std::string& caseFile) const;
+  // The same, with the recent cases on the lines after it.
+  bool Save(const std::string& caseFile, const std::vector<std::string>& recent) const;
+  // The recent cases: the lines after the first, empty ones skipped.
+  std::vector<std::string> RestoreRecent() const;
 
   // The two places, in the order they are tried.
   std::string PrimaryPath() const;

@@ -2,13 +2,12 @@
 // as if it had been chosen in the open dialog; `--help` and `--version` print
 // and exit.
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/Resources.h"
 #include "gui/shell/SplashWindow.h"
 
 namespace {
@@ -54,15 +53,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Orvane"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
-  // The icon at every size the build rendered, set before any window exists:
-  // the work space's child windows take the icon when they are made.
-  QIcon icon;
-  for (const QFileInfo& png : QDir(QStringLiteral(":/program-icon")).entryInfoList()) {
-    icon.addFile(png.filePath());
-  }
-  QApplication::setWindowIcon(icon);
+  orvane::gui::SetProgramIdentity();
   orvane::gui::MainWindow main;
   main.ShowAtStart();
   if (caseFile) main.OpenCaseAtStart(QFileInfo(QFile::decodeName(caseFile)).absoluteFilePath());

@@ -237,6 +237,12 @@ TResultTable LeaveOutTable(const TLeaveOut& l, const TFullDmRow& full, const TCr
                   V::Of(r.Row.RelInfoToDmTotal), V::Of(r.Row.RelInfoToDmRealiz)});
     t.AddRow(std::move(row));
   }
+  // The full run's DM in the row numbered after the sets, before the totals.
+  std::vector<V> none = {V::OfCount(static_cast<long>(l.Rows.size()) + 1), V::Of(full.Id),
+                         V::Of(full.MeanInfoTotal), V::Of(full.MeanInfoRealiz),
+                         V::Of(full.Calibration)};
+  if (l.OnExperts) none.insert(none.end(), {V::Of(0.0f), V::Of(0.0f)});
+  t.AddRow(std::move(none));
   const TLeaveOutTotals& tot = l.Totals;
   if (tot.Count > 0) {
     t.AddRow({V::Of("Worst"),
@@ -254,12 +260,6 @@ TResultTable LeaveOutTable(const TLeaveOut& l, const TFullDmRow& full, const TCr
               V::Of(tot.Median.RelInfoToDmTotal),
               V::Of(tot.Median.RelInfoToDmRealiz)});
   }
-  // The full run's DM, as the robustness tables end.
-  std::vector<V> none = {V::OfCount(static_cast<long>(l.Rows.size()) + 1), V::Of(full.Id),
-                         V::Of(full.MeanInfoTotal), V::Of(full.MeanInfoRealiz),
-                         V::Of(full.Calibration)};
-  if (l.OnExperts) none.insert(none.end(), {V::Of(0.0f), V::Of(0.0f)});
-  t.AddRow(std::move(none));
   return t;
 }
 

@@ -49,8 +49,9 @@ struct TFullDmRow {
 };
 
 // One row per left-out set with the columns of the robustness tables (the
-// ids of the set in the Id column), then the worst and the median of each
-// column, then the full run's decision maker with its own scores.
+// ids of the set in the Id column), then the full run's decision maker with
+// its own scores in the row numbered after them, then the worst and the
+// median of each column.
 TResultTable LeaveOutTable(const TLeaveOut& l, const TFullDmRow& full, const TCrossValHeader& h,
                            const TNumFormat& format);
 

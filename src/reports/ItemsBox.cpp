@@ -19,6 +19,28 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
+// Every record of a slot array in slot order, also while filtering has set
+// some aside for a result window (each in the slot it came from): the
+// exports hold the whole case, as the case files do.
+template <class Slots, class Aside>
+auto InSlotOrder(const Slots& slots, const Aside& aside) {
+  std::vector<const typename Slots::value_type::element_type*> out;
+  std::size_t compact = 1;
+  for (std::size_t full = 1; full < aside.size() || compact < slots.size(); ++full) {
+    if (full < aside.size() && aside[full]) {
+      out.push_back(aside[full].get());
+    } else if (compact < slots.size()) {
+      if (slots[compact]) out.push_back(slots[compact].get());
+      ++compact;
+    }
+  }
+  return out;
+}
+
+std::vector<const TExpertRec*> ExpertsInSlotOrder(const TCase& c) {
+  return InSlotOrder(c.Experts, c.ExpertsSetAside);
+}
+
 bool IsKeptCharacter(unsigned char ch) {
   return ch == 36 || (ch >= 48 && ch <= 57) || (ch >= 65 && ch <= 122) || ch == 126;
 }
@@ -213,7 +235,8 @@ void TCheckList::Invert() { Ticked.flip(); }
 
 TCheckList ExportItemList(const TCase& c) {
   std::vector<std::string> names;
-  if (const TExpertRec* first = c.Experts[1].get()) {
+  const std::vector<const TExpertRec*> experts = ExpertsInSlotOrder(c);
+  if (const TExpertRec* first = experts.empty() ? nullptr : experts.front()) {
     for (int k = 1; k <= MaxAssessments; ++k) {
       const TAssessRec* a = first->Assess[k].get();
       if (a == nullptr) break;
@@ -225,8 +248,7 @@ TCheckList ExportItemList(const TCase& c) {
 
 TCheckList ExportExpertList(const TCase& c) {
   std::vector<std::string> names;
-  for (int e = 1; e <= MaxExperts; ++e)
-    if (c.Experts[e]) names.push_back(c.Experts[e]->Id);
+  for (const TExpertRec* e : ExpertsInSlotOrder(c)) names.push_back(e->Id);
   return TCheckList(std::move(names));
 }
 
@@ -248,16 +270,18 @@ TExportDestination TExportDialog::Destination() const {
 std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
                                      const TCheckList& items) {
   // Entries match the first record with their id (in any letter case).
+  // The records set aside for a result window count too (see InSlotOrder);
+  // an item's "slot" here is its place in that order, from 1.
   std::unordered_map<std::string, const TExpertRec*> expertById;
-  for (int e = 1; e <= MaxExperts; ++e)
-    if (c.Experts[e] && !c.Experts[e]->Id.empty())
-      expertById.try_emplace(AsciiUpper(c.Experts[e]->Id), c.Experts[e].get());
+  for (const TExpertRec* x : ExpertsInSlotOrder(c))
+    if (!x->Id.empty()) expertById.try_emplace(AsciiUpper(x->Id), x);
+  const std::vector<const TItemRec*> allItems = InSlotOrder(c.Items, c.ItemsSetAside);
   std::unordered_map<std::string, int> itemSlotById;
   std::unordered_map<const TItemRec*, int> slotOfItem;
-  for (int i = 1; i <= MaxItems; ++i) {
-    if (!c.Items[i]) continue;
-    slotOfItem.emplace(c.Items[i].get(), i);
-    if (!c.Items[i]->Id.empty()) itemSlotById.try_emplace(AsciiUpper(c.Items[i]->Id), i);
+  for (std::size_t n = 0; n < allItems.size(); ++n) {
+    const int i = static_cast<int>(n) + 1;
+    slotOfItem.emplace(allItems[n], i);
+    if (!allItems[n]->Id.empty()) itemSlotById.try_emplace(AsciiUpper(allItems[n]->Id), i);
   }
   std::vector<int> tickedSlots;
   for (std::size_t i = 0; i < items.Names.size(); ++i) {
@@ -269,19 +293,22 @@ std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
   for (std::size_t e = 0; e < experts.Names.size(); ++e) tickedExperts += experts.Ticked[e];
   std::vector<TExportPair> pairs;
   pairs.reserve(tickedExperts * tickedSlots.size());
-  std::vector<const TAssessRec*> bySlot(MaxItems + 1);
+  std::vector<const TAssessRec*> bySlot(allItems.size() + 1);
   for (std::size_t e = 0; e < experts.Names.size(); ++e) {
     if (!experts.Ticked[e]) continue;
     const auto found = expertById.find(AsciiUpper(experts.Names[e]));
     if (found == expertById.end()) continue;
     const TExpertRec& expert = *found->second;
-    // The expert's first assessment of each item, up to the first empty slot.
+    // The expert's first assessment of each item. The whole list is read: a
+    // decision maker's has no record where an item was excluded from its
+    // run, and the items after that gap are its too.
     std::fill(bySlot.begin(), bySlot.end(), nullptr);
-    for (int k = 1; k <= MaxAssessments && expert.Assess[k]; ++k) {
+    for (int k = 1; k <= MaxAssessments; ++k) {
       const TAssessRec* a = expert.Assess[k].get();
-      if (a->Item == nullptr) continue;
+      if (a == nullptr || a->Item == nullptr) continue;
       int slot = 0;
-      if (k <= MaxItems && c.Items[k].get() == a->Item) {
+      if (k <= static_cast<int>(allItems.size()) &&
+          allItems[static_cast<std::size_t>(k) - 1] == a->Item) {
         slot = k;
       } else if (const auto it = slotOfItem.find(a->Item); it != slotOfItem.end()) {
         slot = it->second;
@@ -289,21 +316,19 @@ std::vector<TExportPair> ExportPairs(const TCase& c, const TCheckList& experts,
       if (slot > 0 && bySlot[slot] == nullptr) bySlot[slot] = a;
     }
     for (const int slot : tickedSlots)
-      if (const TAssessRec* a = bySlot[slot]) pairs.push_back({&expert, c.Items[slot].get(), a});
+      if (const TAssessRec* a = bySlot[slot])
+        pairs.push_back({&expert, allItems[static_cast<std::size_t>(slot) - 1], a});
   }
   return pairs;
 }
 
 int ExportIdWidth(const TCase& c) {
   std::size_t width = 0;
-  for (int e = 1; e <= MaxExperts; ++e) {
-    const TExpertRec* expert = c.Experts[e].get();
-    if (expert == nullptr) continue;
+  for (const TExpertRec* expert : ExpertsInSlotOrder(c)) {
     width = std::max(width, expert->Id.size());
     for (int k = 1; k <= MaxAssessments; ++k) {
       const TAssessRec* a = expert->Assess[k].get();
-      if (a == nullptr) break;
-      if (a->Item != nullptr) width = std::max(width, a->Item->Id.size());
+      if (a != nullptr && a->Item != nullptr) width = std::max(width, a->Item->Id.size());
     }
   }
   return static_cast<int>(width);
@@ -612,6 +637,23 @@ TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& 
   }
   format.FieldWidth = savedWidth;
   return outcome;
+}
+
+std::string ExportStatus(const TCase& c, const TExportOutcome& outcome, TExportKind kind,
+                         TExportDestination dest, const std::string& filePath) {
+  const std::string what =
+      std::string(kind == TExportKind::Quantiles ? "Quantiles" : "Distributions") + " of " +
+      std::to_string(outcome.Columns) + (outcome.Columns == 1 ? " pair" : " pairs");
+  switch (dest) {
+    case TExportDestination::Clipboard:
+      return WrittenStatus(what, "");
+    case TExportDestination::SingleFile:
+      return WrittenStatus(what, filePath);
+    case TExportDestination::PerPair:
+      break;
+  }
+  return WrittenStatus(what, std::to_string(outcome.WrittenFiles.size()) + " files in " +
+                                 (CaseFolder(c).empty() ? std::string(".") : CaseFolder(c)));
 }
 
 }  // namespace orvane

@@ -150,6 +150,11 @@ struct TExportOutcome : TOutputOutcome {
   std::vector<TPairRename> Renamed;          // per-pair files not under their usual name
 };
 
+// The status line after an export: what was written where ("Quantiles of 84
+// pairs written to /data/x.dis", "... copied to the clipboard").
+std::string ExportStatus(const TCase& c, const TExportOutcome& outcome, TExportKind kind,
+                         TExportDestination dest, const std::string& filePath);
+
 // The export command after "Export": writes the ticked pairs to the
 // destination. The field width of `format` is W while it runs and is restored
 // afterwards. Per-pair files lie in the case file's folder and are appended to.

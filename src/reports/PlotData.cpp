@@ -1,6 +1,7 @@
 #include "reports/PlotData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -435,15 +436,99 @@ TPlotResult RobustnessPlot(const TCase& c) {
       rows.push_back(&c.Items[i]->Robust);
     }
   }
-  return Made(RobustnessPanels(
-      std::string("Robustness on ") + (onExperts ? "experts" : "seed items") +
-          ": the reduced decision makers against the full one (" + IdOf(*full) + ")",
-      names, rows, onExperts, full->Calibration,
-      onExperts ? "Expert left out" : "Seed item left out"));
+  // The analysis names its full run's decision maker "None", the label of
+  // its table's row with nothing left out: the title says what it is.
+  const std::string fullName = IdOf(*full) == "None" ? std::string("the decision maker of all ") +
+                                                           (onExperts ? "experts" : "seed items")
+                                                     : IdOf(*full);
+  return Made(
+      RobustnessPanels(std::string("Robustness on ") + (onExperts ? "experts" : "seed items") +
+                           ": the reduced decision makers against the full one (" + fullName + ")",
+                       names, rows, onExperts, full->Calibration,
+                       onExperts ? "Expert left out" : "Seed item left out"));
 }
+
+namespace {
+
+// Lowest, lower quartile, median, upper quartile and highest of `v` (sorted
+// here), the quartiles interpolated between the nearest values.
+std::array<double, 5> FiveNumbers(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const auto at = [&v](double p) {
+    const double pos = p * static_cast<double>(v.size() - 1);
+    const auto lo = static_cast<std::size_t>(std::floor(pos));
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (pos - static_cast<double>(lo));
+  };
+  return {v.front(), at(0.25), at(0.5), at(0.75), v.back()};
+}
+
+// Many sets: one row per record instead of one column per set, with the
+// spread of the reduced decision makers of the sets that leave it out.
+TPlot SpreadPanels(const TLeaveOut& l, const std::string& fullId, float fullCalibration) {
+  TPlot plot;
+  plot.Title = std::string("Robustness on ") + (l.OnExperts ? "experts" : "seed items") + ", " +
+               std::to_string(l.K) + " left out at a time, by the one left out";
+  plot.Subtitle = "The reduced decision makers of the sets that leave out each " +
+                  std::string(l.OnExperts ? "expert" : "seed item") + ", against the full one (" +
+                  fullId + ")";
+  TPlotPanel cal, info;
+  cal.Title = "Calibration of the reduced decision makers";
+  info.Title = "Relative information to the full decision maker";
+  std::vector<std::string> names;
+  std::vector<double> allCalibrations = {fullCalibration};
+  double mostInfo = 0;
+  for (std::size_t rec = 0; rec < l.Records.size(); ++rec) {
+    std::vector<double> calibrations, infos;
+    for (const TLeaveOutRow& r : l.Rows) {
+      if (!r.Ok() || std::find(r.Left.begin(), r.Left.end(), static_cast<int>(rec)) == r.Left.end())
+        continue;
+      if (std::isfinite(r.Calibration) && r.Calibration > 0) calibrations.push_back(r.Calibration);
+      infos.push_back(r.Row.RelInfoToDmTotal);
+    }
+    if (infos.empty()) continue;
+    names.push_back(l.Records[rec]);
+    const double row = static_cast<double>(names.size());
+    if (!calibrations.empty()) {
+      const auto c5 = FiveNumbers(calibrations);
+      cal.Ranges.push_back(
+          {row, c5[0], c5[4], {c5[1], c5[2], c5[3]}, TPlotRole::ReducedDm, l.Records[rec]});
+      allCalibrations.insert(allCalibrations.end(), calibrations.begin(), calibrations.end());
+    }
+    const auto i5 = FiveNumbers(infos);
+    info.Ranges.push_back(
+        {row, i5[0], i5[4], {i5[1], i5[2], i5[3]}, TPlotRole::TotalInfo, l.Records[rec]});
+    mostInfo = std::max(mostInfo, i5[4]);
+  }
+  const std::string left = l.OnExperts ? "Expert left out" : "Seed item left out";
+  cal.X = CalibrationAxis(allCalibrations, "Calibration");
+  info.X = ValueAxis(mostInfo, "Relative information");
+  for (TPlotPanel* p : {&cal, &info}) {
+    // The rows from the top down: the first record at the top.
+    p->Y = CategoryAxis(names, left);
+    std::swap(p->Y.Low, p->Y.High);
+  }
+  if (fullCalibration > 0)
+    cal.Lines.push_back(
+        {true, fullCalibration, TPlotRole::FullDm, "full DM " + TickLabel(fullCalibration)});
+  plot.Legend = {
+      {TPlotRole::ReducedDm, "calibration: lowest to highest, quartiles and median marked"},
+      {TPlotRole::FullDm, "full decision maker"},
+      {TPlotRole::TotalInfo, "relative information over all items, the same"}};
+  plot.Notes.push_back(std::to_string(l.Rows.size()) +
+                       " sets; the table lists each set with its values");
+  plot.Panels.push_back(std::move(cal));
+  plot.Panels.push_back(std::move(info));
+  return plot;
+}
+
+}  // namespace
 
 TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration) {
   if (l.Code != RunOk) return Refused("No leave-k-out analysis to show");
+  // Past a few dozen sets, one column each would be a band nobody can read:
+  // the spread is shown by the record left out, the sets are in the table.
+  if (l.Rows.size() > kMostSetColumns) return Made(SpreadPanels(l, fullId, fullCalibration));
   // Many sets are named by their number in the table, as their ids would not
   // fit under the columns; the notes then say which records each number
   // leaves out.

@@ -159,6 +159,10 @@ TPlotResult RobustnessPlot(const TCase& c);
 
 // The same for a leave-k-out analysis: one column per set left out (its ids
 // joined by "+"), against the full run's DM.
+// Up to kMostSetColumns sets, one column per set; past that, one row per
+// record with the spread (lowest, quartiles, median, highest) of the sets
+// that leave it out.
+inline constexpr std::size_t kMostSetColumns = 60;
 TPlotResult LeaveOutPlot(const TLeaveOut& l, const std::string& fullId, float fullCalibration);
 
 // The unit of an item as its full name ends in it: "[per demand]" gives

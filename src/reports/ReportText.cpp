@@ -28,4 +28,9 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return s;
 }
 
+std::string WrittenStatus(std::string_view what, std::string_view path) {
+  if (path.empty()) return std::string(what) + " copied to the clipboard";
+  return std::string(what) + " written to " + std::string(path);
+}
+
 }  // namespace orvane

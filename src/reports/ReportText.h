@@ -13,6 +13,10 @@ int WholePercent(float level);
 std::string PercentText(float level);
 
 std::string PadLeft(std::string_view text, std::size_t width);
+
+// The status line after an output was written: "{what} written to {path}",
+// or "{what} copied to the clipboard" when there is no path.
+std::string WrittenStatus(std::string_view what, std::string_view path);
 std::string PadRight(std::string_view text, std::size_t width);
 
 // How a command that writes an output file ended. Cancelled covers a

@@ -129,7 +129,9 @@ std::vector<std::string> HeaderInfoLines(const THeaderInfo& info, const TNumForm
   else
     levels = " Significance Level: " + Fixed8x4(info.SignificanceLevel) +
              "    Calibration Power: " + Fixed8x4(info.CalibrationPower);
-  return {info.Title, OptionsLine(info), levels};
+  std::vector<std::string> lines = {info.Title, OptionsLine(info), levels};
+  if (info.Outdated) lines.push_back(OutdatedResultsLine);
+  return lines;
 }
 
 void WriteGridReport(TGridSource& grid, int mode, TOutputChannel& out, const std::string& caseName,

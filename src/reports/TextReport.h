@@ -24,6 +24,9 @@ inline constexpr int ReportLineLimit = 255;
 inline constexpr int ReportMaxColumns = 101;  // columns 0 .. 100
 
 inline constexpr const char* ReportVersion = "TALEM version W4.0";
+// Under the header lines of a result table whose case changed after its run.
+inline constexpr const char* OutdatedResultsLine =
+    " These are the results of the last run: the case has changed since. RUN again to update.";
 
 // Today's date as text; injected so that tests fix it.
 using TDateSource = std::function<std::string()>;

@@ -312,6 +312,8 @@ void TRunDlg::RemoveNewDm() {
 }
 
 bool TRunDlg::RunCheck() {
+  // Whatever this run gives is of the case as it is now.
+  view_.ResultsOutdated = false;
   TRunSettings& s = c_.Settings;
   bool ok = false;
   if (!CalPowerCheck()) {

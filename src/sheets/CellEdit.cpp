@@ -96,6 +96,11 @@ TCellNumber ParseCellNumber(std::string_view text) {
   return {TNumberText::Value, *value};
 }
 
+std::string RefusedNumberHint(std::string_view text) {
+  if (ParseCellNumber(text).Kind != TNumberText::Invalid) return {};
+  return text.find(',') != std::string_view::npos ? DecimalSeparatorHint : "";
+}
+
 bool ItemIdTaken(const TCase& c, std::string_view text, int slot) {
   return IdTaken(c.Items, text, slot);
 }
@@ -115,14 +120,15 @@ bool CommitItemScale(TCase& c, TItemRec& item, std::string_view text) {
   // An empty scale is refused like any other word that is not a scale: the
   // assessments file would hold blanks there, and reading it back would take
   // the first value for the scale and shift every value of the item.
-  const bool accepted = SameId(text, ScaleWords[ScaleLog]) || SameId(text, ScaleWords[ScaleUni]);
-  if (!accepted) return false;
+  const bool log = SameId(text, ScaleWords[ScaleLog]);
+  if (!log && !SameId(text, ScaleWords[ScaleUni])) return false;
   const bool changed = !SameId(TrimCellText(text), item.Scale.str());
   if (changed) {
     Mark(c, FileAssessments);
     Mark(c, FileRealisations);
   }
-  item.Scale = text;
+  // Stored as the word itself: "log" typed is LOG, as the files spell it.
+  item.Scale = ScaleWords[log ? ScaleLog : ScaleUni];
   return changed;
 }
 

@@ -22,6 +22,11 @@ struct TCellNumber {
 };
 TCellNumber ParseCellNumber(std::string_view text);
 
+// What the status bar says when a number cell refused its text: a comma
+// gets "use . as the decimal separator"; other refusals say nothing.
+inline constexpr const char* DecimalSeparatorHint = "use . as the decimal separator";
+std::string RefusedNumberHint(std::string_view text);
+
 // The text without spaces and control characters at either end.
 std::string_view TrimCellText(std::string_view text);
 

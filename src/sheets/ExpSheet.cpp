@@ -278,6 +278,13 @@ THeaderInfo TExpertsSheetModel::HeaderInfo() const {
     info.Title = "Robustness analysis on Experts";
   }
   SetHeaderSettings(info, case_.Settings);
+  // The scores are the last run's: its settings are said, also when the run
+  // window's have changed since (Bayesian updates switched off after a run).
+  // Each run puts its decision maker right after the experts.
+  const int e = case_.ExpertCount;
+  if (e > 0 && e < MaxExpertSlots && case_.Experts[e + 1])
+    SetHeaderSettings(info, case_.Experts[e + 1]->DmSettings);
+  info.Outdated = view_.ResultsOutdated;
   return info;
 }
 

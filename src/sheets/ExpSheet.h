@@ -92,6 +92,8 @@ class TExpertsSheetModel : public TGridSource {
   // grid's current row becomes current when the edited record has an id.
   // True when the sheets are to repaint.
   bool SetEditText(int col, int row, std::string_view text, int currentRow);
+  // The user weight is the data view's one number cell.
+  bool IsNumberCell(int col) const { return col == 2 && !IsResultView(); }
   // Enter on a data row other than the last: the next row (else `row`).
   int EnterMoveRow(int row) const;
 

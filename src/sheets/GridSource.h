@@ -50,6 +50,8 @@ struct THeaderInfo {
   bool DmOptimisation = false;
   float SignificanceLevel = 0;
   float CalibrationPower = 1;
+  // The case changed after the run the table shows (a line says so).
+  bool Outdated = false;
   // Tables of analyses say what they show in lines of their own, written
   // instead of the three lines above when there are any.
   std::vector<std::string> OwnLines;

@@ -55,6 +55,36 @@ int TItemsSheetModel::ItemCount() const {
   return count;
 }
 
+int TItemsSheetModel::SetAsideCount() const {
+  int count = 0;
+  for (int i = 1; i <= MaxItems; ++i) count += case_.ItemsSetAside[i] != nullptr;
+  return count;
+}
+
+bool TItemsSheetModel::ShowsSetAside() const {
+  const TItemsView v = View();
+  return v == TItemsView::ItemsData || v == TItemsView::Assessments;
+}
+
+const TItemRec* TItemsSheetModel::ShownItem(int row) const {
+  if (row < 1 || row > MaxItems) return nullptr;
+  if (!ShowsSetAside() || SetAsideCount() == 0) {
+    const int slot = ItemOfRow(row);
+    return slot != 0 ? case_.Items[slot].get() : nullptr;
+  }
+  // A set-aside item keeps the slot it came from; the others fill the slots
+  // between in their order.
+  int compact = 0;
+  for (int full = 1; full <= row; ++full) {
+    if (full == row) {
+      if (case_.ItemsSetAside[full]) return case_.ItemsSetAside[full].get();
+      return compact + 1 <= MaxItems ? case_.Items[compact + 1].get() : nullptr;
+    }
+    if (!case_.ItemsSetAside[full]) ++compact;
+  }
+  return nullptr;
+}
+
 int TItemsSheetModel::ItemsNumCols() const {
   switch (View()) {
     case TItemsView::ItemsData:
@@ -73,7 +103,7 @@ int TItemsSheetModel::ItemsNumRows() const {
     case TItemsView::Robustness:
       return ItemCount() + 1;  // the "None" row
     default:
-      return ItemCount();
+      return ItemCount() + (ShowsSetAside() ? SetAsideCount() : 0);
   }
 }
 
@@ -135,6 +165,10 @@ int TItemsSheetModel::ItemOfRow(int row) const {
 }
 
 bool TItemsSheetModel::TrulyFiltered(int itemSlot) const {
+  // A set-aside item, shown in its own row of a data view, is one that
+  // filtering excludes.
+  if (ShowsSetAside() && itemSlot >= 1 && itemSlot <= MaxItems && case_.ItemsSetAside[itemSlot])
+    return case_.ItemFilterOn;
   if (itemSlot < 1 || itemSlot > MaxItems) return false;
   const TItemRec* item = case_.Items[itemSlot].get();
   if (item == nullptr || !item->Filtered || !case_.ItemFilterOn) return false;
@@ -193,6 +227,7 @@ THeaderInfo TItemsSheetModel::HeaderInfo() const {
                    ? "Robustness analysis on seed Items"
                    : "Resulting solution (combined DM distribution of values assessed by experts)";
   SetHeaderSettings(info, BoundRecord->DmSettings);
+  info.Outdated = view_.ResultsOutdated;
   return info;
 }
 

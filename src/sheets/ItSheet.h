@@ -97,6 +97,11 @@ class TItemsSheetModel : public TGridSource {
 
   // The item slot a grid row shows, 0 for heading, total and "None" rows.
   int ItemOfRow(int row) const;
+  // The item a data row shows. The items data and assessments views show
+  // every item in its own row, also while the items excluded by filtering
+  // are set aside for a result window (the sheet may be in sight beside it);
+  // the other views show the items as they stand in the case.
+  const TItemRec* ShownItem(int row) const;
   int item_row(int row) const { return row; }
   bool TrulyFiltered(int itemSlot) const;
 
@@ -125,6 +130,10 @@ class TItemsSheetModel : public TGridSource {
   // the records by the rules of the cell's column; refused text changes
   // nothing. True when the sheets are to repaint.
   bool SetEditText(int col, int row, std::string_view text);
+
+  // Whether the cell's text is read as a number (realisation, bounds,
+  // quantiles), for the hint after a refused text.
+  bool IsNumberCell(int col, int row) const;
 
   // The assessment a right-click in `row` attaches a distribution to: only in
   // the assessments and losses views of an expert outside Bayesian updates
@@ -176,6 +185,9 @@ class TItemsSheetModel : public TGridSource {
  private:
   int FullNameColumn() const;
   int ItemCount() const;
+  // Items set aside by filtering, and whether this view lists them.
+  int SetAsideCount() const;
+  bool ShowsSetAside() const;
   TCell ItemsDataCell(int col, int row, bool exporting) const;
   TCell AssessmentCell(int col, int row, bool exporting) const;
   TCell LossCell(int col, int row, bool exporting) const;

@@ -57,7 +57,14 @@ TCell TItemsSheetModel::ItemsCell(int col, int row, bool exporting) const {
     return cell;
   }
   cell.Bold = IsBoldColumn(col);
-  if (TrulyFiltered(ItemOfRow(row))) cell.Colour = TCellColour::Grey;
+  if (ShowsSetAside()) {
+    // By the record the row shows, which may be one set aside.
+    const TItemRec* item = ShownItem(row);
+    const bool hidden = row <= MaxItems && case_.RobustHiddenItems[row] == item;
+    if (item && item->Filtered && case_.ItemFilterOn && !hidden) cell.Colour = TCellColour::Grey;
+  } else if (TrulyFiltered(ItemOfRow(row))) {
+    cell.Colour = TCellColour::Grey;
+  }
   return cell;
 }
 
@@ -92,9 +99,9 @@ TCell TItemsSheetModel::ItemsDataCell(int col, int row, bool /*exporting*/) cons
     if (!bounds && (col == 3 || col == 5)) return {};
     return {kItemsDataHeadings[col]};
   }
-  const int slot = ItemOfRow(row);
-  if (slot == 0) return {};
-  const TItemRec& item = *case_.Items[slot];
+  const TItemRec* shown = ShownItem(row);
+  if (shown == nullptr) return {};
+  const TItemRec& item = *shown;
   switch (col) {
     case 0:
       return {RightAligned(row, NrWidth)};
@@ -122,9 +129,9 @@ TCell TItemsSheetModel::AssessmentCell(int col, int row, bool /*exporting*/) con
     if (col <= nq + 2) return {QuantileHeading(col - 2)};
     return {col == nq + 3 ? " Realization" : "  Full Name"};
   }
-  const int slot = ItemOfRow(row);
-  if (slot == 0) return {};
-  const TItemRec& item = *case_.Items[slot];
+  const TItemRec* shown = ShownItem(row);
+  if (shown == nullptr) return {};
+  const TItemRec& item = *shown;
   if (col == 0) return {RightAligned(row, NrWidth)};
   if (col == 1) return {Trimmed(item.Id)};
   if (col == 2) return {Trimmed(item.Scale)};

@@ -52,7 +52,10 @@ TItemsSheetEffects TItemsSheetModel::FormActivate(const TScreenMetrics& screen) 
   if (IsDMSheet || IsDecisionMakerRecord(case_, view_.CurrentExpert)) {
     view_.CurrentExpert = BoundRecord;
   } else if (BoundRecord != nullptr && FollowCurrentExpert()) {
+    // The next expert's assessments start at the first quantile of the first
+    // row, not where the last expert's editing ended.
     fx.CursorRow = 1;
+    fx.CursorCol = 3;
   }
 
   bool restoredIntoBoundSheet = false;

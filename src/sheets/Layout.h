@@ -30,6 +30,10 @@ struct TGridLayout {
   bool CellMode = true;
   bool EditingAllowed = true;  // editing and row selection of the grid
   bool SkipNextEdit = false;   // the grid may post a stale edit while the layout changes
+  // The columns 0 .. InSight-1 that the window shows whole when it opens
+  // (the Full Name column of an expert's or decision maker's sheet starts
+  // off-screen, the Realization before it is in sight); 0: all of them.
+  int InSight = 0;
 };
 
 // Grid size after the user resized the window (AdjustHeight).

@@ -19,6 +19,13 @@ TCursorPos TItemsSheetModel::EnterMove(TCursorPos from) const {
   return from;
 }
 
+bool TItemsSheetModel::IsNumberCell(int col, int row) const {
+  if (ItemOfRow(row) == 0) return false;
+  const TItemsView v = View();
+  if (v == TItemsView::ItemsData) return col >= 3 && col <= 5;
+  return v == TItemsView::Assessments && col >= 3 && col <= QuantileCount() + 2;
+}
+
 bool TItemsSheetModel::SetEditText(int col, int row, std::string_view text) {
   bool repaint = false;
   if (case_.Settings.RobustnessDone && !view_.ItemsSkipNextEdit) {

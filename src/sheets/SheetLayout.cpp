@@ -37,6 +37,7 @@ TGridLayout TItemsSheetModel::RebuildLayout(const TScreenMetrics& screen) {
   if (v != TItemsView::ItemsData && !robustness) {
     // the Full Name column starts off-screen
     g.GridWidth = sum - g.ColPixels[FullNameColumn()] - 70;
+    g.InSight = FullNameColumn();
   }
   g.GridWidth = std::min(g.GridWidth, screen.MainWidth - 50);
   const int limit = BoundRecord == nullptr ? screen.MainHeight - 140

@@ -60,6 +60,7 @@ struct FakeWindows : ICaseWindows {
     }
   }
   bool CaseWindowsOpen() const override { return items || experts; }
+  bool ItemsWindowExists() const override { return items; }
   void OpenExpertsWindow() override {
     ResetCase(app);
     opened.push_back("experts");
@@ -219,7 +220,8 @@ TEST_F(CaseCommandsFixture, NewCaseHasOneUnnamedItemInItsItemsWindow) {
   ASSERT_NE(app.Case.Items[1], nullptr);
   EXPECT_TRUE(app.Case.Items[1]->Id.empty());
   EXPECT_EQ(app.Case.Items[2], nullptr);
-  EXPECT_TRUE(prompts.Titles.empty());  // the title is not changed
+  // The title follows the case.
+  EXPECT_EQ(prompts.Titles, (std::vector<std::string>{"Orvane v1.0: NONAME"}));
 }
 
 TEST_F(CaseCommandsFixture, CancelToTheSaveQuestionOfNewCaseKeepsEverything) {
@@ -253,27 +255,33 @@ TEST_F(CaseCommandsFixture, ClosingAnUnmodifiedExpertsWindowAsksToCloseTheCase) 
   EXPECT_EQ(app.Case.Experts[1], nullptr);
 }
 
-// "No" drops the changes with the records, not before: a Cancel further on
-// keeps the program open with the edits still marked.
-TEST_F(CaseCommandsFixture, NoThenCancelKeepsTheModifiedMarks) {
+// Both files changed: one question for the case, naming both files. No
+// writes neither file; Cancel keeps everything, the marks included.
+TEST_F(CaseCommandsFixture, BothFilesChangedAskOneQuestionForTheCase) {
   WriteCase1();
   Open("case1.dtt");
   const auto before = Files();
   auto& files = app.Case.FileData.Files;
   files[FileAssessments].Modified = files[FileRealisations].Modified = true;
-  prompts.answer(TButton::No).answer(TButton::Cancel);
+  const std::string question = SaveCaseQuestion("case1", {Path("case1.rls"), Path("case1.dtt")});
+  EXPECT_NE(question.find("Save the changes to case case1?"), std::string::npos);
+  EXPECT_NE(question.find(Path("case1.dtt")), std::string::npos);
+  EXPECT_NE(question.find(Path("case1.rls")), std::string::npos);
+  prompts.answer(TButton::Cancel);
   EXPECT_FALSE(commands.CloseChildren());
-  EXPECT_EQ(prompts.Questions.size(), 2u);
+  EXPECT_EQ(prompts.Questions, (std::vector<std::string>{question}));
   EXPECT_TRUE(files[FileAssessments].Modified);
   EXPECT_TRUE(files[FileRealisations].Modified);
   EXPECT_TRUE(windows.experts && windows.items);
-  EXPECT_EQ(Files(), before);
-  // The next attempt asks again; No to both closes and frees the case.
-  prompts.answer(TButton::No).answer(TButton::No);
+  // No closes and frees the case and writes nothing, whatever the windows
+  // that close with it would have asked.
+  prompts.answer(TButton::No);
   EXPECT_TRUE(commands.CloseChildren());
+  EXPECT_EQ(prompts.Questions.size(), 2u);
   EXPECT_FALSE(files[FileAssessments].Modified);
   EXPECT_FALSE(files[FileRealisations].Modified);
   EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(prompts.Exhausted());
 }
 
 // A case opened by its .rls has its experts in memory without an experts
@@ -329,11 +337,11 @@ TEST_F(CaseCommandsFixture, SaveAsOverAnExistingCaseAsksOnceAndCancelWritesNothi
   prompts.file(Path("other.dtt")).answer(TButton::Cancel);
   EXPECT_FALSE(commands.FileSave(true));
   EXPECT_EQ(prompts.Questions, (std::vector<std::string>{"Case OTHER already exists. Overwrite?"}));
-  EXPECT_EQ(prompts.Dialogs.back(),
-            std::make_pair(std::string("case1"), std::string(ItemsOpenFilter)));
+  // The dialog starts in the case's folder.
+  EXPECT_EQ(prompts.Dialogs.back(), std::make_pair(Path("case1"), std::string(ItemsOpenFilter)));
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(app.Case.FileData.CaseName, "case1");
-  // OK writes both files under the new name; the title keeps the old name.
+  // OK writes both files under the new name, and the title names it.
   prompts.file(Path("other.dtt")).answer(TButton::Ok);
   EXPECT_TRUE(commands.FileSave(true));
   EXPECT_EQ(app.Case.FileData.CaseName, "other");
@@ -341,7 +349,7 @@ TEST_F(CaseCommandsFixture, SaveAsOverAnExistingCaseAsksOnceAndCancelWritesNothi
   EXPECT_EQ(test::ReadFileBytes(dir / "other.dtt"), AssessmentsText(app.Case));
   EXPECT_EQ(test::ReadFileBytes(dir / "other.rls"), RealisationsText(app.Case));
   EXPECT_EQ(test::ReadFileBytes(dir / "case1.dtt"), before.at("case1.dtt"));
-  EXPECT_EQ(app.Title, "Orvane v1.0: case1");
+  EXPECT_EQ(app.Title, "Orvane v1.0: other");
 }
 
 TEST_F(CaseCommandsFixture, SaveOfANewCaseGoesThroughTheDialog) {

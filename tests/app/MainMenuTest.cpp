@@ -19,7 +19,7 @@ TEST(MenuRules, WithNoCaseOnlyTheCaseAndWindowCommandsReact) {
   EXPECT_FALSE(s.ExportAsText);
   EXPECT_FALSE(s.ExportSpaceDelimited);
   EXPECT_FALSE(s.Calculate);
-  EXPECT_FALSE(s.Edit);
+  EXPECT_TRUE(s.Edit);  // the menu opens; its entries are disabled
   EXPECT_FALSE(s.Cascade);
   EXPECT_TRUE(s.Items);
   EXPECT_TRUE(s.OpenItemsWindow);
@@ -126,11 +126,11 @@ const RuleRow kRules[] = {
      With([](TMenuInputs& i) { i.Flags.ItemsSheetOpen = true; }), &TMenuState::Calculate, false},
     {"edit on the active items sheet",
      With([](TMenuInputs& i) { i.Flags.ItemsSheetActive = true; }), &TMenuState::Edit, true},
-    {"edit with only open sheets", With([](TMenuInputs& i) {
+    {"edit opens with only open sheets (Alt+E must not fall to Experts)", With([](TMenuInputs& i) {
        i.Flags.ItemsSheetOpen = true;
        i.Flags.ExpertsSheetOpen = true;
      }),
-     &TMenuState::Edit, false},
+     &TMenuState::Edit, true},
     {"cascade with a child", With([](TMenuInputs& i) { i.ChildCount = 2; }), &TMenuState::Cascade,
      true},
     {"open items window while the items sheet is active",

@@ -358,3 +358,46 @@ TEST(Robustness, RowsOfALargerPanelEqualPlainRuns) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// While the user's excluded item is set aside for the run, every item without
+// realisation is marked hidden, also the one that took the excluded item's
+// place in the compacted array (it was skipped, and shown normal among grey).
+TEST(Robustness, EveryTargetItemIsHiddenWhateverWasSetAside) {
+  for (const char* excluded : {"S2", "S4"}) {
+    SCOPED_TRACE(excluded);
+    test::CaseBuilder b;
+    b.item("S1", "UNI", 5.0f)
+        .item("S2", "UNI", 12.0f)
+        .item("S3", "UNI", 30.0f)
+        .item("S4", "UNI", 3);
+    b.item("T1", "UNI").item("T2", "UNI");
+    for (const char* e : {"A", "B", "C"}) b.expert(e);
+    const float shift[] = {0, 1, -1};
+    int n = 0;
+    for (const char* e : {"A", "B", "C"}) {
+      const float d = shift[n++];
+      b.assess(e, "S1", {1 + d, 4 + d, 9 + d}).assess(e, "S2", {8 + d, 11 + d, 20 + d});
+      b.assess(e, "S3", {10 + d, 25 + d, 40 + d}).assess(e, "S4", {1 + d, 2.5f + d, 6 + d});
+      b.assess(e, "T1", {1, 2, 3}).assess(e, "T2", {4, 5, 6});
+    }
+    b.filteredItem(excluded);
+    auto c = b.build();
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    TViewState view;
+    TRunDlg dlg(*c, view);
+    ASSERT_TRUE(dlg.RobustnessOnItems()) << dlg.LastMessage;
+    for (int i = 1; c->Items[i]; ++i) {
+      const TItemRec& item = *c->Items[i];
+      SCOPED_TRACE(item.Id.str());
+      if (IsSeedItem(item)) continue;
+      EXPECT_TRUE(item.Filtered);
+      EXPECT_EQ(c->RobustHiddenItems[i], &item);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -262,6 +262,11 @@ TEST(RobustnessPlot, OneColumnPerLeftOutRecordInTwoPanels) {
     ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems());
     const TPlotResult plot = RobustnessPlot(*c);
     ASSERT_TRUE(plot.Ok) << plot.Message;
+    // The title names the full decision maker, not the table's "None" row.
+    EXPECT_NE(plot.Plot.Title.find(onExperts ? "(the decision maker of all experts)"
+                                             : "(the decision maker of all seed items)"),
+              std::string::npos)
+        << plot.Plot.Title;
     ASSERT_EQ(plot.Plot.Panels.size(), 2u);
     const TPlotPanel& cal = plot.Plot.Panels[0];
     const TPlotPanel& info = plot.Plot.Panels[1];
@@ -402,6 +407,49 @@ TEST(CrossValCurvePlot, RatiosAgainstTheTrainingSize) {
   EXPECT_GE(p.Y.High, 3);
   EXPECT_EQ(p.X.Ticks.front().Value, 2);
   EXPECT_EQ(p.X.Ticks.back().Value, 4);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Past kMostSetColumns sets the leave-k-out plot has one row per record with
+// the spread of the sets that leave it out: lowest to highest, the quartiles
+// and the median marked.
+TEST(LeaveOutPlot, ManySetsShowTheSpreadByTheRecordLeftOut) {
+  TLeaveOut l;
+  l.K = 2;
+  for (int i = 0; i < 12; ++i) l.Records.push_back("S" + std::to_string(i + 1));
+  for (int a = 0; a < 12; ++a) {
+    for (int b = a + 1; b < 12; ++b) {
+      TLeaveOutRow r;
+      r.Left = {a, b};
+      r.Calibration = 0.01f * static_cast<float>(a + b + 1);
+      r.Row.RelInfoToDmTotal = 0.1f * static_cast<float>(b - a);
+      l.Rows.push_back(r);
+    }
+  }
+  ASSERT_GT(l.Rows.size(), kMostSetColumns);
+  const TPlotResult plot = LeaveOutPlot(l, "DMaker 1", 0.5f);
+  ASSERT_TRUE(plot.Ok);
+  ASSERT_EQ(plot.Plot.Panels.size(), 2u);
+  const TPlotPanel& cal = plot.Plot.Panels[0];
+  const TPlotPanel& info = plot.Plot.Panels[1];
+  ASSERT_EQ(cal.Ranges.size(), 12u);
+  ASSERT_EQ(info.Ranges.size(), 12u);
+  // S1 (record 0) is left out with each other record b: calibrations
+  // 0.01 (b + 1) for b = 1..11, informations 0.1 b.
+  EXPECT_FLOAT_EQ(static_cast<float>(cal.Ranges[0].From), 0.02f);
+  EXPECT_FLOAT_EQ(static_cast<float>(cal.Ranges[0].To), 0.12f);
+  ASSERT_EQ(cal.Ranges[0].Marks.size(), 3u);
+  EXPECT_FLOAT_EQ(static_cast<float>(cal.Ranges[0].Marks[1]), 0.07f);  // the median
+  EXPECT_FLOAT_EQ(static_cast<float>(info.Ranges[0].From), 0.1f);
+  EXPECT_FLOAT_EQ(static_cast<float>(info.Ranges[0].To), 1.1f);
+  EXPECT_EQ(cal.Y.Ticks.front().Label, "S1");
+  ASSERT_EQ(cal.Lines.size(), 1u);
+  EXPECT_EQ(cal.Lines[0].At, 0.5);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ struct Windows : ICaseWindows {
   TApp* app = nullptr;
   void CloseChildWindows() override {}
   bool CaseWindowsOpen() const override { return true; }
+  bool ItemsWindowExists() const override { return true; }
   void OpenExpertsWindow() override {}
   void OpenItemsWindow() override {}
   bool ItemsWindowActive() const override { return false; }

@@ -107,7 +107,8 @@ TEST(CommitItemId, UniquenessIsTestedBeforeTheCut) {
 }
 
 // An empty scale would be written as blanks and read back with the first
-// value taken for the scale: it is refused like any other word.
+// value taken for the scale: it is refused like any other word. An accepted
+// word is stored as the files spell it.
 TEST(CommitItemScale, AcceptsOnlyTheTwoWords) {
   struct Row {
     const char* typed;
@@ -115,8 +116,8 @@ TEST(CommitItemScale, AcceptsOnlyTheTwoWords) {
     bool marked;
   };
   const Row rows[] = {
-      {"uni", "uni", true},  {"lin", "LOG", false},  {"", "LOG", false},
-      {"LoG", "LoG", false}, {" UNI", "LOG", false}, {"UNIX", "LOG", false},
+      {"uni", "UNI", true},  {"lin", "LOG", false},  {"", "LOG", false},
+      {"LoG", "LOG", false}, {" UNI", "LOG", false}, {"UNIX", "LOG", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.typed);

@@ -78,7 +78,7 @@ TEST_F(SheetEdits, ScaleWordsOnlyAndAnEmptyScaleIsRefused) {
   EXPECT_EQ(c->Items[1]->Scale.str(), "UNI");
   EXPECT_FALSE(Modified(*c, FileRealisations));
   data.SetEditText(2, 1, "log");
-  EXPECT_EQ(c->Items[1]->Scale.str(), "log");
+  EXPECT_EQ(c->Items[1]->Scale.str(), "LOG");
   EXPECT_TRUE(Modified(*c, FileAssessments));
   EXPECT_TRUE(Modified(*c, FileRealisations));
 }

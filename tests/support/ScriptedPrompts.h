@@ -34,10 +34,12 @@ class ScriptedPrompts : public IPrompts {
                                             const std::string& filter) override;
   void BusyCursor(bool busy) override { Log.push_back(busy ? "busy" : "idle"); }
   void SetTitle(const std::string& title) override { Titles.push_back(title); }
+  void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
 
   std::vector<std::string> Messages;   // texts of the boxes with OK only
   std::vector<std::string> Questions;  // texts of the questions asked
   std::vector<std::string> Titles;     // every title set, in order
+  std::vector<std::string> Statuses;   // every status line, in order
   std::vector<std::string> Log;        // busy cursor changes
   // The name and filter each dialog offered.
   std::vector<std::pair<std::string, std::string>> Dialogs;

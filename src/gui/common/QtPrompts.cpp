@@ -4,18 +4,25 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "gui/common/BackgroundJob.h"
 
 namespace orvane::gui {
 
@@ -195,6 +202,79 @@ void QtPrompts::SetTitle(const std::string& title) {
 void QtPrompts::RepaintMainWindow() {
   if (!parent_) return;
   parent_->repaint();
+}
+
+void QtPrompts::ShowStatus(const std::string& text) {
+  if (auto* main = qobject_cast<QMainWindow*>(parent_))
+    main->statusBar()->showMessage(FromMessage(text), 10000);
+}
+
+bool QtPrompts::RunLongWork(const std::string& what,
+                            const std::function<void(const TStep& step)>& work) {
+  // The job outlives a cancelled wait: it owns what it works on, ends on its
+  // own and then goes; the application takes (and waits for) one still
+  // running when it ends.
+  auto* job = new BackgroundJob(qApp);
+  QDialog box(parent_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  box.setObjectName(QStringLiteral("LongWorkBox"));
+  box.setWindowTitle(QApplication::applicationName());
+  box.setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(&box);
+  auto* label = new QLabel(FromMessage(what), &box);
+  label->setObjectName(QStringLiteral("LongWorkText"));
+  layout->addWidget(label);
+  auto* bar = new QProgressBar(&box);
+  bar->setObjectName(QStringLiteral("LongWorkProgress"));
+  bar->setMinimumWidth(360);
+  bar->setRange(0, 0);
+  layout->addWidget(bar);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &box);
+  layout->addWidget(buttons);
+
+  QEventLoop loop;
+  bool finished = false;
+  QObject::connect(job, &BackgroundJob::Finished, &loop, [&finished, &loop] {
+    finished = true;
+    loop.quit();
+  });
+  // Cancel, Esc or the box's close end the wait at once.
+  QObject::connect(&box, &QDialog::rejected, &loop, [job, &loop] {
+    job->RequestCancel();
+    loop.quit();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  QTimer progress;
+  QObject::connect(&progress, &QTimer::timeout, &box, [job, bar] {
+    const TWorkProgress p = job->Progress();
+    if (p.Total > 0) {
+      bar->setRange(0, p.Total);
+      bar->setValue(p.Done);
+    }
+  });
+  QTimer show;
+  show.setSingleShot(true);
+  QObject::connect(&show, &QTimer::timeout, &box, [&box, &progress] {
+    box.show();
+    progress.start(100);
+  });
+
+  job->Start([work](TWorkCallback& steps) {
+    work([&steps](int done, int total) { return steps.Step(done, total, {}); });
+  });
+  show.start(longWorkDelayMs_);
+  if (busy_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  loop.exec();
+  if (busy_ > 0) QApplication::restoreOverrideCursor();
+  show.stop();
+  progress.stop();
+  box.hide();
+  if (finished) {
+    job->deleteLater();
+  } else {
+    QObject::disconnect(job, nullptr, &loop, nullptr);
+    QObject::connect(job, &BackgroundJob::Finished, job, &QObject::deleteLater);
+  }
+  return finished;
 }
 
 std::string QtClipboard::GetText() const { return ToCase(QGuiApplication::clipboard()->text()); }

@@ -49,11 +49,20 @@ class QtPrompts final : public IPrompts {
   void BusyCursor(bool busy) override;
   void SetTitle(const std::string& title) override;
   void RepaintMainWindow() override;
+  // The parent's status bar, when it is a main window.
+  void ShowStatus(const std::string& text) override;
+  // The work on a BackgroundJob; after a moment a box over the parent shows
+  // what it does with a progress bar and Cancel, and takes the input meanwhile.
+  bool RunLongWork(const std::string& what,
+                   const std::function<void(const TStep& step)>& work) override;
+  // How long the work runs before its box shows (tests show it at once).
+  void SetLongWorkDelay(int ms) { longWorkDelayMs_ = ms; }
 
  private:
   QWidget* parent_;
   std::function<void(const QString&)> setTitle_;
   int busy_ = 0;  // override cursors pushed by BusyCursor(true)
+  int longWorkDelayMs_ = 300;
 };
 
 class QtClipboard final : public IClipboard {

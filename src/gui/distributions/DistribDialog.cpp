@@ -77,6 +77,8 @@ DistribDialog::DistribDialog(TDistribForm& form, TCase& c, TExpertRec* currentEx
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName(QStringLiteral("OKButton"));
   ok_->setAutoDefault(false);
+  // Enter in a parameter takes the value (returnPressed) and then presses OK.
+  ok_->setDefault(true);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setObjectName(QStringLiteral("CancelButton"));
   cancel_->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -51,6 +52,9 @@ ItemsBoxDialog::ItemsBoxDialog(TCase& c, TExportKind kind, TNumFormat& format, T
   export_ = new QPushButton(QStringLiteral("Export"), this);
   export_->setObjectName(QStringLiteral("ExportButton"));
   export_->setAutoDefault(false);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("CancelButton"));
+  cancel_->setAutoDefault(false);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("Select Items"), this), 0, 0);
@@ -63,7 +67,11 @@ ItemsBoxDialog::ItemsBoxDialog(TCase& c, TExportKind kind, TNumFormat& format, T
   boxes->addWidget(toClipboard_);
   boxes->addWidget(singleFile_);
   grid->addLayout(boxes, 3, 0);
-  grid->addWidget(export_, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(export_);
+  buttons->addWidget(cancel_);
+  grid->addLayout(buttons, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
   ShowBoxes();
@@ -87,6 +95,7 @@ ItemsBoxDialog::ItemsBoxDialog(TCase& c, TExportKind kind, TNumFormat& format, T
     if (!showing_) model_.SingleFile = on;
   });
   connect(export_, &QPushButton::clicked, this, &ItemsBoxDialog::ExportClicked);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ItemsBoxDialog::ShowChecks(QListWidget* view, const TCheckList& list) {
@@ -137,11 +146,16 @@ void ItemsBoxDialog::changeEvent(QEvent* event) {
 
 void ItemsBoxDialog::ExportClicked() {
   exporting_ = true;
+  // The dialog stays on top of the program's windows: it goes out of the way
+  // of the file dialog the export may open.
+  hide();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (model_.Kind == TExportKind::Distributions) ComputeMissingRanges(c_);
   outcome_ = ExportItems(c_, out_, prompts_, format_, model_.Kind, model_.Destination(),
                          model_.Experts, model_.Items);
   QApplication::restoreOverrideCursor();
+  if (outcome_.Status == TOutputOutcome::Written)
+    prompts_.ShowStatus(ExportStatus(c_, outcome_, model_.Kind, model_.Destination(), out_.Path()));
   if (outcome_.Status == TOutputOutcome::Failed)
     prompts_.ShowMessage(outcome_.Error, TBoxKind::Error);
   for (const std::string& failed : outcome_.FailedFiles)

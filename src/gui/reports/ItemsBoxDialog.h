@@ -28,6 +28,7 @@ class ItemsBoxDialog : public QDialog {
   QCheckBox* ToClipboardBox() const { return toClipboard_; }
   QCheckBox* SingleFileBox() const { return singleFile_; }
   QPushButton* ExportButton() const { return export_; }
+  QPushButton* CancelButton() const { return cancel_; }
   // How the last "Export" ended (Cancelled before any).
   const TExportOutcome& Outcome() const { return outcome_; }
 
@@ -55,6 +56,7 @@ class ItemsBoxDialog : public QDialog {
   QCheckBox* toClipboard_ = nullptr;
   QCheckBox* singleFile_ = nullptr;
   QPushButton* export_ = nullptr;
+  QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace orvane::gui

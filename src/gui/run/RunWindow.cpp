@@ -94,6 +94,25 @@ void RunWindow::Build() {
   banner1->setFont(bold);
   banner2->setFont(bold);
 
+  QLayout* top = BuildOptions();
+  QLayout* fields = BuildFields();
+  QLayout* commands = BuildCommands(bold);
+  BuildWorkArea();
+  BuildResultArea(bold);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(banner1);
+  layout->addWidget(banner2);
+  layout->addLayout(top);
+  layout->addLayout(fields);
+  layout->addLayout(commands);
+  layout->addWidget(WorkArea);
+  layout->addWidget(ResultArea);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The weight methods, the boxes and the chi-square and information variants.
+QLayout* RunWindow::BuildOptions() {
   auto* weightsGroup = new QGroupBox(QStringLiteral("Weights"), this);
   weightsGroup->setObjectName(QStringLiteral("WeightsGroup"));
   GlButton = new QRadioButton(QStringLiteral("Global"), weightsGroup);
@@ -153,6 +172,11 @@ void RunWindow::Build() {
   top->addWidget(weightsGroup);
   top->addLayout(boxes);
 
+  return top;
+}
+
+// The typed parameters with their bounds.
+QLayout* RunWindow::BuildFields() {
   CalPowerEdit = MakeEdit("CalPowerEdit", this);
   IntRangeEdit = MakeEdit("IntRangeEdit", this);
   DMname = MakeEdit("DMname", this);
@@ -178,6 +202,12 @@ void RunWindow::Build() {
   fields->addWidget(SignLevelLabelMax, 3, 3);
   fields->setColumnStretch(4, 1);
 
+  return fields;
+}
+
+// RUN, the robustness buttons with their leave-out count, RESET, CANCEL and
+// the analyses.
+QLayout* RunWindow::BuildCommands(const QFont& bold) {
   RunButton = MakeButton("RUN", "RunButton", this);
   RunButton->setMinimumWidth(90);
   QFont runFont = RunButton->font();
@@ -211,6 +241,11 @@ void RunWindow::Build() {
   commands->addWidget(CompareButton, 3, 1);
   commands->addWidget(CrossValButton, 3, 2);
 
+  return commands;
+}
+
+// The progress bar and Cancel of a command at work, hidden until one runs.
+void RunWindow::BuildWorkArea() {
   WorkArea = new QWidget(this);
   WorkArea->setObjectName(QStringLiteral("WorkArea"));
   WorkProgress = new QProgressBar(WorkArea);
@@ -222,7 +257,10 @@ void RunWindow::Build() {
   workLayout->addWidget(WorkProgress, 1);
   workLayout->addWidget(WorkCancelButton);
   WorkArea->hide();
+}
 
+// The result commands, shown after a run.
+void RunWindow::BuildResultArea(const QFont& bold) {
   ResultArea = new QWidget(this);
   ResultArea->setObjectName(QStringLiteral("ResultArea"));
   DisplayLabel = MakeLabel("DISPLAY", ResultArea, "DisplayLabel");
@@ -246,16 +284,6 @@ void RunWindow::Build() {
   ResultArea->hide();
   results_ = {DSolutionButton,   DEScoresButton,     DBLossButton,
               DRobustnessButton, RangeExpertsButton, RangeItemsButton};
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(banner1);
-  layout->addWidget(banner2);
-  layout->addLayout(top);
-  layout->addLayout(fields);
-  layout->addLayout(commands);
-  layout->addWidget(WorkArea);
-  layout->addWidget(ResultArea);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void RunWindow::Connect() {

@@ -116,6 +116,11 @@ class RunWindow : public QWidget {
 
  private:
   void Build();
+  QLayout* BuildOptions();
+  QLayout* BuildFields();
+  QLayout* BuildCommands(const QFont& bold);
+  void BuildWorkArea();
+  void BuildResultArea(const QFont& bold);
   void Connect();
   void Start(TRunCommand cmd);
   void WorkDone();

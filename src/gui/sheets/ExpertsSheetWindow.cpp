@@ -33,11 +33,14 @@ ExpertsSheetWindow::ExpertsSheetWindow(SheetHost& host)
     return !model_->IsResultView() && col >= 1 && row >= 1 && model_->RecordOfRow(row) != 0;
   };
   rules.Commit = [this](int col, int row, const std::string& text) {
-    return model_->SetEditText(col, row, text, grid_->Cursor().Row);
+    const bool changed = model_->SetEditText(col, row, text, grid_->Cursor().Row);
+    if (model_->IsNumberCell(col)) ShowRefusalHint(host_.Prompts(), text);
+    return changed;
   };
   gridModel_ = new GridTableModel(*model_, rules, this);
   grid_->SetGridModel(gridModel_);
   connect(gridModel_, &GridTableModel::RecordsChanged, this, [this] {
+    host_.View().ResultsOutdated = true;
     grid_->viewport()->update();
     host_.RepaintSheets(this);
     host_.UpdateMenuItems();
@@ -47,10 +50,11 @@ ExpertsSheetWindow::ExpertsSheetWindow(SheetHost& host)
   h.Move = [this](GridMove m, TCursorPos from, TCursorPos proposed) {
     return Move(m, from, proposed);
   };
-  h.KeyReleased = [this](const GridKey& k) { KeyReleased(k); };
+  h.KeyPressed = [this](const GridKey& k) { return KeyPressed(k); };
   h.MousePressed = [this](const GridMouse& m) { MousePressed(m); };
   h.MouseReleased = [this](const GridMouse& m) { MouseReleased(m); };
   h.DoubleClicked = [this](const GridMouse& m) { DoubleClicked(m); };
+  h.EditorTextEdited = [this] { host_.UpdateMenuItems(); };
   h.SelectionChanged = [this](TRowRange r) { model_->Selected = r; };
   grid_->SetHandlers(std::move(h));
 }
@@ -98,6 +102,8 @@ void ExpertsSheetWindow::Recount() {
 }
 
 void ExpertsSheetWindow::Apply(const TExpertsSheetEffects& fx) {
+  // As for the items sheets: the grid hands over no stale edit to skip.
+  host_.View().ExpertsSkipNextEdit = false;
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
   if (fx.DropUndo) host_.DropExpertsUndo();
   if (fx.Layout) ApplyLayout(*fx.Layout);
@@ -120,10 +126,10 @@ void ExpertsSheetWindow::ApplyLayout(const TGridLayout& layout) {
   UpdateHeader();
   if (!isMaximized() && !isMinimized()) {
     const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
-    resize(layout.WindowWidth, layout.WindowHeight + extra);
+    resize(SizeInWorkspace(host_.Screen(), layout.WindowWidth, layout.WindowHeight + extra));
   }
   // The table starts at its first column, whatever the cursor's move scrolled.
-  grid_->horizontalScrollBar()->setValue(0);
+  grid_->ScrollToStart();
 }
 
 void ExpertsSheetWindow::UpdateHeader() {
@@ -206,37 +212,29 @@ void ExpertsSheetWindow::CurrentRowChosen() {
   if (ItemsSheetWindow* itemsData = host_.ItemsDataSheet()) itemsData->Refresh();
 }
 
-void ExpertsSheetWindow::KeyReleased(const GridKey& key) {
-  if (closed_) return;
-  if (host_.RowKey(this, key)) return;
+bool ExpertsSheetWindow::KeyPressed(const GridKey& key) {
+  if (closed_) return false;
+  if (key.Moved) {
+    // Up and Down: the record of the new row becomes current.
+    CurrentRowChosen();
+    return true;
+  }
+  if (host_.RowKey(this, key)) return true;
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
   const bool dataView = !model_->IsResultView();
   if (key.Key == Qt::Key_C && ctrl) {
     CopyToClipboard();
-    return;
+    return true;
   }
   switch (key.Key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      CurrentRowChosen();
-      break;
     case Qt::Key_F2:
       if (dataView) SetMyEditor(true);
-      break;
+      return true;
     case Qt::Key_F3:
       if (dataView) ToggleRowMode();
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (dataView && !key.EditorOpen) {
-        const TCursorPos pos = grid_->Cursor();
-        const int next = model_->EnterMoveRow(pos.Row);
-        if (next != pos.Row) grid_->SetCursor({next, 1});
-        SetMyEditor(true);
-      }
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
@@ -246,8 +244,12 @@ void ExpertsSheetWindow::MousePressed(const GridMouse& m) {
   pressRow_ = m.Row;
   if (m.Button != Qt::LeftButton || m.Row < model_->FixedRows()) return;
   if ((m.Col == 0 || (m.Modifiers & Qt::ControlModifier)) && model_->CanSelectCell(m.Col, m.Row)) {
+    const bool extend = (m.Modifiers & Qt::ShiftModifier) && !model_->CellMode;
     SetMyEditor(false);
-    grid_->SelectRows(m.Row, m.Row);
+    if (extend)
+      grid_->ExtendRowSelection(m.Row);
+    else
+      grid_->SelectRows(m.Row, m.Row);
     host_.UpdateMenuItems();
   }
 }

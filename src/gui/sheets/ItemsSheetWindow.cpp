@@ -38,11 +38,15 @@ ItemsSheetWindow::ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model)
            model_->CanSelectCell(col, row) && model_->ItemOfRow(row) != 0;
   };
   rules.Commit = [this](int col, int row, const std::string& text) {
-    return model_ && model_->SetEditText(col, row, text);
+    if (!model_) return false;
+    const bool changed = model_->SetEditText(col, row, text);
+    if (model_->IsNumberCell(col, row)) ShowRefusalHint(host_.Prompts(), text);
+    return changed;
   };
   gridModel_ = new GridTableModel(model, rules, this);
   grid_->SetGridModel(gridModel_);
   connect(gridModel_, &GridTableModel::RecordsChanged, this, [this] {
+    host_.View().ResultsOutdated = true;
     grid_->viewport()->update();
     host_.RepaintSheets(this);
     host_.UpdateMenuItems();
@@ -52,11 +56,12 @@ ItemsSheetWindow::ItemsSheetWindow(SheetHost& host, TItemsSheetModel& model)
   h.Move = [this](GridMove m, TCursorPos from, TCursorPos proposed) {
     return Move(m, from, proposed);
   };
-  h.KeyReleased = [this](const GridKey& k) { KeyReleased(k); };
+  h.KeyPressed = [this](const GridKey& k) { return KeyPressed(k); };
   h.MousePressed = [this](const GridMouse& m) { MousePressed(m); };
   h.MouseReleased = [this](const GridMouse& m) { MouseReleased(m); };
   h.Clicked = [this](const GridMouse&) { ConstrainCursor(); };
   h.DoubleClicked = [this](const GridMouse& m) { DoubleClicked(m); };
+  h.EditorTextEdited = [this] { host_.UpdateMenuItems(); };
   h.SelectionChanged = [this](TRowRange r) {
     if (model_) model_->Selected = r;
   };
@@ -130,6 +135,10 @@ void ItemsSheetWindow::Recount() {
 }
 
 void ItemsSheetWindow::Apply(const TItemsSheetEffects& fx) {
+  // The grid never hands over a stale edit while its layout changes (the
+  // editor is dropped first, its text is handed over only when the user
+  // leaves the cell): a skip set for one would drop the user's next edit.
+  host_.View().ItemsSkipNextEdit = false;
   if (!fx.Caption.empty()) setWindowTitle(FromCase(fx.Caption));
   if (fx.Layout) ApplyLayout(*fx.Layout);
   if (fx.EditingOff) grid_->SetEditingAllowed(false);
@@ -157,10 +166,12 @@ void ItemsSheetWindow::ApplyLayout(const TGridLayout& layout) {
   UpdateHeader();
   if (!isMaximized() && !isMinimized()) {
     const int extra = header_->isVisible() ? header_->sizeHint().height() : 0;
-    resize(layout.WindowWidth, layout.WindowHeight + extra);
+    int width = layout.WindowWidth;
+    if (layout.InSight > 0) width = WidthShowing(*grid_, layout.InSight, *this, *body_);
+    resize(SizeInWorkspace(host_.Screen(), width, layout.WindowHeight + extra));
   }
   // The table starts at its first column, whatever the cursor's move scrolled.
-  grid_->horizontalScrollBar()->setValue(0);
+  grid_->ScrollToStart();
 }
 
 void ItemsSheetWindow::UpdateHeader() {
@@ -235,34 +246,29 @@ TCursorPos ItemsSheetWindow::Move(GridMove move, TCursorPos from, TCursorPos pro
   return to;
 }
 
-void ItemsSheetWindow::KeyReleased(const GridKey& key) {
-  if (closed_) return;
-  if (host_.RowKey(this, key)) return;
+bool ItemsSheetWindow::KeyPressed(const GridKey& key) {
+  if (closed_) return false;
+  if (host_.RowKey(this, key)) return true;
   const TItemsView v = model_->View();
   const bool ctrl = key.Modifiers & Qt::ControlModifier;
   if (key.Key == Qt::Key_C && ctrl) {
     CopyToClipboard();
-    return;
+    return true;
   }
-  if (v != TItemsView::ItemsData && v != TItemsView::Assessments) return;
+  if (v != TItemsView::ItemsData && v != TItemsView::Assessments) return false;
   switch (key.Key) {
     case Qt::Key_F2:
       SetMyEditor(true);
       ConstrainCursor();
-      break;
+      return true;
     case Qt::Key_F3:
       if (v == TItemsView::ItemsData) {
         ToggleRowMode();
         ConstrainCursor();
       }
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // Enter that creates no row moves on along the editable cells.
-      if (!key.EditorOpen) grid_->SetCursor(model_->EnterMove(grid_->Cursor()));
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
@@ -272,9 +278,14 @@ void ItemsSheetWindow::MousePressed(const GridMouse& m) {
   lastPress_ = m;
   if (m.Button != Qt::LeftButton || model_->View() != TItemsView::ItemsData) return;
   if (m.Row >= model_->FixedRows() && (m.Col == 0 || (m.Modifiers & Qt::ControlModifier))) {
+    // Shift extends the rows selected in row mode to this one.
+    const bool extend = (m.Modifiers & Qt::ShiftModifier) && !model_->CellMode;
     ConstrainCursor();
     SetMyEditor(false);
-    grid_->SelectRows(m.Row, m.Row);
+    if (extend)
+      grid_->ExtendRowSelection(m.Row);
+    else
+      grid_->SelectRows(m.Row, m.Row);
     host_.UpdateMenuItems();
   }
 }

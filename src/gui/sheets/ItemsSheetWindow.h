@@ -62,7 +62,7 @@ class ItemsSheetWindow final : public QMdiSubWindow {
   void ApplyLayout(const TGridLayout& layout);
   void UpdateHeader();
   TCursorPos Move(GridMove move, TCursorPos from, TCursorPos proposed) const;
-  void KeyReleased(const GridKey& key);
+  bool KeyPressed(const GridKey& key);
   void MousePressed(const GridMouse& m);
   void MouseReleased(const GridMouse& m);
   void DoubleClicked(const GridMouse& m);

@@ -6,10 +6,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/common/QtPrompts.h"
+#include "sheets/CellEdit.h"
 
 namespace orvane::gui {
 
@@ -19,9 +22,6 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& /*index*/) const {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
-  auto* self = const_cast<CellDelegate*>(this);
-  connect(editor, &QLineEdit::textEdited, self,
-          [self, editor] { Q_EMIT self->commitData(editor); });
   if (auto* grid = qobject_cast<SheetGrid*>(parent ? parent->parentWidget() : nullptr))
     grid->EditorCreated(editor);
   return editor;
@@ -39,6 +39,11 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   // An editor the user did not type into hands nothing over when it closes.
   auto* line = qobject_cast<QLineEdit*>(editor);
   if (line && line->isModified()) model->setData(index, line->text(), Qt::EditRole);
+}
+
+void ShowRefusalHint(IPrompts& prompts, const std::string& text) {
+  const std::string hint = RefusedNumberHint(text);
+  if (!hint.empty()) prompts.ShowStatus(hint);
 }
 
 // --- Header information ----------------------------------------------------------------
@@ -201,6 +206,31 @@ void SheetGrid::SelectRows(int first, int last) {
   selectionModel()->setCurrentIndex(IndexOf({first, std::max(0, Cursor().Col)}),
                                     QItemSelectionModel::NoUpdate);
   selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+  anchorRow_ = first;
+}
+
+void SheetGrid::ScrollToStart() {
+  horizontalScrollBar()->setValue(0);
+  // A cursor placed before the window took its size scrolled the table to
+  // reach its cell; with the size in place the start shows again.
+  QTimer::singleShot(0, this, [this] {
+    horizontalScrollBar()->setValue(0);
+    if (currentIndex().isValid()) scrollTo(currentIndex());
+  });
+}
+
+void SheetGrid::ExtendRowSelection(int row) {
+  if (!gridModel_ || !selectionModel()) return;
+  const int anchor = anchorRow_ >= gridModel_->FixedRows() ? anchorRow_ : row;
+  const int first = std::min(anchor, row);
+  const int last = std::max(anchor, row);
+  const QModelIndex a = IndexOf({first, 0});
+  const QModelIndex b = IndexOf({last, std::max(0, gridModel_->columnCount() - 1)});
+  if (!a.isValid() || !b.isValid()) return;
+  selectionModel()->setCurrentIndex(IndexOf({row, std::max(0, Cursor().Col)}),
+                                    QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+  anchorRow_ = anchor;
 }
 
 TRowRange SheetGrid::SelectedRows() const {
@@ -231,6 +261,17 @@ void SheetGrid::DropEditor() {
   QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+bool SheetGrid::CommitEditor() {
+  auto* line = qobject_cast<QLineEdit*>(watchedEditor_.data());
+  if (state() != QAbstractItemView::EditingState || !line || !line->isModified()) return false;
+  commitData(line);
+  // The editor shows what the cell holds now: the stored value, or the old
+  // one when the text was refused.
+  delegate_->setEditorData(line, currentIndex());
+  line->setModified(false);
+  return true;
+}
+
 bool SheetGrid::HasFocusWithin() const {
   const QWidget* f = QApplication::focusWidget();
   return f && (f == this || isAncestorOf(f));
@@ -242,7 +283,9 @@ void SheetGrid::OpenEditor() {
   // focus, and two grids would take it from each other.
   if (!HasFocusWithin()) return;
   const QModelIndex i = currentIndex();
-  if (i.isValid() && (i.flags() & Qt::ItemIsEditable)) edit(i);
+  // The protected form: the public one warns on stderr when the cell cannot
+  // take an editor now (a hidden column, a view that is being laid out).
+  if (i.isValid() && (i.flags() & Qt::ItemIsEditable)) edit(i, AllEditTriggers, nullptr);
 }
 
 bool SheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -253,10 +296,35 @@ bool SheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 void SheetGrid::EditorCreated(QWidget* editor) {
   watchedEditor_ = editor;
   editor->installEventFilter(this);
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    connect(line, &QLineEdit::textEdited, this, [this] {
+      if (handlers_.EditorTextEdited) handlers_.EditorTextEdited();
+    });
+  }
+}
+
+bool SheetGrid::EditorModified() const {
+  auto* line = qobject_cast<QLineEdit*>(watchedEditor_.data());
+  return state() == QAbstractItemView::EditingState && line && line->isModified();
 }
 
 void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (editor == watchedEditor_) watchedEditor_ = nullptr;
+  if (hint == QAbstractItemDelegate::EditNextItem ||
+      hint == QAbstractItemDelegate::EditPreviousItem) {
+    // Tab and Shift+Tab: the move is the grid's own, and the new current cell
+    // opens its editor (currentChanged); the view's own move would open a
+    // second one, which fails with a warning.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex to = moveCursor(
+        hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (to.isValid() && to != currentIndex()) {
+      setCurrentIndex(to);
+    } else {
+      OpenEditor();
+    }
+    return;
+  }
   QTableView::closeEditor(editor, hint);
   // In cell mode the editor is always open: after Enter or Esc it opens again
   // on the current cell (a Tab opens it on the next cell by itself; an editor
@@ -329,45 +397,141 @@ void SheetGrid::focusInEvent(QFocusEvent* event) {
   OpenEditor();
 }
 
+GridKey SheetGrid::SheetKeyOf(QKeyEvent* event, bool editorOpen) {
+  GridKey k{event->key(), event->modifiers(), editorOpen, false};
+  const auto as = [&k](int key) {
+    k.Key = key;
+    k.Modifiers = Qt::ControlModifier;
+  };
+  if (event->matches(QKeySequence::Copy))
+    as(Qt::Key_C);
+  else if (event->matches(QKeySequence::Cut))
+    as(Qt::Key_X);
+  else if (event->matches(QKeySequence::Paste))
+    as(Qt::Key_V);
+  else if (event->matches(QKeySequence::Undo))
+    as(Qt::Key_Z);
+  return k;
+}
+
+bool SheetGrid::ReportKey(const GridKey& key) {
+  return handlers_.KeyPressed && handlers_.KeyPressed(key);
+}
+
 void SheetGrid::keyPressEvent(QKeyEvent* event) {
-  // Letters typed outside the editor start no search: V, X, C and Z are
-  // commands of the sheet.
-  if (!cellMode_ && event->text().size() == 1 && event->text()[0].isPrint() &&
-      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+  const bool printable = event->text().size() == 1 && event->text()[0].isPrint() &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      // The grid moves; the sheet hears of Up and Down after the move.
+      QTableView::keyPressEvent(event);
+      if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        ReportKey({event->key(), event->modifiers(), EditorOpen(), true});
+      return;
+    default:
+      break;
+  }
+  // A letter typed in row mode starts no search: V and X are commands there.
+  if (!cellMode_ && printable) {
+    ReportKey(SheetKeyOf(event, false));
     event->accept();
     return;
   }
-  const bool typed = event->text().size() == 1 && event->text()[0].isPrint() &&
-                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (cellMode_ && typed && !EditorOpen() && handlers_.TypedIntoReadOnlyCell &&
+  if (cellMode_ && printable && !EditorOpen() && handlers_.TypedIntoReadOnlyCell &&
       currentIndex().isValid() && !(currentIndex().flags() & Qt::ItemIsEditable) &&
       handlers_.TypedIntoReadOnlyCell(Cursor())) {
     event->accept();
     return;
   }
+  if (!printable) {
+    const GridKey key = SheetKeyOf(event, false);
+    // Enter is the sheet's in every mode: it never opens an editor here.
+    if (ReportKey(key) || key.Key == Qt::Key_Return || key.Key == Qt::Key_Enter ||
+        (key.Key == Qt::Key_C && key.Modifiers == Qt::ControlModifier)) {
+      event->accept();
+      return;
+    }
+  }
   QTableView::keyPressEvent(event);
 }
 
-void SheetGrid::ReportKeyRelease(QKeyEvent* event, bool editorOpen) {
-  if (event->isAutoRepeat() || !handlers_.KeyReleased) return;
-  handlers_.KeyReleased({event->key(), event->modifiers(), editorOpen});
+void SheetGrid::EnterInEditor(QWidget* editor, QKeyEvent* event) {
+  // The text goes in first, then the sheet moves on from the cell (or adds
+  // a row below the last one); where nothing moves, the editor opens again.
+  if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified()) commitData(line);
+  const TCursorPos before = Cursor();
+  watchedEditor_ = nullptr;
+  QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  ReportKey({event->key(), event->modifiers(), true, false});
+  if (Cursor() == before || !EditorOpen()) OpenEditor();
 }
 
-void SheetGrid::keyReleaseEvent(QKeyEvent* event) {
-  ReportKeyRelease(event, EditorOpen());
-  QTableView::keyReleaseEvent(event);
+void SheetGrid::ForwardEditorMouse(QWidget* editor, QMouseEvent* event) {
+  // A press or double click on the editor is one on its cell: the sheet
+  // hears of it as of one on the grid (an expert's id opens its assessments).
+  Q_UNUSED(editor);
+  const QPoint global = event->globalPosition().toPoint();
+  const GridMouse m =
+      MouseAt(viewport()->mapFromGlobal(global), event->button(), event->modifiers(), global);
+  if (event->type() == QEvent::MouseButtonPress && handlers_.MousePressed)
+    handlers_.MousePressed(m);
+  // What a double click opens takes the focus, and the editor with it: that
+  // happens once the editor is done with the click.
+  if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton &&
+      handlers_.DoubleClicked) {
+    QTimer::singleShot(0, this, [this, m] {
+      if (handlers_.DoubleClicked) handlers_.DoubleClicked(m);
+    });
+  }
 }
 
 bool SheetGrid::eventFilter(QObject* watched, QEvent* event) {
   auto* line = qobject_cast<QLineEdit*>(watched);
-  if (line && event->type() == QEvent::KeyRelease) {
-    ReportKeyRelease(static_cast<QKeyEvent*>(event), true);
-    return true;
+  if (line && watched == watchedEditor_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    ForwardEditorMouse(line, static_cast<QMouseEvent*>(event));
+    return false;
+  }
+  if (line && event->type() == QEvent::ShortcutOverride) {
+    // Copy in the editor is the sheet's copy of the whole table.
+    if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+      event->accept();
+      return true;
+    }
   }
   if (line && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        EnterInEditor(line, key);
+        return true;
+      case Qt::Key_Insert:
+      case Qt::Key_F2:
+      case Qt::Key_F3:
+      case Qt::Key_F4:
+      case Qt::Key_F5:
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy)) break;
+        ReportKey({key->key(), key->modifiers(), true, false});
+        return true;
+      default:
+        break;
+    }
+    if (key->matches(QKeySequence::Copy)) {
+      ReportKey(SheetKeyOf(key, true));
+      return true;
+    }
     // Left at the start and Right at the end of the text leave the cell, as
     // the arrows do without an editor.
-    auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     const bool atStart = line->cursorPosition() == 0 && !line->hasSelectedText();
     const bool atEnd = line->cursorPosition() == line->text().size() && !line->hasSelectedText();
@@ -405,6 +569,19 @@ void SheetGrid::mousePressEvent(QMouseEvent* event) {
   // The right button only opens the sheet's menu; the cursor stays.
   if (event->button() != Qt::RightButton) QTableView::mousePressEvent(event);
   if (handlers_.MousePressed) handlers_.MousePressed(m);
+  // A press on the number column that selected rows goes on selecting while
+  // the mouse moves with the button held.
+  draggingRows_ = event->button() == Qt::LeftButton && m.Col == 0 && m.Row >= 0 && !cellMode_;
+}
+
+void SheetGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (draggingRows_ && (event->buttons() & Qt::LeftButton)) {
+    const GridMouse m = MouseAt(event->position().toPoint(), Qt::LeftButton, event->modifiers(),
+                                event->globalPosition().toPoint());
+    if (m.Row >= 0) ExtendRowSelection(m.Row);
+    return;
+  }
+  QTableView::mouseMoveEvent(event);
 }
 
 void SheetGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -415,6 +592,7 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && pressedOnCell_ && m.Row >= 0 && handlers_.Clicked)
     handlers_.Clicked(m);
   pressedOnCell_ = false;
+  draggingRows_ = false;
 }
 
 void SheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -437,6 +615,25 @@ SheetBody MakeSheetBody(QWidget* window, const QString& gridName) {
   layout->addWidget(b.Header);
   layout->addWidget(b.Grid, 1);
   return b;
+}
+
+QSize SizeInWorkspace(const TScreenMetrics& screen, int width, int height) {
+  return {std::max(120, std::min(width, screen.MainWidth)),
+          std::max(80, std::min(height, screen.MainHeight))};
+}
+
+int WidthShowing(const SheetGrid& grid, int columns, const QWidget& window, const QWidget& body) {
+  int width = 0;
+  for (int c = 0; c < columns && grid.model() && c < grid.model()->columnCount(); ++c)
+    if (!grid.isColumnHidden(c)) width += grid.columnWidth(c);
+  const QStyle* st = grid.style();
+  width += 2 * grid.frameWidth() + st->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QMargins m = body.layout() ? body.layout()->contentsMargins() : QMargins();
+  width += m.left() + m.right();
+  // The window's own frame around its body.
+  const int frame = window.isVisible() ? window.width() - body.width()
+                                       : 2 * st->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  return width + std::max(frame, 0) + 4;
 }
 
 }  // namespace orvane::gui

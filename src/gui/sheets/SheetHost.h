@@ -61,7 +61,7 @@ class SheetHost {
   virtual void UpdateMenuItems() = 0;
 
   // --- What a sheet hands on ----------------------------------------------------
-  // The row commands' keys on a key release; true when they took the key and
+  // The row commands' keys as they are pressed; true when they took the key and
   // the sheet does nothing more with it.
   virtual bool RowKey(QMdiSubWindow* sheet, const GridKey& key) = 0;
   // The undo records of the items and the experts rows are dropped.

@@ -96,19 +96,32 @@ bool EditCommands::RowKey(QMdiSubWindow* window, const GridKey& key) {
   if (auto* items = qobject_cast<ItemsSheetWindow*>(window)) {
     if (items->IsClosed()) return false;
     fx = rows_.ItemsKeyUp(items->Model(), *k, shift, items->ItemsGrid()->Cursor());
-    // An Enter that created nothing moves the cursor as the sheet does it.
-    if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
     Apply(*items, fx);
   } else if (auto* experts = qobject_cast<ExpertsSheetWindow*>(window)) {
     if (experts->IsClosed()) return false;
     fx = rows_.ExpertsKeyUp(experts->Model(), *k, shift, experts->ExpertsGrid()->Cursor());
-    if (*k == TSheetKey::Enter && !fx.RowsChanged && fx.Cursor) return false;
     Apply(*experts, fx);
   } else {
     return false;
   }
+  ForgetSwallowedKeys();
+  if (fx.RowsChanged || (fx.Result && fx.Repaint)) NoteChange();
   main_.UpdateMenuItems();
   return fx.Result;
+}
+
+void EditCommands::NoteChange() {
+  // Rows, marks or filtering changed: the result tables show an older case.
+  main_.View().ResultsOutdated = true;
+  main_.RepaintSheets();
+}
+
+void EditCommands::ForgetSwallowedKeys() {
+  // The sheets act on a key's press, and the release of a key pressed in a
+  // question box does nothing where it lands: no key is left to swallow after
+  // a delete confirmation, and a flag left set would eat the next Enter.
+  main_.View().ItemsSwallowNextKey = false;
+  main_.View().ExpertsSwallowNextKey = false;
 }
 
 // --- Effects -------------------------------------------------------------------------------
@@ -168,7 +181,10 @@ void EditCommands::EditCommand(TEditCommand cmd) {
         if (cmd == TEditCommand::ToggleRowMode) {
           sheet->ToggleRowMode();
         } else {
-          Apply(*sheet, rows_.EditCommand(cmd, sheet->Model(), sheet->ExpertsGrid()->Cursor()));
+          const TRowEffects fx =
+              rows_.EditCommand(cmd, sheet->Model(), sheet->ExpertsGrid()->Cursor());
+          Apply(*sheet, fx);
+          if (fx.RowsChanged || (fx.Result && fx.Repaint)) NoteChange();
         }
       }
       break;
@@ -178,13 +194,17 @@ void EditCommands::EditCommand(TEditCommand cmd) {
           sheet->ToggleRowMode();
           sheet->ConstrainCursor();
         } else {
-          Apply(*sheet, rows_.EditCommand(cmd, sheet->Model(), sheet->ItemsGrid()->Cursor()));
+          const TRowEffects fx =
+              rows_.EditCommand(cmd, sheet->Model(), sheet->ItemsGrid()->Cursor());
+          Apply(*sheet, fx);
+          if (fx.RowsChanged || (fx.Result && fx.Repaint)) NoteChange();
         }
       }
       break;
     case TEditTarget::None:
       break;
   }
+  ForgetSwallowedKeys();
   main_.UpdateMenuItems();
 }
 

@@ -1,5 +1,5 @@
-// The row commands on the desktop: the sheets' keys (Enter, Insert, V,
-// Delete, X, Ctrl+Z, F4, F5) and the main window's Edit menu reach the core's
+// The row commands on the desktop: the sheets' keys as they are pressed
+// (Enter, Insert, V, Delete, X, Ctrl+Z, F4, F5) and the main window's Edit menu reach the core's
 // row commands on the active data sheet, and the Edit menu shows the states
 // and captions the core computes. Binding only: every rule is in the core.
 #pragma once
@@ -25,7 +25,7 @@ class EditCommands final : public QObject, public TRowListener {
  public:
   explicit EditCommands(MainWindow& main);
 
-  // A key released in a sheet; true when a row command took it.
+  // A key pressed in a sheet; true when a row command took it.
   bool RowKey(QMdiSubWindow* sheet, const GridKey& key);
   // The Edit menu's states and captions for the active sheet (the menu opens,
   // or the commands' states are brought up to date).
@@ -45,6 +45,8 @@ class EditCommands final : public QObject, public TRowListener {
   void Apply(ItemsSheetWindow& sheet, const TRowEffects& fx);
   void Apply(ExpertsSheetWindow& sheet, const TRowEffects& fx);
   void ApplyMenu();
+  void ForgetSwallowedKeys();
+  void NoteChange();
 
   MainWindow& main_;
   TRowCommands rows_;

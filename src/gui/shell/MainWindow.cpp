@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/CaseCommands.h"
 #include "case/Utils.h"
@@ -32,6 +36,7 @@
 #include "gui/shell/QuantileSetDialog.h"
 #include "reports/ExportCommands.h"
 #include "reports/Questionnaire.h"
+#include "reports/ReportText.h"
 
 namespace orvane::gui {
 
@@ -69,10 +74,18 @@ class MainPrompts final : public IPrompts {
   }
   void BusyCursor(bool busy) override { main_.Prompts().BusyCursor(busy); }
   void SetTitle(const std::string& title) override {
-    main_.setWindowTitle(FromMessage(title));
+    main_.SetTitleText(FromMessage(title));
     main_.Prompts().SetTitle(title);
   }
   void RepaintMainWindow() override { main_.Prompts().RepaintMainWindow(); }
+  void ShowStatus(const std::string& text) override {
+    main_.ShowStatusText(FromMessage(text));
+    main_.Prompts().ShowStatus(text);
+  }
+  bool RunLongWork(const std::string& what,
+                   const std::function<void(const TStep& step)>& work) override {
+    return main_.Prompts().RunLongWork(what, work);
+  }
 
  private:
   MainWindow& main_;
@@ -97,6 +110,7 @@ class MainCaseWindows final : public ICaseWindows {
   bool CaseWindowsOpen() const override {
     return main_.ExpertsSheet() != nullptr || !main_.ItemsSheets().isEmpty();
   }
+  bool ItemsWindowExists() const override { return main_.ItemsDataSheet() != nullptr; }
   void OpenExpertsWindow() override { main_.OpenCaseExpertsWindow(); }
   void OpenItemsWindow() override {
     main_.View().ResultMode = ResultData;
@@ -131,14 +145,22 @@ class MainCaseWindows final : public ICaseWindows {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), app_(std::make_unique<TApp>()), mdi_(new QMdiArea(this)) {
-  qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { setWindowTitle(t); });
+  qtPrompts_ = std::make_unique<QtPrompts>(this, [this](const QString& t) { SetTitleText(t); });
   qtClipboard_ = std::make_unique<QtClipboard>();
   app_->Output.Clipboard = qtClipboard_.get();
   programFolder_ = QCoreApplication::applicationDirPath();
 
-  setWindowTitle(QString::fromLatin1(BaseTitle));
+  SetTitleText(QString::fromLatin1(BaseTitle));
   mdi_->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(mdi_);
+  setAcceptDrops(true);
+  // Windows larger than the work space make it scroll rather than grow the
+  // main window past the screen (Tile with wide sheets did).
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Every window of the work space carries the program's icon: a window's
+  // title bar shows the generic one unless the icon is set on it.
+  mdi_->viewport()->installEventFilter(this);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
   CreateActions();
@@ -180,6 +202,7 @@ void MainWindow::SetSettingsFolders(const QString& programFolder, const QString&
   // SaveRestorePath(true): the open dialog starts at the last case file.
   const TSettingsFile settings(ToPath(programFolder), ToPath(fallbackFolder));
   if (const auto last = settings.Restore()) app_->OpenDialogName = *last;
+  app_->RecentCases = settings.RestoreRecent();
 }
 
 bool MainWindow::OpenCaseAtStart(const QString& path) {
@@ -189,6 +212,19 @@ bool MainWindow::OpenCaseAtStart(const QString& path) {
 }
 
 IPrompts& MainWindow::Prompts() { return prompts_ ? *prompts_ : *qtPrompts_; }
+
+void MainWindow::SetTitleText(const QString& title) {
+  // "[*]" is where the window shows its modified mark.
+  setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+QString MainWindow::TitleText() const {
+  QString t = windowTitle();
+  t.remove(QStringLiteral("[*]"));
+  return t;
+}
+
+void MainWindow::ShowStatusText(const QString& text) { statusBar()->showMessage(text, 10000); }
 
 IClipboard& MainWindow::Clipboard() { return *qtClipboard_; }
 
@@ -242,6 +278,16 @@ void MainWindow::CreateActions() {
   AboutWORVANE1 = MakeAction(this, "&About ORVANE", "", true);
   WORVANEHelp1 = MakeAction(this, "ORVANE &Help", "", true);
 
+  // The platform's keys for the commands every program has; none is one of
+  // the sheets' keys (F2 to F5, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z).
+  NewItemFileClick->setShortcut(QKeySequence::New);
+  OpenASCIIItemsfle1->setShortcut(QKeySequence::Open);
+  FileSaveItem->setShortcut(QKeySequence::Save);
+  FileSaveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  // Ctrl+W and Ctrl+F4 close the active window through its own system menu.
+  FileExitItem->setShortcut(QKeySequence::Quit);
+  WORVANEHelp1->setShortcut(QKeySequence::HelpContents);
+
   QStyle* st = style();
   NewFileButton = MakeAction(this, "New Case", "New Case", true);
   NewFileButton->setIcon(st->standardIcon(QStyle::SP_FileIcon));
@@ -260,6 +306,20 @@ void MainWindow::CreateActions() {
   for (QAction* a :
        {NewFileButton, OpenBtn, SaveBtn, RunButton, GraphicsButton, PrintButton, ExitBtn})
     a->setToolTip(a->statusTip());
+  // A command takes what is still typed in a cell first, as leaving the cell
+  // would: this connection comes before the command's own.
+  for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    connect(a, &QAction::triggered, this, &MainWindow::CommitPendingEdit);
+}
+
+SheetGrid* MainWindow::FocusedGrid() const {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (auto* grid = qobject_cast<SheetGrid*>(w)) return grid;
+  return nullptr;
+}
+
+void MainWindow::CommitPendingEdit() {
+  if (SheetGrid* grid = FocusedGrid()) grid->CommitEditor();
 }
 
 void MainWindow::CreateMenus() {
@@ -275,7 +335,8 @@ void MainWindow::CreateMenus() {
   File1->addAction(FileSaveItem);
   File1->addAction(FileSaveAsItem);
   File1->addAction(SaveRangeGraph1);
-  Exportastext1 = File1->addMenu(QStringLiteral("Export as te&xt"));
+  // "x" is Exit's key, as in every program: the text export takes "t".
+  Exportastext1 = File1->addMenu(QStringLiteral("Export as &text"));
   Exportastext1->addAction(DMSolution1);
   Exportastext1->addAction(ExpertScores);
   Exportastext1->addAction(RobustnessExperts1);
@@ -283,13 +344,19 @@ void MainWindow::CreateMenus() {
   Exportastext1->addAction(CopySolutionToClipboard1);
   Exportastext1->addAction(Questionnaire1);
   Exportastext1->menuAction()->setEnabled(false);
-  ExportAsSpaceDelimited = File1->addMenu(QStringLiteral("&Export as space delimited"));
+  // Named by what it writes: the values are separated by tabs.
+  ExportAsSpaceDelimited = File1->addMenu(QStringLiteral("&Export as tab delimited"));
   ExportAsSpaceDelimited->addAction(Quantiles1);
   ExportAsSpaceDelimited->addAction(Distributions1);
   ExportAsSpaceDelimited->menuAction()->setEnabled(false);
-  File1->addSeparator();
+  recentSeparator_ = File1->addSeparator();
+  recentSeparator_->setVisible(false);
+  exitSeparator_ = File1->addSeparator();
   File1->addAction(FileExitItem);
-  connect(File1, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuItems);
+  connect(File1, &QMenu::aboutToShow, this, [this] {
+    UpdateMenuItems();
+    ShowRecentCases();
+  });
 
   bar->addAction(Items1);
   bar->addAction(Experts1);
@@ -380,8 +447,59 @@ void MainWindow::UpdateMenuItems() {
   if (editCommands_) editCommands_->UpdateEditMenu();
   copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
   const int children = static_cast<int>(ChildWindows().size());
-  ApplyMenuState(orvane::UpdateMenuItems(
-      MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_)));
+  // The title's modified mark: unsaved changes of the case shown.
+  const auto& files = app_->Case.FileData.Files;
+  const TWindowFlags& f = app_->View.Flags;
+  setWindowModified((f.ItemsSheetOpen || f.ExpertsSheetOpen || f.BoundSheetOpen) &&
+                    (files[FileAssessments].Modified || files[FileRealisations].Modified));
+  TMenuInputs in = MenuInputsOf(*app_, children, rangeGraphOpen_, copySolutionEnabled_);
+  in.PendingEdit = FocusedGrid() && FocusedGrid()->EditorModified();
+  ApplyMenuState(orvane::UpdateMenuItems(in));
+}
+
+void MainWindow::ArrangeWindows(bool tile) {
+  // The arrangement is the work space's; the main window keeps its size (and
+  // its status bar in sight) whatever the windows' own sizes ask for.
+  const QSize size = this->size();
+  if (tile)
+    mdi_->tileSubWindows();
+  else
+    mdi_->cascadeSubWindows();
+  const QRect room(QPoint(0, 0), mdi_->viewport()->size());
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (w->isMinimized() || w->isMaximized()) continue;
+    QRect g = w->geometry();
+    g.setWidth(std::min(g.width(), room.width()));
+    g.setHeight(std::min(g.height(), room.height()));
+    g.moveLeft(std::clamp(g.left(), 0, std::max(0, room.width() - g.width())));
+    g.moveTop(std::clamp(g.top(), 0, std::max(0, room.height() - g.height())));
+    w->setGeometry(g);
+  }
+  if (this->size() != size) resize(size);
+}
+
+void MainWindow::ShowRecentCases() {
+  // The cases opened last, between the exports and Exit.
+  for (QAction* a : recentActions_) {
+    File1->removeAction(a);
+    a->deleteLater();
+  }
+  recentActions_.clear();
+  const std::vector<std::string>& recent = app_->RecentCases;
+  recentSeparator_->setVisible(!recent.empty());
+  for (std::size_t n = 0; n < recent.size(); ++n) {
+    auto* a = new QAction(FromPath(RecentCaseCaption(n + 1, recent[n])), File1);
+    a->setStatusTip(FromPath(recent[n]));
+    a->setObjectName(QStringLiteral("RecentCase%1").arg(n + 1));
+    const std::string path = recent[n];
+    connect(a, &QAction::triggered, this, [this, path] {
+      CommitPendingEdit();
+      commands_->OpenCaseFile(path);
+      UpdateMenuItems();
+    });
+    File1->insertAction(exitSeparator_, a);
+    recentActions_ << a;
+  }
 }
 
 void MainWindow::WindowMenuAboutToShow() {
@@ -448,6 +566,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  CommitPendingEdit();
   // The children are asked first (the sheets ask to save); one refusal keeps
   // the program open.
   if (!commands_->CloseChildren()) {
@@ -460,8 +579,40 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   app_->Case.ValueSnapshot.clear();
   // SaveRestorePath(false): the case file of this run, for the next one.
   const TSettingsFile settings(ToPath(settingsProgramFolder_), ToPath(settingsFallbackFolder_));
-  settings.Save(app_->Case.FileData.CaseFile);
+  settings.Save(app_->Case.FileData.CaseFile, app_->RecentCases);
   event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdi_->viewport() && event->type() == QEvent::ChildPolished) {
+    if (auto* w = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+      w->setWindowIcon(windowIcon());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    const QString name = url.toLocalFile();
+    if (name.endsWith(QStringLiteral(".dtt"), Qt::CaseInsensitive) ||
+        name.endsWith(QStringLiteral(".rls"), Qt::CaseInsensitive)) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  // The first case file among the dropped ones opens, as File -> Open Case.
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    CommitPendingEdit();
+    if (commands_->OpenDroppedFile(ToPath(url.toLocalFile()))) {
+      event->acceptProposedAction();
+      UpdateMenuItems();
+      return;
+    }
+  }
 }
 
 // --- The case commands, the sheets' menu commands, the Window menu ----------------
@@ -520,8 +671,8 @@ void MainWindow::WireCaseCommands() {
 
   connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
   connect(ExitBtn, &QAction::triggered, this, &QWidget::close);
-  connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
-  connect(WindowTileItem, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(WindowCascadeItem, &QAction::triggered, this, [this] { ArrangeWindows(false); });
+  connect(WindowTileItem, &QAction::triggered, this, [this] { ArrangeWindows(true); });
   connect(WindowArrangeItem, &QAction::triggered, this, [this] {
     // Minimised windows line up along the bottom of the work space.
     int x = 0;
@@ -560,6 +711,8 @@ void MainWindow::WireRunAndExports() {
   connect(SaveRangeGraph1, &QAction::triggered, this, [this] {
     const TOutputOutcome r = rangeGraphs_->Save(Output(), Prompts(), Case().FileData.CaseName);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+    if (r.Status == TOutputOutcome::Written)
+      CommandPrompts().ShowStatus(WrittenStatus("The range graph", Output().Path()));
   });
   connect(Questionnaire1, &QAction::triggered, this, [this] {
     const auto chooseQuantiles = [this](TCase& c) {
@@ -568,6 +721,8 @@ void MainWindow::WireRunAndExports() {
     };
     const TOutputOutcome r = ExportQuestionnaire(Case(), Output(), Prompts(), chooseQuantiles);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+    if (r.Status == TOutputOutcome::Written)
+      CommandPrompts().ShowStatus(WrittenStatus("The questionnaire", Output().Path()));
   });
   const auto exportAsText = [this](TExportCommand cmd) {
     ExpertsSheetWindow* experts = ExpertsSheet();
@@ -575,6 +730,9 @@ void MainWindow::WireRunAndExports() {
         RunExportCommand(cmd, Sheets(), experts ? &experts->Model() : nullptr, View(), Output(),
                          Prompts(), Case().FileData.CaseName, Format(), UserShortDate);
     if (r.Status == TOutputOutcome::Failed) Prompts().ShowMessage(r.Error, TBoxKind::Error);
+    if (r.Status == TOutputOutcome::Written)
+      CommandPrompts().ShowStatus(
+          WrittenStatus("The report", cmd == TExportCommand::CopySolution ? "" : Output().Path()));
   };
   const std::pair<QAction*, TExportCommand> reports[] = {
       {DMSolution1, TExportCommand::DmSolution},
@@ -594,7 +752,7 @@ void MainWindow::ExportItemsCommand(TExportKind kind) {
   // The lists follow the slots: their gaps are closed first.
   CompactExperts(Case(), 1);
   CompactItems(Case(), 1);
-  auto* dlg = new ItemsBoxDialog(Case(), kind, Format(), Output(), Prompts(), this);
+  auto* dlg = new ItemsBoxDialog(Case(), kind, Format(), Output(), CommandPrompts(), this);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   if (dlg->Model().ClosesAtOnce()) {
     delete dlg;

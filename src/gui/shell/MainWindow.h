@@ -37,6 +37,7 @@ class EditCommands;
 class PlotWindow;
 class ItemsSheetWindow;
 class ExpertsSheetWindow;
+class SheetGrid;
 
 class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   Q_OBJECT
@@ -55,6 +56,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   TOutputChannel& Output() override { return app_->Output; }
   TDistribForm& DistributionForm() override { return app_->DistribForm; }
   IPrompts& Prompts() override;
+  // The real dialogs, whatever Prompts() is.
+  QtPrompts& Dialogs() { return *qtPrompts_; }
   IClipboard& Clipboard();
   // The prompts the commands use; tests put scripted answers here. Not owned;
   // nullptr goes back to the real dialogs.
@@ -69,6 +72,12 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   // Whether a range graph window exists; the range graph windows set it.
   void SetRangeGraphOpen(bool open) { rangeGraphOpen_ = open; }
   bool Closing() const { return app_->Closing; }
+
+  // The title as the commands set it, without the place of the modified mark.
+  void SetTitleText(const QString& title);
+  QString TitleText() const;
+  // A line in the status bar for a few seconds: what a command did.
+  void ShowStatusText(const QString& text);
 
   // Shows the window at its start size: most of the screen.
   void ShowAtStart();
@@ -242,6 +251,10 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void ShowRunWindow() override;
 
  public Q_SLOTS:
+  // The text typed into the focused sheet's cell editor goes to the records.
+  void CommitPendingEdit();
+  // The grid that has the focus, if a sheet's does.
+  SheetGrid* FocusedGrid() const;
   // Recomputes the enabled states of the commands (nothing while closing).
   void UpdateMenuItems() override;
   // The number format changed: every sheet rebuilds its layout and repaints.
@@ -251,6 +264,9 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -259,6 +275,10 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void CreateToolBar();
   void ApplyMenuState(const TMenuState& s);
   void WindowMenuAboutToShow();
+  // The File menu's list of the cases opened last.
+  void ShowRecentCases();
+  // Window -> Tile (true) and Cascade (false), inside the work space.
+  void ArrangeWindows(bool tile);
   void RunApp(const QString& name, const QString& alternative);
   void ChildActivated(QMdiSubWindow* window);
   void Activate(QMdiSubWindow* window);
@@ -293,6 +313,9 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   bool copySolutionEnabled_ = false;
   bool rangeGraphOpen_ = false;
   QList<QAction*> windowListActions_;
+  QList<QAction*> recentActions_;
+  QAction* recentSeparator_ = nullptr;
+  QAction* exitSeparator_ = nullptr;
 
   std::unique_ptr<IPrompts> commandPrompts_;
   std::unique_ptr<ICaseWindows> caseWindows_;

@@ -213,6 +213,9 @@ void MainWindow::SheetClosing(QMdiSubWindow* sheet) {
 
 void MainWindow::SheetClosed() {
   TViewState& view = app_->View;
+  // The title follows the case: the base title once no window shows one.
+  if (!ExpertsSheet() && ItemsSheets().isEmpty() && !app_->Closing)
+    commands_->SetTitle(commands_->CaseTitle());
   bool bound = false;
   for (int s = 1; s < SheetSlots; ++s) bound = bound || app_->Sheets[static_cast<std::size_t>(s)];
   view.Flags.BoundSheetOpen = bound;
@@ -347,7 +350,8 @@ void MainWindow::AssessmentsCommand() {
 }
 
 void MainWindow::ChangeAllScales(int scale) {
-  SetAllScales(app_->Case, scale);
+  if (!commands_->ChangeAllScales(scale)) return;
+  app_->View.ResultsOutdated = true;
   if (app_->View.Flags.ItemsSheetOpen || app_->View.Flags.BoundSheetOpen) {
     InvalidateChildren();
     RepaintSheets();

@@ -81,6 +81,17 @@ TEST_F(DistributionDialog, UniformFitsTheQuantilesAndOkWritesTheNewOnesBack) {
   EXPECT_TRUE(c->FileData.Files[FileAssessments].Modified);
 }
 
+// Enter in a parameter takes it and presses the default button, OK.
+TEST_F(DistributionDialog, EnterTakesTheValueAndPressesOk) {
+  Open(DistUniform);
+  EXPECT_TRUE(dlg->OkButton()->isDefault());
+  Type(2, "30");
+  QTest::keyClick(dlg->ParamEdit(2), Qt::Key_Return);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(closed, 1);
+  EXPECT_FLOAT_EQ(A().Values[3], 29.0f);
+}
+
 TEST_F(DistributionDialog, OkWithTheFittedParametersGivesTheQuantilesBackUnchanged) {
   Open(DistUniform);
   Click(dlg->OkButton());

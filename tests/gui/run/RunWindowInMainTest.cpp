@@ -1,6 +1,6 @@
 // The run window in the main window with the sheets of an opened case:
 // "&Calculate" opens it at the right of the work space, RUN and the result
-// commands switch the sheets, "Export as te&xt" writes the batch program's
+// commands switch the sheets, "Export as &text" writes the batch program's
 // reports, and a distribution chosen on an assessments sheet goes through the
 // parameters dialog into the records.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "files/WeightsFile.h"
 #include "gui/distributions/DistribDialog.h"
 #include "gui/run/RunWindow.h"
+#include "reports/TextReport.h"
 #include "support/CliRunner.h"
 #include "support/GuiSupport.h"
 #include "support/WaitUntil.h"
@@ -217,6 +218,37 @@ TEST_F(RunInMain, ClosingAndReopeningTheRunWindowKeepsTheBayesianQuantilesUpdate
   EXPECT_EQ(main.Case().Experts[2]->Assess[3]->Values, updated) << "not updated a second time";
   Press(Frm()->RunButton);
   EXPECT_EQ(main.Case().Experts[2]->Assess[3]->Values[2], updated[2]);
+}
+
+}  // namespace
+}  // namespace orvane::gui
+
+namespace orvane::gui {
+namespace {
+
+// After an edit the result tables say that they show the last run, until the
+// next RUN.
+TEST_F(RunInMain, ResultTablesSayWhenTheCaseChangedAfterTheirRun) {
+  Calculate();
+  Press(Frm()->RunButton);
+  QTest::mouseClick(Frm()->DSolutionButton, Qt::LeftButton);
+  Settle();
+  ItemsSheetWindow* solution = ActiveItemsSheet();
+  ASSERT_NE(solution, nullptr);
+  const auto outdated = [](const HeaderInfoPanel* panel) {
+    return panel->Lines().contains(QString::fromLatin1(OutdatedResultsLine));
+  };
+  EXPECT_FALSE(outdated(solution->HeaderPanel()));
+  EXPECT_FALSE(outdated(main.ExpertsSheet()->HeaderPanel()));
+  main.BringToFront(main.ItemsDataSheet());
+  Settle();
+  test::TypeInto(main.ItemsDataSheet()->ItemsGrid(), 3, 4, "5.2");
+  EXPECT_TRUE(outdated(solution->HeaderPanel()));
+  EXPECT_TRUE(outdated(main.ExpertsSheet()->HeaderPanel()));
+  main.BringToFront(main.RunSubWindow());
+  Settle();
+  Press(Frm()->RunButton);
+  EXPECT_FALSE(outdated(main.ExpertsSheet()->HeaderPanel()));
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(ItemsSheetOnExample, ClearingAScaleIsRefused) {
   TypeInto(DataGrid(), 1, 2, "");
   EXPECT_EQ(main.Case().Items[1]->Scale.str(), "LOG");
   TypeInto(DataGrid(), 1, 2, "uni");
-  EXPECT_EQ(main.Case().Items[1]->Scale.str(), "uni");
+  EXPECT_EQ(main.Case().Items[1]->Scale.str(), "UNI");
 }
 
 TEST_F(ItemsSheetOnExample, AQuantileThatBreaksTheOrderIsTakenAndTheCheckFindsIt) {

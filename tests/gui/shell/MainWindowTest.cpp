@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <filesystem>
 
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
 #include "gui/common/QtPrompts.h"
+#include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "support/GuiSupport.h"
 #include "support/ScriptedPrompts.h"
@@ -28,7 +33,7 @@ std::string Text(const QString& s) { return s.toStdString(); }
 
 TEST(MainWindow, StartsWithTheBaseTitleAndAnEmptyWorkspace) {
   MainWindow main;
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0");
   ASSERT_NE(main.MdiArea(), nullptr);
   EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
   EXPECT_EQ(main.Format().FieldWidth, 10);
@@ -146,7 +151,10 @@ TEST(MainWindow, TheFirstUpdateWithNoCaseLeavesOnlyTheCaseCommands) {
   EXPECT_FALSE(main.FileSaveAsItem->isEnabled());
   EXPECT_FALSE(main.CalculateItem->isEnabled());
   EXPECT_FALSE(main.RunButton->isEnabled());
-  EXPECT_FALSE(main.Edit1->menuAction()->isEnabled());
+  // The Edit menu opens (Alt+E must not fall to another menu) with nothing
+  // to offer.
+  EXPECT_TRUE(main.Edit1->menuAction()->isEnabled());
+  EXPECT_FALSE(main.UndoCtrlZ1->isEnabled());
   EXPECT_FALSE(main.WindowCascadeItem->isEnabled());
   EXPECT_TRUE(main.Items1->isEnabled());
   EXPECT_TRUE(main.Experts1->isEnabled());
@@ -213,7 +221,7 @@ struct MainFlows : test::MainWindowFixture, ::testing::Test {
 
 TEST_F(MainFlows, OpeningTheExampleEnablesTheCaseCommands) {
   Open(CopyExample());
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: reactor");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0: reactor");
   EXPECT_EQ(main.ChildWindows().size(), 2);
   main.UpdateMenuItems();
   EXPECT_TRUE(main.CalculateItem->isEnabled());
@@ -237,7 +245,7 @@ TEST_F(MainFlows, AnEditThenSaveWritesTheCaseAndDisablesSave) {
   main.FileSaveItem->trigger();
   Settle();
   EXPECT_FALSE(main.SaveBtn->isEnabled());
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: reactor");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0: reactor");
   TCase back;
   ASSERT_EQ(LoadCasePair(back, dtt).Status, LoadStatus::Ok);
   EXPECT_EQ(back.Items[3]->Id.str(), "WeldFlaw");
@@ -288,11 +296,11 @@ TEST_F(MainFlows, ABadLineShowsItsMessageAndLeavesNoCase) {
             "Failed to load Experts file " + dtt +
                 ". Check if this file exists and has proper format, at line 7");
   EXPECT_TRUE(main.ChildWindows().isEmpty());
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0");
   EXPECT_EQ(main.Case().Items[1], nullptr);
   // The program stays usable: the example opens next.
   Open(CopyExample("other"));
-  EXPECT_EQ(main.windowTitle().toStdString(), "Orvane v1.0: other");
+  EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0: other");
 }
 
 TEST_F(MainFlows, OpenItemsWindowOnTheActiveItemsSheetDoesNothing) {
@@ -362,7 +370,8 @@ TEST_F(MainFlows, ClosingTheProgramAsksTheSheetsAndWritesTheSettingsFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "orvane.ini"));
   prompts.answer(TButton::Yes);
   EXPECT_TRUE(main.close());
-  EXPECT_EQ(orvane::test::ReadFileBytes(dir / "orvane.ini"), dtt + "\r\n");
+  // The last case file, then the recent cases.
+  EXPECT_EQ(orvane::test::ReadFileBytes(dir / "orvane.ini"), dtt + "\r\n" + dtt + "\r\n");
   // The next start offers that file in the open dialog.
   MainWindow next;
   orvane::test::ScriptedPrompts nextPrompts;
@@ -380,6 +389,7 @@ TEST_F(MainFlows, ChangeAllScalesMarksBothFilesAndRedrawsTheSheets) {
   // The command is offered while the case's items window is the active one.
   main.BringToFront(main.ItemsDataSheet());
   Settle();
+  prompts.answer(TButton::Yes);
   main.ChangeallscalestoUNI1->trigger();
   Settle();
   for (int i = 1; main.Case().Items[i]; ++i) EXPECT_EQ(main.Case().Items[i]->Scale.str(), "UNI");
@@ -402,4 +412,192 @@ TEST(QtPrompts, WarningsAreListedInOneBox) {
   EXPECT_EQ(shown, "first warning\nsecond warning");
 }
 
+}  // namespace orvane::gui::flows
+
+namespace orvane::gui::flows {
+namespace {
+
+// The access key of an entry: the character after its "&" (none for "&&").
+QChar AccessKey(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) continue;
+    if (caption[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toLower();
+  }
+  return {};
+}
+
+// On the menu bar and in the File menu every entry has its own access key.
+TEST(MainWindowKeys, EveryMenuHasDistinctAccessKeys) {
+  MainWindow main;
+  std::vector<std::pair<QString, QList<QAction*>>> menus = {
+      {"menu bar", main.menuBar()->actions()}};
+  for (QMenu* m : {main.File1, main.ExportAsSpaceDelimited, main.Help1, main.Graphics1})
+    menus.push_back({m->title(), m->actions()});
+  for (const auto& [name, actions] : menus) {
+    SCOPED_TRACE(name.toStdString());
+    QMap<QChar, QString> seen;
+    for (QAction* a : actions) {
+      const QChar key = AccessKey(a->text());
+      if (key.isNull()) continue;
+      EXPECT_FALSE(seen.contains(key))
+          << a->text().toStdString() << " and " << seen.value(key).toStdString();
+      seen.insert(key, a->text());
+    }
+  }
+}
+
+struct MainKeys : test::MainWindowFixture, ::testing::Test {};
+
+// Alt+E opens the Edit menu; the platform's keys reach the File commands.
+TEST_F(MainKeys, AltEOpensEditAndTheCommonKeysReachTheirCommands) {
+  Open(CopyExample());
+  // Also while the run window is the active one, where the Edit menu has
+  // nothing to offer.
+  main.CalculateItem->trigger();
+  Settle();
+  for (QWidget* at : {static_cast<QWidget*>(main.ItemsDataSheet()->ItemsGrid()),
+                      static_cast<QWidget*>(main.RunWindowIfOpen())}) {
+    if (at == main.ItemsDataSheet()->ItemsGrid()) main.BringToFront(main.ItemsDataSheet());
+    Settle();
+    at->setFocus();
+    QTest::keyClick(at, Qt::Key_E, Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), main.Edit1);
+    EXPECT_EQ(main.ExpertsSheet()->isActiveWindow() &&
+                  main.MdiArea()->activeSubWindow() == main.ExpertsSheet(),
+              false);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    Settle();
+  }
+  const struct {
+    QAction* MainWindow::*action;
+    QKeySequence keys;
+  } shortcuts[] = {
+      {&MainWindow::NewItemFileClick, QKeySequence::New},
+      {&MainWindow::OpenASCIIItemsfle1, QKeySequence::Open},
+      {&MainWindow::FileSaveItem, QKeySequence::Save},
+      {&MainWindow::FileSaveAsItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {&MainWindow::WORVANEHelp1, QKeySequence::HelpContents},
+  };
+  for (const auto& s : shortcuts) {
+    SCOPED_TRACE((main.*(s.action))->text().toStdString());
+    EXPECT_TRUE((main.*(s.action))->shortcuts().contains(s.keys));
+  }
+  // Ctrl+W closes the active window.
+  const int windows = static_cast<int>(main.ChildWindows().size());
+  main.BringToFront(main.ItemsDataSheet());
+  Settle();
+  EXPECT_TRUE(main.FileCloseItem->isEnabled());
+  EXPECT_EQ(main.MdiArea()->activeSubWindow(), main.ItemsDataSheet());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(main.ChildWindows().size(), windows - 1);
+}
+
+}  // namespace
+}  // namespace orvane::gui::flows
+
+namespace orvane::gui::flows {
+namespace {
+
+struct RecentAndDropped : test::MainWindowFixture, ::testing::Test {
+  QStringList RecentEntries() {
+    Q_EMIT main.File1->aboutToShow();
+    QStringList out;
+    for (QAction* a : main.File1->actions())
+      if (a->objectName().startsWith(QStringLiteral("RecentCase"))) out << a->text();
+    return out;
+  }
+  QAction* RecentEntry(int n) {
+    return main.File1->findChild<QAction*>(QStringLiteral("RecentCase%1").arg(n));
+  }
+};
+
+// The File menu lists the cases opened last, newest first; an entry opens its
+// case, and the list is there again at the next start.
+TEST_F(RecentAndDropped, TheFileMenuListsTheLastCases) {
+  const std::string reactor = CopyExample();
+  const std::string other = CopyExample("other");
+  Open(reactor);
+  prompts.answer(TButton::Yes);  // "Close the current case?"
+  Open(other);
+  EXPECT_EQ(RecentEntries(), (QStringList{"&1 other.dtt", "&2 reactor.dtt"}));
+  prompts.answer(TButton::Yes);
+  RecentEntry(2)->trigger();
+  Settle();
+  EXPECT_EQ(main.Case().FileData.CaseName, "reactor");
+  EXPECT_EQ(RecentEntries(), (QStringList{"&1 reactor.dtt", "&2 other.dtt"}));
+  prompts.answer(TButton::Yes);
+  ASSERT_TRUE(main.close());
+  MainWindow next;
+  next.SetSettingsFolders(QString::fromStdString(dir.path().string()), QString());
+  EXPECT_EQ(next.App().RecentCases, (std::vector<std::string>{reactor, other}));
+}
+
+QMimeData* Files(const std::vector<std::string>& paths) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+  data->setUrls(urls);
+  return data;
+}
+
+// A .dtt or .rls file dropped on the main window opens its case; other files
+// are not taken.
+TEST_F(RecentAndDropped, ADroppedCaseFileOpensItsCase) {
+  const std::string rls = (dir / "reactor.rls").string();
+  CopyExample();
+  orvane::test::WriteFileBytes(dir / "notes.txt", "notes\r\n");
+  const QPoint at(main.width() / 2, main.height() / 2);
+  {
+    std::unique_ptr<QMimeData> text(Files({(dir / "notes.txt").string()}));
+    QDragEnterEvent enter(at, Qt::CopyAction, text.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  }
+  std::unique_ptr<QMimeData> data(Files({rls}));
+  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&main, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&main, &drop);
+  Settle();
+  EXPECT_EQ(main.Case().FileData.CaseName, "reactor");
+  ASSERT_NE(main.ItemsDataSheet(), nullptr);  // the .rls chosen: the items window
+  EXPECT_EQ(main.TitleText(), "Orvane v1.0: reactor");
+}
+
+}  // namespace
+}  // namespace orvane::gui::flows
+
+namespace orvane::gui::flows {
+namespace {
+
+struct TutorialStepOne : test::MainWindowFixture, ::testing::Test {};
+
+// As the tutorial says: the .dtt opens the items and the experts window, the
+// .rls only the items window (both files are read either way).
+TEST_F(TutorialStepOne, TheChosenFileDecidesWhichWindowsOpen) {
+  const struct {
+    const char* file;
+    bool experts;
+  } rows[] = {{"reactor.dtt", true}, {"reactor.rls", false}};
+  CopyExample();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    prompts.answer(TButton::Yes);  // "Close the current case?" after the first
+    Open(Path(r.file));
+    EXPECT_NE(main.ItemsDataSheet(), nullptr);
+    EXPECT_EQ(main.ExpertsSheet() != nullptr, r.experts);
+    EXPECT_EQ(main.ItemsDataSheet()->windowTitle(), "Realisations data: reactor");
+    EXPECT_NE(main.Case().Experts[6], nullptr);
+    EXPECT_EQ(main.TitleText(), "Orvane v1.0: reactor");
+  }
+}
+
+}  // namespace
 }  // namespace orvane::gui::flows

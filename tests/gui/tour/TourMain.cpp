@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gui/shell/Resources.h"
 #include "tour/Tour.h"
 
 namespace orvane::gui::tour {
@@ -50,6 +51,8 @@ QString Tour::SourceDir() { return QStringLiteral(ORVANE_SOURCE_DIR); }
 int main(int argc, char** argv) {
   using namespace orvane::gui::tour;
   QApplication app(argc, argv);
+  // The windows carry the program's name and icon, as in the program.
+  orvane::gui::SetProgramIdentity();
   if (argc < 2) {
     std::fprintf(stderr, "usage: orvane_tour OUTDIR [STOP ...]\n");
     return 2;

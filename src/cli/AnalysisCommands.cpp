@@ -92,6 +92,41 @@ int CloseReport(const AnalysisOutputs& o, TOutputChannel& out) {
   return ExitRefused;
 }
 
+// The options an analysis takes from the run options but has no use for,
+// one warning each, with those of a run (OptionWarnings) that apply to it.
+std::vector<std::string> AnalysisWarnings(const RunOptions& o, const TCase& c,
+                                          const char* command) {
+  const std::string name = command;
+  std::vector<std::string> w;
+  if (!o.weightsFile.empty())
+    w.push_back("--weights-file has no effect: " + name + " writes no weights file");
+  if (o.discrepancy)
+    w.push_back("--discrepancy has no effect: " + name + " shows no discrepancies");
+  if (name != "compare") {
+    for (std::string& more : OptionWarnings(o, c)) w.push_back(std::move(more));
+    return w;
+  }
+  // compare chooses the weights and the optimisation row by row, and its
+  // rows without optimisation run at --alpha.
+  if (!o.weights.empty()) w.push_back("--weights has no effect: compare runs every weight method");
+  if (o.noOptimisation || o.optimisation)
+    w.push_back(std::string(o.noOptimisation ? "--no-optimisation" : "--optimisation") +
+                " has no effect: compare runs global and item weights with and without DM "
+                "optimisation");
+  if (!o.userWeights.empty())
+    w.push_back("--user-weight has no effect: compare runs no user weights");
+  RunOptions rest = o;
+  rest.weights.clear();
+  rest.userWeights.clear();
+  rest.alpha.reset();
+  for (std::string& more : OptionWarnings(rest, c)) w.push_back(std::move(more));
+  return w;
+}
+
+void SayWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) std::cerr << "Warning: " << w << '\n';
+}
+
 // --- crossval -----------------------------------------------------------------------
 
 struct CrossValArgs {
@@ -132,6 +167,7 @@ int CrossValCommand(const CrossValArgs& a) {
   TProvenance provenance;
   if (const int rc = LoadWithProvenance(*c, a.caseArg, "crossval", provenance); rc != ExitOk)
     return rc;
+  SayWarnings(AnalysisWarnings(a.run, *c, "crossval"));
   TOutputChannel out;
   if (!OpenReport(a.outputs, out)) return ExitRefused;
   TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
@@ -140,6 +176,9 @@ int CrossValCommand(const CrossValArgs& a) {
   const TBatchCrossVal r = PerformBatchCrossValidation(*c, view, o);
   progress.Finish();
   if (!r.Ok()) std::cerr << r.Message() << '\n';
+  if (r.Ok() && !r.Run.Ok)
+    std::cerr << "Warning: the full run failed (" << FailureMessage(r.Run.Code, r.Run.Message)
+              << "); every split was run as a training run of its own\n";
   const nlohmann::ordered_json document = CrossValJson(provenance, r);
   if (a.outputs.report != "-") std::cout << DumpJson(document) << '\n';
   if (!r.Ok()) return r.Code() == BatchUnknownExpert ? ExitUsage : ExitRefused;
@@ -162,9 +201,6 @@ struct CompareArgs {
 };
 
 int CompareCommand(const CompareArgs& a) {
-  if (!a.run.weights.empty() || a.run.noOptimisation)
-    std::cerr << "--weights and --no-optimisation have no effect: compare runs every weight "
-                 "method, with and without DM optimisation\n";
   std::string message;
   const auto batch = ToBatchRunOptions(a.run, message);
   if (!batch) {
@@ -175,6 +211,7 @@ int CompareCommand(const CompareArgs& a) {
   TProvenance provenance;
   if (const int rc = LoadWithProvenance(*c, a.caseArg, "compare", provenance); rc != ExitOk)
     return rc;
+  SayWarnings(AnalysisWarnings(a.run, *c, "compare"));
   TOutputChannel out;
   if (!OpenReport(a.outputs, out)) return ExitRefused;
   TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));

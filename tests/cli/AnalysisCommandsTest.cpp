@@ -194,10 +194,21 @@ TEST(CrossValCommand, RefusalsAndUsageErrors) {
        1,
        "Cross-validation compares global or item weights"},
       {"Bayesian updates", {"--bayes"}, 1, "Cross-validation needs Bayesian updates off"},
-      {"refused by RUN",
+      // The refusals of cross-validation come before any run, so before a
+      // refusal of the full run and before an error of its engine.
+      {"equal weights with optimisation",
        {"--weights", "equal", "--optimisation"},
        1,
-       "DM optimization can be performed with the Global and Item Weights only"},
+       "Cross-validation compares global or item weights"},
+      {"Bayesian updates and a level the full run refuses",
+       {"--bayes", "--no-optimisation", "--alpha", "0.9"},
+       1,
+       "Cross-validation needs Bayesian updates off"},
+      {"training size 0 and a level the full run refuses",
+       {"--train", "0", "--no-optimisation", "--alpha", "0.9"},
+       1,
+       "A training size of 0 is outside 1 .. 9 for 10 seed items"},
+      {"refused by RUN", {"--power", "5"}, 1, "Illegal Calibration Power parameter"},
       {"fraction and size", {"--train", "3", "--train-fraction", "0.5"}, 2, nullptr},
       {"no splits", {"--max-splits", "0"}, 2, nullptr},
   };
@@ -214,6 +225,93 @@ TEST(CrossValCommand, RefusalsAndUsageErrors) {
       EXPECT_NE(JsonOf(r)["error"], 0);
     }
   }
+}
+
+// A typed level above every expert's calibration in the whole case fails the
+// full run, but training sets on which some expert reaches it do not: each
+// split is a training run of its own, and the full run's error is in
+// full_run.
+TEST(CrossValCommand, SplitsRunWhenTheFullRunFails) {
+  ScratchDir dir;
+  const CliRun r = test::RunCli({"crossval", Example(), "--no-optimisation", "--alpha", "0.6",
+                                 "--train", "8", "--csv", (dir / "cv").string(), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = JsonOf(r);
+  EXPECT_EQ(j["error"], 0);
+  EXPECT_EQ(j["full_run"]["error"], -7);
+  const std::string message = j["full_run"]["message"];
+  EXPECT_EQ(message.rfind("Check the Significance Level field value", 0), 0u) << message;
+  EXPECT_TRUE(j["full_run"]["calibration"].is_null());
+  EXPECT_EQ(r.err, "Warning: the full run failed (" + message +
+                       "); every split was run as a training run of its own\n");
+  const Json& size = j["train_sizes"][0];
+  EXPECT_EQ(size["splits_run"], 45);
+  const int failed = size["failed"];
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, 45) << "some training sets admit the level";
+  EXPECT_EQ(size["totals"]["combined_ratio"]["count"], 45 - failed);
+  const auto full = Lines(test::ReadFileBytes(dir / "cv" / "crossval_full_run.csv"));
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(full[0], "significance_level,calibration,information,combined,error,message");
+  EXPECT_EQ(full[1].rfind(",,,,-7,", 0), 0u) << full[1];
+}
+
+// Twelve seed items; E1 is well calibrated and skipped S12, E2 and E3 miss
+// every realisation. Trained on S1 .. S11, E1 carries the whole weight within
+// single precision, so the performance DM copies it and has no quantiles for
+// S12: that split has no score, keeps its row and is counted apart.
+TEST(CrossValCommand, ASplitWithoutAScoredTestItemIsCountedApart) {
+  // The quantiles around realisation r that put r in bin b (1 .. 4).
+  auto around = [](float r, int b) -> std::vector<float> {
+    static const float kOffsets[5][3] = {{0, 0, 0},
+                                         {0.5f, 1.5f, 2.5f},
+                                         {-0.5f, 1.5f, 2.5f},
+                                         {-1.5f, -0.5f, 2.5f},
+                                         {-2.5f, -1.5f, -0.5f}};
+    return {r + kOffsets[b][0] + 0.125f, r + kOffsets[b][1] + 0.125f, r + kOffsets[b][2] + 0.125f};
+  };
+  const int good[12] = {1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4};
+  test::CaseBuilder b;
+  b.expert("E1").expert("E2").expert("E3");
+  for (int i = 1; i <= 12; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    const float r = 10.0f * static_cast<float>(i);
+    b.item(id, "UNI", r);
+    if (i < 12)
+      b.assess("E1", id, around(r, good[i - 1]));
+    else
+      b.assess("E1", id, {MissingValue, MissingValue, MissingValue});
+    b.assess("E2", id, around(r, i <= 6 ? 1 : 4));
+    b.assess("E3", id, around(r, i <= 6 ? 1 : 4));
+  }
+  b.item("T1", "UNI");
+  for (const char* e : {"E1", "E2", "E3"}) b.assess(e, "T1", {1.5f, 2.5f, 3.5f});
+  ScratchDir dir;
+  auto c = b.build();
+  ASSERT_TRUE(WriteAssessmentsFile(*c, (dir / "twelve.dtt").string()).Ok);
+  ASSERT_TRUE(WriteRealisationsFile(*c, (dir / "twelve.rls").string()).Ok);
+  const CliRun r =
+      test::RunCli({"crossval", (dir / "twelve").string(), "--train", "11", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json size = JsonOf(r)["train_sizes"][0];
+  EXPECT_EQ(size["failed"], 0);
+  EXPECT_EQ(size["unscored"], 1);
+  EXPECT_EQ(size["totals"]["combined_ratio"]["count"], 11);
+  int unscored = 0;
+  for (const Json& split : size["splits"]) {
+    if (split["scored"]) {
+      EXPECT_EQ(split["performance"]["scored_items"], 1);
+      continue;
+    }
+    ++unscored;
+    EXPECT_EQ(split["test_items"], Json::array({"S12"}));
+    EXPECT_EQ(split["performance"]["scored_items"], 0);
+    EXPECT_TRUE(split["performance"]["calibration"].is_null());
+    EXPECT_EQ(split["equal"]["scored_items"], 1);
+    EXPECT_FALSE(split["equal"]["calibration"].is_null());
+    EXPECT_TRUE(split["ratios"]["combined"].is_null());
+  }
+  EXPECT_EQ(unscored, 1);
 }
 
 TEST(CrossValCommand, TheReportHasTheTableBySizeAndTheSplits) {
@@ -250,7 +348,7 @@ TEST(CrossValCommand, CsvTablesOneRowPerSplitAndNoSilentReplace) {
             "train,split,test_items,error,message,significance_level,experts_with_weight,"
             "performance_calibration,performance_information,performance_combined,"
             "equal_calibration,equal_information,equal_combined,calibration_ratio,"
-            "information_ratio,combined_ratio");
+            "information_ratio,combined_ratio,performance_scored_items,equal_scored_items");
   // The first split's row holds the numbers of the JSON.
   const Json j = JsonOf(test::RunCli({"crossval", Example(), "--train", "8", "--quiet"}));
   const Json& first = j["train_sizes"][0]["splits"][0];

@@ -242,6 +242,12 @@ def main():
                        list(failed[0]['performance']) != list(good[0]['performance'])):
             checker.fail('failed splits', 'a failed split has other fields than a good one')
 
+    # A full run that fails in the engine leaves the splits to run.
+    doc = checker.document('failed full run', ['crossval', 'reactor', '--no-optimisation',
+                                               '--alpha', '0.6', '--train', '8', '--quiet'],
+                           scratch)
+    if doc and (doc['full_run']['error'] == 0 or not doc['train_sizes']):
+        checker.fail('failed full run', 'the full run did not fail, or no split ran')
     doc = checker.document('stopped search', ['run', 'skipped'], scratch)
     if doc and not doc['optimisation_stop']:
         checker.fail('stopped search', 'the optimisation did not stop where the weights fail')

@@ -380,6 +380,54 @@ TEST(CrossValCommand, CsvTablesOneRowPerSplitAndNoSilentReplace) {
   EXPECT_EQ(Lines(test::ReadFileBytes(dir / "out" / "crossval_splits.csv")).size(), 5u);
 }
 
+// Options that have no effect on an analysis say so, each by its own name,
+// and those that have one say nothing.
+TEST(AnalysisCommands, OptionsWithoutEffectWarn) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"compare takes --alpha for its rows without optimisation",
+       {"compare", "--no-optimisation", "--alpha", "0.4"},
+       "Warning: --no-optimisation has no effect: compare runs global and item weights with and "
+       "without DM optimisation\n"},
+      {"compare, --weights",
+       {"compare", "--weights", "item"},
+       "Warning: --weights has no effect: compare runs every weight method\n"},
+      {"compare, --weights-file",
+       {"compare", "--weights-file", "w.dat"},
+       "Warning: --weights-file has no effect: compare writes no weights file\n"},
+      {"compare, --discrepancy",
+       {"compare", "--discrepancy"},
+       "Warning: --discrepancy has no effect: compare shows no discrepancies\n"},
+      {"crossval, --discrepancy",
+       {"crossval", "--discrepancy", "--train", "9"},
+       "Warning: --discrepancy has no effect: crossval shows no discrepancies\n"},
+      {"crossval, --weights-file",
+       {"crossval", "--weights-file", "w.dat", "--train", "9"},
+       "Warning: --weights-file has no effect: crossval writes no weights file\n"},
+      {"crossval, --alpha while optimising",
+       {"crossval", "--alpha", "0.1", "--train", "9"},
+       "Warning: --alpha has no effect while DM optimisation is on (the optimisation chooses the "
+       "level); add --no-optimisation to run at it\n"},
+      {"crossval, nothing to say",
+       {"crossval", "--no-optimisation", "--alpha", "0.01", "--train", "9"},
+       ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScratchDir dir;
+    std::vector<std::string> args = {r.args[0], Example(), "--quiet"};
+    args.insert(args.end(), r.args.begin() + 1, r.args.end());
+    const CliRun run = test::RunCliIn(dir.path(), args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, r.err);
+    EXPECT_FALSE(std::filesystem::exists(dir / "w.dat"));
+  }
+}
+
 TEST(CompareCommand, CsvAndReport) {
   ScratchDir dir;
   const CliRun r = test::RunCli(

@@ -27,8 +27,8 @@ TEST(CrossValidateWithControls, RefusesBeforeTheRunAndSplitsAfterAnEngineFailure
       {"a level every run refuses", false, "0.999", RunOk, ErrSigLevelOutOfRange, true},
       {"Bayesian updates, whatever the run would say", true, "0.999", CrossValRefusedBayes, RunOk,
        false},
-      {"a calibration power the run refuses", false, "0.0", RunRefusedCalPower,
-       RunRefusedCalPower, false},
+      {"a calibration power the run refuses", false, "0.0", RunRefusedCalPower, RunRefusedCalPower,
+       false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

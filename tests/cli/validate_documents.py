@@ -220,6 +220,11 @@ def main():
     checker.document('refused crossval', ['crossval', 'reactor', '--weights', 'equal', '--quiet'],
                      scratch, expect_ok=False)
     checker.document('refused check', ['check', 'reactor', '--json', '--strict'], scratch)
+    doc = checker.document('check whose run fails', ['check', 'reactor', '--json',
+                                                     '--no-optimisation', '--alpha', '0.9'],
+                           scratch, expect_ok=False)
+    if doc and (doc['passed'] or not doc['run'] or doc['run']['error'] != -7):
+        checker.fail('check whose run fails', 'the run that fails must fail the check')
     with open(os.path.join(scratch, 'reactor.dtt'), 'rb') as f:
         typo = f.read().replace(b'  4.59000E+0000', b'           4,59', 1)
     with open(os.path.join(scratch, 'typo.dtt'), 'wb') as f:

@@ -74,15 +74,28 @@ int WriteCsvTables(const std::vector<TCsvTable>& tables, const AnalysisOutputs& 
 
 // Opens the report channel before the work starts, so that a report file
 // that cannot be opened stops the command at once.
-bool OpenReport(const AnalysisOutputs& o, TOutputChannel& out) {
+// `created` says whether the file was made by opening it.
+bool OpenReport(const AnalysisOutputs& o, TOutputChannel& out, bool& created) {
+  created = false;
   if (o.report.empty()) return true;
   if (o.report == "-") {
     out.AttachStream(stdout);
     return true;
   }
+  std::error_code ec;
+  created = !o.overwrite && !std::filesystem::exists(o.report, ec);
   if (out.OpenFile(o.report, !o.overwrite)) return true;
+  created = false;
   std::cerr << out.ErrorText() << '\n';  // "Cannot open {path}: ..."
   return false;
+}
+
+// A refused analysis writes no report: a file that opening it made goes
+// again (one that was there keeps its bytes; a replacement is dropped).
+void AbandonReport(const AnalysisOutputs& o, bool created) {
+  std::error_code ec;
+  if (created && std::filesystem::file_size(o.report, ec) == 0 && !ec)
+    std::filesystem::remove(o.report, ec);
 }
 
 int CloseReport(const AnalysisOutputs& o, TOutputChannel& out) {
@@ -169,7 +182,8 @@ int CrossValCommand(const CrossValArgs& a) {
     return rc;
   SayWarnings(AnalysisWarnings(a.run, *c, "crossval"));
   TOutputChannel out;
-  if (!OpenReport(a.outputs, out)) return ExitRefused;
+  bool created = false;
+  if (!OpenReport(a.outputs, out, created)) return ExitRefused;
   TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
   o.CrossVal.Work = &progress;
   TViewState view;
@@ -181,7 +195,10 @@ int CrossValCommand(const CrossValArgs& a) {
               << "); every split was run as a training run of its own\n";
   const nlohmann::ordered_json document = CrossValJson(provenance, r);
   if (a.outputs.report != "-") std::cout << DumpJson(document) << '\n';
-  if (!r.Ok()) return r.Code() == BatchUnknownExpert ? ExitUsage : ExitRefused;
+  if (!r.Ok()) {
+    AbandonReport(a.outputs, created);
+    return r.Code() == BatchUnknownExpert ? ExitUsage : ExitRefused;
+  }
   const TRunSettings& s = c->Settings;
   if (!a.outputs.report.empty()) {
     const TCrossValHeader h{s.BayesianUpdates, s.WeightMethod, s.DmOptimisation, r.SigLevel,
@@ -213,7 +230,8 @@ int CompareCommand(const CompareArgs& a) {
     return rc;
   SayWarnings(AnalysisWarnings(a.run, *c, "compare"));
   TOutputChannel out;
-  if (!OpenReport(a.outputs, out)) return ExitRefused;
+  bool created = false;
+  if (!OpenReport(a.outputs, out, created)) return ExitRefused;
   TProgressLine progress(TProgressLine::Wanted(a.outputs.progress, a.outputs.quiet));
   TViewState view;
   const TBatchCompare r = PerformBatchCompare(*c, view, *batch, &progress);
@@ -221,7 +239,10 @@ int CompareCommand(const CompareArgs& a) {
   if (!r.Ok()) std::cerr << r.Message << '\n';
   const nlohmann::ordered_json document = CompareJson(provenance, r);
   if (a.outputs.report != "-") std::cout << DumpJson(document) << '\n';
-  if (!r.Ok()) return r.Code == BatchUnknownExpert ? ExitUsage : ExitRefused;
+  if (!r.Ok()) {
+    AbandonReport(a.outputs, created);
+    return r.Code == BatchUnknownExpert ? ExitUsage : ExitRefused;
+  }
   for (const TCompareRow& row : r.Comparison.Rows)
     if (!row.Ok())
       std::cerr << row.Method << " weights: "

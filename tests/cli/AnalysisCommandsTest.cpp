@@ -428,6 +428,20 @@ TEST(AnalysisCommands, OptionsWithoutEffectWarn) {
   }
 }
 
+// A refused analysis writes no report, and leaves no report file it made.
+TEST(AnalysisCommands, ARefusedAnalysisLeavesNoReportFile) {
+  for (const std::vector<std::string>& refused : {std::vector<std::string>{"crossval", "--bayes"},
+                                                  {"compare", "--user-weight", "Nobody=0.5"}}) {
+    SCOPED_TRACE(refused[0]);
+    ScratchDir dir;
+    std::vector<std::string> args = {refused[0], Example(), "--quiet", "--report", "r.txt"};
+    args.insert(args.end(), refused.begin() + 1, refused.end());
+    const CliRun r = test::RunCliIn(dir.path(), args);
+    EXPECT_NE(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+  }
+}
+
 TEST(CompareCommand, CsvAndReport) {
   ScratchDir dir;
   const CliRun r = test::RunCli(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -431,6 +432,35 @@ TEST(RunCommand, AStudyWhoseBestExpertsSkippedAQuestionRuns) {
   EXPECT_EQ(r.err, "Note: " + message + "\n");
   // A run that tries every level has no stop.
   EXPECT_TRUE(JsonOf(RunCli(dir, {"run", "panel"}))["optimisation_stop"].is_null());
+}
+
+// A refused run writes no report: a report file it would have made is not
+// there afterwards, and one that was there keeps its bytes, appended to or
+// to be replaced.
+TEST(RunCommand, ARefusedRunLeavesTheReportFileAsItWas) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const std::string kept = "an earlier report\r\n";
+  const struct {
+    const char* name;
+    bool exists;
+    std::vector<std::string> more;
+  } rows[] = {{"a new file", false, {}},
+              {"a file to append to", true, {}},
+              {"a file to replace", true, {"--overwrite"}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto path = dir / "report.txt";
+    std::filesystem::remove(path);
+    if (row.exists) test::WriteFileBytes(path, kept);
+    std::vector<std::string> args = {"run",  "panel",    "--no-optimisation", "--alpha",
+                                     "0.99", "--report", "report.txt"};
+    args.insert(args.end(), row.more.begin(), row.more.end());
+    const CliRun r = RunCli(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::filesystem::exists(path), row.exists);
+    if (row.exists) EXPECT_EQ(test::ReadFileBytes(path), kept);
+  }
 }
 
 // Options that have no effect say so, and the options that switch each

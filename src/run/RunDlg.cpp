@@ -314,6 +314,7 @@ void TRunDlg::RemoveNewDm() {
 bool TRunDlg::RunCheck() {
   // Whatever this run gives is of the case as it is now.
   view_.ResultsOutdated = false;
+  SearchNote.clear();
   TRunSettings& s = c_.Settings;
   bool ok = false;
   if (!CalPowerCheck()) {
@@ -374,6 +375,7 @@ bool TRunDlg::RunCheck() {
         if (LastCode != code) LastCode = code;  // codes without a message
       } else {
         RangeGraphsStale = true;
+        SearchNote = SearchStopMessage(engine_.SearchStop);
         ok = true;
       }
     }
@@ -711,6 +713,7 @@ void TRunDlg::ResetRunDialog() {
   SignLevelGroup();
   ShowResultArea(false);
   Enabled.fill(false);
+  SearchNote.clear();
   UpdateExperts(ExpertsDataView);
   listener_->CloseRangeGraphs();
 }

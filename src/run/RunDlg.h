@@ -132,6 +132,11 @@ struct TRunControls {
   bool RangeGraphsStale = true;
   int RangeGraphKind = 1;
 
+  // Where the last run's DM optimisation had to stop, and why
+  // (SearchStopMessage): the window shows it beside the results. Empty when
+  // the search tried every level, or the last run did not succeed.
+  std::string SearchNote;
+
   // The DM name for the next run and that of the current run.
   std::string NextDmName;
   std::string CurrentDmName;

@@ -27,34 +27,12 @@ namespace {
 constexpr int kExperts = 8, kItems = 20;
 constexpr int kSkippedSeed = 3, kSkippedTarget = 6;  // I3 is a seed item, I6 is not
 
-// The expert with the highest calibration, from a run at level 0.
-int BestCalibrated(TCase& c) {
-  TViewState view;
-  TRunDlg dlg(c, view);
-  dlg.SetDmOptimisation(false);
-  EXPECT_TRUE(dlg.RunCase());
-  int best = 1;
-  for (int e = 2; e <= c.ExpertCount; ++e)
-    if (c.Experts[e]->Calibration > c.Experts[best]->Calibration) best = e;
-  DropDecisionMakers(c, &view, nullptr);
-  dlg.SetDmOptimisation(true);
-  return best;
-}
-
-struct TStudy {
-  std::unique_ptr<TCase> Case;
-  int Best = 0;
-};
+using TStudy = test::TSkippedStudy;
 
 TStudy Study() {
-  TStudy s;
-  s.Case = test::GeneratedStudy(kExperts, kItems, 11);
-  EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*s.Case, nullptr)));
-  s.Best = BestCalibrated(*s.Case);
-  for (const int j : {kSkippedSeed, kSkippedTarget}) {
-    TAssessRec* a = AssessmentOf(*s.Case, s.Best, j);
-    for (int k = 1; k <= 3; ++k) a->Values[k] = MissingValue;
-  }
+  TStudy s =
+      test::StudyWhoseBestExpertSkipped(kExperts, kItems, 11, {kSkippedSeed, kSkippedTarget});
+  EXPECT_GT(s.Best, 0);
   EXPECT_TRUE(IsSeedItem(*s.Case->Items[kSkippedSeed]));
   EXPECT_FALSE(IsSeedItem(*s.Case->Items[kSkippedTarget]));
   EXPECT_TRUE(CalculateCheckPassed(CalculateCheck(*s.Case, nullptr)));
@@ -110,6 +88,28 @@ double Relative(float a, float b) {
   const double scale =
       std::max({std::fabs(static_cast<double>(a)), std::fabs(static_cast<double>(b)), 1e-6});
   return std::fabs(static_cast<double>(a) - b) / scale;
+}
+
+// The run window says where the search stopped, beside the results of the
+// run that stopped there, until a run that tried every level or RESET.
+TEST(SkippedQuestions, TheRunWindowNotesWhereTheSearchStopped) {
+  TStudy s = Study();
+  TViewState view;
+  TRunDlg dlg(*s.Case, view);
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
+  EXPECT_EQ(dlg.SearchNote, SearchStopMessage(dlg.Engine().SearchStop));
+  EXPECT_NE(dlg.SearchNote.find("I6"), std::string::npos) << dlg.SearchNote;
+  // Robustness makes its full run again: the note is that run's.
+  ASSERT_TRUE(dlg.RobustnessOnItems()) << dlg.LastMessage;
+  EXPECT_EQ(dlg.SearchNote, SearchStopMessage(dlg.Engine().SearchStop));
+  EXPECT_FALSE(dlg.SearchNote.empty());
+  dlg.ResetRunDialog();
+  EXPECT_EQ(dlg.SearchNote, "");
+  // Equal weights search nothing.
+  dlg.NewWeight(WeightEqual);
+  dlg.SetDmOptimisation(false);
+  ASSERT_TRUE(dlg.RunCase()) << dlg.LastMessage;
+  EXPECT_EQ(dlg.SearchNote, "");
 }
 
 TEST(SkippedQuestions, RobustnessRowsAgreeWithTheAnalysisAsWritten) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
@@ -522,14 +523,26 @@ class TAssessmentsTable {
       return false;
     }
     TAssessRec& a = *x->Record->Assess[item + 1];
-    for (std::size_t k = 0; k < cols_.Others.size(); ++k)
+    int given = 0;
+    for (std::size_t k = 0; k < cols_.Others.size(); ++k) {
       if (!TakeValue(t_, row, cols_.Others[k], a.Values[k + 1], rounded_, message)) return false;
+      if (IsNotMarker(a.Values[k + 1])) ++given;
+    }
+    const int count = static_cast<int>(cols_.Others.size());
+    if (given > 0 && given < count)
+      Partial.push_back({row.Number, PartialAssessmentText(id, itemId, given, count)});
     x->RowOf[item] = row.Number;
     return true;
   }
 
   TQuantileSet Levels;
   std::vector<TExpertRows> Experts;
+  // The rows with some but not all of their quantiles, and what to say of each.
+  struct TPartial {
+    int Row;
+    std::string Text;
+  };
+  std::vector<TPartial> Partial;
 
  private:
   // The expert of a row: found by its id, or made with its record on its
@@ -624,7 +637,7 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
                                const std::vector<std::string>& levels) {
   TTablesRead out;
   TImportProblems problems;
-  int rounded = 0;
+  int roundedItems = 0, roundedAssessments = 0;
   TCsvProblem problem;
   std::vector<std::string> cells;
   int rowNumber = 0;
@@ -632,7 +645,7 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
   TCsvRowReader itemRows(realisationLines);
   const bool itemHeader = itemRows.ReadHeader(problem);
   const TTableReader itemsReader(realisationsName, itemRows.Header());
-  TItemsTable items(itemsReader, rounded);
+  TItemsTable items(itemsReader, roundedItems);
   if (!itemHeader) {
     problems.FormProblem(realisationsName, itemRows.Header(), problem);
   } else {
@@ -660,7 +673,7 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
   TCsvRowReader assessRows(assessmentLines);
   const bool assessHeader = assessRows.ReadHeader(problem);
   const TTableReader assessReader(assessmentsName, assessRows.Header());
-  TAssessmentsTable assessments(c, assessReader, items, realisationsName, rounded);
+  TAssessmentsTable assessments(c, assessReader, items, realisationsName, roundedAssessments);
   if (!assessHeader) {
     problems.FormProblem(assessmentsName, assessRows.Header(), problem);
   } else {
@@ -690,6 +703,8 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
     c.HeaderLine = HeaderLineFor(q);
   }
   TWarningCollector warnings(assessmentsName);
+  for (const auto& partial : assessments.Partial)
+    warnings.Add(TWarningKind::PartialAssessment, partial.Row, "", partial.Text);
   std::vector<bool> assessed(items.Items.size(), false);
   for (const TExpertRows& rows : assessments.Experts) {
     std::string lacking;
@@ -718,12 +733,18 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
                        " has no row here: no expert has assessed it");
     }
   }
-  if (rounded > 0)
-    warnings.Add(TWarningKind::Rounded, 0, "",
-                 std::to_string(rounded) + (rounded == 1 ? " value has" : " values have") +
-                     " more than the 6 significant digits the case files keep; the case holds "
-                     "them rounded");
+  // Each table says how many of its own values are rounded.
+  TWarningCollector itemWarnings(realisationsName);
+  for (auto [collector, rounded] :
+       {std::pair{&warnings, roundedAssessments}, std::pair{&itemWarnings, roundedItems}}) {
+    if (rounded > 0)
+      collector->Add(TWarningKind::Rounded, 0, "",
+                     std::to_string(rounded) + (rounded == 1 ? " value has" : " values have") +
+                         " more than the 6 significant digits the case files keep; the case "
+                         "holds them rounded");
+  }
   warnings.MoveTo(out.Warnings);
+  itemWarnings.MoveTo(out.Warnings);
   out.Ok = true;
   return out;
 }

@@ -361,10 +361,13 @@ TEST(CaseTables, ATableFileThatCannotBeReadIsNamedWithTheSystemsMessage) {
   }
 }
 
+// Gaps and rounded values, each said in the table it is in: B's row for S1
+// gives only two of its quantiles (a run leaves it out), a.csv and r.csv each
+// hold one value with more digits than the case files keep.
 TEST(CaseTables, TheImportSaysWhatItMadeOfGaps) {
   const TCaseTables tables = {
-      "expert,item,5%,50%,95%\r\nA,S1,1,2,3\r\nA,S2,1.23456789,2,3\r\nB,S1,1,2,3\r\n",
-      "item,realisation,scale\r\nS1,2,UNI\r\nS2,2,UNI\r\nS3,1,UNI\r\n"};
+      "expert,item,5%,50%,95%\r\nA,S1,1,2,3\r\nA,S2,1.23456789,2,3\r\nB,S1,,2,3\r\n",
+      "item,realisation,scale\r\nS1,2,UNI\r\nS2,2,UNI\r\nS3,1.23456789,UNI\r\n"};
   auto c = std::make_unique<TCase>();
   const TTablesRead r = FromTables(*c, tables);
   ASSERT_TRUE(r.Ok) << r.Message;
@@ -372,12 +375,17 @@ TEST(CaseTables, TheImportSaysWhatItMadeOfGaps) {
   for (const TCaseWarning& w : r.Warnings) lines.push_back(WarningLine(w));
   EXPECT_EQ(lines,
             (std::vector<std::string>{
+                "Warning: a.csv, line 4: expert `B`, item `S1`: only 2 of 3 quantiles are "
+                "given; a run leaves the whole assessment out, and on a seed item that lowers "
+                "the seed count that the calibration of every expert uses",
                 "Warning: a.csv: expert `A` has no row for item `S3`; its values are missing",
                 "Warning: a.csv: expert `B` has no row for 2 items (`S2`, `S3`); their "
                 "values are missing",
                 "Warning: a.csv: item `S3` of r.csv has no row here: no expert has "
                 "assessed it",
                 "Warning: a.csv: 1 value has more than the 6 significant digits the case "
+                "files keep; the case holds them rounded",
+                "Warning: r.csv: 1 value has more than the 6 significant digits the case "
                 "files keep; the case holds them rounded"}));
   // Every expert has an assessment of every item, in item order.
   for (int e = 1; e <= 2; ++e)

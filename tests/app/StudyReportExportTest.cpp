@@ -44,7 +44,9 @@ CaseBuilder Panel() {
 std::unique_ptr<TCase> WrittenAndRead(const test::ScratchDir& dir, bool realisationsOnly = false) {
   auto c = Panel().build();
   const std::string base = (dir / "study").string();
-  if (!realisationsOnly) EXPECT_TRUE(WriteAssessmentsFile(*c, base + ".dtt").Ok);
+  if (!realisationsOnly) {
+    EXPECT_TRUE(WriteAssessmentsFile(*c, base + ".dtt").Ok);
+  }
   EXPECT_TRUE(WriteRealisationsFile(*c, base + ".rls").Ok);
   auto read = std::make_unique<TCase>();
   EXPECT_TRUE(LoadCasePair(*read, base + ".rls").ok());

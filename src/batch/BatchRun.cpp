@@ -189,6 +189,17 @@ Json ItemJson(const TItemRec& item, int slot) {
   return j;
 }
 
+// Where the optimisation stopped short of its highest level, or null.
+Json SearchStopJson(const TWeightsFailure& stop) {
+  if (stop.Code == RunOk) return nullptr;
+  Json j;
+  j["level"] = JsonFloat(stop.Level);
+  j["error"] = stop.Code;
+  j["item"] = stop.ItemId.empty() ? Json(nullptr) : Text(stop.ItemId);
+  j["message"] = Text(SearchStopMessage(stop));
+  return j;
+}
+
 // Captures the results when RunCheck finishes; passes messages on to nobody.
 class TBatchListener : public TRunListener {
  public:
@@ -196,7 +207,10 @@ class TBatchListener : public TRunListener {
   void RunFinished(bool ok) override {
     if (!ok) return;
     results = ResultsJson(c_);
-    if (engine != nullptr) weights = engine->LastGlobalWeights;
+    if (engine != nullptr) {
+      weights = engine->LastGlobalWeights;
+      results["optimisation_stop"] = SearchStopJson(engine->SearchStop);
+    }
   }
   // The steps go on to the batch program's callback; those before the first
   // named one (the candidate levels of RUN, also of an analysis's full run)
@@ -240,6 +254,12 @@ TBatchRunResult Refused(TRunCode code, std::string message) {
 }
 
 }  // namespace
+
+std::string FailureMessage(TRunCode code, std::string_view message) {
+  if (code == RunOk || !message.empty()) return std::string(message);
+  if (code == ErrCancelled) return "The run was cancelled";
+  return "The run stopped with code " + std::to_string(code);
+}
 
 std::string NoSuchRecordMessage(std::string_view kind, std::string_view id) {
   return "The case has no " + std::string(kind) + " `" + std::string(id) + "`";
@@ -477,9 +497,9 @@ Json RobustnessJson(const TCase& c) { return LeaveOutJson(LeaveOneOutOf(c)); }
 Json BatchRunJson(const TProvenance& p, const TBatchRunResult& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code;
-  j["message"] = Text(r.Message);
-  for (const char* key :
-       {"levels", "significance_level", "experts", "decision_maker", "items", "assessments"})
+  j["message"] = Text(FailureMessage(r.Code, r.Message));
+  for (const char* key : {"levels", "significance_level", "optimisation_stop", "experts",
+                          "decision_maker", "items", "assessments"})
     j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
   j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
   return j;
@@ -537,11 +557,12 @@ Json SixJson(const TRobustRec* r, float calibration) {
   return j;
 }
 
-std::string RowMessage(TRunCode code) {
-  if (code == RunOk) return {};
-  const std::string text = EngineErrorMessage(code, 0.0f, 1.0f);
+std::string RowMessage(const TLeaveOutRow& r) {
+  if (r.Ok()) return {};
+  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh,
+                                              r.Problem ? &*r.Problem : nullptr, &r.Failure);
   if (!text.empty()) return std::string(TrimSpaces(text));
-  return "The reduced run stopped with code " + std::to_string(code);
+  return "The reduced run stopped with code " + std::to_string(r.Code);
 }
 
 Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r, std::size_t number) {
@@ -552,7 +573,7 @@ Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r, std::size_t numb
   for (const int k : r.Left) ids.push_back(Text(l.Records[static_cast<std::size_t>(k)]));
   j["left_out"] = std::move(ids);
   j["error"] = r.Code;
-  j["message"] = Text(RowMessage(r.Code));
+  j["message"] = Text(RowMessage(r));
   j.update(SixJson(r.Ok() ? &r.Row : nullptr, r.Calibration));
   return j;
 }

@@ -84,6 +84,11 @@ nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRun
 // leave_out, max_splits, seed (the last three null without robustness).
 nlohmann::ordered_json RunSettingsJson(const TCase& c, const TBatchRunOptions& o);
 
+// The message of a document's error: the message given, or for a failure
+// that came without one, what stopped it ("The run stopped with code -21"):
+// a document never has an error without a message.
+std::string FailureMessage(TRunCode code, std::string_view message);
+
 // "The case has no expert `Z`" (kind "expert" or "item"): the one wording of
 // a name the batch program was given that the case does not hold.
 std::string NoSuchRecordMessage(std::string_view kind, std::string_view id);

@@ -14,6 +14,7 @@
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
+#include "cli/RunOptions.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
 #include "files/InputFiles.h"
@@ -24,27 +25,47 @@ namespace orvane::cli {
 
 namespace {
 
-int RunCheck(const std::string& caseArg, bool strict, bool json) {
+struct CheckArgs {
+  std::string caseArg;
+  bool strict = false;
+  bool json = false;
+  RunOptions run;
+};
+
+int RunCheck(const CheckArgs& a) {
+  std::string usage;
+  const auto options = ToBatchRunOptions(a.run, usage);
+  if (!options) {
+    std::cerr << usage << '\n';
+    return ExitUsage;
+  }
   auto c = std::make_unique<TCase>();
   std::vector<TCaseWarning> readerWarnings;
   TProvenance provenance;
-  if (const int rc = LoadWithProvenance(*c, caseArg, "check", provenance, &readerWarnings);
+  if (const int rc = LoadWithProvenance(*c, a.caseArg, "check", provenance, &readerWarnings);
       rc != ExitOk)
     return rc;
-  const TCaseCheckResult r = CheckCaseForRun(*c);
-  if (json) std::cout << DumpJson(CheckJson(provenance, r, strict, readerWarnings)) << '\n';
+  if (!a.run.weightsFile.empty())
+    std::cerr << "Warning: --weights-file has no effect: check writes no weights file\n";
+  for (const std::string& w : OptionWarnings(a.run, *c)) std::cerr << "Warning: " << w << '\n';
+  TCaseCheckResult r = CheckCaseForRun(*c);
+  // The check ends with the run that run makes with the same options.
+  RunAfterCheck(*c, *options, r);
+  if (a.json) std::cout << DumpJson(CheckJson(provenance, r, a.strict, readerWarnings)) << '\n';
   if (!r.Passed) {
     std::cerr << r.Message << '\n';
-    return ExitRefused;
+    return r.Code == BatchUnknownExpert ? ExitUsage : ExitRefused;
   }
   for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
   const std::size_t warnings = readerWarnings.size() + r.Warnings.size();
-  if (!json)
+  const bool strict = a.strict;
+  if (!a.json)
     std::cout << "Experts: " << r.Experts << '\n'
               << "Items: " << r.Items << '\n'
               << "Seed items: " << r.SeedItems << '\n'
               << "Valid assessments: " << r.ValidAssessments << '\n'
-              << "Seed assessments: " << r.SeedAssessments << '\n';
+              << "Seed assessments: " << r.SeedAssessments << '\n'
+              << "Calibration seed count: " << r.CalibrationSeedCount << '\n';
   if (strict && warnings > 0) {
     std::cerr << "Refused by --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
               << '\n';
@@ -160,18 +181,18 @@ int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwr
 void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   auto* check = app.add_subcommand(
       "check",
-      "Read a case (either file of the pair or their base name), check it as a run does, print "
-      "its counts and warn about what reads without error but is almost certainly a mistake");
-  auto checkCase = std::make_shared<std::string>();
-  auto strict = std::make_shared<bool>(false);
-  auto json = std::make_shared<bool>(false);
-  AddCaseArgument(check, *checkCase);
-  check->add_flag("--strict", *strict, "any warning makes the check fail (exit 1)");
-  check->add_flag("--json", *json,
+      "Read a case (either file of the pair or their base name), check it as a run does and "
+      "make the run that run would make with the same options, print its counts and warn about "
+      "what reads without error but is almost certainly a mistake");
+  auto checkArgs = std::make_shared<CheckArgs>();
+  AddCaseArgument(check, checkArgs->caseArg);
+  check->add_flag("--strict", checkArgs->strict, "any warning makes the check fail (exit 1)");
+  check->add_flag("--json", checkArgs->json,
                   "print the check as JSON (counts, warnings, the input files) instead of the "
                   "counts");
-  check->callback(
-      [&ctx, checkCase, strict, json] { ctx.exitCode = RunCheck(*checkCase, *strict, *json); });
+  // The check ends with the run that run would make: it takes the run's options.
+  AddRunOptions(check, checkArgs->run, false);
+  check->callback([&ctx, checkArgs] { ctx.exitCode = RunCheck(*checkArgs); });
 
   auto* convert = app.add_subcommand(
       "convert", "Read a case and write both of its files under a new base name");

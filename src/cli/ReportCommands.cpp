@@ -110,6 +110,9 @@ int RunQuestionnaire(QuestionnaireArgs a) {
   };
   const TOutputOutcome r = ExportQuestionnaire(*c, out, prompts, choose);
   if (const int rc = ReportOutcome(r, a.out, out, prompts); rc != ExitOk) return rc;
+  if (QuestionnaireAsksByIds(*c))
+    std::cerr << "Warning: no item has a full name, the wording of its question: the "
+                 "questionnaire asks for every item by its id\n";
   std::cout << a.out << '\n';
   return ExitOk;
 }

@@ -1,6 +1,7 @@
 #include "cli/ReportOptions.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -54,9 +55,22 @@ bool RunReports::Open() {
     out_.AttachStream(memory_);
     return true;
   }
+  std::error_code ec;
+  created_ = !options_.overwrite && !std::filesystem::exists(options_.report, ec);
   if (out_.OpenFile(options_.report, !options_.overwrite)) return true;
+  created_ = false;
   std::cerr << out_.ErrorText() << '\n';
   return false;
+}
+
+void RunReports::Abandon() {
+  // A replacement that is never closed is dropped with the channel; a file
+  // appended to keeps its bytes, since nothing was written.
+  if (!created_) return;
+  created_ = false;
+  std::error_code ec;
+  if (std::filesystem::file_size(options_.report, ec) == 0 && !ec)
+    std::filesystem::remove(options_.report, ec);
 }
 
 int RunReports::Write(TCase& c, TViewState& view) {

@@ -77,16 +77,24 @@ int RunCommand(const RunArgs& args) {
   TProgressLine progress(TProgressLine::Wanted(args.progress, args.quiet));
   const RunOutcome out = RunOnCase(*c, view, args.options, true, &progress);
   progress.Finish();
+  // A refused run writes no report, and leaves no report file it made.
+  if (out.exitCode != ExitOk) reports.Abandon();
   SayRunMessage(out, args.options);
   if (out.exitCode == ExitUsage) return ExitUsage;
   const nlohmann::ordered_json document = BatchRunJson(provenance, out.result);
   if (!reports.ToStdout()) std::cout << DumpJson(document) << '\n';
   if (out.exitCode != ExitOk) return out.exitCode;
-  if (!args.csvDir.empty())
-    if (const int rc = WriteResultsCsv(args, document); rc != ExitOk) return rc;
+  if (!args.csvDir.empty()) {
+    if (const int rc = WriteResultsCsv(args, document); rc != ExitOk) {
+      reports.Abandon();
+      return rc;
+    }
+  }
   if (const int rc = WriteWeightsFileIfAsked(args.options, out.result, args.overwrite);
-      rc != ExitOk)
+      rc != ExitOk) {
+    reports.Abandon();
     return rc;
+  }
   reports.SetLeaveOut(out.result.LeaveOut);
   return reports.Write(*c, view);
 }

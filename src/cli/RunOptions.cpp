@@ -196,6 +196,11 @@ RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWa
 }
 
 void SayRunMessage(const RunOutcome& out, const RunOptions& o) {
+  const nlohmann::ordered_json& results = out.result.Results;
+  if (results.is_object() && results.contains("optimisation_stop") &&
+      results["optimisation_stop"].is_object())
+    std::cerr << "Note: "
+              << Latin1FromUtf8(results["optimisation_stop"]["message"].get<std::string>()) << '\n';
   if (!out.result.Message.empty()) {
     std::cerr << out.result.Message << '\n';
     if (out.result.Code == RunRefusedOptimisation && o.optimisation)

@@ -223,10 +223,15 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::s
       a->Item = item;
       first = rd.LineNo;
       for (const TLineWarning& w : fields.ValueWarnings) Give(rd, w);
+      int given = 0;
       for (int k = 1; k <= nq; ++k) {
         const auto kk = static_cast<std::size_t>(k);
         a->Values[kk] = fields.Values[kk];
+        if (IsNotMarker(a->Values[kk])) ++given;
       }
+      if (given > 0 && given < nq)
+        rd.Warnings.Add(TWarningKind::PartialAssessment, rd.LineNo, "",
+                        PartialAssessmentText(expert->Id.str(), item->Id.str(), given, nq));
       if (fields.TailOverflow) Give(rd, *fields.TailOverflow);
       if (!fields.ItemName.empty() && item->FullName.empty()) item->FullName = fields.ItemName;
       if (expert->FullName.empty() && !fields.ExpertName.empty())

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
@@ -669,8 +670,14 @@ class TAssessmentsTable {
       return false;
     }
     TAssessRec& a = *x->Record->Assess[item + 1];
-    for (std::size_t k = 0; k < levels_.size(); ++k)
+    int given = 0;
+    for (std::size_t k = 0; k < levels_.size(); ++k) {
       if (!TakeValue(t_, row, levels_[k], a.Values[k + 1], Notes, message)) return false;
+      if (IsNotMarker(a.Values[k + 1])) ++given;
+    }
+    const int count = static_cast<int>(levels_.size());
+    if (given > 0 && given < count)
+      Partial.push_back({row.Number, PartialAssessmentText(id, itemId, given, count)});
     x->RowOf[item] = row.Number;
     return true;
   }
@@ -681,6 +688,12 @@ class TAssessmentsTable {
   std::vector<TExpertRows> Experts;
   TValueNotes Notes;
   TFormulaTexts Formulas;
+  // The rows with some but not all of their quantiles, and what to say of each.
+  struct TPartial {
+    int Row;
+    std::string Text;
+  };
+  std::vector<TPartial> Partial;
 
  private:
   // A table whose columns hold no levels: those that could, named.
@@ -857,16 +870,17 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
     c.Quantiles = q;
     c.HeaderLine = HeaderLineFor(q);
   }
+  // The assessments table's warnings, then the realisations table's, then
+  // the texts a spreadsheet would run.
   TWarningCollector itemWarnings(realisationsName);
   if (const std::string ignored = items.IgnoredText(); !ignored.empty())
     itemWarnings.Add(TWarningKind::IgnoredColumns, 0, "", ignored);
   AddValueWarnings(items.Notes, itemWarnings);
-  itemWarnings.MoveTo(out.Warnings);
-  items.Formulas.MoveTo(out.Warnings);
-  assessments.Formulas.MoveTo(out.Warnings);
   TWarningCollector warnings(assessmentsName);
   if (const std::string ignored = assessments.IgnoredText(); !ignored.empty())
     warnings.Add(TWarningKind::IgnoredColumns, 0, "", ignored);
+  for (const auto& partial : assessments.Partial)
+    warnings.Add(TWarningKind::PartialAssessment, partial.Row, "", partial.Text);
   std::vector<bool> assessed(items.Items.size(), false);
   for (const TExpertRows& rows : assessments.Experts) {
     std::string lacking;
@@ -895,8 +909,12 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
                        " has no row here: no expert has assessed it");
     }
   }
+  // Each table says what it made of its own values.
   AddValueWarnings(assessments.Notes, warnings);
   warnings.MoveTo(out.Warnings);
+  itemWarnings.MoveTo(out.Warnings);
+  assessments.Formulas.MoveTo(out.Warnings);
+  items.Formulas.MoveTo(out.Warnings);
   out.Ok = true;
   return out;
 }

@@ -233,7 +233,7 @@ TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
     EXPECT_EQ(r.Message,
               "Check the Significance Level field value (must be non-empty and between  "
               "0.0E+0000 and " +
-                  ExponentText(c->Settings.SigLevelHigh) + ")");
+                  BoundText(c->Settings.SigLevelHigh, true) + ")");
     // That bound is the largest calibration score of a run at level 0.
     auto plain = PanelBuilder().build();
     TBatchRunOptions atZero;

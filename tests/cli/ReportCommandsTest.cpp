@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/RFiles.h"
+#include "support/CaseBuilder.h"
 #include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
@@ -61,6 +63,22 @@ TEST_F(ReportCommands, QuestionnaireIsWrittenOnceAndReplacedOnlyWithOverwrite) {
   EXPECT_EQ(test::ReadFileBytes(dir / "q.txt"), "keep");
   EXPECT_EQ(Run("questionnaire reactor q.txt --overwrite").exitCode, 0);
   EXPECT_EQ(test::ReadFileBytes(dir / "q.txt"), text);
+}
+
+// A case whose items have no wording gets a questionnaire by item id, and
+// the command says so.
+TEST_F(ReportCommands, QuestionnaireOfItemsWithoutWordingAsksByIdAndSaysSo) {
+  auto c = test::CaseBuilder().item("S1", "UNI", 2.0f).item("T1").expert("A").build();
+  ASSERT_TRUE(WriteAssessmentsFile(*c, (dir / "bare.dtt").string()).Ok);
+  ASSERT_TRUE(WriteRealisationsFile(*c, (dir / "bare.rls").string()).Ok);
+  const CliRun r = Run("questionnaire bare q");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Warning: no item has a full name, the wording of its question: the questionnaire "
+            "asks for every item by its id\n");
+  const std::string text = test::ReadFileBytes(dir / "q.txt");
+  EXPECT_NE(text.find("\r\n 1. S1:\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n 2. T1:\r\n"), std::string::npos) << text;
 }
 
 TEST_F(ReportCommands, QuantilesExportToStandardOutput) {

@@ -281,7 +281,15 @@ TEST(CaseTables, TablesAsRAndPandasWriteThemMakeTheSameCase) {
     ASSERT_TRUE(r.Ok) << r.Message;
     std::vector<std::string> warnings;
     for (const TCaseWarning& w : r.Warnings) warnings.push_back(WarningLine(w));
-    EXPECT_EQ(warnings, row.warnings);
+    // The assessments table's warnings, its gap as in the plain table among
+    // them, then the realisations table's.
+    std::vector<std::string> expected;
+    for (const std::string& w : row.warnings)
+      if (w.rfind("Warning: a.csv", 0) == 0) expected.push_back(w);
+    expected.push_back("Warning: a.csv, line 3: " + PartialAssessmentText("Ann", "S2", 2, 3));
+    for (const std::string& w : row.warnings)
+      if (w.rfind("Warning: r.csv", 0) == 0) expected.push_back(w);
+    EXPECT_EQ(warnings, expected);
     EXPECT_EQ(AssessmentsText(*c), AssessmentsText(*plain));
     EXPECT_EQ(RealisationsText(*c), RealisationsText(*plain));
   }
@@ -503,10 +511,13 @@ TEST(CaseTables, ATableFileThatCannotBeReadIsNamedWithTheSystemsMessage) {
   }
 }
 
+// Gaps and rounded values, each said in the table it is in: B's row for S1
+// gives only two of its quantiles (a run leaves it out), a.csv and r.csv each
+// hold one value with more digits than the case files keep.
 TEST(CaseTables, TheImportSaysWhatItMadeOfGaps) {
   const TCaseTables tables = {
-      "expert,item,5%,50%,95%\r\nA,S1,1,2,3\r\nA,S2,1.23456789,2,3\r\nB,S1,1e-46,2,3\r\n",
-      "item,realisation,scale\r\nS1,2,UNI\r\nS2,2,UNI\r\nS3,1,UNI\r\n"};
+      "expert,item,5%,50%,95%\r\nA,S1,1e-46,2,3\r\nA,S2,1.23456789,2,3\r\nB,S1,,2,3\r\n",
+      "item,realisation,scale\r\nS1,2,UNI\r\nS2,2,UNI\r\nS3,1.23456789,UNI\r\n"};
   auto c = std::make_unique<TCase>();
   const TTablesRead r = FromTables(*c, tables);
   ASSERT_TRUE(r.Ok) << r.Message;
@@ -514,6 +525,9 @@ TEST(CaseTables, TheImportSaysWhatItMadeOfGaps) {
   for (const TCaseWarning& w : r.Warnings) lines.push_back(WarningLine(w));
   EXPECT_EQ(lines,
             (std::vector<std::string>{
+                "Warning: a.csv, line 4: expert `B`, item `S1`: only 2 of 3 quantiles are "
+                "given; a run leaves the whole assessment out, and on a seed item that lowers "
+                "the seed count that the calibration of every expert uses",
                 "Warning: a.csv: expert `A` has no row for item `S3`; its values are missing",
                 "Warning: a.csv: expert `B` has no row for 2 items (`S2`, `S3`); their "
                 "values are missing",
@@ -522,7 +536,9 @@ TEST(CaseTables, TheImportSaysWhatItMadeOfGaps) {
                 "Warning: a.csv: 1 value has more than the 6 significant digits the case "
                 "files keep; the case holds them rounded",
                 "Warning: a.csv: 1 value is nearer to 0 than a stored value can be and is read "
-                "as 0 (row 4, column 3)"}));
+                "as 0 (row 2, column 3)",
+                "Warning: r.csv: 1 value has more than the 6 significant digits the case "
+                "files keep; the case holds them rounded"}));
   // Every expert has an assessment of every item, in item order.
   for (int e = 1; e <= 2; ++e)
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(c->Experts[e]->Assess[i]->Item, c->Items[i].get());

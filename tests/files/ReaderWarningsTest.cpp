@@ -72,6 +72,13 @@ std::vector<T> Plus(std::vector<T> lines, const T& more) {
 
 const std::string kNaN = "is not a number; read as missing";
 
+// The warning of an assessment with only some of its three quantiles: the
+// run leaves it out, which a value read as missing would not say.
+Expected Partial(int line, const std::string& expert, const std::string& item, int given) {
+  return {TWarningKind::PartialAssessment, In::Dtt, line, "",
+          PartialAssessmentText(expert, item, given, 3)};
+}
+
 std::vector<WarningRow> Rows() {
   const std::string overflowTail =
       " the line is read as if it ended there and the rest shifts into the next fields";
@@ -81,16 +88,19 @@ std::vector<WarningRow> Rows() {
        DttWith(3, Uni(1, "A", 2, "S2", {"10", "2,5", "30"})),
        Rls(),
        {{TWarningKind::NotANumber, In::Dtt, 3, "value 2",
-         "\"2,5\" is not a number (the decimal separator is \".\"); read as missing"}}},
+         "\"2,5\" is not a number (the decimal separator is \".\"); read as missing"},
+        Partial(3, "A", "S2", 2)}},
       {"a hexadecimal number",
        DttWith(3, Uni(1, "A", 2, "S2", {"0x10", "20", "30"})),
        Rls(),
-       {{TWarningKind::NotANumber, In::Dtt, 3, "value 1", "\"0x10\" " + kNaN}}},
+       {{TWarningKind::NotANumber, In::Dtt, 3, "value 1", "\"0x10\" " + kNaN},
+        Partial(3, "A", "S2", 2)}},
       {"a number too large for a stored value",
        DttWith(2, Uni(1, "A", 1, "S1", {"1", "2", "1e39"})),
        Rls(),
        {{TWarningKind::OutOfRange, In::Dtt, 2, "value 3",
-         "\"1e39\" is beyond the range of a stored value; read as missing"}}},
+         "\"1e39\" is beyond the range of a stored value; read as missing"},
+        Partial(2, "A", "S1", 2)}},
       {"a value at or below -999.5 that is not the marker",
        DttWith(2, Uni(1, "A", 1, "S1", {"-1000", "2", "3"})),
        Rls(),
@@ -99,12 +109,17 @@ std::vector<WarningRow> Rows() {
       {"the missing marker itself",
        DttWith(2, Uni(1, "A", 1, "S1", {"-9.99600E+0002", "2", "3"})),
        Rls(),
+       {Partial(2, "A", "S1", 2)}},
+      {"every value missing: no answer, which is no mistake",
+       DttWith(2, Uni(1, "A", 1, "S1", {"-9.99600E+0002", "-9.99600E+0002", "-9.99600E+0002"})),
+       Rls(),
        {}},
       {"a line that ends before its last value",
        DttWith(5, Uni(2, "B", 2, "S2", {"12", "22"})),
        Rls(),
        {{TWarningKind::ValuesMissing, In::Dtt, 5, "value 3",
-         "the line ends before value 3 of 3; the values from there on are read as missing"}}},
+         "the line ends before value 3 of 3; the values from there on are read as missing"},
+        Partial(5, "B", "S2", 2)}},
       {"an expert id longer than its column",
        Plus(Dtt(), " " + test::Right("3", 4) + " ABCDEFGHIJ " + test::Right("1", 4) + " " +
                        test::Right("S1", 14) + " UNI  1 2 3 "),
@@ -117,6 +132,7 @@ std::vector<WarningRow> Rows() {
         {TWarningKind::UnknownScale, In::Dtt, 6, "scale",
          "\"S1\" is neither UNI nor LOG; item `1` is read as LOG"},
         {TWarningKind::NotANumber, In::Dtt, 6, "value 1", "\"UNI\" " + kNaN},
+        Partial(6, "ABCDEFGH", "1", 2),
         {TWarningKind::NoAssessment, In::Dtt, 0, "",
          "expert `A` has no line for item `1`; its values are missing"},
         {TWarningKind::NoAssessment, In::Dtt, 0, "",

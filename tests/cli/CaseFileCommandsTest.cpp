@@ -138,7 +138,7 @@ TEST(CaseCommands, TheMissingHalfOfAPairIsSaid) {
     int exitCode;
     std::string err;  // the start of stderr
   } rows[] = {
-      {{"check", dir / "solo"}, 0, noRls},
+      {{"check", dir / "solo"}, 1, noRls},
       {{"run", dir / "solo", "--weights", "equal"}, 0, noRls},
       {{"check", dir / "items"}, 3, noDtt},
       {{"run", dir / "items"}, 3, noDtt},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/CaseWarnings.h"
 #include "files/CsvFormat.h"
 #include "support/CliRunner.h"
 #include "support/TestPaths.h"
@@ -132,10 +133,11 @@ TEST_F(CsvCommands, ImportTakesWhatRWritesAndStrictRefusesWhatItLeavesOut) {
   WriteFileBytes(dir / "r.csv", "item;realisation;scale\nS1;2;UNI\nS2;NA;LOG\n");
   const std::string warning =
       "Warning: a.csv: columns 1 (without a heading) and 7 (notes) are not columns of the "
-      "assessments table and are ignored\n";
+      "assessments table and are ignored\nWarning: a.csv, line 3: " +
+      PartialAssessmentText("Ann", "S2", 2, 3) + "\n";
   const CliRun strict = Run({"import", "a.csv", "r.csv", "panel", "--strict"});
   EXPECT_EQ(strict.exitCode, 1);
-  EXPECT_EQ(strict.err, warning + "Refused by --strict: 1 warning; nothing was written\n");
+  EXPECT_EQ(strict.err, warning + "Refused by --strict: 2 warnings; nothing was written\n");
   EXPECT_FALSE(fs::exists(dir / "panel.dtt"));
   EXPECT_FALSE(fs::exists(dir / "panel.rls"));
   const CliRun taken = Run({"import", "a.csv", "r.csv", "panel"});

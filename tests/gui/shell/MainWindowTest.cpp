@@ -296,9 +296,10 @@ TEST_F(MainFlows, ABadLineShowsItsMessageAndLeavesNoCase) {
   orvane::test::WriteFileBytes(dtt, text);
   Open(dtt);
   ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(prompts.Messages[0],
-            "Failed to load Experts file " + dtt +
-                ". Check if this file exists and has proper format, at line 7");
+  EXPECT_EQ(prompts.Messages[0], "Failed to load Experts file " + dtt +
+                                     ". Check if this file exists and has proper format, at line "
+                                     "7: the line has no scale (UNI or LOG) "
+                                     "after the item id");
   EXPECT_TRUE(main.ChildWindows().isEmpty());
   EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0");
   EXPECT_EQ(main.Case().Items[1], nullptr);

@@ -73,8 +73,9 @@ void TCaseCommands::SetTitle(const std::string& title) {
   prompts_.SetTitle(title);
 }
 
-void TCaseCommands::ReportLoadFailure(const std::string& title, const std::string& path, int line) {
-  prompts_.ShowMessage(LoadFailureMessage(title, path, line));
+void TCaseCommands::ReportLoadFailure(const std::string& title, const std::string& path, int line,
+                                      const std::string& cause) {
+  prompts_.ShowMessage(LoadFailureMessage(title, path, line, cause));
 }
 
 // The readers' warnings in one box, each a line that names its file, line
@@ -243,7 +244,7 @@ bool TCaseCommands::ReadChosenCase(const std::string& chosen) {
     warnings.insert(warnings.end(), r.Warnings.begin(), r.Warnings.end());
     if (r.ok()) return true;
     if (r.IoError.empty())
-      ReportLoadFailure(files[kind].Title.str(), path, r.Line);
+      ReportLoadFailure(files[kind].Title.str(), path, r.Line, r.Cause);
     else
       prompts_.ShowMessage(r.IoError, TBoxKind::Error);
     SetTitle(CaseTitle());
@@ -434,7 +435,7 @@ void TCaseCommands::MergeAssessmentsFile() {
   c.FileData.CaseFile = caseFile;
   if (!r.ok()) {
     if (r.IoError.empty())
-      ReportLoadFailure(c.FileData.Files[FileAssessments].Title.str(), *chosen, r.Line);
+      ReportLoadFailure(c.FileData.Files[FileAssessments].Title.str(), *chosen, r.Line, r.Cause);
     else
       prompts_.ShowMessage(r.IoError, TBoxKind::Error);
     ShowWarnings(r.Warnings);

@@ -120,7 +120,10 @@ class TCaseCommands {
   // changed (both files are then marked).
   bool ChangeAllScales(int scale);
 
-  void ReportLoadFailure(const std::string& title, const std::string& path, int line);
+  // The load-failure message, with what was wrong at that line when the
+  // reader said (a NUL byte, a byte order mark, levels that do not match NQ).
+  void ReportLoadFailure(const std::string& title, const std::string& path, int line,
+                         const std::string& cause);
 
   // Sets the main window's title and remembers it.
   void SetTitle(const std::string& title);

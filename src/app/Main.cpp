@@ -66,6 +66,7 @@ TMenuState InitialMenuState() {
   s.Questionnaire = true;
   s.ExportSpaceDelimited = false;
   s.Quantiles = true;
+  s.StudyReport = false;
   s.Calculate = false;
   s.Edit = true;
   s.Cascade = true;
@@ -100,6 +101,8 @@ TMenuState UpdateMenuItems(const TMenuInputs& in) {
   s.Quantiles = s.SaveAs;
 
   s.Calculate = f.ExpertsSheetOpen;
+  // The report runs the case, as Calculate would.
+  s.StudyReport = s.Calculate;
   // The Edit menu itself always opens (its access key must not fall to
   // another menu); its entries follow their own rules.
   s.Edit = true;

@@ -96,6 +96,7 @@ struct TMenuState {
   bool Questionnaire = false;
   bool ExportSpaceDelimited = false;
   bool Quantiles = false;
+  bool StudyReport = false;  // "Export Study &Report...": a case with experts to run
   // Calculate, Edit
   bool Calculate = false;  // "&Calculate" and the Calculate button
   bool Edit = false;

@@ -71,6 +71,14 @@ Json TripleJson(const TSummary (&s)[3]) {
   return j;
 }
 
+// A decision maker's test scores in a split, with the test items it was
+// scored on; the scores null where there are none.
+Json SplitScoresJson(const TSplitResult& r, const TTestScores& t) {
+  Json j = ScoresJson(r.Ok() && t.Items > 0 ? &t : nullptr);
+  j["scored_items"] = r.Ok() ? Json(t.Items) : Json(nullptr);
+  return j;
+}
+
 Json SplitJson(const TSplitResult& r, std::size_t number, const std::vector<std::string>& ids) {
   Json j;
   j["split"] = number;
@@ -80,14 +88,16 @@ Json SplitJson(const TSplitResult& r, std::size_t number, const std::vector<std:
   j["error"] = r.Code;
   j["message"] = Text(SplitMessage(r));
   const bool ok = r.Ok();
+  const bool scored = r.Scored();
   j["significance_level"] = ok ? JsonFloat(r.SigLevel) : Json(nullptr);
   j["experts_with_weight"] = ok ? Json(r.WeightedExperts) : Json(nullptr);
-  j["performance"] = ScoresJson(ok ? &r.Performance : nullptr);
-  j["equal"] = ScoresJson(ok ? &r.Equal : nullptr);
+  j["scored"] = scored;
+  j["performance"] = SplitScoresJson(r, r.Performance);
+  j["equal"] = SplitScoresJson(r, r.Equal);
   Json ratios;
-  ratios["calibration"] = ok ? JsonFloat(r.CalibrationRatio) : Json(nullptr);
-  ratios["information"] = ok ? JsonFloat(r.InformationRatio) : Json(nullptr);
-  ratios["combined"] = ok ? JsonFloat(r.CombinedRatio) : Json(nullptr);
+  ratios["calibration"] = scored ? JsonFloat(r.CalibrationRatio) : Json(nullptr);
+  ratios["information"] = scored ? JsonFloat(r.InformationRatio) : Json(nullptr);
+  ratios["combined"] = scored ? JsonFloat(r.CombinedRatio) : Json(nullptr);
   j["ratios"] = std::move(ratios);
   return j;
 }
@@ -101,6 +111,7 @@ Json SizeJson(const TTrainSizeResult& s, const std::vector<std::string>& ids) {
   j["seed"] = s.Sampled ? Json(s.Seed) : Json(nullptr);
   j["splits_run"] = s.Splits.size();
   j["failed"] = s.Failed;
+  j["unscored"] = s.Unscored;
   Json totals;
   totals["performance_higher"] = s.PerformanceHigher;
   totals["calibration_ratio"] = SummaryJson(s.CalibrationRatio);
@@ -173,49 +184,105 @@ std::optional<std::vector<int>> ResolveTrainSizes(const std::vector<TSizeRange>&
                 " seed items: an empty range";
       return std::nullopt;
     }
-    for (int k = first; k <= last; ++k)
+    // A range reaching outside 1..n-1 ends with its first size there, which
+    // the cross-validation refuses: a range of millions is never walked.
+    for (int k = first; k <= last; ++k) {
       if (std::find(sizes.begin(), sizes.end(), k) == sizes.end()) sizes.push_back(k);
+      if (k < 1 || k > n - 1) return sizes;
+    }
   }
   return sizes;
 }
 
 std::string SplitMessage(const TSplitResult& r) {
   if (r.Ok()) return {};
-  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh);
+  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh,
+                                              r.Problem ? &*r.Problem : nullptr, &r.Failure);
   if (!text.empty()) return std::string(TrimSpaces(text));
   return "The training run stopped with code " + std::to_string(r.Code);
 }
 
+namespace {
+
+// The settings the options give a case, before anything runs: for the
+// document of a command refused before its run. The case is not run after.
+void SettingsOfOptions(TCase& c, const TBatchRunOptions& o) {
+  TRunSettings& s = c.Settings;
+  if (o.WeightMethod) s.WeightMethod = *o.WeightMethod;
+  s.DmOptimisation = !o.NoOptimisation;
+  if (o.ChiSquareNew) s.ChiSquareNew = *o.ChiSquareNew;
+  if (o.InfoNew) s.InfoNew = *o.InfoNew;
+  s.BayesianUpdates = o.BayesianUpdates;
+  if (o.SignificanceLevel) {
+    const TSignLevelText level = ParseSignLevelText(*o.SignificanceLevel);
+    if (level.kind == TSignLevelText::Level) s.SignificanceLevel = level.value;
+  }
+  if (o.CalibrationPower)
+    if (const auto v = CalibrationPowerValue(*o.CalibrationPower)) s.CalibrationPower = *v;
+  if (o.IntrinsicRange)
+    if (const auto v = IntrinsicRangeValue(*o.IntrinsicRange)) s.IntrinsicRange = *v;
+}
+
+// The training sizes of the options for n seed items, or the refusal.
+std::optional<std::vector<int>> TrainSizesOf(const TBatchCrossValOptions& o, int n,
+                                             TCrossValidation& refusal) {
+  if (!o.Train) return std::vector<int>{TrainSizeOfFraction(o.TrainFraction, n)};
+  std::string message;
+  auto sizes = ResolveTrainSizes(*o.Train, n, message);
+  if (!sizes) {
+    refusal.Code = CrossValBadTrainSize;
+    refusal.Message = message;
+  }
+  return sizes;
+}
+
+}  // namespace
+
 TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
                                            const TBatchCrossValOptions& o) {
   TBatchCrossVal r;
+  auto settings = [&r, &o](Json run) {
+    r.Settings = std::move(run);
+    r.Settings["train"] = nullptr;
+    r.Settings["train_fraction"] = o.Train ? Json(nullptr) : Json(o.TrainFraction);
+    r.Settings["max_splits"] = o.CrossVal.MaxSplits;
+    r.Settings["seed"] = o.CrossVal.Seed;
+  };
+  // What refuses cross-validation refuses it before any run.
+  const int n = CrossValSeedCount(c);
+  TRunSettings planned = c.Settings;
+  if (o.Run.WeightMethod) planned.WeightMethod = *o.Run.WeightMethod;
+  planned.BayesianUpdates = o.Run.BayesianUpdates;
+  TCrossValOptions cv = o.CrossVal;
+  r.CrossVal = CrossValRefusal(planned, n, {});
+  if (r.CrossVal.Code == RunOk) {
+    if (const auto sizes = TrainSizesOf(o, n, r.CrossVal)) {
+      cv.TrainSizes = *sizes;
+      r.CrossVal = CrossValRefusal(planned, n, cv.TrainSizes);
+    }
+  }
+  if (r.CrossVal.Code != RunOk) {
+    SettingsOfOptions(c, o.Run);
+    settings(RunSettingsJson(c, o.Run));
+    if (!cv.TrainSizes.empty()) r.Settings["train"] = cv.TrainSizes;
+    return r;
+  }
+
+  r.FullRunMade = true;
   r.Run = PerformBatchRun(c, view, o.Run);
-  r.Settings = r.Run.Settings;
-  r.Settings["train"] = nullptr;
-  r.Settings["train_fraction"] = o.Train ? Json(nullptr) : Json(o.TrainFraction);
-  r.Settings["max_splits"] = o.CrossVal.MaxSplits;
-  r.Settings["seed"] = o.CrossVal.Seed;
-  if (!r.Run.Ok) return r;
+  settings(r.Run.Settings);
+  if (!r.Run.Ok && !FailedInTheEngine(r.Run.Code)) {
+    r.CrossVal.Code = r.Run.Code;
+    r.CrossVal.Message = r.Run.Message;
+    return r;
+  }
   const TRunSettings& s = c.Settings;
   r.WeightMethod = s.WeightMethod;
   r.Optimised = s.DmOptimisation;
-  r.SigLevel = s.SigLevelInForce;
-  const TExpertRec& dm = *c.Experts[c.ExpertCount + 1];
-  r.FullDm = {dm.Calibration, dm.MeanInfoRealiz, dm.UnnormWeight};
-
-  TCrossValOptions cv = o.CrossVal;
-  const int n = CrossValSeedCount(c);
-  if (o.Train) {
-    std::string message;
-    const auto sizes = ResolveTrainSizes(*o.Train, n, message);
-    if (!sizes) {
-      r.CrossVal.Code = CrossValBadTrainSize;
-      r.CrossVal.Message = message;
-      return r;
-    }
-    cv.TrainSizes = *sizes;
-  } else {
-    cv.TrainSizes = {TrainSizeOfFraction(o.TrainFraction, n)};
+  if (r.Run.Ok) {
+    r.SigLevel = s.SigLevelInForce;
+    const TExpertRec& dm = *c.Experts[c.ExpertCount + 1];
+    r.FullDm = {dm.Calibration, dm.MeanInfoRealiz, dm.UnnormWeight, dm.SeedCount};
   }
   r.Settings["train"] = cv.TrainSizes;
   TEngine eng;
@@ -227,12 +294,15 @@ TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,
 nlohmann::ordered_json CrossValJson(const TProvenance& p, const TBatchCrossVal& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code();
-  j["message"] = Text(r.Message());
+  j["message"] = Text(FailureMessage(r.Code(), r.Message()));
   Json full = ScoresJson(r.Run.Ok ? &r.FullDm : nullptr);
   full["significance_level"] = r.Run.Ok ? JsonFloat(r.SigLevel) : Json(nullptr);
+  full["error"] = r.FullRunMade ? Json(r.Run.Code) : Json(nullptr);
+  full["message"] =
+      r.FullRunMade ? Json(Text(FailureMessage(r.Run.Code, r.Run.Message))) : Json(nullptr);
   j["full_run"] = std::move(full);
   const TCrossValidation& cv = r.CrossVal;
-  const bool ran = r.Run.Ok && cv.Code == RunOk;
+  const bool ran = cv.Code == RunOk;
   Json seeds = Json::array();
   Json sizes = Json::array();
   if (ran) {
@@ -270,7 +340,7 @@ TBatchCompare PerformBatchCompare(TCase& c, TViewState& view, const TBatchRunOpt
 nlohmann::ordered_json CompareJson(const TProvenance& p, const TBatchCompare& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code;
-  j["message"] = Text(r.Message);
+  j["message"] = Text(FailureMessage(r.Code, r.Message));
   Json rows = Json::array();
   for (const TCompareRow& row : r.Comparison.Rows) {
     Json d;
@@ -278,7 +348,7 @@ nlohmann::ordered_json CompareJson(const TProvenance& p, const TBatchCompare& r)
     d["weights"] = WeightMethodWord(row.WeightMethod);
     d["optimisation"] = row.Optimised;
     d["error"] = row.Code;
-    d["message"] = Text(row.Message);
+    d["message"] = Text(FailureMessage(row.Code, TrimSpaces(row.Message)));
     const bool ok = row.Ok();
     d["calibration"] = ok ? JsonFloat(row.Calibration) : Json(nullptr);
     d["mean_info_total"] = ok ? JsonFloat(row.InfoTotal) : Json(nullptr);
@@ -316,7 +386,7 @@ std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const Json& document
   const TCrossValidation& cv = r.CrossVal;
   TCsvTable sizes{"crossval_sizes.csv",
                   {"train", "test", "possible_splits", "splits", "sampled", "seed", "failed",
-                   "performance_higher"},
+                   "performance_higher", "unscored"},
                   {}};
   TCsvTable totals{"crossval_totals.csv",
                    {"train", "measure", "count", "mean", "median", "sd", "min", "max"},
@@ -325,14 +395,15 @@ std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const Json& document
                    {"train", "split", "test_items", "error", "message", "significance_level",
                     "experts_with_weight", "performance_calibration", "performance_information",
                     "performance_combined", "equal_calibration", "equal_information",
-                    "equal_combined", "calibration_ratio", "information_ratio", "combined_ratio"},
+                    "equal_combined", "calibration_ratio", "information_ratio", "combined_ratio",
+                    "performance_scored_items", "equal_scored_items"},
                    {}};
   for (const TTrainSizeResult& s : cv.Sizes) {
     sizes.Rows.push_back({CsvCount(s.Train), CsvCount(s.Test),
                           JsonCellText(JsonCount(s.PossibleSplits)),
                           CsvCount(static_cast<long long>(s.Splits.size())), Flag(s.Sampled),
                           s.Sampled ? std::to_string(s.Seed) : "", CsvCount(s.Failed),
-                          CsvCount(s.PerformanceHigher)});
+                          CsvCount(s.PerformanceHigher), CsvCount(s.Unscored)});
     totals.Rows.push_back(SummaryFields(s.Train, "calibration_ratio", s.CalibrationRatio));
     totals.Rows.push_back(SummaryFields(s.Train, "information_ratio", s.InformationRatio));
     totals.Rows.push_back(SummaryFields(s.Train, "combined_ratio", s.CombinedRatio));
@@ -353,21 +424,26 @@ std::vector<TCsvTable> CrossValCsv(const TBatchCrossVal& r, const Json& document
       if (x.Ok()) {
         row.push_back(CsvNumber(x.SigLevel));
         row.push_back(CsvCount(x.WeightedExperts));
-        for (const float v :
-             {x.Performance.Calibration, x.Performance.Information, x.Performance.Combined,
-              x.Equal.Calibration, x.Equal.Information, x.Equal.Combined, x.CalibrationRatio,
-              x.InformationRatio, x.CombinedRatio})
-          row.push_back(CsvNumber(v));
+        for (const TTestScores* t : {&x.Performance, &x.Equal})
+          for (const float v : {t->Calibration, t->Information, t->Combined})
+            row.push_back(t->Items > 0 ? CsvNumber(v) : std::string());
+        for (const float v : {x.CalibrationRatio, x.InformationRatio, x.CombinedRatio})
+          row.push_back(x.Scored() ? CsvNumber(v) : std::string());
+        row.push_back(CsvCount(x.Performance.Items));
+        row.push_back(CsvCount(x.Equal.Items));
       } else {
         row.resize(splits.Header.size());
       }
       splits.Rows.push_back(std::move(row));
     }
   }
-  TCsvTable full{"crossval_full_run.csv",
-                 {"significance_level", "calibration", "information", "combined"},
-                 {{CsvNumber(r.SigLevel), CsvNumber(r.FullDm.Calibration),
-                   CsvNumber(r.FullDm.Information), CsvNumber(r.FullDm.Combined)}}};
+  const bool fullRan = r.Run.Ok;
+  TCsvTable full{
+      "crossval_full_run.csv",
+      {"significance_level", "calibration", "information", "combined", "error", "message"},
+      {{fullRan ? CsvNumber(r.SigLevel) : "", fullRan ? CsvNumber(r.FullDm.Calibration) : "",
+        fullRan ? CsvNumber(r.FullDm.Information) : "", fullRan ? CsvNumber(r.FullDm.Combined) : "",
+        CsvCount(r.Run.Code), FailureMessage(r.Run.Code, r.Run.Message)}}};
   return {std::move(sizes), std::move(totals), std::move(splits), std::move(full),
           SettingsCsv(document)};
 }
@@ -382,7 +458,7 @@ std::vector<TCsvTable> CompareCsv(const TBatchCompare& r, const Json& document) 
   for (const TCompareRow& row : r.Comparison.Rows) {
     std::vector<std::string> f = {row.Method, WeightMethodWord(row.WeightMethod),
                                   Flag(row.Optimised), CsvCount(row.Code),
-                                  std::string(TrimSpaces(row.Message))};
+                                  FailureMessage(row.Code, TrimSpaces(row.Message))};
     if (row.Ok()) {
       for (const float v :
            {row.Calibration, row.InfoTotal, row.InfoRealiz, row.Combined, row.SigLevel})

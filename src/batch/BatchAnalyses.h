@@ -46,9 +46,14 @@ struct TBatchCrossValOptions {
 };
 
 struct TBatchCrossVal {
-  // The RUN of the whole case that comes first: its outcome and the decision
-  // maker's scores. A refused or failed RUN ends the command there.
+  // The refusals of cross-validation come first, before any run. Then the
+  // RUN of the whole case, for reference: its outcome and the decision
+  // maker's scores. A RUN refused before the engine refuses the command; one
+  // that failed in the engine does not (FailedInTheEngine): each split is a
+  // training run of its own.
+  bool FullRunMade = false;
   TBatchRunResult Run;
+  // Its Code is the command's: RunOk, or the refusal (also the full run's).
   TCrossValidation CrossVal;
   Int16 WeightMethod = WeightGlobal;
   bool Optimised = true;
@@ -58,9 +63,9 @@ struct TBatchCrossVal {
   // sizes, the training fraction (null with --train), max splits and seed.
   nlohmann::ordered_json Settings;
 
-  bool Ok() const { return Run.Ok && CrossVal.Code == RunOk; }
-  TRunCode Code() const { return Run.Ok ? CrossVal.Code : Run.Code; }
-  const std::string& Message() const { return Run.Ok ? CrossVal.Message : Run.Message; }
+  bool Ok() const { return CrossVal.Code == RunOk; }
+  TRunCode Code() const { return CrossVal.Code; }
+  const std::string& Message() const { return CrossVal.Message; }
 };
 
 TBatchCrossVal PerformBatchCrossValidation(TCase& c, TViewState& view,

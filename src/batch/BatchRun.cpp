@@ -28,8 +28,10 @@ Json Text(std::string_view bytes) { return Latin1ToUtf8(bytes); }
 
 Json Trimmed(std::string_view s) { return Text(TrimSpaces(s)); }
 
-// The weight cells of the scores table use the "not the marker" test.
-Json JsonWeight(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
+// A result that the engine marks as not computed with the missing marker (the
+// weights before a run, the relative information to the DM without the
+// discrepancy), under the "not the marker" test of the scores table.
+Json JsonUnlessMarked(float value) { return IsNotMarker(value) ? JsonFloat(value) : Json(nullptr); }
 
 bool HasDecisionMaker(const TCase& c) {
   return c.ExpertCount > 0 && c.ExpertCount + 1 <= MaxExpertSlots &&
@@ -75,17 +77,20 @@ Json RecordJson(const TCase& c, int slot, bool isDm, bool ran, bool nudgeOn) {
       ran ? Json(c.Settings.UseMinSeedCount ? c.Settings.MinSeedCount : x.SeedCount)
           : Json(nullptr);
   j["bin_counts"] = ran ? BinCountsJson(c, slot, nudgeOn) : Json(nullptr);
-  j["unnormalized_weight"] = JsonWeight(x.UnnormWeight);
-  j["normalized_weight_without_dm"] = isDm ? Json(nullptr) : JsonWeight(x.UserWeight);
+  j["unnormalized_weight"] = JsonUnlessMarked(x.UnnormWeight);
+  j["normalized_weight_without_dm"] = isDm ? Json(nullptr) : JsonUnlessMarked(x.UserWeight);
   j["normalized_weight_with_dm"] = JsonFloat(x.NormWeightDm);
-  j["rel_info_to_dm_total"] = JsonFloat(x.RelInfoToDmTotal);
-  j["rel_info_to_dm_realization"] = JsonFloat(x.RelInfoToDmRealiz);
+  j["rel_info_to_dm_total"] = JsonUnlessMarked(x.RelInfoToDmTotal);
+  j["rel_info_to_dm_realization"] = JsonUnlessMarked(x.RelInfoToDmRealiz);
   return j;
 }
 
+// The quantiles of an expert, or of the DM (which marks an item it has no
+// assessment of with missing values).
 Json ValuesJson(const TAssessRec& a, int n) {
   Json values = Json::array();
-  for (int k = 1; k <= n; ++k) values.push_back(JsonFloat(a.Values[static_cast<std::size_t>(k)]));
+  for (int k = 1; k <= n; ++k)
+    values.push_back(JsonInputValue(a.Values[static_cast<std::size_t>(k)]));
   return values;
 }
 
@@ -178,9 +183,20 @@ Json ItemJson(const TItemRec& item, int slot) {
   j["name"] = Trimmed(item.FullName.str());
   j["scale"] = Trimmed(item.Scale.str());
   j["seed"] = IsSeedItem(item);
-  j["realization"] = IsSeedItem(item) ? JsonFloat(item.Realization) : Json(nullptr);
+  j["realization"] = IsSeedItem(item) ? JsonInputValue(item.Realization) : Json(nullptr);
   j["intrinsic_low"] = JsonFloat(item.IntrinsicLow);
   j["intrinsic_high"] = JsonFloat(item.IntrinsicHigh);
+  return j;
+}
+
+// Where the optimisation stopped short of its highest level, or null.
+Json SearchStopJson(const TWeightsFailure& stop) {
+  if (stop.Code == RunOk) return nullptr;
+  Json j;
+  j["level"] = JsonFloat(stop.Level);
+  j["error"] = stop.Code;
+  j["item"] = stop.ItemId.empty() ? Json(nullptr) : Text(stop.ItemId);
+  j["message"] = Text(SearchStopMessage(stop));
   return j;
 }
 
@@ -191,7 +207,10 @@ class TBatchListener : public TRunListener {
   void RunFinished(bool ok) override {
     if (!ok) return;
     results = ResultsJson(c_);
-    if (engine != nullptr) weights = engine->LastGlobalWeights;
+    if (engine != nullptr) {
+      weights = engine->LastGlobalWeights;
+      results["optimisation_stop"] = SearchStopJson(engine->SearchStop);
+    }
   }
   // The steps go on to the batch program's callback; those before the first
   // named one (the candidate levels of RUN, also of an analysis's full run)
@@ -236,6 +255,12 @@ TBatchRunResult Refused(TRunCode code, std::string message) {
 
 }  // namespace
 
+std::string FailureMessage(TRunCode code, std::string_view message) {
+  if (code == RunOk || !message.empty()) return std::string(message);
+  if (code == ErrCancelled) return "The run was cancelled";
+  return "The run stopped with code " + std::to_string(code);
+}
+
 std::string NoSuchRecordMessage(std::string_view kind, std::string_view id) {
   return "The case has no " + std::string(kind) + " `" + std::string(id) + "`";
 }
@@ -269,8 +294,10 @@ std::string Latin1FromUtf8(std::string_view utf8) {
   return out;
 }
 
+Json JsonInputValue(float value) { return IsPresent(value) ? JsonFloat(value) : Json(nullptr); }
+
 Json JsonFloat(float value) {
-  if (!std::isfinite(value) || !IsPresent(value)) return nullptr;
+  if (!std::isfinite(value)) return nullptr;
   // The double nearest to the single's shortest text is written back as that
   // text: a double keeps every decimal of up to 15 digits.
   const std::string text = ShortestText(value);
@@ -339,9 +366,13 @@ std::string JsonCellText(const Json& v) {
   if (v.is_number_integer()) return std::to_string(v.get<long long>());
   if (v.is_number()) {
     const double d = v.get<double>();
-    // A count beyond 2^64 is a whole number, not a single.
-    if (std::fabs(d) >= 18446744073709551616.0) return CFormat("%.17g", d);
-    return ShortestText(static_cast<float>(d));
+    // A real is a single's shortest text, which reads back as the double the
+    // JSON holds; a count beyond 2^64 is a whole number that no single is.
+    const std::string single = ShortestText(static_cast<float>(d));
+    double back = 0;
+    std::from_chars(single.data(), single.data() + single.size(), back);
+    if (std::fabs(d) >= 18446744073709551616.0 && back != d) return CFormat("%.17g", d);
+    return single;
   }
   if (v.is_string()) return Latin1FromUtf8(v.get<std::string>());
   return v.dump();
@@ -466,9 +497,9 @@ Json RobustnessJson(const TCase& c) { return LeaveOutJson(LeaveOneOutOf(c)); }
 Json BatchRunJson(const TProvenance& p, const TBatchRunResult& r) {
   Json j = DocumentHead(p, r.Settings);
   j["error"] = r.Code;
-  j["message"] = Text(r.Message);
-  for (const char* key :
-       {"levels", "significance_level", "experts", "decision_maker", "items", "assessments"})
+  j["message"] = Text(FailureMessage(r.Code, r.Message));
+  for (const char* key : {"levels", "significance_level", "optimisation_stop", "experts",
+                          "decision_maker", "items", "assessments"})
     j[key] = r.Results.contains(key) ? r.Results[key] : Json(nullptr);
   j["robustness"] = r.Results.contains("robustness") ? r.Results["robustness"] : Json(nullptr);
   return j;
@@ -526,11 +557,12 @@ Json SixJson(const TRobustRec* r, float calibration) {
   return j;
 }
 
-std::string RowMessage(TRunCode code) {
-  if (code == RunOk) return {};
-  const std::string text = EngineErrorMessage(code, 0.0f, 1.0f);
+std::string RowMessage(const TLeaveOutRow& r) {
+  if (r.Ok()) return {};
+  const std::string text = EngineErrorMessage(r.Code, 0.0f, r.SigLevelHigh,
+                                              r.Problem ? &*r.Problem : nullptr, &r.Failure);
   if (!text.empty()) return std::string(TrimSpaces(text));
-  return "The reduced run stopped with code " + std::to_string(code);
+  return "The reduced run stopped with code " + std::to_string(r.Code);
 }
 
 Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r, std::size_t number) {
@@ -541,7 +573,7 @@ Json LeaveOutRowJson(const TLeaveOut& l, const TLeaveOutRow& r, std::size_t numb
   for (const int k : r.Left) ids.push_back(Text(l.Records[static_cast<std::size_t>(k)]));
   j["left_out"] = std::move(ids);
   j["error"] = r.Code;
-  j["message"] = Text(RowMessage(r.Code));
+  j["message"] = Text(RowMessage(r));
   j.update(SixJson(r.Ok() ? &r.Row : nullptr, r.Calibration));
   return j;
 }

@@ -84,6 +84,11 @@ nlohmann::ordered_json BatchRunJson(const std::string& caseName, const TBatchRun
 // leave_out, max_splits, seed (the last three null without robustness).
 nlohmann::ordered_json RunSettingsJson(const TCase& c, const TBatchRunOptions& o);
 
+// The message of a document's error: the message given, or for a failure
+// that came without one, what stopped it ("The run stopped with code -21"):
+// a document never has an error without a message.
+std::string FailureMessage(TRunCode code, std::string_view message);
+
 // "The case has no expert `Z`" (kind "expert" or "item"): the one wording of
 // a name the batch program was given that the case does not hold.
 std::string NoSuchRecordMessage(std::string_view kind, std::string_view id);
@@ -104,9 +109,14 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // And back: each character of the UTF-8 text (all of them Latin-1) as the
 // byte of its code.
 std::string Latin1FromUtf8(std::string_view utf8);
-// A stored single in the shortest text that reads back as the same single
-// (0.05, 79.81), or null when it is missing (not above -999.5) or not finite.
+// A computed single in the shortest text that reads back as the same single
+// (0.05, 79.81, -1188), or null when it is not finite. Missing is a property
+// of an input, not of a result: a computed value at or below -999.5 is
+// printed as it is.
 nlohmann::ordered_json JsonFloat(float value);
+// An input value (a quantile of an assessment, a realisation) as JsonFloat
+// gives it, or null when it is missing: not above -999.5.
+nlohmann::ordered_json JsonInputValue(float value);
 // The document as text, laid out as nlohmann's dump(indent) lays it out, but
 // every real in the shortest text that reads back as the same double (so a
 // stored single's JsonFloat gives that single's shortest text), with ".0"

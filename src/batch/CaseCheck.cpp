@@ -1,5 +1,7 @@
 #include "batch/CaseCheck.h"
 
+#include <algorithm>
+
 #include "batch/BatchRun.h"
 #include "case/Utils.h"
 #include "run/CheckMessages.h"
@@ -43,15 +45,22 @@ TCaseCheckResult CheckCaseForRun(TCase& c) {
     r.Message = message;
     return r;
   }
+  r.Counted = true;
   r.Experts = c.ExpertCount;
   for (int i = 1; i <= MaxItems && c.Items[i]; ++i) r.Items = i;
   r.SeedItems = c.Settings.SeedItemCount;
-  r.SeedAssessments = c.Settings.SeedAssessCount;
   bool anyActive = false;
+  r.CalibrationSeedCount = -1;
   for (int e = 1; e <= c.ExpertCount && c.Experts[e]; ++e) {
-    r.ValidAssessments += c.Experts[e]->ValidCount;
-    anyActive = anyActive || IsActive(c, *c.Experts[e]);
+    const TExpertRec& x = *c.Experts[e];
+    r.ValidAssessments += x.ValidCount;
+    if (!IsActive(c, x)) continue;
+    anyActive = true;
+    r.SeedAssessments += x.SeedCount;
+    if (r.CalibrationSeedCount < 0 || x.SeedCount < r.CalibrationSeedCount)
+      r.CalibrationSeedCount = x.SeedCount;
   }
+  r.CalibrationSeedCount = std::max(r.CalibrationSeedCount, 0);
   // Every weight method refuses a case whose experts are all filtered out.
   if (!anyActive) {
     r.Code = RunRefusedNoActiveExperts;
@@ -80,6 +89,35 @@ TCaseCheckResult CheckCaseForRun(TCase& c) {
   return r;
 }
 
+void RunAfterCheck(TCase& c, const TBatchRunOptions& o, TCaseCheckResult& r) {
+  if (!r.Passed) {
+    r.Settings = RunSettingsJson(c, o);
+    return;
+  }
+  TViewState view;
+  const TBatchRunResult run = PerformBatchRun(c, view, o);
+  r.Settings = run.Settings;
+  r.RunMade = true;
+  // Made with global or item weights, the run says itself what they refuse.
+  if (c.Settings.WeightMethod == WeightGlobal || c.Settings.WeightMethod == WeightItem)
+    std::erase_if(r.Warnings,
+                  [](const TCaseWarning& w) { return w.Kind == TWarningKind::RunRefusal; });
+  r.RunCode = run.Code;
+  r.RunMessage = FailureMessage(run.Code, run.Message);
+  if (!run.Ok) {
+    r.Passed = false;
+    r.Code = run.Code;
+    r.Message = r.RunMessage;
+    return;
+  }
+  r.SigLevel = c.Settings.SigLevelInForce;
+  const nlohmann::ordered_json& results = run.Results;
+  if (results.contains("optimisation_stop") && results["optimisation_stop"].is_object())
+    r.Warnings.push_back(
+        {TWarningKind::OptimisationStop, "", 0, "",
+         Latin1FromUtf8(results["optimisation_stop"]["message"].get<std::string>())});
+}
+
 namespace {
 
 nlohmann::ordered_json WarningJson(const TCaseWarning& w) {
@@ -99,7 +137,9 @@ nlohmann::ordered_json WarningJson(const TCaseWarning& w) {
 nlohmann::ordered_json CheckJson(const TProvenance& p, const TCaseCheckResult& r, bool strict,
                                  const std::vector<TCaseWarning>& readerWarnings) {
   using Json = nlohmann::ordered_json;
-  Json j = DocumentHead(p, {{"strict", strict}});
+  Json settings = r.Settings.is_object() ? r.Settings : Json::object();
+  settings["strict"] = strict;
+  Json j = DocumentHead(p, settings);
   const std::size_t warnings = readerWarnings.size() + r.Warnings.size();
   const bool refusedByStrict = r.Passed && strict && warnings > 0;
   j["error"] = r.Passed ? (refusedByStrict ? BatchStrictRefused : RunOk) : r.Code;
@@ -107,15 +147,23 @@ nlohmann::ordered_json CheckJson(const TProvenance& p, const TCaseCheckResult& r
                                               ? "Refused by --strict: " + std::to_string(warnings) +
                                                     (warnings == 1 ? " warning" : " warnings")
                                               : std::string())
-                                       : r.Message);
+                                       : FailureMessage(r.Code, r.Message));
   j["passed"] = r.Passed && !refusedByStrict;
   Json counts;
-  counts["experts"] = r.Passed ? Json(r.Experts) : Json(nullptr);
-  counts["items"] = r.Passed ? Json(r.Items) : Json(nullptr);
-  counts["seed_items"] = r.Passed ? Json(r.SeedItems) : Json(nullptr);
-  counts["valid_assessments"] = r.Passed ? Json(r.ValidAssessments) : Json(nullptr);
-  counts["seed_assessments"] = r.Passed ? Json(r.SeedAssessments) : Json(nullptr);
+  counts["experts"] = r.Counted ? Json(r.Experts) : Json(nullptr);
+  counts["items"] = r.Counted ? Json(r.Items) : Json(nullptr);
+  counts["seed_items"] = r.Counted ? Json(r.SeedItems) : Json(nullptr);
+  counts["valid_assessments"] = r.Counted ? Json(r.ValidAssessments) : Json(nullptr);
+  counts["seed_assessments"] = r.Counted ? Json(r.SeedAssessments) : Json(nullptr);
+  counts["calibration_seed_count"] = r.Counted ? Json(r.CalibrationSeedCount) : Json(nullptr);
   j["counts"] = std::move(counts);
+  Json run;
+  if (r.RunMade) {
+    run["error"] = r.RunCode;
+    run["message"] = Latin1ToUtf8(r.RunMessage);
+    run["significance_level"] = r.RunCode == RunOk ? JsonFloat(r.SigLevel) : Json(nullptr);
+  }
+  j["run"] = r.RunMade ? std::move(run) : Json(nullptr);
   Json list = Json::array();
   for (const TCaseWarning& w : readerWarnings) list.push_back(WarningJson(w));
   for (const TCaseWarning& w : r.Warnings) list.push_back(WarningJson(w));

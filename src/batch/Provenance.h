@@ -21,9 +21,9 @@ const char* ProgramVersion();
 // The version of the documents' schemas: MAJOR.MINOR. A new minor version
 // only adds (a field, a value of an enumeration); a new major version
 // renames, removes or changes the meaning of something.
-inline constexpr const char* SchemaVersion = "1.0";
+inline constexpr const char* SchemaVersion = "1.1";
 
-// "run/1.0": the schema of a command's document, docs/schema/run.schema.json.
+// "run/1.1": the schema of a command's document, docs/schema/run.schema.json.
 std::string SchemaName(std::string_view command);
 
 // The lower-case hexadecimal SHA-256 of the bytes.

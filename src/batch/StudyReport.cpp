@@ -6,7 +6,10 @@
 
 #include "batch/BatchAnalyses.h"
 #include "case/CLocale.h"
+#include "case/CaseCopy.h"
 #include "case/Utils.h"
+#include "engine/Bayes.h"
+#include "engine/Robustness.h"
 #include "files/CaseLoad.h"
 
 namespace orvane {
@@ -116,11 +119,16 @@ std::string CasePart(const Json& run) {
   return h + "</section>\n";
 }
 
-std::string ProvenancePart(const Json& run) {
+std::string ProvenancePart(const Json& run, bool unsaved) {
   std::string h = "<section><h2>Settings and provenance</h2>\n";
   h += "<p>Made by Orvane " + Cell(At(At(run, "orvane"), "version")) +
        " from the input files below; the results are those of <code>orvane-cli run</code> "
        "with these settings.</p>\n";
+  // The hashes are of the files on disk, which then are not what was reported.
+  if (unsaved)
+    h += "<p class=\"unsaved\" data-unsaved-changes=\"true\"><b>Unsaved changes.</b> The case "
+         "was reported as it was open in the desktop program, with changes that the input files "
+         "below do not hold (their hashes are of the files on disk).</p>\n";
   TTable inputs{{"File", "Path", "Bytes", "SHA-256"}, {}, {false, false, true, false}};
   for (const Json& f : At(run, "inputs"))
     inputs.Rows.push_back({Cell(At(f, "role")), Cell(At(f, "path")), Cell(At(f, "bytes")),
@@ -265,6 +273,7 @@ figure { margin: 1em 0; }
 figure svg { width: 100%; height: auto; max-width: 900px; display: block; }
 figcaption { font-size: 9pt; color: #444; margin-top: 0.3em; }
 p.refused { color: #8a1c1c; }
+p.unsaved { color: #8a4b00; }
 @page { size: A4; margin: 15mm; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 9pt; }
@@ -273,11 +282,159 @@ p.refused { color: #8a1c1c; }
 }
 )";
 
-std::unique_ptr<TCase> Loaded(const std::string& caseArg, LoadResult* result = nullptr) {
-  auto c = std::make_unique<TCase>();
-  LoadResult r = LoadCasePair(*c, caseArg);
-  if (result != nullptr) *result = r;
-  return r.ok() ? std::move(c) : nullptr;
+// The progress of the parts one after another as one measure that only
+// grows: each part's steps scaled into its share (a part whose run comes
+// before its analysis counts twice from 0: the measure waits for the second
+// count to pass the first). A stop, once asked for, ends every later part.
+class TPartsProgress : public TWorkCallback {
+ public:
+  TPartsProgress(TWorkCallback* outer, int parts) : outer_(outer), parts_(std::max(parts, 1)) {}
+  bool Step(int done, int total, const std::string& what) override {
+    if (stopped_) return false;
+    if (total > 0)
+      shown_ =
+          std::max(shown_, static_cast<int>(1LL * kShare * std::clamp(done, 0, total) / total));
+    if (!outer_->Step(part_ * kShare + shown_, parts_ * kShare, what)) stopped_ = true;
+    return !stopped_;
+  }
+  // The next part starts; false once a stop was asked for.
+  bool Next() {
+    if (part_ + 1 < parts_) ++part_;
+    shown_ = 0;
+    return Step(0, 0, {});
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  static constexpr int kShare = 1000;
+  TWorkCallback* outer_;
+  int parts_;
+  int part_ = -1;
+  int shown_ = 0;  // of the part's share
+  bool stopped_ = false;
+};
+
+// A part's case: the case as it would be read again, with neither the
+// decision makers nor the results of runs done on it, nor the quantiles a
+// Bayesian update put in place of the experts' own.
+std::unique_ptr<TCase> FreshCopy(const TCase& c) {
+  std::unique_ptr<TCase> r = CopyCase(c).Copy;
+  DropDecisionMakers(*r);
+  if (r->Settings.BayesianUpdates) {
+    SwitchBayesianOff(*r);
+    r->Settings.BayesianUpdates = false;
+  }
+  return r;
+}
+
+TStudyReport CancelledReport() {
+  TStudyReport report;
+  report.Code = ErrCancelled;
+  return report;
+}
+
+TStudyReport Assemble(const TCase& source, const TProvenance& p, bool unsaved,
+                      const TStudyOptions& options, IPlotDrawing* drawing) {
+  TStudyReport report;
+  TStudyOptions o = options;
+  const int parts = 1 + (Wanted(o, "robustness") ? 2 : 0) + (Wanted(o, "compare") ? 1 : 0) +
+                    (Wanted(o, "crossval") ? 1 : 0);
+  std::optional<TPartsProgress> progress;
+  if (o.Run.Work != nullptr) {
+    progress.emplace(o.Run.Work, parts);
+    o.Run.Work = &*progress;
+  }
+  const auto next = [&progress] { return !progress || progress->Next(); };
+  const auto stopped = [&progress] { return progress && progress->Stopped(); };
+
+  if (!next()) return CancelledReport();
+  auto c = FreshCopy(source);
+  TViewState view;
+  const TBatchRunResult run = PerformBatchRun(*c, view, o.Run);
+  if (stopped()) return CancelledReport();
+  const Json runDoc = BatchRunJson(p, run);
+  if (!run.Ok) {
+    report.Code = run.Code;
+    report.Message = run.Message;
+    return report;
+  }
+  std::string body;
+  body += CasePart(runDoc) + ProvenancePart(runDoc, unsaved);
+  if (Wanted(o, "scores")) body += ScoresPart(runDoc);
+  if (Wanted(o, "quantiles")) body += QuantilesPart(runDoc);
+
+  std::string figures;
+  const std::string caseName = Esc(Latin1ToUtf8(c->FileData.CaseName));
+  if (Wanted(o, "plots")) {
+    const int item = PlotItemSlot(*c, "");
+    const std::string id =
+        item > 0 ? Esc(Latin1ToUtf8(std::string(TrimSpaces(c->Items[item]->Id.str())))) : "";
+    figures +=
+        Figure(drawing, ItemPlot(*c, item),
+               "The experts' and the decision maker's ranges on the seed item " + id + ".", runDoc);
+    figures += Figure(
+        drawing, DmDistributionPlot(*c, item),
+        "The decision maker's cumulative distribution of " + id + " over the experts' (faint).",
+        runDoc);
+    figures += Figure(drawing, ScoresPlot(*c),
+                      "Calibration against information over the seed items, with the "
+                      "significance level in force.",
+                      runDoc);
+  }
+  c.reset();
+  if (Wanted(o, "robustness")) {
+    Json docs[2];
+    for (int k = 0; k < 2; ++k) {
+      if (!next()) return CancelledReport();
+      auto r = FreshCopy(source);
+      TBatchRunOptions ro = o.Run;
+      ro.Robustness = k == 0 ? TRobustnessKind::Items : TRobustnessKind::Experts;
+      ro.LeaveOut = 1;
+      TViewState v;
+      docs[k] = BatchRunJson(p, PerformBatchRun(*r, v, ro));
+      if (stopped()) return CancelledReport();
+      if (k == 0 && Wanted(o, "plots") && docs[0]["error"] == 0)
+        figures += Figure(drawing, RobustnessPlot(*r),
+                          "Robustness on the seed items: each reduced decision maker against "
+                          "the full one.",
+                          docs[0]);
+    }
+    body += RobustnessPart(docs[0], docs[1]);
+  }
+  if (Wanted(o, "compare")) {
+    if (!next()) return CancelledReport();
+    auto r = FreshCopy(source);
+    TViewState v;
+    const TBatchCompare cmp = PerformBatchCompare(*r, v, o.Run, o.Run.Work);
+    if (stopped()) return CancelledReport();
+    body += ComparePart(CompareJson({"compare", p.CaseName, p.Inputs}, cmp));
+  }
+  if (Wanted(o, "crossval")) {
+    if (!next()) return CancelledReport();
+    auto r = FreshCopy(source);
+    TViewState v;
+    TBatchCrossValOptions co;
+    co.Run = o.Run;
+    co.Run.Robustness = TRobustnessKind::None;
+    co.CrossVal.Work = o.Run.Work;
+    const TBatchCrossVal cv = PerformBatchCrossValidation(*r, v, co);
+    if (stopped()) return CancelledReport();
+    body += CrossValPart(CrossValJson({"crossval", p.CaseName, p.Inputs}, cv));
+  }
+  if (!figures.empty()) body += "<section><h2>Plots</h2>\n" + figures + "</section>\n";
+
+  report.Html =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Study report: " +
+      caseName + "</title>\n<style>" + kStyle +
+      "</style>\n</head>\n<body>\n<h1>Study report: " + caseName + "</h1>\n" +
+      "<p class=\"meta\">Orvane " + ProgramVersion() + ", documents of schema " +
+      SchemaName("run") +
+      "; every number is rounded here to 4 significant digits "
+      "(the JSON and CSV outputs keep them whole).</p>\n" +
+      body + "</body>\n</html>\n";
+  report.Ok = true;
+  return report;
 }
 
 }  // namespace
@@ -319,92 +476,21 @@ std::string InlineSvg(const std::string& svg) {
 
 TStudyReport MakeStudyReport(const std::string& caseArg, const TStudyOptions& o,
                              IPlotDrawing* drawing) {
-  TStudyReport report;
-  LoadResult loaded;
-  auto c = Loaded(caseArg, &loaded);
-  if (!c) {
+  auto c = std::make_unique<TCase>();
+  const LoadResult loaded = LoadCasePair(*c, caseArg);
+  if (!loaded.ok()) {
+    TStudyReport report;
     report.Code = ErrEngineException;
     report.Message = loaded.Message;
     return report;
   }
-  TProvenance p{"run", c->FileData.CaseName, CaseInputs(loaded, nullptr)};
-  TViewState view;
-  const TBatchRunResult run = PerformBatchRun(*c, view, o.Run);
-  const Json runDoc = BatchRunJson(p, run);
-  if (!run.Ok) {
-    report.Code = run.Code;
-    report.Message = run.Message;
-    return report;
-  }
-  std::string body;
-  body += CasePart(runDoc) + ProvenancePart(runDoc);
-  if (Wanted(o, "scores")) body += ScoresPart(runDoc);
-  if (Wanted(o, "quantiles")) body += QuantilesPart(runDoc);
+  const TProvenance p{"run", c->FileData.CaseName, CaseInputs(loaded, nullptr)};
+  return Assemble(*c, p, false, o, drawing);
+}
 
-  std::string figures;
-  const std::string caseName = Esc(Latin1ToUtf8(c->FileData.CaseName));
-  if (Wanted(o, "plots")) {
-    const int item = PlotItemSlot(*c, "");
-    const std::string id =
-        item > 0 ? Esc(Latin1ToUtf8(std::string(TrimSpaces(c->Items[item]->Id.str())))) : "";
-    figures +=
-        Figure(drawing, ItemPlot(*c, item),
-               "The experts' and the decision maker's ranges on the seed item " + id + ".", runDoc);
-    figures += Figure(
-        drawing, DmDistributionPlot(*c, item),
-        "The decision maker's cumulative distribution of " + id + " over the experts' (faint).",
-        runDoc);
-    figures += Figure(drawing, ScoresPlot(*c),
-                      "Calibration against information over the seed items, with the "
-                      "significance level in force.",
-                      runDoc);
-  }
-  if (Wanted(o, "robustness")) {
-    Json docs[2];
-    for (int k = 0; k < 2; ++k) {
-      auto r = Loaded(caseArg);
-      TBatchRunOptions ro = o.Run;
-      ro.Robustness = k == 0 ? TRobustnessKind::Items : TRobustnessKind::Experts;
-      ro.LeaveOut = 1;
-      TViewState v;
-      docs[k] = BatchRunJson(p, PerformBatchRun(*r, v, ro));
-      if (k == 0 && Wanted(o, "plots") && docs[0]["error"] == 0)
-        figures += Figure(drawing, RobustnessPlot(*r),
-                          "Robustness on the seed items: each reduced decision maker against "
-                          "the full one.",
-                          docs[0]);
-    }
-    body += RobustnessPart(docs[0], docs[1]);
-  }
-  if (Wanted(o, "compare")) {
-    auto r = Loaded(caseArg);
-    TViewState v;
-    body += ComparePart(
-        CompareJson({"compare", p.CaseName, p.Inputs}, PerformBatchCompare(*r, v, o.Run)));
-  }
-  if (Wanted(o, "crossval")) {
-    auto r = Loaded(caseArg);
-    TViewState v;
-    TBatchCrossValOptions co;
-    co.Run = o.Run;
-    co.Run.Robustness = TRobustnessKind::None;
-    const TBatchCrossVal cv = PerformBatchCrossValidation(*r, v, co);
-    body += CrossValPart(CrossValJson({"crossval", p.CaseName, p.Inputs}, cv));
-  }
-  if (!figures.empty()) body += "<section><h2>Plots</h2>\n" + figures + "</section>\n";
-
-  report.Html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Study report: " +
-      caseName + "</title>\n<style>" + kStyle +
-      "</style>\n</head>\n<body>\n<h1>Study report: " + caseName + "</h1>\n" +
-      "<p class=\"meta\">Orvane " + ProgramVersion() + ", documents of schema " +
-      SchemaName("run") +
-      "; every number is rounded here to 4 significant digits "
-      "(the JSON and CSV outputs keep them whole).</p>\n" +
-      body + "</body>\n</html>\n";
-  report.Ok = true;
-  return report;
+TStudyReport MakeStudyReport(const TCase& c, const std::vector<TInputFile>& files, bool unsaved,
+                             const TStudyOptions& o, IPlotDrawing* drawing) {
+  return Assemble(c, {"run", c.FileData.CaseName, files}, unsaved, o, drawing);
 }
 
 }  // namespace orvane

@@ -13,12 +13,21 @@
 
 namespace orvane::cli {
 
-// Adds the required CASE positional: either file of the pair or their base name.
+// Adds the required CASE positional: either file of the pair or their base
+// name. Both files of the pair are noted as inputs, which no output may be.
 CLI::Option* AddCaseArgument(CLI::App* cmd, std::string& caseArg);
+void NoteCaseInputs(const std::string& caseArg);
+
+// Whether a command works on the experts' assessments, so that a case
+// without its .dtt cannot be taken, or on the case as it is.
+enum class TNeeds { Experts, AnyHalf };
 
 // Loads the case into c (empty); prints the readers' warnings (their number in
-// *warnings), and on failure the message. ExitOk or ExitLoadFailed.
-int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings = nullptr);
+// *warnings), and on failure the message. ExitOk or ExitLoadFailed; for a
+// command that needs the experts, a missing .dtt fails as a file that cannot
+// be read ("Cannot open {path}: No such file or directory").
+int LoadOrReport(TCase& c, const std::string& caseArg, std::size_t* warnings = nullptr,
+                 TNeeds needs = TNeeds::Experts);
 
 // LoadOrReport for a command whose document names its inputs: on success
 // `p` holds the command, the case's name and the files read, with their

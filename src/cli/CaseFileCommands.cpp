@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "batch/BatchRun.h"
@@ -13,8 +14,10 @@
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
+#include "cli/RunOptions.h"
 #include "files/CaseLoad.h"
 #include "files/CaseTables.h"
+#include "files/InputFiles.h"
 #include "files/RFiles.h"
 #include "run/CheckMessages.h"
 
@@ -22,27 +25,47 @@ namespace orvane::cli {
 
 namespace {
 
-int RunCheck(const std::string& caseArg, bool strict, bool json) {
+struct CheckArgs {
+  std::string caseArg;
+  bool strict = false;
+  bool json = false;
+  RunOptions run;
+};
+
+int RunCheck(const CheckArgs& a) {
+  std::string usage;
+  const auto options = ToBatchRunOptions(a.run, usage);
+  if (!options) {
+    std::cerr << usage << '\n';
+    return ExitUsage;
+  }
   auto c = std::make_unique<TCase>();
   std::vector<TCaseWarning> readerWarnings;
   TProvenance provenance;
-  if (const int rc = LoadWithProvenance(*c, caseArg, "check", provenance, &readerWarnings);
+  if (const int rc = LoadWithProvenance(*c, a.caseArg, "check", provenance, &readerWarnings);
       rc != ExitOk)
     return rc;
-  const TCaseCheckResult r = CheckCaseForRun(*c);
-  if (json) std::cout << DumpJson(CheckJson(provenance, r, strict, readerWarnings)) << '\n';
+  if (!a.run.weightsFile.empty())
+    std::cerr << "Warning: --weights-file has no effect: check writes no weights file\n";
+  for (const std::string& w : OptionWarnings(a.run, *c)) std::cerr << "Warning: " << w << '\n';
+  TCaseCheckResult r = CheckCaseForRun(*c);
+  // The check ends with the run that run makes with the same options.
+  RunAfterCheck(*c, *options, r);
+  if (a.json) std::cout << DumpJson(CheckJson(provenance, r, a.strict, readerWarnings)) << '\n';
   if (!r.Passed) {
     std::cerr << r.Message << '\n';
-    return ExitRefused;
+    return r.Code == BatchUnknownExpert ? ExitUsage : ExitRefused;
   }
   for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
   const std::size_t warnings = readerWarnings.size() + r.Warnings.size();
-  if (!json)
+  const bool strict = a.strict;
+  if (!a.json)
     std::cout << "Experts: " << r.Experts << '\n'
               << "Items: " << r.Items << '\n'
               << "Seed items: " << r.SeedItems << '\n'
               << "Valid assessments: " << r.ValidAssessments << '\n'
-              << "Seed assessments: " << r.SeedAssessments << '\n';
+              << "Seed assessments: " << r.SeedAssessments << '\n'
+              << "Calibration seed count: " << r.CalibrationSeedCount << '\n';
   if (strict && warnings > 0) {
     std::cerr << "Refused by --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
               << '\n';
@@ -52,11 +75,12 @@ int RunCheck(const std::string& caseArg, bool strict, bool json) {
 }
 
 int RunConvert(const std::string& caseArg, const std::string& outBase, bool overwrite) {
+  if (RefuseBaseWithoutName(outBase)) return ExitUsage;
   const TCaseFileNames out = DeriveCaseFileNames(outBase);
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  if (rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  if (rc = LoadOrReport(*c, caseArg, nullptr, TNeeds::AnyHalf); rc != ExitOk) return rc;
   // Both files or neither: a new assessments file never lies beside the old
   // realisations file.
   if (const TWriteResult w = WriteCaseFiles(*c, out, ReplaceMode(overwrite)); !w.Ok)
@@ -70,8 +94,19 @@ struct ImportArgs {
   std::string realisations;
   std::string outBase;
   std::string levels;
+  std::string delimiter;
+  bool strict = false;
   bool overwrite = false;
 };
+
+// The --delimiter word as the separator of the tables: ",", ";" or a tab
+// ("tab" or the character itself); nullopt for anything else.
+std::optional<char> SeparatorOf(const std::string& word) {
+  if (word.empty()) return FindSeparator;
+  if (word == "," || word == ";" || word == "\t") return word[0];
+  if (word == "tab" || word == "\\t") return '\t';
+  return std::nullopt;
+}
 
 std::vector<std::string> SplitAtCommas(const std::string& text) {
   std::vector<std::string> parts;
@@ -85,18 +120,29 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 }
 
 int RunImport(const ImportArgs& a) {
+  const std::optional<char> separator = SeparatorOf(a.delimiter);
+  if (!separator) {
+    std::cerr << "--delimiter: expected \",\", \";\" or tab, got \"" << a.delimiter << "\"\n";
+    return ExitUsage;
+  }
+  if (RefuseBaseWithoutName(a.outBase)) return ExitUsage;
   const TCaseFileNames out = DeriveCaseFileNames(a.outBase);
   int rc = ExitOk;
   if (RefuseExisting({out.Assessments, out.Realisations}, a.overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  const TTablesRead r =
-      CaseFromTableFiles(*c, a.assessments, a.realisations,
-                         a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels));
+  const TTablesRead r = CaseFromTableFiles(
+      *c, a.assessments, a.realisations,
+      a.levels.empty() ? std::vector<std::string>{} : SplitAtCommas(a.levels), *separator);
   if (!r.Ok) {
     std::cerr << r.Message << '\n';
     return ExitLoadFailed;
   }
   for (const TCaseWarning& w : r.Warnings) std::cerr << WarningLine(w) << '\n';
+  if (a.strict && !r.Warnings.empty()) {
+    std::cerr << "Refused by --strict: " << r.Warnings.size()
+              << (r.Warnings.size() == 1 ? " warning" : " warnings") << "; nothing was written\n";
+    return ExitRefused;
+  }
   // A case without a quantile set (items only) has no assessments file.
   const TCaseFilesToWrite which{c->Quantiles.Count > 0, true};
   if (const TWriteResult w = WriteCaseFiles(*c, out, ReplaceMode(a.overwrite), which); !w.Ok)
@@ -106,13 +152,13 @@ int RunImport(const ImportArgs& a) {
   return ExitOk;
 }
 
-int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwrite) {
+int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwrite, bool safe) {
   const std::string assessments = (std::filesystem::path(dir) / "assessments.csv").string();
   const std::string realisations = (std::filesystem::path(dir) / "realisations.csv").string();
   int rc = ExitOk;
   if (RefuseExisting({assessments, realisations}, overwrite, rc)) return rc;
   auto c = std::make_unique<TCase>();
-  if (rc = LoadOrReport(*c, caseArg); rc != ExitOk) return rc;
+  if (rc = LoadOrReport(*c, caseArg, nullptr, TNeeds::AnyHalf); rc != ExitOk) return rc;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -122,8 +168,10 @@ int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwr
   SafeFileWriter a(assessments, ReplaceMode(overwrite));
   SafeFileWriter b(realisations, ReplaceMode(overwrite));
   // Both tables or neither, row by row through their temporary files.
+  StartCsvTables(safe);
   if (a.ok() && b.ok()) WriteCaseTables(*c, a, b);
   if (const TWriteResult w = CommitTogether({&a, &b}); !w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
   std::cout << assessments << '\n' << realisations << '\n';
   return ExitOk;
 }
@@ -133,18 +181,18 @@ int RunExportCsv(const std::string& caseArg, const std::string& dir, bool overwr
 void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   auto* check = app.add_subcommand(
       "check",
-      "Read a case (either file of the pair or their base name), check it as a run does, print "
-      "its counts and warn about what reads without error but is almost certainly a mistake");
-  auto checkCase = std::make_shared<std::string>();
-  auto strict = std::make_shared<bool>(false);
-  auto json = std::make_shared<bool>(false);
-  AddCaseArgument(check, *checkCase);
-  check->add_flag("--strict", *strict, "any warning makes the check fail (exit 1)");
-  check->add_flag("--json", *json,
+      "Read a case (either file of the pair or their base name), check it as a run does and "
+      "make the run that run would make with the same options, print its counts and warn about "
+      "what reads without error but is almost certainly a mistake");
+  auto checkArgs = std::make_shared<CheckArgs>();
+  AddCaseArgument(check, checkArgs->caseArg);
+  check->add_flag("--strict", checkArgs->strict, "any warning makes the check fail (exit 1)");
+  check->add_flag("--json", checkArgs->json,
                   "print the check as JSON (counts, warnings, the input files) instead of the "
                   "counts");
-  check->callback(
-      [&ctx, checkCase, strict, json] { ctx.exitCode = RunCheck(*checkCase, *strict, *json); });
+  // The check ends with the run that run would make: it takes the run's options.
+  AddRunOptions(check, checkArgs->run, false);
+  check->callback([&ctx, checkArgs] { ctx.exitCode = RunCheck(*checkArgs); });
 
   auto* convert = app.add_subcommand(
       "convert", "Read a case and write both of its files under a new base name");
@@ -160,44 +208,56 @@ void RegisterCaseCommands(CLI::App& app, CliContext& ctx) {
   });
 
   auto ia = std::make_shared<ImportArgs>();
-  auto* import = app.add_subcommand(
+  auto* importCmd = app.add_subcommand(
       "import",
       "Make a case from two CSV tables: the assessments (one row per expert and item, one "
       "column per quantile level) and the realisations (one row per item)");
-  import
+  importCmd
       ->add_option("ASSESSMENTS", ia->assessments,
                    "CSV table with the columns expert, item, one per level (5%, 50%, 95%), "
                    "and optionally expert_name, expert_filtered")
-      ->required();
-  import
+      ->required()
+      ->each([](const std::string& path) { NoteInputFile(path); });
+  importCmd
       ->add_option("REALISATIONS", ia->realisations,
                    "CSV table with the columns item, realisation, scale, and optionally "
                    "full_name, filtered")
+      ->required()
+      ->each([](const std::string& path) { NoteInputFile(path); });
+  importCmd->add_option("OUTBASE", ia->outBase, "base name (or either file name) of the new case")
       ->required();
-  import->add_option("OUTBASE", ia->outBase, "base name (or either file name) of the new case")
-      ->required();
-  import
+  importCmd
       ->add_option("--levels", ia->levels,
                    "the quantile levels of the level columns in percent, such as 5,50,95 "
                    "(default: their headings)")
       ->type_name("LIST");
-  import->add_flag("--overwrite", ia->overwrite, "replace the files of an existing case");
-  import->callback([&ctx, ia] { ctx.exitCode = RunImport(*ia);
-});
+  importCmd
+      ->add_option("--delimiter", ia->delimiter,
+                   "the cells' separator: \",\", \";\" or tab (default: \",\", or \";\" or tab "
+                   "when a table's header has no \",\")")
+      ->type_name("CHAR");
+  importCmd->add_flag(
+      "--strict", ia->strict,
+      "any warning (a column left out, a gap, a rounded value) makes the import fail "
+      "(exit 1) and nothing is written");
+  importCmd->add_flag("--overwrite", ia->overwrite, "replace the files of an existing case");
+  importCmd->callback([&ctx, ia] { ctx.exitCode = RunImport(*ia); });
 
-auto* exportCsv =
-    app.add_subcommand("export-csv",
-                       "Write a case as the two CSV tables import reads: DIR/assessments.csv and "
-                       "DIR/realisations.csv");
-auto csvCase = std::make_shared<std::string>();
-auto csvDir = std::make_shared<std::string>();
-auto csvOverwrite = std::make_shared<bool>(false);
-AddCaseArgument(exportCsv, *csvCase);
-exportCsv->add_option("DIR", *csvDir, "folder of the two tables (made when missing)")->required();
-exportCsv->add_flag("--overwrite", *csvOverwrite, "replace the tables of an earlier export");
-exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite] {
-  ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite);
-});
-}  // namespace orvane::cli
+  auto* exportCsv =
+      app.add_subcommand("export-csv",
+                         "Write a case as the two CSV tables import reads: DIR/assessments.csv and "
+                         "DIR/realisations.csv");
+  auto csvCase = std::make_shared<std::string>();
+  auto csvDir = std::make_shared<std::string>();
+  auto csvOverwrite = std::make_shared<bool>(false);
+  auto csvSafe = std::make_shared<bool>(false);
+  AddCaseArgument(exportCsv, *csvCase);
+  exportCsv->add_option("DIR", *csvDir, "folder of the two tables (made when missing)")->required();
+  exportCsv->add_flag("--overwrite", *csvOverwrite, "replace the tables of an earlier export");
+  exportCsv->add_flag("--csv-safe", *csvSafe, CsvSafeHelp);
+  exportCsv->callback([&ctx, csvCase, csvDir, csvOverwrite, csvSafe] {
+    ctx.exitCode = RunExportCsv(*csvCase, *csvDir, *csvOverwrite, *csvSafe);
+  });
+}
 
 }  // namespace orvane::cli

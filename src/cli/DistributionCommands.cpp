@@ -151,6 +151,13 @@ int RunFit(const std::string& kindText, const std::vector<std::string>& texts,
               << texts.size() << "\n";
     return ExitUsage;
   }
+  // Quantiles that a run refuses in an assessment are refused here too.
+  for (int k = 2; k <= in->levels.Count; ++k) {
+    if (!(in->values[k] > in->values[k - 1])) {
+      std::cerr << "Non-increasing or empty quantiles found\n";
+      return ExitRefused;
+    }
+  }
   TDistribution d;
   d.Kind = static_cast<std::uint8_t>(in->kind);
   if (!FitFromQuantiles(d, in->values, in->levels)) {

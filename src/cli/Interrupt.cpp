@@ -11,6 +11,7 @@ namespace {
 
 void OnInterrupt(int sig) {
   UndoUnfinishedWrites();
+  WriteInterruptNote();
   ::_exit(128 + sig);
 }
 

@@ -10,6 +10,7 @@
 #include "batch/BatchAnalyses.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "cli/OutputFiles.h"
 #include "cli/RunOptions.h"
 #include "files/SafeWrite.h"
@@ -76,8 +77,7 @@ int CrossValPlot(TCase& c, const PlotArgs& a, const TProvenance& provenance, TPl
   o.Run.Robustness = TRobustnessKind::None;
   o.Train = ParseTrainSizes(a.train);
   if (!o.Train) {
-    std::cerr << "--train: expected a training size K, a range A..B or a list of them, got \""
-              << a.train << "\"\n";
+    std::cerr << TrainSizesMessage(a.train) << '\n';
     return ExitUsage;
   }
   o.CrossVal.MaxSplits = a.run.maxSets;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "cli/StandardOutput.h"
+
 namespace orvane::cli {
 
 TProgressLine::TProgressLine(bool shown) : shown_(shown), terminal_(::isatty(STDERR_FILENO) == 1) {}
@@ -15,7 +17,9 @@ bool TProgressLine::Wanted(bool progress, bool quiet) {
 
 bool TProgressLine::Step(int done, int total, const std::string& what) {
   if (!shown_) return true;
-  if (!what.empty()) what_ = what;
+  // The ids in it are shown with their control characters escaped; only the
+  // line's own erase sequence reaches the terminal as it is.
+  if (!what.empty()) what_ = EscapedControls(what);
   const auto now = std::chrono::steady_clock::now();
   // A tenth of a second between lines is enough for the eye, a second between
   // lines of a log; the last one always comes.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "reports/Questionnaire.h"
 #include "reports/RangeGraph.h"
 #include "run/CheckMessages.h"
+#include "run/RunFields.h"
 
 namespace orvane::cli {
 
@@ -99,7 +101,7 @@ int RunQuestionnaire(QuestionnaireArgs a) {
     return ExitUsage;
   }
   auto c = std::make_unique<TCase>();
-  if (const int rc = LoadOrReport(*c, a.caseArg); rc != ExitOk) return rc;
+  if (const int rc = LoadOrReport(*c, a.caseArg, nullptr, TNeeds::AnyHalf); rc != ExitOk) return rc;
   if (int rc = ExitOk; !ResolveOutput(a.out, ".txt", a.overwrite, rc)) return rc;
   TFixedPrompts prompts(a.out, a.overwrite);
   TOutputChannel out;
@@ -108,6 +110,9 @@ int RunQuestionnaire(QuestionnaireArgs a) {
   };
   const TOutputOutcome r = ExportQuestionnaire(*c, out, prompts, choose);
   if (const int rc = ReportOutcome(r, a.out, out, prompts); rc != ExitOk) return rc;
+  if (QuestionnaireAsksByIds(*c))
+    std::cerr << "Warning: no item has a full name, the wording of its question: the "
+                 "questionnaire asks for every item by its id\n";
   std::cout << a.out << '\n';
   return ExitOk;
 }
@@ -123,6 +128,7 @@ struct ExportArgs {
   bool perPair = false;
   bool overwrite = false;
   bool longForm = false;
+  bool csvSafe = false;
   NumberOptions number;
   RunOptions run;
 };
@@ -141,6 +147,7 @@ bool NamesAnUnknownRecord(const TCheckList& list, const std::string& names) {
 int WriteLongQuantiles(const TCase& c, const TCheckList& experts, const TCheckList& items,
                        const ExportArgs& a) {
   int pairs = 0;
+  StartCsvTables(a.csvSafe);
   const std::string text = LongQuantilesCsv(c, experts, items, &pairs);
   if (pairs == 0) {
     std::cerr << "None of the chosen experts assessed any of the chosen items\n";
@@ -148,10 +155,12 @@ int WriteLongQuantiles(const TCase& c, const TCheckList& experts, const TCheckLi
   }
   if (a.out == "-") {
     std::cout << text << std::flush;
+    SayFormulaCells();
     return ExitOk;
   }
   const TWriteResult w = ReplaceFileContents(a.out, text, ReplaceMode(a.overwrite));
   if (!w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
   std::cout << a.out << '\n';
   return ExitOk;
 }
@@ -181,15 +190,16 @@ bool TickNamed(TCheckList& list, const std::string& names, const char* what) {
 
 // The distributions run through the intrinsic ranges; a batch export has had
 // no run, so the assessments are checked and the ranges computed here.
-int PrepareDistributions(TCase& c, const std::string& overshoot) {
-  if (!overshoot.empty()) {
-    char* end = nullptr;
-    const double k = CStrtod(overshoot.c_str(), &end);
-    if (end == overshoot.c_str() || *end != '\0' || k < 0.01 || k > 100) {
-      std::cerr << "--overshoot needs a number from 0.01 to 100\n";
-      return ExitUsage;
+int PrepareDistributions(TCase& c, const std::optional<std::string>& overshoot) {
+  // The overshoot is taken as a run takes it, and refused in the words of the
+  // run's check.
+  if (overshoot) {
+    const std::optional<float> k = IntrinsicRangeValue(*overshoot);
+    if (!k) {
+      std::cerr << "Illegal Intrinsic Range parameter\n";
+      return ExitRefused;
     }
-    c.Settings.IntrinsicRange = static_cast<float>(k);
+    c.Settings.IntrinsicRange = *k;
   }
   int code = 0;
   if (const int rc = CheckOrReport(c, code); rc != ExitOk) return rc;
@@ -243,8 +253,7 @@ int RunExport(ExportArgs a) {
   }
   // After a run the intrinsic ranges are the run's.
   if (distributions && !ran)
-    if (const int rc = PrepareDistributions(*c, a.run.overshoot.value_or("")); rc != ExitOk)
-      return rc;
+    if (const int rc = PrepareDistributions(*c, a.run.overshoot); rc != ExitOk) return rc;
 
   const bool toStdout = a.out == "-";
   if (int rc = ExitOk; !a.perPair && !toStdout && !ResolveOutput(a.out, ".dis", a.overwrite, rc))
@@ -354,6 +363,7 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
   exportCmd->add_flag("--long", ea->longForm,
                       "quantiles: one CSV row per expert, item and level (expert,item,level,"
                       "value), a missing value as an empty cell");
+  exportCmd->add_flag("--csv-safe", ea->csvSafe, std::string("--long: ") + CsvSafeHelp);
   AddNumberOptions(exportCmd, ea->number, false);
   AddRunOptions(exportCmd, ea->run, false);
   exportCmd->footer(std::string("A decision maker's id in --experts (DMaker 1, or the --dm-name) "

@@ -1,12 +1,14 @@
 #include "cli/ReportOptions.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
 
 #include "batch/BatchReports.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "files/CaseLoad.h"
 #include "reports/AnalysisReports.h"
 
@@ -17,10 +19,10 @@ void AddNumberOptions(CLI::App* cmd, NumberOptions& o, bool withWidth) {
       ->check(CLI::IsMember({"g", "f", "e"}));
   if (withWidth)
     cmd->add_option("--width", o.width, "field width of the numbers (5 to 20, default 10)")
-        ->check(CLI::Range(static_cast<int>(MinFieldWidth), static_cast<int>(MaxFieldWidth)));
+        ->check(WholeNumberFrom(MinFieldWidth, MaxFieldWidth));
   cmd->add_option("--decimals", o.decimals,
                   "decimals (f) or significant digits (g, e), 2 to 8, default 4")
-      ->check(CLI::Range(static_cast<int>(MinDecimals), static_cast<int>(MaxDecimals)));
+      ->check(WholeNumberFrom(MinDecimals, MaxDecimals));
 }
 
 TNumFormat FormatOf(const NumberOptions& o) {
@@ -53,9 +55,22 @@ bool RunReports::Open() {
     out_.AttachStream(memory_);
     return true;
   }
+  std::error_code ec;
+  created_ = !options_.overwrite && !std::filesystem::exists(options_.report, ec);
   if (out_.OpenFile(options_.report, !options_.overwrite)) return true;
+  created_ = false;
   std::cerr << out_.ErrorText() << '\n';
   return false;
+}
+
+void RunReports::Abandon() {
+  // A replacement that is never closed is dropped with the channel; a file
+  // appended to keeps its bytes, since nothing was written.
+  if (!created_) return;
+  created_ = false;
+  std::error_code ec;
+  if (std::filesystem::file_size(options_.report, ec) == 0 && !ec)
+    std::filesystem::remove(options_.report, ec);
 }
 
 int RunReports::Write(TCase& c, TViewState& view) {

@@ -52,6 +52,9 @@ class RunReports {
   bool ToStdout() const { return options_.report == "-"; }
   // False with a message on stderr when the report file cannot be opened.
   bool Open();
+  // The run was refused: nothing is written, and a report file that Open()
+  // created is removed again (one that was there keeps its bytes).
+  void Abandon();
   // The exit code: ExitOk, or ExitRefused when the report could not be written.
   int Write(TCase& c, TViewState& view);
   // A leave-k-out analysis whose table the report writes after the run's.
@@ -62,6 +65,7 @@ class RunReports {
   std::string caseArg_;
   RunOptions run_;
   TOutputChannel out_;
+  bool created_ = false;  // Open() made the file the reports are appended to
   // Reports for the standard output are collected here and then printed
   // through std::cout, whose writes are checked.
   std::FILE* memory_ = nullptr;

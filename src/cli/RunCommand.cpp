@@ -10,6 +10,7 @@
 #include "case/CLocale.h"
 #include "cli/CaseArgument.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "cli/OutputFiles.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportOptions.h"
@@ -24,6 +25,7 @@ struct RunArgs {
   RunOptions options;
   RunReportOptions reports;
   std::string csvDir;  // --csv DIR
+  bool csvSafe = false;
   bool overwrite = false;
   bool progress = false;
   bool quiet = false;
@@ -46,6 +48,7 @@ int WriteResultsCsv(const RunArgs& args, const nlohmann::ordered_json& document)
   }
   std::vector<std::unique_ptr<SafeFileWriter>> writers;
   std::vector<SafeFileWriter*> all;
+  StartCsvTables(args.csvSafe);
   for (const TResultsTable& t : ResultsCsv(document)) {
     writers.push_back(std::make_unique<SafeFileWriter>(
         (std::filesystem::path(args.csvDir) / t.Name).string(), ReplaceMode(args.overwrite)));
@@ -53,7 +56,9 @@ int WriteResultsCsv(const RunArgs& args, const nlohmann::ordered_json& document)
     all.push_back(writers.back().get());
   }
   const TWriteResult w = CommitTogether(all);
-  return w.Ok ? ExitOk : ReportWriteFailure(w);
+  if (!w.Ok) return ReportWriteFailure(w);
+  SayFormulaCells();
+  return ExitOk;
 }
 
 int RunCommand(const RunArgs& args) {
@@ -72,16 +77,24 @@ int RunCommand(const RunArgs& args) {
   TProgressLine progress(TProgressLine::Wanted(args.progress, args.quiet));
   const RunOutcome out = RunOnCase(*c, view, args.options, true, &progress);
   progress.Finish();
+  // A refused run writes no report, and leaves no report file it made.
+  if (out.exitCode != ExitOk) reports.Abandon();
   SayRunMessage(out, args.options);
   if (out.exitCode == ExitUsage) return ExitUsage;
   const nlohmann::ordered_json document = BatchRunJson(provenance, out.result);
   if (!reports.ToStdout()) std::cout << DumpJson(document) << '\n';
   if (out.exitCode != ExitOk) return out.exitCode;
-  if (!args.csvDir.empty())
-    if (const int rc = WriteResultsCsv(args, document); rc != ExitOk) return rc;
+  if (!args.csvDir.empty()) {
+    if (const int rc = WriteResultsCsv(args, document); rc != ExitOk) {
+      reports.Abandon();
+      return rc;
+    }
+  }
   if (const int rc = WriteWeightsFileIfAsked(args.options, out.result, args.overwrite);
-      rc != ExitOk)
+      rc != ExitOk) {
+    reports.Abandon();
     return rc;
+  }
   reports.SetLeaveOut(out.result.LeaveOut);
   return reports.Write(*c, view);
 }
@@ -100,12 +113,13 @@ void RegisterRunCommand(CLI::App& app, CliContext& ctx) {
                   "experts.csv, dm_quantiles.csv, items.csv, robustness.csv with --robustness, "
                   "settings.csv")
       ->type_name("DIR");
+  run->add_flag("--csv-safe", args->csvSafe, CsvSafeHelp);
   run->add_flag("--overwrite", args->overwrite,
                 "replace an existing --weights-file or the tables of an earlier --csv, and the "
                 "--report file instead of appending to it");
   run->add_option("--threads", args->options.threads,
-                  "threads for the robustness analysis (default: the machine's cores)")
-      ->check(CLI::NonNegativeNumber);
+                  "threads for the robustness analysis (default, or 0: the machine's cores)")
+      ->check(ThreadsCheck());
   run->add_flag("--progress", args->progress, "show the progress line on stderr");
   run->add_flag("--quiet", args->quiet, "no progress line");
   run->callback([&ctx, args] { ctx.exitCode = RunCommand(*args); });

@@ -4,6 +4,7 @@
 
 #include "case/Utils.h"
 #include "cli/Commands.h"
+#include "cli/OptionChecks.h"
 #include "cli/OutputFiles.h"
 #include "engine/RunCalc.h"
 #include "files/WeightsFile.h"
@@ -78,15 +79,16 @@ void AddRunOptions(CLI::App* cmd, RunOptions& o, bool withRobustness) {
                     "--robustness: seed items or experts left out together (default 1); above 1 "
                     "one row per set of them")
         ->type_name("K")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberFrom(1, MaxItems));
     cmd->add_option("--max-splits", o.maxSets,
                     "--leave-out: at most this many sets, beyond it a random sample (default "
                     "2000)")
         ->type_name("NUMBER")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberFrom(1, MaxSplitsLimit));
     cmd->add_option("--seed", o.seed,
                     "--leave-out: seed of the random sample of sets (default 20181)")
-        ->type_name("NUMBER");
+        ->type_name("NUMBER")
+        ->check(WholeNumberFrom(0, UINT64_MAX));
   }
 }
 
@@ -194,6 +196,11 @@ RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWa
 }
 
 void SayRunMessage(const RunOutcome& out, const RunOptions& o) {
+  const nlohmann::ordered_json& results = out.result.Results;
+  if (results.is_object() && results.contains("optimisation_stop") &&
+      results["optimisation_stop"].is_object())
+    std::cerr << "Note: "
+              << Latin1FromUtf8(results["optimisation_stop"]["message"].get<std::string>()) << '\n';
   if (!out.result.Message.empty()) {
     std::cerr << out.result.Message << '\n';
     if (out.result.Code == RunRefusedOptimisation && o.optimisation)

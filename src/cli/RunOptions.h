@@ -66,7 +66,8 @@ RunOutcome RunOnCase(TCase& c, TViewState& view, const RunOptions& o, bool sayWa
 std::vector<std::string> OptionWarnings(const RunOptions& o, const TCase& c);
 
 // The run's message on stderr, with a hint where an option caused it; a
-// failure without a message says its code.
+// failure without a message says its code. Where the DM optimisation stopped
+// short of its highest level, a note says so first.
 void SayRunMessage(const RunOutcome& out, const RunOptions& o);
 
 // --weights-file before the run: refused (ExitNotReplaced) when the file

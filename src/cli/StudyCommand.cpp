@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/StudyReport.h"
+#include "cli/CaseArgument.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/RunOptions.h"
@@ -80,7 +81,7 @@ void RegisterStudyCommand(CLI::App& app, CliContext& ctx) {
       "Write the study report of a case: one self-contained HTML page with the case, the "
       "settings and inputs, the scores, the DM, robustness, the comparison of weight methods, "
       "cross-validation and the plots");
-  cmd->add_option("CASE", a->caseArg, "the .dtt or .rls file, or the case's base name")->required();
+  AddCaseArgument(cmd, a->caseArg);
   AddRunOptions(cmd, a->run, false);
   cmd->add_option("--out", a->out, "the page, FILE.html")->required();
   cmd->add_option("--analyses", a->analyses,

@@ -11,6 +11,8 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/StandardOutput.h"
+#include "files/FileLock.h"
+#include "files/InputFiles.h"
 
 namespace {
 
@@ -68,6 +70,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   orvane::cli::InstallInterruptHandlers();
+  // No output of a command may land on a file it reads.
+  orvane::GuardInputFiles(true);
+  // A file another program holds locked is waited for; the user is told why.
+  orvane::SetLockNotice(
+      [](const std::string& path) { std::cerr << orvane::LockWaitText(path) << std::endl; });
+  orvane::cli::TEscapedStandardError err;
   orvane::cli::TCheckedStandardOutput out;
   int exitCode = orvane::cli::ExitRefused;
   // Nothing may end the program past this point: an exception is a message and

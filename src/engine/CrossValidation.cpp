@@ -141,7 +141,11 @@ class TSplitWorker {
     ShowSeeds(inTest, false);
     r.Code = TrainingRun();
     r.SigLevelHigh = eng_.CandidateLevels.empty() ? 0.0f : eng_.CandidateLevels.back();
-    if (r.Code != RunOk) return r;
+    if (r.Code != RunOk) {
+      r.Failure = eng_.WeightsFailure;
+      r.Problem = eng_.Problem();
+      return r;
+    }
     r.SigLevel = v.Settings.SigLevelInForce;
     r.WeightedExperts = ExpertsWithWeight(v);
 
@@ -204,12 +208,18 @@ class TSplitWorker {
   }
 
   // The scores of the decision maker at ExpertCount + 1 on the seed items
-  // shown, as the run scores its decision maker.
+  // shown, as the run scores its decision maker, but with its own count of
+  // them as N: the smallest count over the experts would let an expert's
+  // skipped test item change the DM's score (to a perfect one, when it skipped
+  // every test item).
   TTestScores TestScores() {
     TCase& v = *view_;
     const int dm = v.ExpertCount + 1;
     UpdateMinSeedCount(v);
     TTestScores t;
+    t.Items = v.Experts[dm]->SeedCount;
+    if (t.Items == 0) return t;
+    v.Settings.MinSeedCount = t.Items;
     t.Combined = ExpertScore(v, eng_, dm);
     t.Calibration = v.Experts[dm]->Calibration;
     t.Information = v.Experts[dm]->MeanInfoRealiz;
@@ -245,6 +255,10 @@ void Total(TTrainSizeResult& size) {
   for (const TSplitResult& r : size.Splits) {
     if (!r.Ok()) {
       ++size.Failed;
+      continue;
+    }
+    if (!r.Scored()) {
+      ++size.Unscored;
       continue;
     }
     cal.push_back(r.CalibrationRatio);
@@ -343,11 +357,13 @@ std::vector<std::vector<int>> TrainingSets(int seeds, int train, int maxSplits, 
   return sets;
 }
 
-namespace {
+bool FailedInTheEngine(TRunCode code) {
+  return code > 0 || code == ErrAllWeightsZero || code == ErrSigLevelOutOfRange ||
+         code == ErrNotComputable || code == ErrInvalidResult;
+}
 
-// Why the case cannot be cross-validated with these training sizes and n seed
-// items; Code RunOk when it can.
-TCrossValidation RefusalOf(const TRunSettings& settings, int n, const std::vector<int>& sizes) {
+TCrossValidation CrossValRefusal(const TRunSettings& settings, int n,
+                                 const std::vector<int>& sizes) {
   if (settings.WeightMethod != WeightGlobal && settings.WeightMethod != WeightItem)
     return Refusal(CrossValRefusedWeights,
                    "Cross-validation compares global or item weights with equal weights: "
@@ -368,6 +384,8 @@ TCrossValidation RefusalOf(const TRunSettings& settings, int n, const std::vecto
   }
   return TCrossValidation{};
 }
+
+namespace {
 
 std::vector<std::string> SeedIdsOf(const TCase& c) {
   std::vector<std::string> ids;
@@ -469,7 +487,7 @@ TCrossValidation CrossValidateSplits(const TCase& c, const TEngine& eng,
   const int n = CrossValSeedCount(c);
   std::vector<int> sizes = o.TrainSizes;
   if (sizes.empty() && n >= 2) sizes.push_back(TrainSizeOfFraction(DefaultTrainFraction, n));
-  if (TCrossValidation refused = RefusalOf(c.Settings, n, sizes); refused.Code != RunOk)
+  if (TCrossValidation refused = CrossValRefusal(c.Settings, n, sizes); refused.Code != RunOk)
     return refused;
   TCrossValidation result;
   result.SeedIds = SeedIdsOf(c);

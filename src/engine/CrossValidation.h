@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,15 @@ inline constexpr double DefaultTrainFraction = 0.8;
 // about 240 MB).
 inline constexpr std::size_t DefaultViewsBudget = std::size_t{512} << 20;
 
-// A decision maker's scores on the test items: its calibration (from its bin
-// counts on the test items, with the minimum seed count of the test set), its
-// mean information over the test items and their product.
+// A decision maker's scores on the test items it has quantiles for (a valid
+// assessment): its calibration from its bin counts on them, with their count
+// as N, its mean information over them and their product. Items 0: it has
+// quantiles for no test item, and no score.
 struct TTestScores {
   float Calibration = 0;
   float Information = 0;
   float Combined = 0;
+  int Items = 0;
 };
 
 struct TSplitResult {
@@ -46,8 +49,13 @@ struct TSplitResult {
   // The experts with weight in the training run (ExpertsWithWeight).
   int WeightedExperts = 0;
   // The largest calibration of an expert on the training set: the upper
-  // bound of a typed significance level, for the message of a failed run.
+  // bound of a typed significance level, for the message of a failed run;
+  // and what else failed it: its weights (with the item, numbered as in a
+  // run of the case, and its id) and the values single precision could not
+  // score.
   float SigLevelHigh = 0;
+  TWeightsFailure Failure;
+  std::optional<TPrecisionProblem> Problem;
   TTestScores Performance;
   TTestScores Equal;
   // Performance over equal; NaN where the equal score is 0.
@@ -56,8 +64,11 @@ struct TSplitResult {
   float CombinedRatio = 0;
 
   bool Ok() const { return Code == RunOk; }
+  // Both decision makers were scored on some test item: the split counts in
+  // the totals.
+  bool Scored() const { return Ok() && Performance.Items > 0 && Equal.Items > 0; }
   // The performance DM's combined score is above the equal-weight DM's.
-  bool PerformanceHigher() const { return Ok() && Performance.Combined > Equal.Combined; }
+  bool PerformanceHigher() const { return Scored() && Performance.Combined > Equal.Combined; }
 };
 
 // Mean, median, sample standard deviation (0 for a single value), smallest
@@ -82,8 +93,10 @@ struct TTrainSizeResult {
   std::uint64_t Seed = 0;  // the seed the sample was drawn with
   std::vector<TSplitResult> Splits;
 
-  // Over the splits whose training run succeeded.
+  // Over the splits whose training run succeeded and whose decision makers
+  // both had quantiles for some test item; the others are counted apart.
   int Failed = 0;
+  int Unscored = 0;
   TSummary CalibrationRatio, InformationRatio, CombinedRatio;
   TSummary Performance[3], Equal[3];  // calibration, information, combined
   int PerformanceHigher = 0;
@@ -118,6 +131,18 @@ int TrainSizeOfFraction(double fraction, int seeds);
 // The seed items a cross-validation of `c` splits: those that take part in a
 // run of the case.
 int CrossValSeedCount(const TCase& c);
+
+// Why a case with these run settings and n seed items cannot be
+// cross-validated with these training sizes (the refusals of CrossValidate,
+// which come before any run); Code RunOk when it can.
+TCrossValidation CrossValRefusal(const TRunSettings& settings, int n,
+                                 const std::vector<int>& sizes);
+
+// Whether a run that ended with this code got to the engine and failed there
+// (its weights, a typed level out of range, values single precision cannot
+// score): each training run of the splits may fare otherwise, so the splits
+// are made all the same. A refusal before the engine applies to them all.
+bool FailedInTheEngine(TRunCode code);
 
 // Cross-validates the weights of a run of `c`: its experts, items and run
 // settings (weight method global or item, optimisation, significance level,

@@ -142,6 +142,7 @@ class TReducedRun {
     // An allocation failure is not a failed set: it ends the analysis.
     row.Code = RunEngine(v, eng_);
     informed_ = s.InfoCacheValid;
+    if (row.Code != RunOk) NoteFailure(itemLeft, row);
     if (row.Code == RunOk) {
       Distance(c_, v, itemLeft, row.Row);
       const TExpertRec& dm = *v.Experts[v.ExpertCount + 1];
@@ -163,6 +164,24 @@ class TReducedRun {
   }
 
  private:
+  // The reduced run numbered the items without the set's; the full run
+  // numbers them with it.
+  static int FullRunSlot(const std::vector<char>& itemLeft, int j) {
+    int kept = 0;
+    for (int i = 1; i <= MaxItems; ++i)
+      if (!itemLeft[i] && ++kept == j) return i;
+    return j;
+  }
+
+  void NoteFailure(const std::vector<char>& itemLeft, TLeaveOutRow& row) const {
+    row.Failure = eng_.WeightsFailure;
+    row.SigLevelHigh = eng_.CandidateLevels.empty() ? 0.0f : eng_.CandidateLevels.back();
+    row.Problem = eng_.Problem();
+    if (onExperts_) return;
+    if (row.Failure.Item > 0) row.Failure.Item = FullRunSlot(itemLeft, row.Failure.Item);
+    if (row.Code > 0) row.Code = ItemCode(FullRunSlot(itemLeft, row.Code));
+  }
+
   const TCase& c_;
   std::unique_ptr<TCase> view_;
   bool onExperts_;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,16 @@ namespace orvane {
 
 struct TLeaveOutRow {
   std::vector<int> Left;  // positions (0-based, ascending) in TLeaveOut::Records
-  // RunOk, or the code of the reduced run, which then left no values.
+  // RunOk, or the code of the reduced run, which then left no values. An item
+  // is numbered as in the full run.
   TRunCode Code = RunOk;
+  // What failed the reduced run, for its message: its weights (with the
+  // item, numbered as in the full run, and its id), the largest calibration
+  // of its experts (the upper bound of a typed level) and the values single
+  // precision could not score.
+  TWeightsFailure Failure;
+  float SigLevelHigh = 0;
+  std::optional<TPrecisionProblem> Problem;
   TRobustRec Row;
   float Calibration = 0;  // as the robustness tables show it (NaN: empty)
 

@@ -85,6 +85,7 @@ class TWeights {
 struct TLevel {
   float Alpha = 0.0f;
   TRunCode Code = RunOk;
+  int Item = 0;  // the item the weights fail on (0: none, or not one item)
   int Sole = 0;
 };
 
@@ -121,7 +122,7 @@ class TLevelTable {
       level.Sole = d_.Experts == 1 ? 1 : 0;
       return level;
     }
-    level.Code = d_.Method == WeightItem ? ItemWeightsCode(alpha) : GlobalCode(alpha);
+    level.Code = CodeAt(alpha, level.Item);
     if (level.Code == RunOk) level.Sole = SoleExpert(alpha);
     return level;
   }
@@ -132,7 +133,7 @@ class TLevelTable {
     for (int i = first; i <= m; ++i) {
       TLevel level;
       level.Alpha = i == 1 ? 0.0f : d_.Candidates[i - 1];
-      level.Code = d_.Method == WeightItem ? ItemWeightsCode(level.Alpha) : GlobalCode(level.Alpha);
+      level.Code = CodeAt(level.Alpha, level.Item);
       if (level.Code == RunOk) level.Sole = SoleExpert(level.Alpha);
       out.push_back(level);
       if (level.Code != RunOk) break;
@@ -195,6 +196,14 @@ class TLevelTable {
     }
   }
 
+  // The weights' code at a level, and the item it is about.
+  TRunCode CodeAt(float alpha, int& item) const {
+    if (d_.Method == WeightItem) return ItemWeightsCode(alpha, item);
+    const TRunCode code = GlobalCode(alpha);
+    item = code > 0 ? code : 0;
+    return code;
+  }
+
   // GlobalWeights: all scores 0, or the last item assessed only by experts
   // without weight.
   TRunCode GlobalCode(float alpha) const {
@@ -206,9 +215,14 @@ class TLevelTable {
   }
 
   // ItemWeights: an item whose weights are all 0.
-  TRunCode ItemWeightsCode(float alpha) const {
-    for (int j = 1; j <= d_.Items; ++j)
-      if (last_[j] < alpha) return ErrAllWeightsZero;
+  TRunCode ItemWeightsCode(float alpha, int& item) const {
+    item = 0;
+    for (int j = 1; j <= d_.Items; ++j) {
+      if (last_[j] < alpha) {
+        item = j;
+        return ErrAllWeightsZero;
+      }
+    }
     return RunOk;
   }
 
@@ -1070,8 +1084,17 @@ TSearchOutcome SearchLevels(const TSearchData& d, const TSearchStop& stop) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
       const TLevel& level = levels[i];
       if (level.Code != RunOk) {
-        out.Code = level.Code;
-        out.FailedLevel = level.Alpha;
+        // Only the first level fails the search; above it the best level
+        // found so far stands (each higher level admits fewer experts).
+        const int index = first + static_cast<int>(i);
+        if (index == 1) {
+          out.Code = level.Code;
+          out.FailedLevel = level.Alpha;
+        } else {
+          out.Stop.Code = level.Code;
+          out.Stop.Level = level.Alpha;
+          out.Stop.Item = level.Item;
+        }
         return out;
       }
       const TDmScore score = scores.Score(i);

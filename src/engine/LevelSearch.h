@@ -112,8 +112,12 @@ struct TSearchData {
 };
 
 struct TSearchOutcome {
-  TRunCode Code = RunOk;     // a weights error at a tried level, or ErrCancelled
+  TRunCode Code = RunOk;     // the weights error at level 0, or ErrCancelled
   float FailedLevel = 0.0f;  // the level whose weights gave the error
+  // A higher level whose weights failed ended the search there, and the best
+  // level below it was kept: that level, the weights' code and the item
+  // (Code RunOk: every level was tried; ItemId is left to the caller).
+  TWeightsFailure Stop;
   float BestLevel = 0.0f;
   float BestScore = 0.0f;
   // Settings.MinSeedCount after the DM of the last tried level was counted.

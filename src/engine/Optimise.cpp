@@ -216,6 +216,11 @@ TRunCode OptimiseByLevelSearch(TCase& c, TEngine& eng) {
     WeightsAtLevelOf(c, eng, found.FailedLevel, found.MinSeedCount);
     return found.Code;
   }
+  if (found.Stop.Code != RunOk) {
+    eng.SearchStop = found.Stop;
+    if (found.Stop.Item >= 1 && found.Stop.Item <= MaxItems && c.Items[found.Stop.Item])
+      eng.SearchStop.ItemId = std::string(TrimSpaces(c.Items[found.Stop.Item]->Id.str()));
+  }
   const int dm = c.ExpertCount + 1;
   c.Experts[dm]->SeedCount = 0;
   c.Experts[dm]->ValidCount = 0;
@@ -246,7 +251,16 @@ TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng) {
     }
     s.SigLevelInForce = alpha;
     const TRunCode code = WeightsAtLevel(c, eng);
-    if (code != RunOk) return code;
+    if (code != RunOk) {
+      // A level whose weights fail ends the search, but only the first one
+      // (alpha 0, which admits every expert) fails the run: each higher level
+      // admits fewer experts and would fail too, so the best level found
+      // below this one is kept.
+      if (i == 1 || i == m + 1) return code;
+      eng.SearchStop = WeightsFailureOf(c, code, alpha);
+      i = m;
+      continue;
+    }
     {
       TScoreItemsOnly only(eng.State(), i <= m);
       CombineDecisionMaker(c, eng);

@@ -18,7 +18,9 @@ inline bool UsesLevels(Int16 method) { return method == WeightGlobal || method =
 void BuildCandidateLevels(TCase& c, TEngine& eng);
 bool LevelInRange(TCase& c, TEngine& eng, bool rebuild);
 // The optimisation as written: every candidate level weighted, combined and
-// scored in turn.
+// scored in turn. A level whose weights fail ends the search there and the
+// best level below it is kept (TEngine::SearchStop says where); only a failure at
+// the first level, alpha 0, is the run's error.
 TRunCode OptimiseDecisionMaker(TCase& c, TEngine& eng);
 // The same search made incrementally (LevelSearch.h), then the chosen level
 // weighted and combined as OptimiseDecisionMaker leaves it; the scores of the

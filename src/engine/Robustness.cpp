@@ -267,9 +267,13 @@ TRunCode ItemRowOnTheCase(TCase& c, TEngine& eng, int q, TAssessMap& reduced,
   item.Filtered = true;
   RemoveItems(c, true, q, q, &sideSlots);
   BuildReducedMap(c, q, reduced);
-  const TRunCode error = ReducedRun(c, eng, reduced);
+  TRunCode error = ReducedRun(c, eng, reduced);
   InsertItems(c, q, q, q, sideSlots);
   item.Filtered = false;
+  // The reduced run numbered the items without q; the case numbers them with it.
+  auto caseSlot = [q](int j) { return j >= q ? j + 1 : j; };
+  if (error > 0) error = ItemCode(caseSlot(error));
+  if (eng.WeightsFailure.Item > 0) eng.WeightsFailure.Item = caseSlot(eng.WeightsFailure.Item);
   if (error != RunOk) return error;
   RangesOfFullRun(c, eng);
   if (const int j = RobustnessDistance(c, item.Robust, q, reduced)) {
@@ -281,16 +285,24 @@ TRunCode ItemRowOnTheCase(TCase& c, TEngine& eng, int q, TAssessMap& reduced,
 }
 
 // The rows computed without the case, stored in order up to the first failing
-// run; a run they left to the case is made there. Returns the analysis's code.
+// run; a run they left to the case is made there, and so is a run that
+// failed, so that its failure is known as the engine reports it on the case
+// (the item it names, the bounds of a level). Returns the analysis's code,
+// with the slot of the record whose run failed in `failed`.
 template <typename RowOnTheCase, typename Store>
-TRunCode StoreRows(const TReducedRuns& runs, const RowOnTheCase& onTheCase, const Store& store) {
+TRunCode StoreRows(const TReducedRuns& runs, const RowOnTheCase& onTheCase, const Store& store,
+                   int& failed) {
   if (runs.Cancelled) return ErrCancelled;
   for (std::size_t r = 0; r < runs.Rows.size(); ++r) {
     const TReducedRow& row = runs.Rows[r];
     const int slot = runs.Records[r];
-    const TRunCode error = row.Deferred ? onTheCase(slot) : row.Code;
-    if (error != RunOk) return error;
-    if (!row.Deferred) store(slot, row.Row);
+    const bool onCase = row.Deferred || row.Code != RunOk;
+    const TRunCode error = onCase ? onTheCase(slot) : row.Code;
+    if (error != RunOk) {
+      failed = slot;
+      return error;
+    }
+    if (!onCase) store(slot, row.Row);
   }
   return RunOk;
 }
@@ -308,6 +320,7 @@ TRunCode RobustnessOnExperts(TCase& c, TEngine& eng) {
   TExpertSlots sideSlots(side);
   TRunCode error = RunOk;
   const int experts = c.ExpertCount;
+  eng.FailedReducedRun.clear();
   eng.State().RowsOnTheCase = 0;
   TReducedRuns runs;
   if (!eng.StepwiseAnalysis) {
@@ -315,10 +328,11 @@ TRunCode RobustnessOnExperts(TCase& c, TEngine& eng) {
       return steps.Start(done, what);
     });
   }
+  int failed = 0;
   if (runs.Applies) {
     error = StoreRows(
         runs, [&](int q) { return ExpertRowOnTheCase(c, eng, q, reduced, sideSlots); },
-        [&](int q, const TRobustRec& row) { c.Experts[q]->Robust = row; });
+        [&](int q, const TRobustRec& row) { c.Experts[q]->Robust = row; }, failed);
   } else {
     for (int q = 1; q <= experts && c.Experts[q]; ++q) {
       if (!steps.Start(q - 1, "Filtering Expert: " + c.Experts[q]->Id.str())) {
@@ -326,11 +340,17 @@ TRunCode RobustnessOnExperts(TCase& c, TEngine& eng) {
         break;
       }
       error = ExpertRowOnTheCase(c, eng, q, reduced, sideSlots);
-      if (error != RunOk) break;
+      if (error != RunOk) {
+        failed = q;
+        break;
+      }
     }
   }
   if (error == RunOk && !steps.Start(experts, {})) error = ErrCancelled;
-  if (error != RunOk && error != ErrCancelled) c.Settings.RunError = error;
+  if (error != RunOk && error != ErrCancelled) {
+    c.Settings.RunError = error;
+    if (failed > 0) eng.FailedReducedRun = std::string(TrimSpaces(c.Experts[failed]->Id.str()));
+  }
   DeleteScratchDm(c);
   return error;
 }
@@ -346,6 +366,8 @@ TRunCode RobustnessOnItems(TCase& c, TEngine& eng) {
   std::vector<std::unique_ptr<TItemRec>> side(MaxItems + 1);
   TItemSlots sideSlots(side);
   TRunCode error = RunOk;
+  int failed = 0;
+  eng.FailedReducedRun.clear();
   eng.State().RowsOnTheCase = 0;
   TReducedRuns runs;
   if (!eng.StepwiseAnalysis) {
@@ -358,7 +380,7 @@ TRunCode RobustnessOnItems(TCase& c, TEngine& eng) {
     if (runs.Applies) {
       error = StoreRows(
           runs, [&](int q) { return ItemRowOnTheCase(c, eng, q, reduced, sideSlots); },
-          [&](int q, const TRobustRec& row) { c.Items[q]->Robust = row; });
+          [&](int q, const TRobustRec& row) { c.Items[q]->Robust = row; }, failed);
     } else {
       int done = 0;
       for (int q = 1; q <= MaxItems && c.Items[q]; ++q) {
@@ -369,12 +391,18 @@ TRunCode RobustnessOnItems(TCase& c, TEngine& eng) {
         }
         ++done;
         error = ItemRowOnTheCase(c, eng, q, reduced, sideSlots);
-        if (error != RunOk) break;
+        if (error != RunOk) {
+          failed = q;
+          break;
+        }
       }
     }
   }
   if (error == RunOk && !steps.Start(seeds, {})) error = ErrCancelled;
-  if (error != RunOk && error != ErrCancelled) c.Settings.RunError = error;
+  if (error != RunOk && error != ErrCancelled) {
+    c.Settings.RunError = error;
+    if (failed > 0) eng.FailedReducedRun = std::string(TrimSpaces(c.Items[failed]->Id.str()));
+  }
   DeleteScratchDm(c);
   HideItemsWithoutRealisation(c);
   return error;

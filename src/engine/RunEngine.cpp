@@ -103,6 +103,8 @@ TRunCode RunEngine(TCase& c, TEngine& eng) {
   TRunSettings& s = c.Settings;
   TRunCode code = RunOk;
   eng.State().Problem.reset();
+  eng.WeightsFailure = {};
+  eng.SearchStop = {};
   if (s.WeightMethod == WeightUser && !CheckUserWeights(c, code)) return code;
   RunScope scope(c, eng);
   if (!s.BayesianUpdates && !eng.KeepIntrinsicRanges) {
@@ -134,10 +136,13 @@ TRunCode RunEngine(TCase& c, TEngine& eng) {
                                                               : OptimiseByLevelSearch(c, eng);
   } else {
     code = WeightsWithoutOptimisation(c, eng);
-    if (code != RunOk) return code;
-    CombineDecisionMaker(c, eng);
+    if (code == RunOk) CombineDecisionMaker(c, eng);
   }
-  if (code != RunOk) return code;
+  if (code != RunOk) {
+    if (code > 0 || code == ErrAllWeightsZero)
+      eng.WeightsFailure = WeightsFailureOf(c, code, s.SigLevelInForce);
+    return code;
+  }
   if (eng.State().Problem) return ErrNotComputable;
   FinishWeights(c, eng);
   if (!s.RobustnessDone && s.Discrepancy) {

@@ -26,6 +26,17 @@ struct TPrecisionProblem {
   std::string What;
 };
 
+// Weights that failed at a significance level: no expert with weight
+// assessed an item (an item code), or all weights zero (ErrAllWeightsZero;
+// under item weights those of one item). The item by its slot in the run and
+// its id as it was then (0 and "" when it is not about one item).
+struct TWeightsFailure {
+  TRunCode Code = RunOk;  // RunOk: none
+  float Level = 0.0f;
+  int Item = 0;
+  std::string ItemId;
+};
+
 // Run-scoped engine state, owned by the caller (the run control) and passed to
 // every engine routine that needs more than the case.
 struct TEngine {
@@ -66,6 +77,17 @@ struct TEngine {
 
   // Candidate significance levels, ascending (BuildCandidateLevels).
   std::vector<float> CandidateLevels;
+  // The last run's weights failure that was its error (at level 0 of the
+  // optimisation, or at the level of a run without it).
+  TWeightsFailure WeightsFailure;
+  // Where the DM optimisation of the last run stopped short of its highest
+  // candidate level, at a level whose weights failed; the run kept the best
+  // level below it. Code RunOk when every level was tried or the run did not
+  // optimise.
+  TWeightsFailure SearchStop;
+  // The record left out by the reduced run that failed the last robustness
+  // analysis, by id: an expert or a seed item ("" when none failed).
+  std::string FailedReducedRun;
 
   TEngine();
   ~TEngine();

@@ -165,6 +165,28 @@ TRunCode ItemWeights(TCase& c, TEngine& eng) {
   return RunOk;
 }
 
+TWeightsFailure WeightsFailureOf(const TCase& c, TRunCode code, float level) {
+  TWeightsFailure f;
+  f.Code = code;
+  f.Level = level;
+  if (code > 0) {
+    f.Item = code;
+  } else if (code == ErrAllWeightsZero && c.Settings.WeightMethod == WeightItem) {
+    // ItemWeights stops at the first item whose weights sum to 0.
+    for (int i = 1; i <= MaxItems && c.Items[i] != nullptr && f.Item == 0; ++i) {
+      float sum = 0.0f;
+      for (int e = 1; e <= c.ExpertCount; ++e) {
+        const TAssessRec* a = AssessmentOf(c, e, i);
+        if (a != nullptr && a->Item != nullptr) sum = Add(sum, a->ItemWeight);
+      }
+      if (sum == 0) f.Item = i;
+    }
+  }
+  if (f.Item >= 1 && f.Item <= MaxItems && c.Items[f.Item] != nullptr)
+    f.ItemId = std::string(TrimSpaces(c.Items[f.Item]->Id.str()));
+  return f;
+}
+
 bool CheckUserWeights(TCase& c, TRunCode& code) {
   code = RunOk;
   float sum = 0.0f;

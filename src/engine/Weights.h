@@ -4,6 +4,7 @@
 #pragma once
 
 #include "case/Globals.h"
+#include "engine/RunEngine.h"
 
 namespace orvane {
 
@@ -15,6 +16,10 @@ float ItemScore(TCase& c, const TEngine& eng, int e, int j);
 // global weight 0.
 TRunCode GlobalWeights(TCase& c, TEngine& eng);
 TRunCode ItemWeights(TCase& c, TEngine& eng);
+// The failure of the weights just computed at `level` with this code (an item
+// code, or ErrAllWeightsZero): the item it is about, which under item weights
+// is the first whose weights are all 0.
+TWeightsFailure WeightsFailureOf(const TCase& c, TRunCode code, float level);
 // True when the user weights are usable; completes missing ones. code gets
 // 0 or one of ErrUserWeight*/ErrNoUserWeights.
 bool CheckUserWeights(TCase& c, TRunCode& code);

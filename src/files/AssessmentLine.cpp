@@ -120,7 +120,14 @@ TAssessmentLine ReadAssessmentLineFields(std::string_view line, int nq) {
   pos += 1;
   out.Complete = !t1.empty() && !out.ExpertId.empty() && !t2.empty() && !out.ItemId.empty() &&
                  !out.Scale.empty();
-  if (!out.Complete) return out;
+  if (!out.Complete) {
+    out.Missing = t1.empty()             ? "the line has no expert number (its first word)"
+                  : out.ExpertId.empty() ? "the expert id (columns 7 to 14) is empty"
+                  : t2.empty()           ? "the line has no item number after the expert id"
+                  : out.ItemId.empty()   ? "the item id (columns 21 to 34) is empty"
+                                         : "the line has no scale (UNI or LOG) after the item id";
+    return out;
+  }
   ReadValues(line, pos, nq, out);
   ReadTail(line, pos, out.IdOverflow.has_value(), out);
   return out;

@@ -18,8 +18,9 @@ namespace orvane {
 
 struct TAssessmentLine {
   // False when the line lacks the expert's or the item's number or id, or
-  // the scale: such a line cannot be read.
+  // the scale: such a line cannot be read, and Missing says which of them.
   bool Complete = false;
+  const char* Missing = nullptr;
   std::string_view ExpertId, ItemId;
   std::string_view ScaleToken;  // the scale as written
   std::string_view Scale;       // as the case keeps it: UNI or LOG as written, else LOG

@@ -82,6 +82,46 @@ bool ParseQuantileSet(std::string_view text, TQuantileSet& q) {
   return true;
 }
 
+// The first problem ParseQuantileSet finds in a header line, as a user can
+// mend it: what is missing, or which field holds what.
+std::string HeaderProblem(std::string_view text) {
+  const std::size_t nqStart = FieldStart(text, "NQ=", "nq=");
+  if (nqStart == std::string_view::npos) return "the header has no NQ= (the number of levels)";
+  const std::size_t quStart = FieldStart(text, "QU=", "qu=");
+  if (quStart == std::string_view::npos) return "the header has no QU= (the levels)";
+  const auto raw = [&text](std::size_t start) {
+    return "\"" + std::string(start < text.size() ? text.substr(start, kHeaderFieldWidth) : "") +
+           "\"";
+  };
+  int count = 0;
+  if (!ParseHeaderCount(HeaderField(text, nqStart), count))
+    return "NQ= is followed by " + raw(nqStart) +
+           ", not the number of levels right-aligned in 4 characters";
+  if (count < 1 || count > MaxQuantiles)
+    return "NQ= " + std::to_string(count) + " is not a number of levels from 1 to " +
+           std::to_string(MaxQuantiles);
+  float before = 0;
+  for (int k = 1; k <= count; ++k) {
+    const std::size_t start = quStart + kHeaderFieldWidth * static_cast<std::size_t>(k - 1);
+    const std::string_view field = HeaderField(text, start);
+    const auto value = ParseNumberToken(field);
+    if (!value && field.empty())
+      return "NQ= " + std::to_string(count) + " but QU= gives " + std::to_string(k - 1) +
+             (k == 2 ? " level" : " levels");
+    if (!value)
+      return "level " + std::to_string(k) + " of QU= is " + raw(start) +
+             ", not a percentage right-aligned in 4 characters";
+    const std::string percent = std::string(field) + "%";
+    if (*value < 0 || *value > 100)
+      return "level " + std::to_string(k) + " of QU= is " + percent + ", not between 0% and 100%";
+    if (k >= 2 && *value < before)
+      return "level " + std::to_string(k) + " of QU= is " + percent + ", below level " +
+             std::to_string(k - 1);
+    before = *value;
+  }
+  return "the header cannot be read";
+}
+
 // What one read of an assessments file keeps for its warnings: the line that
 // gave each expert and item its values, the line that first set each item's
 // scale, and which items were already warned about.
@@ -183,10 +223,15 @@ bool ReadAssessmentLine(TCase& c, TReadCursor& cur, TAssessmentsRead& rd, std::s
       a->Item = item;
       first = rd.LineNo;
       for (const TLineWarning& w : fields.ValueWarnings) Give(rd, w);
+      int given = 0;
       for (int k = 1; k <= nq; ++k) {
         const auto kk = static_cast<std::size_t>(k);
         a->Values[kk] = fields.Values[kk];
+        if (IsNotMarker(a->Values[kk])) ++given;
       }
+      if (given > 0 && given < nq)
+        rd.Warnings.Add(TWarningKind::PartialAssessment, rd.LineNo, "",
+                        PartialAssessmentText(expert->Id.str(), item->Id.str(), given, nq));
       if (fields.TailOverflow) Give(rd, *fields.TailOverflow);
       if (!fields.ItemName.empty() && item->FullName.empty()) item->FullName = fields.ItemName;
       if (expert->FullName.empty() && !fields.ExpertName.empty())
@@ -238,6 +283,14 @@ void FillMissingAssessments(TCase& c, TWarningCollector& warnings) {
 // no realisation, and a realisation exactly there counts against the expert.
 void WarnEqualLevels(const TCase& c, TAssessmentsRead& rd) {
   const TQuantileSet& q = c.Quantiles;
+  // A level of 0 % or 100 % leaves the bin beyond it without mass, as two
+  // equal levels leave the one between them.
+  if (q.Count >= 1 && q.Levels[1] == 0.0f)
+    rd.Warnings.Add(TWarningKind::EqualLevels, rd.LineNo, "quantile levels",
+                    "level 1 is 0%: the bin below it has no mass");
+  if (q.Count >= 1 && q.Levels[q.Count] == 1.0f)
+    rd.Warnings.Add(TWarningKind::EqualLevels, rd.LineNo, "quantile levels",
+                    "level " + std::to_string(q.Count) + " is 100%: the bin above it has no mass");
   for (int k = 2; k <= q.Count; ++k) {
     if (q.Levels[k] != q.Levels[k - 1]) continue;
     const std::string percent = CFormat("%g", static_cast<double>(q.Levels[k]) * 100.0);
@@ -518,7 +571,15 @@ TReadResult ReadAssessmentsFile(TCase& c, const std::string& path) {
     rd.LineNo = lineNo;
     return ReadHeaderOrAssessmentLine(c, cur, rd, line);
   };
-  if (!ReadCaseFileLines(c, path, cur, result, readLine)) return result;
+  const auto describe = [&c](std::string_view line) -> std::string {
+    if (line.front() == '*') return HeaderProblem(line);
+    if (c.Quantiles.Count < 1)
+      return "no header line (\"* ... NQ= ... QU= ...\") comes before this line: without the "
+             "quantile levels its values cannot be read";
+    const TAssessmentLine fields = ReadAssessmentLineFields(line, c.Quantiles.Count);
+    return fields.Missing != nullptr ? fields.Missing : "the line cannot be read";
+  };
+  if (!ReadCaseFileLines(c, path, cur, result, readLine, describe)) return result;
   if (cur.ExpertsOverflow)
     result.Warnings.push_back(
         {TWarningKind::TooManyExperts, path, 0, "", TooManyExpertsWarning(path)});

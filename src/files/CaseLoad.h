@@ -34,8 +34,9 @@ struct LoadResult {
 LoadResult LoadCasePair(TCase& c, const std::string& caseArg);
 
 // "Failed to load {title} file {path}. Check if this file exists and has
-// proper format, at line {line}".
-std::string LoadFailureMessage(const std::string& title, const std::string& path, int line);
+// proper format, at line {line}", followed by ": {cause}" when there is one.
+std::string LoadFailureMessage(const std::string& title, const std::string& path, int line,
+                               const std::string& cause = "");
 
 // Frees every item, expert, decision maker and assessment of the case.
 void FreeCaseRecords(TCase& c);

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "case/CLocale.h"
 #include "case/Utils.h"
@@ -186,6 +187,7 @@ struct TTableRow {
 struct TColumns {
   std::map<std::string, int> Named;  // lower-case name -> 0-based column
   std::vector<int> Others;           // columns with no known name, in order
+  std::vector<int> Ignored;          // those of them the table leaves out
 
   int Of(const char* name) const {
     const auto it = Named.find(name);
@@ -217,17 +219,55 @@ bool FindColumns(const TTableReader& t, const std::vector<std::string>& known,
   return true;
 }
 
+// A header of one cell that holds another separator: the table was read
+// with the wrong one.
+std::string SeparatorHint(const TTableReader& t) {
+  if (t.Header().size() != 1) return {};
+  const std::string& cell = t.Header()[0];
+  for (const char* other : {",", ";", "\t"}) {
+    if (cell.find(other) == std::string::npos) continue;
+    const std::string name = other[0] == '\t' ? "tab" : "\"" + std::string(other) + "\"";
+    return " (its header is one cell: give --delimiter " + name + " for cells separated by " +
+           (other[0] == '\t' ? std::string("tabs") : name) + ")";
+  }
+  return {};
+}
+
 bool HasRequiredColumns(const TTableReader& t, const TColumns& cols,
                         std::initializer_list<const char*> required, std::string& message) {
   for (const char* name : required) {
     if (cols.Named.count(name) > 0) continue;
-    message = t.Name() + ": the table has no column " + name +
-              (t.Header().size() == 1 && t.Header()[0].find(';') != std::string::npos
-                   ? " (the cells are separated by \",\")"
-                   : "");
+    message = t.Name() + ": the table has no column " + name + SeparatorHint(t);
     return false;
   }
   return true;
+}
+
+// "a", "a and b", "a, b and c".
+std::string JoinedWithAnd(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) text += k + 1 == parts.size() ? " and " : ", ";
+    text += parts[k];
+  }
+  return text;
+}
+
+// The warning that names the columns a table leaves out, as "column 7
+// (notes)"; empty when it leaves out none.
+std::string IgnoredColumnsText(const TTableReader& t, const std::vector<int>& ignored,
+                               const char* table) {
+  if (ignored.empty()) return {};
+  std::vector<std::string> names;
+  for (const int k : ignored) {
+    const std::string& heading = t.Header()[static_cast<std::size_t>(k)];
+    names.push_back(std::to_string(k + 1) + " (" +
+                    (heading.empty() ? std::string("without a heading") : heading) + ")");
+  }
+  const bool one = names.size() == 1;
+  return std::string(one ? "column " : "columns ") + JoinedWithAnd(names) +
+         (one ? " is not a column of the " : " are not columns of the ") + table + " table and " +
+         (one ? "is" : "are") + " ignored";
 }
 
 bool HasControlCharacter(std::string_view s) {
@@ -236,11 +276,25 @@ bool HasControlCharacter(std::string_view s) {
   return false;
 }
 
+// How to mend a text too long for its field.
+std::string ShortenHint(std::string_view what) {
+  if (what == "expert id")
+    return ": shorten it in the table (the expert's full name, in expert_name, holds " +
+           std::to_string(ExpertNameLen) + ")";
+  if (what == "item id")
+    return ": shorten it in both tables (the item's full name, in full_name, holds " +
+           std::to_string(ItemNameLen) + ")";
+  return ": shorten it in the table";
+}
+
 // An id or a name for a field of `width` characters: refused when it is
-// longer, or holds a control character, or (an id) is empty.
+// longer, or holds a control character, or (an id) is empty. The leading "'"
+// that guards a text a spreadsheet would run is taken back, and a name of NA
+// is R's missing text: no name.
 bool TakeText(const TTableReader& t, const TTableRow& row, int column, std::size_t width,
               const char* what, bool required, std::string& out, std::string& message) {
-  const std::string_view text = row.Cell(column);
+  std::string text = CellTextOf(row.Cell(column));
+  if (!required && text == "NA") text.clear();
   const auto at = [&] { return t.At(row.Number, column + 1) + ": "; };
   if (required && text.empty()) {
     message = at() + "the " + std::string(what) + " is empty";
@@ -253,18 +307,21 @@ bool TakeText(const TTableReader& t, const TTableRow& row, int column, std::size
   if (text.size() > width) {
     message = at() + "the " + std::string(what) + " `" + std::string(text) + "` has " +
               std::to_string(text.size()) + " characters; the case files hold " +
-              std::to_string(width);
+              std::to_string(width) + ShortenHint(what);
     return false;
   }
   out.assign(text);
   return true;
 }
 
+// The word R and pandas write for a missing value, in any letter case.
+bool IsMissingWord(std::string_view text) { return SameId(text, "NA") || SameId(text, "NaN"); }
+
 bool TakeMark(const TTableReader& t, const TTableRow& row, int column, bool& marked,
               std::string& message) {
   const std::string_view text = row.Cell(column);
-  if (text.empty() || text == "F" || text == "f") {
-    marked = !text.empty();
+  if (text.empty() || IsMissingWord(text) || text == "F" || text == "f") {
+    marked = text == "F" || text == "f";
     return true;
   }
   message = t.At(row.Number, column + 1) + ": \"" + std::string(text) +
@@ -279,13 +336,30 @@ bool KeptByCaseFiles(float value) {
   return ReadWrittenNumber(Scientific14(value), back) && back == value;
 }
 
-// A value cell: empty for a missing value, else a number the case files can
-// hold; a value with more digits than they keep is counted.
-bool TakeValue(const TTableReader& t, const TTableRow& row, int column, float& value, int& rounded,
-               std::string& message) {
+// What the values of one table came to: how many the case files round, and
+// how many are too near to 0 for a single and read as 0 (with the first).
+struct TValueNotes {
+  int Rounded = 0;
+  int Tiny = 0;
+  std::string FirstTiny;  // "row 4, column 3"
+};
+
+// A number written with a digit other than 0 before its exponent.
+bool WrittenNonZero(std::string_view text) {
+  for (const char ch : text) {
+    if (ch == 'e' || ch == 'E') break;
+    if (ch >= '1' && ch <= '9') return true;
+  }
+  return false;
+}
+
+// A value cell: empty, NA or NaN for a missing value, else a number the case
+// files can hold; a value with more digits than they keep is counted.
+bool TakeValue(const TTableReader& t, const TTableRow& row, int column, float& value,
+               TValueNotes& notes, std::string& message) {
   const std::string_view text = row.Cell(column);
   const auto at = [&] { return t.At(row.Number, column + 1) + ": "; };
-  if (text.empty()) {
+  if (text.empty() || IsMissingWord(text)) {
     value = MissingValue;
     return true;
   }
@@ -302,12 +376,84 @@ bool TakeValue(const TTableReader& t, const TTableRow& row, int column, float& v
   if (!IsPresent(*v) && *v != MissingValue) {
     message = at() + std::string(text) +
               " cannot be stored: in the case files a value at or below -999.5 is a missing "
-              "value; leave the cell empty for one";
+              "value; leave the cell empty or write NA for a missing value, or give the item's "
+              "values in units that keep them above -999.5";
     return false;
   }
   value = *v;
-  if (IsPresent(value) && !KeptByCaseFiles(value)) ++rounded;
+  if (IsPresent(value) && !KeptByCaseFiles(value)) ++notes.Rounded;
+  if (value == 0 && WrittenNonZero(text) && notes.Tiny++ == 0)
+    notes.FirstTiny =
+        "row " + std::to_string(row.Number) + ", column " + std::to_string(column + 1);
   return true;
+}
+
+// The warnings about the ids and names of a table that a spreadsheet would
+// run as formulas, each said once where it is first read.
+class TFormulaTexts {
+ public:
+  void Check(const TTableReader& t, int row, int column, const char* what,
+             const std::string& text) {
+    if (column < 0 || !RunsAsFormula(text)) return;
+    texts_.push_back(t.At(row, column + 1) + ": the " + what + " `" + text + "` begins with \"" +
+                     text.substr(0, 1) + "\", which a spreadsheet runs as a formula");
+  }
+  void MoveTo(std::vector<TCaseWarning>& out) {
+    TWarningCollector warnings("");
+    for (std::string& text : texts_)
+      warnings.Add(TWarningKind::FormulaText, 0, "", std::move(text));
+    warnings.MoveTo(out);
+    texts_.clear();
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+// The warnings of a table about its values, for its collector.
+void AddValueWarnings(const TValueNotes& notes, TWarningCollector& warnings) {
+  if (notes.Rounded > 0)
+    warnings.Add(TWarningKind::Rounded, 0, "",
+                 std::to_string(notes.Rounded) +
+                     (notes.Rounded == 1 ? " value has" : " values have") +
+                     " more than the 6 significant digits the case files keep; the case holds "
+                     "them rounded");
+  if (notes.Tiny > 0)
+    warnings.Add(TWarningKind::Underflow, 0, "",
+                 notes.Tiny == 1 ? "1 value is nearer to 0 than a stored value can be and is "
+                                   "read as 0 (" +
+                                       notes.FirstTiny + ")"
+                                 : std::to_string(notes.Tiny) +
+                                       " values are nearer to 0 than a stored value can be and "
+                                       "are read as 0 (the first on " +
+                                       notes.FirstTiny + ")");
+}
+
+// A level column's heading: a percentage, with or without "%".
+std::optional<float> HeadingPercent(std::string_view heading) {
+  if (!heading.empty() && heading.back() == '%') heading.remove_suffix(1);
+  return ParseNumberToken(heading);
+}
+
+// Which of the columns no known name heads hold the levels: without --levels
+// those headed by a percentage; with it the same when there are as many as
+// it gives levels or no others have a heading, else the first that have a
+// heading. The rest are left out.
+std::vector<int> LevelColumns(const TTableReader& t, const std::size_t given, TColumns& cols) {
+  std::vector<int> headed, percent;
+  for (const int k : cols.Others) {
+    const std::string& heading = t.Header()[static_cast<std::size_t>(k)];
+    if (heading.empty()) continue;
+    headed.push_back(k);
+    if (HeadingPercent(heading)) percent.push_back(k);
+  }
+  std::vector<int> levels = percent;
+  if (given > 0 && percent.size() != given && (percent.empty() || percent.size() < headed.size()))
+    levels.assign(headed.begin(),
+                  headed.begin() + static_cast<long>(std::min(given, headed.size())));
+  for (const int k : cols.Others)
+    if (std::find(levels.begin(), levels.end(), k) == levels.end()) cols.Ignored.push_back(k);
+  return levels;
 }
 
 // The quantile set of the level columns: from `given` when there is one,
@@ -331,8 +477,8 @@ bool TakeLevels(const TTableReader& t, const std::vector<int>& columns,
   q.Count = static_cast<Int16>(columns.size());
   for (std::size_t k = 0; k < columns.size(); ++k) {
     std::string_view heading = header[static_cast<std::size_t>(columns[k])];
+    const std::optional<float> fromHeading = HeadingPercent(heading);
     if (!heading.empty() && heading.back() == '%') heading.remove_suffix(1);
-    const std::optional<float> fromHeading = ParseNumberToken(heading);
     std::optional<float> percent = fromHeading;
     if (!given.empty()) {
       percent = ParseNumberToken(lines::Trim(given[k]));
@@ -342,12 +488,6 @@ bool TakeLevels(const TTableReader& t, const std::vector<int>& columns,
       }
     }
     const std::string at = t.At(1, columns[k] + 1) + ": ";
-    if (!percent) {
-      message = at +
-                "not a column the table can have, nor a quantile level in percent (such "
-                "as 5%); give the levels with --levels";
-      return false;
-    }
     if (!given.empty() && fromHeading && *fromHeading != *percent) {
       message = at + "the column is headed " + std::string(heading) + "% and --levels gives " +
                 given[k] + "%";
@@ -383,6 +523,8 @@ bool TakeLevels(const TTableReader& t, const std::vector<int>& columns,
 // Ids compare in any letter case, as SameId compares them.
 std::string IdKey(std::string_view id) { return AsciiUpper(std::string(id)); }
 
+constexpr const char* kLetterCaseNote = " (ids are compared ignoring letter case)";
+
 struct TItemRow {
   std::string Id, Name, Scale;
   float Realisation = MissingValue;
@@ -393,18 +535,19 @@ struct TItemRow {
 // The items of the realisations table, row by row.
 class TItemsTable {
  public:
-  TItemsTable(const TTableReader& t, int& rounded) : t_(t), rounded_(rounded) {}
+  explicit TItemsTable(const TTableReader& t) : t_(t) {}
 
   bool TakeHeader(std::string& message) {
-    return FindColumns(t_,
-                       {ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn},
-                       {{"id", ItemColumn},
-                        {"realization", RealisationColumn},
-                        {"name", FullNameColumn},
-                        {"fullname", FullNameColumn}},
-                       cols_, message) &&
-           HasRequiredColumns(t_, cols_, {ItemColumn, RealisationColumn, ScaleColumn}, message) &&
-           RefuseOtherColumns(message);
+    if (!FindColumns(t_,
+                     {ItemColumn, RealisationColumn, ScaleColumn, FullNameColumn, FilteredColumn},
+                     {{"id", ItemColumn},
+                      {"realization", RealisationColumn},
+                      {"name", FullNameColumn},
+                      {"fullname", FullNameColumn}},
+                     cols_, message))
+      return false;
+    cols_.Ignored = cols_.Others;
+    return HasRequiredColumns(t_, cols_, {ItemColumn, RealisationColumn, ScaleColumn}, message);
   }
 
   bool TakeRow(const TTableRow& row, std::string& message) {
@@ -414,11 +557,13 @@ class TItemsTable {
     if (!TakeText(t_, row, idColumn, ItemIdLen, "item id", true, item.Id, message)) return false;
     const auto [earlier, fresh] = index_.try_emplace(IdKey(item.Id), Items.size());
     if (!fresh) {
+      const TItemRow& first = Items[earlier->second];
       message = t_.At(item.Row, idColumn + 1) + ": item `" + item.Id + "` is on row " +
-                std::to_string(Items[earlier->second].Row) + " already";
+                std::to_string(first.Row) + " already" +
+                (first.Id != item.Id ? ", as `" + first.Id + "`" + kLetterCaseNote : "");
       return false;
     }
-    if (!TakeValue(t_, row, cols_.Of(RealisationColumn), item.Realisation, rounded_, message))
+    if (!TakeValue(t_, row, cols_.Of(RealisationColumn), item.Realisation, Notes, message))
       return false;
     const std::string_view scale = row.Cell(cols_.Of(ScaleColumn));
     if (!SameId(scale, ScaleWords[ScaleUni]) && !SameId(scale, ScaleWords[ScaleLog])) {
@@ -438,6 +583,8 @@ class TItemsTable {
                 " items, which the case files cannot hold";
       return false;
     }
+    Formulas.Check(t_, item.Row, idColumn, "item id", item.Id);
+    Formulas.Check(t_, item.Row, cols_.Of(FullNameColumn), "full name", item.Name);
     Items.push_back(std::move(item));
     return true;
   }
@@ -448,19 +595,15 @@ class TItemsTable {
     return it == index_.end() ? Items.size() : it->second;
   }
 
+  // The columns that are left out, for the warning.
+  std::string IgnoredText() const { return IgnoredColumnsText(t_, cols_.Ignored, "realisations"); }
+
   std::vector<TItemRow> Items;
+  TValueNotes Notes;
+  TFormulaTexts Formulas;
 
  private:
-  bool RefuseOtherColumns(std::string& message) const {
-    if (cols_.Others.empty()) return true;
-    message = t_.At(1, cols_.Others.front() + 1) +
-              ": not a column of the realisations table (item, realisation, scale, full_name, "
-              "filtered)";
-    return false;
-  }
-
   const TTableReader& t_;
-  int& rounded_;
   TColumns cols_;
   std::unordered_map<std::string, std::size_t> index_;
 };
@@ -478,19 +621,21 @@ struct TExpertRows {
 class TAssessmentsTable {
  public:
   TAssessmentsTable(TCase& c, const TTableReader& t, const TItemsTable& items,
-                    const std::string& itemsName, int& rounded)
-      : c_(c), t_(t), items_(items), itemsName_(itemsName), rounded_(rounded) {}
+                    const std::string& itemsName)
+      : c_(c), t_(t), items_(items), itemsName_(itemsName) {}
 
   bool TakeHeader(const std::vector<std::string>& given, std::string& message) {
-    return FindColumns(t_, {ExpertColumn, ItemColumn, ExpertNameColumn, ExpertFilteredColumn},
-                       {{"expert_full_name", ExpertNameColumn}}, cols_, message) &&
-           HasRequiredColumns(t_, cols_, {ExpertColumn, ItemColumn}, message) &&
-           TakeLevels(t_, cols_.Others, given, Levels, message);
+    if (!FindColumns(t_, {ExpertColumn, ItemColumn, ExpertNameColumn, ExpertFilteredColumn},
+                     {{"expert_full_name", ExpertNameColumn}}, cols_, message) ||
+        !HasRequiredColumns(t_, cols_, {ExpertColumn, ItemColumn}, message))
+      return false;
+    levels_ = LevelColumns(t_, given.size(), cols_);
+    return TakeLevels(t_, levels_, given, Levels, message);
   }
 
   bool TakeRow(const TTableRow& row, std::string& message) {
-    if (cols_.Others.empty()) {
-      message = t_.Name() + ": the table has no quantile level columns (such as 5%, 50%, 95%)";
+    if (levels_.empty()) {
+      message = NoLevelsMessage();
       return false;
     }
     std::string& id = id_;
@@ -517,21 +662,56 @@ class TAssessmentsTable {
     TExpertRows* x = ExpertOf(id, name, filtered, row.Number, message);
     if (x == nullptr) return false;
     if (x->RowOf[item] > 0) {
+      const std::string& firstItem = items_.Items[item].Id;
       message = t_.At(row.Number, 0) + ": expert `" + id + "` and item `" + itemId +
                 "` are on row " + std::to_string(x->RowOf[item]) + " already";
+      if (x->Id != id || firstItem != itemId)
+        message += ", as `" + x->Id + "` and `" + firstItem + "`" + kLetterCaseNote;
       return false;
     }
     TAssessRec& a = *x->Record->Assess[item + 1];
-    for (std::size_t k = 0; k < cols_.Others.size(); ++k)
-      if (!TakeValue(t_, row, cols_.Others[k], a.Values[k + 1], rounded_, message)) return false;
+    int given = 0;
+    for (std::size_t k = 0; k < levels_.size(); ++k) {
+      if (!TakeValue(t_, row, levels_[k], a.Values[k + 1], Notes, message)) return false;
+      if (IsNotMarker(a.Values[k + 1])) ++given;
+    }
+    const int count = static_cast<int>(levels_.size());
+    if (given > 0 && given < count)
+      Partial.push_back({row.Number, PartialAssessmentText(id, itemId, given, count)});
     x->RowOf[item] = row.Number;
     return true;
   }
 
+  std::string IgnoredText() const { return IgnoredColumnsText(t_, cols_.Ignored, "assessments"); }
+
   TQuantileSet Levels;
   std::vector<TExpertRows> Experts;
+  TValueNotes Notes;
+  TFormulaTexts Formulas;
+  // The rows with some but not all of their quantiles, and what to say of each.
+  struct TPartial {
+    int Row;
+    std::string Text;
+  };
+  std::vector<TPartial> Partial;
 
  private:
+  // A table whose columns hold no levels: those that could, named.
+  std::string NoLevelsMessage() const {
+    std::string message =
+        t_.Name() + ": the table has no quantile level columns (such as 5%, 50%, 95%)";
+    std::vector<std::string> headed;
+    for (const int k : cols_.Ignored)
+      if (!t_.Header()[static_cast<std::size_t>(k)].empty())
+        headed.push_back(t_.Header()[static_cast<std::size_t>(k)]);
+    if (headed.empty()) return message;
+    const bool one = headed.size() == 1;
+    return message + (one ? "; the column " : "; the columns ") + JoinedWithAnd(headed) +
+           (one ? " is headed by no percentage: give its level"
+                : " are headed by no percentage: give their levels") +
+           " with --levels" + (headed.size() == 3 ? " (such as --levels 5,50,95)" : "");
+  }
+
   // The expert of a row: found by its id, or made with its record on its
   // first row; null with the message when it cannot be.
   TExpertRows* ExpertOf(const std::string& id, const std::string& name, bool filtered, int row,
@@ -561,6 +741,8 @@ class TAssessmentsTable {
       if (a == nullptr) throw std::bad_alloc();
       a->Item = c_.Items[i + 1].get();
     }
+    Formulas.Check(t_, row, cols_.Of(ExpertColumn), "expert id", id);
+    Formulas.Check(t_, row, cols_.Of(ExpertNameColumn), "expert name", name);
     Experts.push_back({id, name, filtered, row, std::vector<int>(itemCount, 0), record});
     return &Experts.back();
   }
@@ -569,8 +751,8 @@ class TAssessmentsTable {
   const TTableReader& t_;
   const TItemsTable& items_;
   const std::string& itemsName_;
-  int& rounded_;
   TColumns cols_;
+  std::vector<int> levels_;  // the level columns, in order
   std::unordered_map<std::string, std::size_t> index_;
   std::string id_, itemId_, name_;
 };
@@ -621,18 +803,17 @@ struct TImportProblems {
 TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
                                const std::string& assessmentsName, ICsvLines& realisationLines,
                                const std::string& realisationsName,
-                               const std::vector<std::string>& levels) {
+                               const std::vector<std::string>& levels, char separator) {
   TTablesRead out;
   TImportProblems problems;
-  int rounded = 0;
   TCsvProblem problem;
   std::vector<std::string> cells;
   int rowNumber = 0;
 
-  TCsvRowReader itemRows(realisationLines);
+  TCsvRowReader itemRows(realisationLines, separator);
   const bool itemHeader = itemRows.ReadHeader(problem);
   const TTableReader itemsReader(realisationsName, itemRows.Header());
-  TItemsTable items(itemsReader, rounded);
+  TItemsTable items(itemsReader);
   if (!itemHeader) {
     problems.FormProblem(realisationsName, itemRows.Header(), problem);
   } else {
@@ -657,10 +838,10 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
     }
   }
 
-  TCsvRowReader assessRows(assessmentLines);
+  TCsvRowReader assessRows(assessmentLines, separator);
   const bool assessHeader = assessRows.ReadHeader(problem);
   const TTableReader assessReader(assessmentsName, assessRows.Header());
-  TAssessmentsTable assessments(c, assessReader, items, realisationsName, rounded);
+  TAssessmentsTable assessments(c, assessReader, items, realisationsName);
   if (!assessHeader) {
     problems.FormProblem(assessmentsName, assessRows.Header(), problem);
   } else {
@@ -689,7 +870,17 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
     c.Quantiles = q;
     c.HeaderLine = HeaderLineFor(q);
   }
+  // The assessments table's warnings, then the realisations table's, then
+  // the texts a spreadsheet would run.
+  TWarningCollector itemWarnings(realisationsName);
+  if (const std::string ignored = items.IgnoredText(); !ignored.empty())
+    itemWarnings.Add(TWarningKind::IgnoredColumns, 0, "", ignored);
+  AddValueWarnings(items.Notes, itemWarnings);
   TWarningCollector warnings(assessmentsName);
+  if (const std::string ignored = assessments.IgnoredText(); !ignored.empty())
+    warnings.Add(TWarningKind::IgnoredColumns, 0, "", ignored);
+  for (const auto& partial : assessments.Partial)
+    warnings.Add(TWarningKind::PartialAssessment, partial.Row, "", partial.Text);
   std::vector<bool> assessed(items.Items.size(), false);
   for (const TExpertRows& rows : assessments.Experts) {
     std::string lacking;
@@ -718,12 +909,12 @@ TTablesRead MakeCaseFromTables(TCase& c, ICsvLines& assessmentLines,
                        " has no row here: no expert has assessed it");
     }
   }
-  if (rounded > 0)
-    warnings.Add(TWarningKind::Rounded, 0, "",
-                 std::to_string(rounded) + (rounded == 1 ? " value has" : " values have") +
-                     " more than the 6 significant digits the case files keep; the case holds "
-                     "them rounded");
+  // Each table says what it made of its own values.
+  AddValueWarnings(assessments.Notes, warnings);
   warnings.MoveTo(out.Warnings);
+  itemWarnings.MoveTo(out.Warnings);
+  assessments.Formulas.MoveTo(out.Warnings);
+  items.Formulas.MoveTo(out.Warnings);
   out.Ok = true;
   return out;
 }
@@ -763,16 +954,16 @@ void WriteCaseTables(const TCase& c, SafeFileWriter& assessments, SafeFileWriter
 TTablesRead CaseFromTables(TCase& c, std::string_view assessments,
                            const std::string& assessmentsName, std::string_view realisations,
                            const std::string& realisationsName,
-                           const std::vector<std::string>& levels) {
+                           const std::vector<std::string>& levels, char separator) {
   TCsvTextLines assessmentLines(assessments);
   TCsvTextLines realisationLines(realisations);
   return MakeCaseFromTables(c, assessmentLines, assessmentsName, realisationLines, realisationsName,
-                            levels);
+                            levels, separator);
 }
 
 TTablesRead CaseFromTableFiles(TCase& c, const std::string& assessmentsPath,
                                const std::string& realisationsPath,
-                               const std::vector<std::string>& levels) {
+                               const std::vector<std::string>& levels, char separator) {
   TTablesRead out;
   TCsvFileLines assessmentLines(assessmentsPath);
   if (!assessmentLines.ok()) {
@@ -787,7 +978,7 @@ TTablesRead CaseFromTableFiles(TCase& c, const std::string& assessmentsPath,
     return out;
   }
   return MakeCaseFromTables(c, assessmentLines, assessmentsPath, realisationLines, realisationsPath,
-                            levels);
+                            levels, separator);
 }
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 
 #include "case/Globals.h"
 #include "files/CaseWarnings.h"
+#include "files/CsvFormat.h"
 #include "files/SafeWrite.h"
 
 namespace orvane {
@@ -53,13 +54,18 @@ struct TTablesRead {
 // Makes the case (c empty) from the two tables' texts, named for the
 // messages. `levels` (percentages, "5", "50", "95"), when not empty, gives the
 // quantile levels of the level columns, which otherwise come from their
-// headings. Nothing is cut to fit the case files: an id or name too long for
-// them, a value they cannot hold or a scale that is neither UNI nor LOG is
-// refused with its row and column.
+// headings; `separator` is the cells' separator, or FindSeparator to take
+// each table's from its header. A missing value is an empty cell, NA or NaN
+// (in any letter case); a column of neither table (notes, units, an index
+// without a heading) is left out with one warning that names them. Nothing
+// is cut to fit the case files: an id or name too long for them, a value
+// they cannot hold or a scale that is neither UNI nor LOG is refused with its
+// row and column.
 TTablesRead CaseFromTables(TCase& c, std::string_view assessments,
                            const std::string& assessmentsName, std::string_view realisations,
                            const std::string& realisationsName,
-                           const std::vector<std::string>& levels = {});
+                           const std::vector<std::string>& levels = {},
+                           char separator = FindSeparator);
 
 // The same from the two table files, read row by row: a million rows take
 // no more memory than the case they make. The files are named in the
@@ -67,6 +73,7 @@ TTablesRead CaseFromTables(TCase& c, std::string_view assessments,
 // system's message ("Cannot open {path}: ...", "Cannot read {path}: ...").
 TTablesRead CaseFromTableFiles(TCase& c, const std::string& assessmentsPath,
                                const std::string& realisationsPath,
-                               const std::vector<std::string>& levels = {});
+                               const std::vector<std::string>& levels = {},
+                               char separator = FindSeparator);
 
 }  // namespace orvane

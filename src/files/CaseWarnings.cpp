@@ -14,6 +14,14 @@ std::string WarningLine(const TCaseWarning& w) {
   return line + w.Text;
 }
 
+std::string PartialAssessmentText(const std::string& expert, const std::string& item, int given,
+                                  int count) {
+  return "expert `" + expert + "`, item `" + item + "`: only " + std::to_string(given) + " of " +
+         std::to_string(count) +
+         " quantiles are given; a run leaves the whole assessment out, and on a seed item that "
+         "lowers the seed count that the calibration of every expert uses";
+}
+
 void TWarningCollector::Add(TWarningKind kind, int line, std::string field, std::string text) {
   if (++counts_[kind] > KeptPerKind) return;
   kept_.push_back({kind, file_, line, std::move(field), std::move(text)});

@@ -16,23 +16,35 @@ namespace orvane {
 enum class TWarningKind {
   TooManyExperts,  // the readers' overflow warnings, in their own words
   TooManyItems,
-  FieldOverflow,   // a token runs across the boundary of its fixed field
-  NotANumber,      // a value that is not a number, read as missing
-  OutOfRange,      // a number beyond the range of a stored value, read as missing
-  MissingRange,    // a number at or below -999.5 other than the marker, read as missing
-  ValuesMissing,   // a line that ends before its last value
-  UnknownScale,    // a scale word neither UNI nor LOG, read as LOG
-  ScaleDiffers,    // an item's scale differs between lines or between the files
-  RepeatedLine,    // a second line for an expert and item, or for an item
-  NoAssessment,    // an expert with no line for some item
-  NotInOtherFile,  // an item that only one of the two files names
-  EqualLevels,     // two equal quantile levels: a bin without mass
-  LogRealisation,  // a realisation at or below 0 on a LOG item
-  FewSeeds,        // too few seed items or seed assessments for the calibration
-  RunRefusal,      // what a run with some of its options would refuse
-  Rounded,         // values with more digits than the case files keep
-  More,            // how many warnings of one kind were left out of the list
+  FieldOverflow,      // a token runs across the boundary of its fixed field
+  NotANumber,         // a value that is not a number, read as missing
+  OutOfRange,         // a number beyond the range of a stored value, read as missing
+  MissingRange,       // a number at or below -999.5 other than the marker, read as missing
+  ValuesMissing,      // a line that ends before its last value
+  UnknownScale,       // a scale word neither UNI nor LOG, read as LOG
+  ScaleDiffers,       // an item's scale differs between lines or between the files
+  RepeatedLine,       // a second line for an expert and item, or for an item
+  NoAssessment,       // an expert with no line for some item
+  NotInOtherFile,     // an item that only one of the two files names
+  EqualLevels,        // two equal quantile levels: a bin without mass
+  LogRealisation,     // a realisation at or below 0 on a LOG item
+  FewSeeds,           // too few seed items or seed assessments for the calibration
+  RunRefusal,         // what a run with some of its options would refuse
+  Rounded,            // values with more digits than the case files keep
+  Underflow,          // a number nearer to 0 than a single can be, read as 0
+  IgnoredColumns,     // columns of a CSV table that the import leaves out
+  FormulaText,        // an id or name that a spreadsheet would run as a formula
+  ControlCharacter,   // an id or name holding a control character (an ESC)
+  MissingFile,        // one file of the pair is not there: the case is read without it
+  PartialAssessment,  // an assessment with some but not all of its quantiles
+  OptimisationStop,   // the check's run kept a level below one whose weights fail
+  More,               // how many warnings of one kind were left out of the list
 };
+
+// The text of a PartialAssessment warning: the expert, the item, how many of
+// the quantiles are given, and what a run makes of it.
+std::string PartialAssessmentText(const std::string& expert, const std::string& item, int given,
+                                  int count);
 
 struct TCaseWarning {
   TWarningKind Kind = TWarningKind::More;

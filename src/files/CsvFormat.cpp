@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "case/Utils.h"
+#include "files/NumberToken.h"
 
 namespace orvane {
 
@@ -24,11 +26,28 @@ bool AllEmpty(const std::vector<std::string>& cells) {
   return true;
 }
 
+// A line of nothing but blanks and separators: a blank row whatever the
+// separator turns out to be.
+bool OnlySeparators(std::string_view line) {
+  return line.find_first_not_of(" \t,;") == std::string_view::npos;
+}
+
+// The separator of a table whose header row is `line`.
+char SeparatorOf(std::string_view line) {
+  if (line.find(',') != std::string_view::npos) return ',';
+  if (line.find(';') != std::string_view::npos) return ';';
+  if (line.find('\t') != std::string_view::npos) return '\t';
+  return ',';
+}
+
 // The cells of one line of a table (row `row`); `ended` tells whether a line
 // end followed the line, for the message of a quoted cell that runs into it.
+// Blanks around a quoted cell are passed over; a tab is a blank only where it
+// is not the separator.
 class CsvLine {
  public:
-  CsvLine(std::string_view line, bool ended, int row) : text_(line), ended_(ended), row_(row) {}
+  CsvLine(std::string_view line, bool ended, int row, char separator)
+      : text_(line), ended_(ended), row_(row), separator_(separator) {}
 
   bool Cells(std::vector<std::string>& cells, TCsvProblem& problem) {
     cells.clear();
@@ -38,7 +57,7 @@ class CsvLine {
       if (!ReadCell(cell, column, problem)) return false;
       cells.push_back(std::move(cell));
       if (pos_ >= text_.size()) return true;
-      ++pos_;  // the comma
+      ++pos_;  // the separator
     }
   }
 
@@ -48,12 +67,14 @@ class CsvLine {
     return false;
   }
 
+  bool Blank(char ch) const { return ch == ' ' || (ch == '\t' && separator_ != '\t'); }
+
   bool ReadCell(std::string& cell, int column, TCsvProblem& problem) {
     std::size_t start = pos_;
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '"') return ReadQuoted(cell, column, problem);
     pos_ = start;
-    while (pos_ < text_.size() && text_[pos_] != ',') {
+    while (pos_ < text_.size() && text_[pos_] != separator_) {
       if (text_[pos_] == '\0') return Fail(problem, column, "the cell holds a NUL byte");
       ++pos_;
     }
@@ -82,8 +103,8 @@ class CsvLine {
       if (ch == '\0') return Fail(problem, column, "the cell holds a NUL byte");
       cell.push_back(ch);
     }
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-    if (pos_ < text_.size() && text_[pos_] != ',')
+    while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
+    if (pos_ < text_.size() && text_[pos_] != separator_)
       return Fail(problem, column, "text follows the closing quote of the cell");
     return true;
   }
@@ -91,19 +112,55 @@ class CsvLine {
   std::string_view text_;
   bool ended_;
   int row_;
+  char separator_;
   std::size_t pos_ = 0;
 };
 
 }  // namespace
 
+namespace {
+
+thread_local bool tGuardFormulas = false;
+thread_local TFormulaCells tFormulas;
+
+std::size_t LeadingQuotes(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] == '\'') ++n;
+  return n;
+}
+
+}  // namespace
+
+bool RunsAsFormula(std::string_view text) {
+  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') &&
+         !HasNumberForm(text);
+}
+
+void GuardFormulaCells(bool on) { tGuardFormulas = on; }
+
+TFormulaCells TakeFormulaCells() { return std::exchange(tFormulas, TFormulaCells{}); }
+
+std::string CellTextOf(std::string_view cell) {
+  const std::size_t quotes = LeadingQuotes(cell);
+  if (quotes > 0 && RunsAsFormula(cell.substr(quotes))) cell.remove_prefix(1);
+  return std::string(cell);
+}
+
 void AppendCsvCell(std::string& out, std::string_view text) {
+  const std::size_t quotes = LeadingQuotes(text);
+  bool guard = false;
+  if (RunsAsFormula(text.substr(quotes))) {
+    guard = quotes > 0 || tGuardFormulas;
+    if (!guard && tFormulas.Count++ == 0) tFormulas.First.assign(text);
+  }
   const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
+  if (quote) out.push_back('"');
+  if (guard) out.push_back('\'');
   if (!quote) {
     out.append(text);
     return;
   }
-  out.push_back('"');
   for (const char ch : text) {
     if (ch == '"') out.push_back('"');
     out.push_back(ch);
@@ -157,7 +214,14 @@ bool TCsvRowReader::NextCells(std::vector<std::string>& cells, bool& atEnd, TCsv
   ++row_;
   // A byte order mark before the header is no part of it.
   if (row_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-  return CsvLine(line, ended, row_).Cells(cells, problem);
+  if (separator_ == 0) {
+    if (OnlySeparators(line)) {
+      cells.assign(1, std::string());
+      return true;
+    }
+    separator_ = SeparatorOf(line);
+  }
+  return CsvLine(line, ended, row_, separator_).Cells(cells, problem);
 }
 
 bool TCsvRowReader::ReadHeader(TCsvProblem& problem) {
@@ -190,10 +254,10 @@ bool TCsvRowReader::NextRow(std::vector<std::string>& cells, int& row, TCsvProbl
   }
 }
 
-bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem) {
+bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem, char separator) {
   table = TCsvData{};
   TCsvTextLines lines(text);
-  TCsvRowReader rows(lines);
+  TCsvRowReader rows(lines, separator);
   if (!rows.ReadHeader(problem)) return false;
   table.Header = rows.Header();
   std::vector<std::string> cells;

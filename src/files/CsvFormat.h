@@ -2,7 +2,9 @@
 // cells separated by ",", "." as the decimal separator, a cell in double
 // quotes when it holds a comma, a quote or blanks at either end (a quote
 // inside written twice). The tables are 8-bit text; rows end in CR LF when
-// written, and in CR LF or LF when read.
+// written, and in CR LF or LF when read. A table read may also have its cells
+// separated by ";" or by tabs, as spreadsheets set to other languages write
+// them.
 #pragma once
 
 #include <string>
@@ -11,8 +13,28 @@
 
 namespace orvane {
 
+// --- Cells a spreadsheet runs ----------------------------------------------------
+// A cell that begins with "=", "+", "-" or "@" and is no number is run as a
+// formula by a spreadsheet that opens the table (=HYPERLINK(...)).
+bool RunsAsFormula(std::string_view text);
+// Whether such cells written on this thread get a leading "'", which a
+// spreadsheet shows as text (OWASP's advice); off until asked for. A text
+// that already begins with "'" before such a start gets one more either way,
+// so that CellTextOf gives every text back as it was.
+void GuardFormulaCells(bool on);
+// The cells that run as a formula written unguarded on this thread since the
+// last call, with the first of them; the count starts again at 0.
+struct TFormulaCells {
+  int Count = 0;
+  std::string First;
+};
+TFormulaCells TakeFormulaCells();
+// The text a cell read holds: one leading "'" taken back before a text that
+// runs as a formula.
+std::string CellTextOf(std::string_view cell);
+
 // --- Writing ---------------------------------------------------------------------
-// The cell as it is written: quoted only when it has to be.
+// The cell as it is written: quoted only when it has to be, guarded as above.
 std::string CsvCell(std::string_view text);
 void AppendCsvCell(std::string& out, std::string_view text);
 // The cells joined by "," and ended by CR LF.
@@ -40,12 +62,18 @@ struct TCsvProblem {
   std::string Text;
 };
 
+// The separator of a table read: ',', ';' or '\t', or 0 to take it from the
+// header row: "," when the header has one, else ";" when it has one, else a
+// tab when it has one, else ",".
+inline constexpr char FindSeparator = 0;
+
 // Reads the text as a table: every row must have as many cells as the header
 // (a row of empty cells is passed over), a quoted cell must end in its quote,
 // and no cell may hold a line end or a NUL. A UTF-8 byte order mark before
 // the header is passed over. False with the problem when the text is not
 // such a table.
-bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem);
+bool ReadCsvTable(std::string_view text, TCsvData& table, TCsvProblem& problem,
+                  char separator = FindSeparator);
 
 // The lines of a table, one by one, without their line ends (CR LF, LF or a
 // lone CR). Since no cell may hold a line end, each line is one row.
@@ -73,12 +101,15 @@ class TCsvTextLines final : public ICsvLines {
 // tables of a million rows.
 class TCsvRowReader {
  public:
-  explicit TCsvRowReader(ICsvLines& lines) : lines_(lines) {}
+  explicit TCsvRowReader(ICsvLines& lines, char separator = FindSeparator)
+      : lines_(lines), separator_(separator) {}
 
   // The header: the first row that is not blank, its cells trimmed. False
   // with the problem when there is none or it is not well-formed.
   bool ReadHeader(TCsvProblem& problem);
   const std::vector<std::string>& Header() const { return header_; }
+  // The separator in use: the one given, or the header's once it is read.
+  char Separator() const { return separator_; }
 
   // The next row that is not blank into cells, with its number in the file
   // (the header is 1). False at the end of the table, and false with the
@@ -90,6 +121,7 @@ class TCsvRowReader {
   bool NextCells(std::vector<std::string>& cells, bool& atEnd, TCsvProblem& problem);
 
   ICsvLines& lines_;
+  char separator_;
   std::vector<std::string> header_;
   int row_ = 0;
 };

@@ -60,6 +60,9 @@ float ReadValue(std::string_view token, bool& isNumber, std::optional<TLineWarni
     warning = TLineWarning{
         TWarningKind::MissingRange, field,
         Quoted(token) + " is at or below -999.5, where values count as missing; read as missing"};
+    // Read as the marker itself, so that no check or score takes the number
+    // for a value after all.
+    return MissingValue;
   }
   return *value;
 }

@@ -35,10 +35,10 @@ struct TLineWarning {
 };
 
 // A value token as the readers take it: its value, or MissingValue when it is
-// not a number. A warning says so when the token held text, a number beyond
-// the range of a stored value, or a number at or below -999.5 other than the
-// missing marker itself (all of which read as missing). An empty token gives
-// no warning here.
+// not a number or a number at or below -999.5. A warning says so when the
+// token held text, a number beyond the range of a stored value, or a number
+// at or below -999.5 other than the missing marker itself (all of which read
+// as missing). An empty token gives no warning here.
 float ReadValue(std::string_view token, bool& isNumber, std::optional<TLineWarning>& warning,
                 const std::string& field);
 float ReadValue(std::string_view token, TWarningCollector& warnings, int line,

@@ -36,6 +36,7 @@ struct TReadCursor {
 // something there); they do not make the read fail.
 struct TReadResult {
   int Line = 0;
+  std::string Cause;  // why that line cannot be read: its field and what was wrong
   std::string IoError;
   std::vector<TCaseWarning> Warnings;
   bool ok() const { return Line == 0 && IoError.empty(); }

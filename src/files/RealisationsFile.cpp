@@ -176,7 +176,12 @@ TReadResult ReadRealisationsFile(TCase& c, const std::string& path) {
     rd.LineNo = lineNo;
     return ReadItemLine(c, cur, rd, line);
   };
-  if (!ReadCaseFileLines(c, path, cur, result, readLine)) return result;
+  const auto describe = [](std::string_view line) -> std::string {
+    std::size_t pos = 0;
+    if (NextToken(line, pos).empty()) return "the line has no item number (its first word)";
+    return "the item id (columns 7 to 20) is empty";
+  };
+  if (!ReadCaseFileLines(c, path, cur, result, readLine, describe)) return result;
   if (result.ok()) WarnItemsNotHere(c, rd);
   // Every expert gets an assessment of every item, in the same list order for
   // all experts: filling the slot numbered like the item would misplace it

@@ -1,7 +1,9 @@
 #include "files/SafeWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +13,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "case/CLocale.h"
+#include "files/FileLock.h"
+#include "files/InputFiles.h"
 
 namespace orvane {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) { return FolderOfPath(path); }
+
+std::string BaseNameOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string SystemMessage(std::string_view what, const std::string& path, int err) {
@@ -41,6 +46,7 @@ std::atomic<char*> gTemporaries[kSlots];
 std::atomic<char*> gTaken[kSlots];
 std::atomic<int> gAppendedFd[kSlots];
 std::atomic<off_t> gAppendedLength[kSlots];
+std::atomic<char*> gMade[kSlots];  // the path of a file an append may make, or null
 
 int ListTemporary(const std::string& path) {
   char* copy = new char[path.size() + 1];
@@ -59,29 +65,66 @@ void UnlistTemporary(int slot) {
   delete[] gTaken[slot].exchange(nullptr);
 }
 
+constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+// The start of the names of the temporary files of one target: ".orv" and six
+// characters of the target's name, so that the next write of the target
+// finds the ones a killed program left behind.
+std::string TemporaryPrefix(const std::string& target) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char ch : BaseNameOf(target)) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 16777619u;
+  }
+  constexpr std::uint32_t kRadix = sizeof kNameChars - 1;
+  std::string prefix = ".orv";
+  for (int i = 0; i < 6; ++i, hash /= kRadix) prefix.push_back(kNameChars[hash % kRadix]);
+  return prefix;
+}
+
 // A name for a temporary file in the target's folder: short, so that a target
 // name near the length limit of the file system still leaves room for it.
-std::string TemporaryName(const std::string& folder, std::mt19937& random) {
-  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = folder + "/.orv";
-  for (int i = 0; i < 8; ++i) name.push_back(kChars[random() % (sizeof kChars - 1)]);
+std::string TemporaryName(const std::string& target, std::mt19937& random) {
+  std::string name = FolderOf(target) + "/" + TemporaryPrefix(target);
+  for (int i = 0; i < 6; ++i) name.push_back(kNameChars[random() % (sizeof kNameChars - 1)]);
   return name;
 }
 
-// Opens a new file beside `target` under a name no other file has. The mode
-// 0666 lets the process umask decide the permissions, as for any new file.
-// With `listed`, the name is in the list of unfinished writes (its slot in
-// *listed) before the file exists, so that no interrupt finds it unlisted.
+// Whether the open file is still the one of that name.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Opens a new file beside `target` under a name no other file has, locked
+// while it is open: a temporary file nobody holds locked is one a killed
+// program left. The mode 0666 lets the process umask decide the permissions,
+// as for any new file. With `listed`, the name is in the list of unfinished
+// writes (its slot in *listed) before the file exists, so that no interrupt
+// finds it unlisted.
 int OpenTempBeside(const std::string& target, std::string& tempPath, int* listed = nullptr) {
   std::random_device rd;
   std::mt19937 random(rd());
-  const std::string folder = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = TemporaryName(folder, random);
+    tempPath = TemporaryName(target, random);
     if (listed != nullptr) *listed = ListTemporary(tempPath);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const int err = errno;
-    if (fd >= 0) return fd;
+    // Another program clearing away what killed programs left may have
+    // taken the file between its making and its lock: then another name. On
+    // a file system without locks nobody can take it.
+    const bool locked = fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+    if (locked && StillNamed(fd, tempPath)) return fd;
+    if (fd >= 0) {
+      ::close(fd);
+      if (listed != nullptr) {
+        UnlistTemporary(*listed);
+        *listed = -1;
+      }
+      continue;
+    }
     if (listed != nullptr) {
       UnlistTemporary(*listed);
       *listed = -1;
@@ -91,6 +134,34 @@ int OpenTempBeside(const std::string& target, std::string& tempPath, int* listed
   }
   errno = EEXIST;
   return -1;
+}
+
+// Removes the temporary files of `target` (other than `own`) that no program
+// holds: those a program killed while it wrote them left behind. Called under
+// the lock of the folder, so that no copy kept while files take their places
+// belongs to a program at work.
+void RemoveLeftTemporaries(const std::string& target, const std::string& own) {
+  const std::string folder = FolderOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> left;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        folder + "/" + name != own)
+      left.push_back(folder + "/" + name);
+  }
+  ::closedir(dir);
+  for (const std::string& path : left) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        StillNamed(fd, path))
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
 }
 
 void SyncFolder(const std::string& path) {
@@ -149,9 +220,8 @@ class BlockedInterrupts {
 bool KeepOldContents(const std::string& target, std::string& backup) {
   std::random_device rd;
   std::mt19937 random(rd());
-  const std::string folder = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    backup = TemporaryName(folder, random);
+    backup = TemporaryName(target, random);
     if (::link(target.c_str(), backup.c_str()) == 0) return true;
     if (errno != EEXIST) break;
   }
@@ -176,7 +246,8 @@ bool KeepOldContents(const std::string& target, std::string& backup) {
   }
   const int err = errno;
   ::close(in);
-  if (out >= 0 && (::fsync(out) != 0 || ::close(out) != 0)) ok = false;
+  if (out >= 0 && ::fsync(out) != 0) ok = false;
+  if (out >= 0 && ::close(out) != 0) ok = false;
   if (!ok && out >= 0) ::unlink(backup.c_str());
   errno = err;
   return ok;
@@ -192,6 +263,10 @@ bool IsReadOnlyFile(const std::string& path) {
 SafeFileWriter::SafeFileWriter(std::string path, TReplace replace)
     : path_(std::move(path)), replace_(replace) {
   struct stat st {};
+  if (const std::string refusal = InputRefusal(path_); !refusal.empty()) {
+    result_ = {false, refusal, false, path_};
+    return;
+  }
   if (replace_ == TReplace::Refused) {
     target_ = path_;
     if (::lstat(target_.c_str(), &st) == 0) {
@@ -271,14 +346,12 @@ void SafeFileWriter::Discard() {
   listedAs_ = -1;
 }
 
+// The temporary file stays open, and so locked, until it has taken the
+// target's place.
 bool SafeFileWriter::Finish() {
   if (!result_.Ok) return false;
   Flush();
   if (result_.Ok && ::fsync(fd_) != 0) Fail("Cannot write", errno);
-  if (fd_ >= 0) {
-    if (::close(fd_) != 0) Fail("Cannot write", errno);
-    fd_ = -1;
-  }
   return result_.Ok;
 }
 
@@ -296,17 +369,14 @@ bool SafeFileWriter::Install() {
   tempPath_.clear();
   UnlistTemporary(listedAs_);
   listedAs_ = -1;
+  if (fd_ >= 0 && ::close(fd_) != 0) Fail("Cannot write", errno);
+  fd_ = -1;
   return true;
 }
 
 TWriteResult SafeFileWriter::Commit() {
   if (committed_) return result_;
-  if (!Finish() || !Install()) {
-    Discard();
-    return result_;
-  }
-  SyncFolder(target_);
-  return result_;
+  return CommitTogether({this});
 }
 
 TWriteResult CommitTogether(const std::vector<SafeFileWriter*>& writers) {
@@ -325,6 +395,22 @@ TWriteResult CommitTogether(const std::vector<SafeFileWriter*>& writers) {
     SafeFileWriter* Writer;
     std::string Backup;  // empty: the target did not exist
   };
+  // The files take their places under the lock of their folders, so that of
+  // two programs writing the same files at once all of them come from one.
+  std::vector<std::string> folders;
+  for (SafeFileWriter* w : writers) folders.push_back(FolderOf(w->target_));
+  const TFolderLocks locks(folders, TLockKind::Exclusive);
+  if (!locks.ok()) {
+    SafeFileWriter* w = writers.front();
+    w->result_ = {false,
+                  "Cannot replace " + w->path_ + ": another program holds its folder " +
+                      locks.Folder() + " locked",
+                  false, w->path_};
+    const TWriteResult failed = w->result();
+    discardAll();
+    return failed;
+  }
+  for (SafeFileWriter* w : writers) RemoveLeftTemporaries(w->target_, w->tempPath_);
   std::vector<Installed> installed;
   const auto undoInstalled = [&installed] {
     for (auto it = installed.rbegin(); it != installed.rend(); ++it) {
@@ -385,6 +471,34 @@ TWriteResult ReplaceFile(const std::string& path,
   return w.Commit();
 }
 
+namespace {
+
+// Two buffers, so that a handler never reads the one being written; `gNote`
+// is the one in force, -1 for none.
+constexpr std::size_t kNoteSize = 1024;
+char gNotes[2][kNoteSize];
+std::size_t gNoteLength[2];
+std::atomic<int> gNote{-1};
+
+}  // namespace
+
+void SetInterruptNote(std::string_view text) {
+  const int next = gNote.load() == 0 ? 1 : 0;
+  const std::size_t n = std::min(text.size(), kNoteSize - 24);
+  std::memcpy(gNotes[next], text.data(), n);
+  gNoteLength[next] = n;
+  gNote.store(next);
+}
+
+void ClearInterruptNote() { gNote.store(-1); }
+
+void WriteInterruptNote() noexcept {
+  const int note = gNote.load();
+  if (note < 0) return;
+  const ssize_t rc = ::write(STDERR_FILENO, gNotes[note], gNoteLength[note]);
+  (void)rc;  // nothing more can be done from a signal handler
+}
+
 void UndoUnfinishedWrites() noexcept {
   for (int i = 0; i < kSlots; ++i) {
     if (char* temp = gTemporaries[i].exchange(nullptr)) {
@@ -396,6 +510,13 @@ void UndoUnfinishedWrites() noexcept {
       const int rc = ::ftruncate(fdPlusOne - 1, gAppendedLength[i].load());
       (void)rc;  // nothing more can be done from a signal handler
     }
+  }
+  // A file an append made, cut back to nothing or never written, goes again.
+  for (int i = 0; i < kSlots; ++i) {
+    const char* made = gMade[i].load();
+    struct stat st {};
+    if (made != nullptr && ::stat(made, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+      ::unlink(made);
   }
 }
 
@@ -415,6 +536,26 @@ AppendUndo::AppendUndo(int fd, off_t oldLength) {
 
 AppendUndo::~AppendUndo() {
   if (slot_ >= 0) gAppendedFd[slot_].store(0);
+}
+
+MadeFileUndo::MadeFileUndo(const std::string& path) {
+  char* copy = new char[path.size() + 1];
+  std::memcpy(copy, path.c_str(), path.size() + 1);
+  for (int i = 0; i < kSlots; ++i) {
+    char* expected = nullptr;
+    if (gMade[i].compare_exchange_strong(expected, copy)) {
+      slot_ = i;
+      return;
+    }
+  }
+  delete[] copy;  // more appends at once than slots: this one is not listed
+}
+
+void MadeFileUndo::Release() {
+  if (slot_ < 0) return;
+  // A handler that took the path out is done with it once it ended the program.
+  delete[] gMade[slot_].exchange(nullptr);
+  slot_ = -1;
 }
 
 }  // namespace orvane

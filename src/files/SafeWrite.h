@@ -108,6 +108,15 @@ bool IsReadOnlyFile(const std::string& path);
 // back. Safe to call from a signal handler.
 void UndoUnfinishedWrites() noexcept;
 
+// A line that an interrupted program writes to stderr before it ends, saying
+// what a long run of writes had finished (the files of a per-pair export);
+// SetInterruptNote replaces it, ClearInterruptNote drops it. The text is cut
+// to 1000 bytes.
+void SetInterruptNote(std::string_view text);
+void ClearInterruptNote();
+// Writes the note, if any, to stderr. Safe to call from a signal handler.
+void WriteInterruptNote() noexcept;
+
 // Lists an appended file (its descriptor and its length before the append)
 // while it lives.
 class AppendUndo {
@@ -116,6 +125,21 @@ class AppendUndo {
   ~AppendUndo();
   AppendUndo(const AppendUndo&) = delete;
   AppendUndo& operator=(const AppendUndo&) = delete;
+
+ private:
+  int slot_ = -1;
+};
+
+// Lists a file that an append may make, from before it is made until the
+// append is done, so that an interrupt removes it again while it is empty.
+class MadeFileUndo {
+ public:
+  explicit MadeFileUndo(const std::string& path);
+  ~MadeFileUndo() { Release(); }
+  MadeFileUndo(const MadeFileUndo&) = delete;
+  MadeFileUndo& operator=(const MadeFileUndo&) = delete;
+  // The file stays, whatever becomes of the program.
+  void Release();
 
  private:
   int slot_ = -1;

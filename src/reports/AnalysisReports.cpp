@@ -109,8 +109,9 @@ TResultTable CrossValSplitsTable(const TCrossValidation& cv, std::size_t size,
           " of " + Plain(n) + " seed items, " + SplitsText(s),
       " The performance DM scores higher than the equal-weight DM in " +
           Plain(s.PerformanceHigher) + " of " +
-          Plain(static_cast<long>(s.Splits.size()) - s.Failed) + " splits" +
-          (s.Failed ? "; " + Plain(s.Failed) + " failed" : std::string()),
+          Plain(static_cast<long>(s.Splits.size()) - s.Failed - s.Unscored) + " splits" +
+          (s.Failed ? "; " + Plain(s.Failed) + " failed" : std::string()) +
+          (s.Unscored ? "; " + Plain(s.Unscored) + " without a scored test item" : std::string()),
       OptionsLine(h), LevelsLine(h.SigLevel, h.CalibrationPower, format)};
   TResultTable t({Column("   Nr.", "", kNrWidth, kNrWidth), Column("Signif.", " level"),
                   Column("Numb", "wght", kCountWidth, kCountWidth), Column("Perf. DM", "Calibr."),
@@ -123,13 +124,25 @@ TResultTable CrossValSplitsTable(const TCrossValidation& cv, std::size_t size,
   for (std::size_t i = 0; i < s.Splits.size(); ++i) {
     const TSplitResult& r = s.Splits[i];
     std::vector<V> row = {V::OfCount(static_cast<long>(i + 1))};
-    if (r.Ok()) {
+    if (r.Scored()) {
       row.insert(row.end(), {V::Of(r.SigLevel), V::OfCount(r.WeightedExperts),
                              V::Of(r.Performance.Calibration), V::Of(r.Performance.Information),
                              V::Of(r.Performance.Combined), V::Of(r.Equal.Calibration),
                              V::Of(r.Equal.Information), V::Of(r.Equal.Combined),
                              V::Of(r.CalibrationRatio), V::Of(r.InformationRatio),
                              V::Of(r.CombinedRatio), V::Of(TestItems(r, cv.SeedIds))});
+    } else if (r.Ok()) {
+      // A DM without quantiles for any test item has no score.
+      row.insert(row.end(), {V::Of(r.SigLevel), V::OfCount(r.WeightedExperts)});
+      for (const TTestScores* dm : {&r.Performance, &r.Equal}) {
+        if (dm->Items > 0)
+          row.insert(row.end(),
+                     {V::Of(dm->Calibration), V::Of(dm->Information), V::Of(dm->Combined)});
+        else
+          row.insert(row.end(), {{}, {}, {}});
+      }
+      row.resize(12);
+      row.push_back(V::Of(TestItems(r, cv.SeedIds) + " (no test item scored)"));
     } else {
       row.resize(12);
       row.push_back(

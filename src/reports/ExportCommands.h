@@ -15,7 +15,7 @@ enum class TExportCommand {
   ExpertScores,       // "Expert &Scores": boxed report of the experts sheet
   RobustnessExperts,  // "Robustness/&Experts"
   RobustnessItems,    // "Robustness/&Items"
-  CopySolution,       // "Copy &Solution To Clipboard": tab-separated rows
+  CopySolution,       // "&Copy Solution To Clipboard": tab-separated rows
 };
 
 bool ExportCommandApplies(TExportCommand cmd, const TViewState& view);

@@ -585,6 +585,15 @@ bool ComputeMissingRanges(TCase& c) {
   return true;
 }
 
+std::string PerPairInterruptNote(const std::vector<std::string>& written, std::size_t total) {
+  const std::size_t n = written.size();
+  std::string note = "Interrupted: the export wrote " + std::to_string(n) + " of " +
+                     std::to_string(total) + (total == 1 ? " file" : " files");
+  if (n == 1) note += ", " + written.front();
+  if (n > 1) note += ", " + written.front() + " to " + written.back() + " in the order given";
+  return note + "; the others were not written\n";
+}
+
 TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& prompts,
                            TNumFormat& format, TExportKind kind, TExportDestination dest,
                            const TCheckList& experts, const TCheckList& items) {
@@ -615,11 +624,14 @@ TExportOutcome ExportItems(const TCase& c, TOutputChannel& out, IOutputPrompts& 
       if (file.OpenFile(path, true)) file.WriteFile(PairFileText(c, pairs[n], format));
       if (file.CloseFile() && file.ErrorText().empty()) {
         outcome.WrittenFiles.push_back(path);
+        // An interrupt from here on ends the export after these files.
+        SetInterruptNote(PerPairInterruptNote(outcome.WrittenFiles, pairs.size()));
       } else {
         outcome.FailedFiles.push_back(path);
         outcome.FailureMessages.push_back(file.ErrorText());
       }
     }
+    ClearInterruptNote();
   } else {
     const bool toFile = dest == TExportDestination::SingleFile;
     if (toFile) {

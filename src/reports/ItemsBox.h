@@ -150,6 +150,11 @@ struct TExportOutcome : TOutputOutcome {
   std::vector<TPairRename> Renamed;          // per-pair files not under their usual name
 };
 
+// What an interrupt leaves of a per-pair export that has written these files
+// of `total`: "Interrupted: the export wrote 3 of 84 files, A to C in the
+// order given; the others were not written".
+std::string PerPairInterruptNote(const std::vector<std::string>& written, std::size_t total);
+
 // The status line after an export: what was written where ("Quantiles of 84
 // pairs written to /data/x.dis", "... copied to the clipboard").
 std::string ExportStatus(const TCase& c, const TExportOutcome& outcome, TExportKind kind,

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "case/CLocale.h"
+#include "files/FileLock.h"
+#include "files/InputFiles.h"
 
 namespace orvane {
 
@@ -18,6 +20,15 @@ namespace {
 std::string SystemMessage(std::string_view what, const std::string& path, int err) {
   return std::string(what) + " " + (path.empty() ? std::string("the output") : path) + ": " +
          CSystemMessage(err);
+}
+
+// Whether the open file is still the one of that name: another program may
+// have removed or replaced it while this one waited for its lock.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -35,7 +46,8 @@ bool TFixedPrompts::ConfirmOverwrite(const std::string& message) {
 }
 
 TOutputChannel::~TOutputChannel() {
-  // A replacement never closed is abandoned: the old file stays as it was.
+  // A channel never closed is abandoned: a replacement leaves the old file as
+  // it was, and nothing is appended.
   if (appendFd_ >= 0) ::close(appendFd_);
 }
 
@@ -56,14 +68,21 @@ bool TOutputChannel::OpenFile(const std::string& path, bool append, TReplace rep
     error_ = SystemMessage("Cannot open", path, EACCES);
     return false;
   }
-  appendFd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (appendFd_ < 0) {
+  if (const std::string refusal = InputRefusal(path); !refusal.empty()) {
+    error_ = refusal;
+    return false;
+  }
+  // Opened now, so that a file that cannot take the text says so before the
+  // work; a file not there yet is made when the text comes, if its folder
+  // takes it.
+  appendFd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (appendFd_ < 0 &&
+      (errno != ENOENT || ::access(FolderOfPath(path).c_str(), W_OK | X_OK) != 0)) {
     error_ = SystemMessage("Cannot open", path, errno);
     return false;
   }
-  struct stat st {};
-  appendStart_ = ::fstat(appendFd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
-  if (appendStart_ >= 0) appendUndo_ = std::make_unique<AppendUndo>(appendFd_, appendStart_);
+  appending_ = true;
+  pending_.clear();
   return true;
 }
 
@@ -79,11 +98,73 @@ void TOutputChannel::Fail(const std::string& what) {
   if (error_.empty()) error_ = what;
 }
 
-// Takes back what this channel appended, once something failed: a report
-// that ends mid-line is worse than none.
-void TOutputChannel::CutBack() {
-  if (appendFd_ < 0 || appendStart_ < 0) return;
-  if (::ftruncate(appendFd_, appendStart_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
+// The file of the channel's name, open and locked: the one opened before
+// while it still has that name, else that name opened afresh (and made when
+// missing, `created` then set). False with the message when it cannot be.
+bool TOutputChannel::OpenLocked(bool& created, MadeFileUndo& made) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (appendFd_ < 0) {
+      created = true;
+      appendFd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (appendFd_ < 0 && errno == EEXIST) {
+        created = false;
+        appendFd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (appendFd_ < 0 && errno == ENOENT) continue;
+      }
+    } else {
+      created = false;
+    }
+    const int err = errno;
+    // A file this program did not make is never taken away.
+    if (!created || appendFd_ < 0) made.Release();
+    if (appendFd_ < 0) {
+      Fail(SystemMessage("Cannot open", path_, err));
+      return false;
+    }
+    const int locked = LockDescriptor(appendFd_, path_, TLockKind::Exclusive);
+    if (locked != 0) {
+      Fail(locked == EWOULDBLOCK ? "Cannot write " + path_ + ": another program holds it locked"
+                                 : SystemMessage("Cannot write", path_, locked));
+      return false;
+    }
+    if (StillNamed(appendFd_, path_)) return true;
+    ::close(appendFd_);
+    appendFd_ = -1;
+  }
+  Fail(SystemMessage("Cannot write", path_, EAGAIN));
+  return false;
+}
+
+// Appends the text in one piece under the lock. A failed or interrupted
+// write takes back what it wrote, down to the length the file had under the
+// lock, which no other program can have changed meanwhile: a report that
+// ends mid-line is worse than none. A file made here that is left empty is
+// removed.
+bool TOutputChannel::AppendPending() {
+  if (pending_.empty()) return true;
+  bool created = false;
+  // Listed before it is made: an interrupt takes away a file made and left
+  // empty.
+  MadeFileUndo made(path_);
+  if (!OpenLocked(created, made)) return false;
+  struct stat st {};
+  const off_t start = ::fstat(appendFd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  std::unique_ptr<AppendUndo> undo;
+  if (start >= 0) undo = std::make_unique<AppendUndo>(appendFd_, start);
+  std::string_view text = pending_;
+  while (!text.empty()) {
+    const ssize_t n = ::write(appendFd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail(SystemMessage("Cannot write", path_, n < 0 ? errno : ENOSPC));
+      if (start < 0) return false;
+      if (::ftruncate(appendFd_, start) != 0) return false;
+      if (created && start == 0) ::unlink(path_.c_str());
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 void TOutputChannel::WriteFile(std::string_view text) {
@@ -97,17 +178,7 @@ void TOutputChannel::WriteFile(std::string_view text) {
     if (std::fflush(file_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
     return;
   }
-  if (appendFd_ < 0 || !error_.empty()) return;
-  while (!text.empty()) {
-    const ssize_t n = ::write(appendFd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Fail(SystemMessage("Cannot write", path_, n < 0 ? errno : ENOSPC));
-      CutBack();
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (appending_ && error_.empty()) pending_.append(text);
 }
 
 bool TOutputChannel::CloseFile() {
@@ -123,10 +194,14 @@ bool TOutputChannel::CloseFile() {
     file_ = nullptr;
     return error_.empty();
   }
-  if (appendFd_ < 0) return error_.empty();
-  if (::close(appendFd_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
+  if (!appending_) return error_.empty();
+  appending_ = false;
+  if (error_.empty()) AppendPending();
+  pending_.clear();
+  pending_.shrink_to_fit();
+  // Closing the file lets its lock go.
+  if (appendFd_ >= 0 && ::close(appendFd_) != 0) Fail(SystemMessage("Cannot write", path_, errno));
   appendFd_ = -1;
-  appendUndo_.reset();
   return error_.empty();
 }
 

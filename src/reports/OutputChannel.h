@@ -56,13 +56,15 @@ class TFixedPrompts final : public IOutputPrompts {
 };
 
 // The shared output text file and the clipboard. A file opened for appending
-// gets every piece at once; when a piece cannot be written (a full disk), the
-// file is cut back to the length it had when it was opened, so that a failed
-// append leaves it exactly as it was, and nothing more is written to it. A
-// file opened afresh is written to a temporary file beside it that replaces
-// it when the channel is closed, so a failed write never destroys the old
-// file. A file that its owner made read-only is neither appended to nor
-// replaced.
+// gets what was written to the channel when the channel is closed, in one
+// write under an exclusive lock of the file, so that reports that other
+// programs append at the same time never cut into it nor it into theirs. When
+// that write fails (a full disk) or is interrupted, the file is cut back to
+// the length it had under the lock: only this program's bytes are taken back,
+// and a file the channel made and could not fill is removed again. A file
+// opened afresh is written to a temporary file beside it that replaces it
+// when the channel is closed, so a failed write never destroys the old file.
+// A file that its owner made read-only is neither appended to nor replaced.
 class TOutputChannel {
  public:
   TOutputChannel() = default;
@@ -81,14 +83,17 @@ class TOutputChannel {
   bool OpenFile(const std::string& path, bool append, TReplace replace = TReplace::Allowed);
   // Writes to a stream owned by the caller (the batch program's stdout).
   void AttachStream(std::FILE* stream);
-  bool IsFileOpen() const { return file_ != nullptr || replacement_ != nullptr || appendFd_ >= 0; }
-  // Closes the file; a file opened afresh then replaces the target. False when
-  // any write, the flush or the replacement failed (see ErrorText).
+  bool IsFileOpen() const { return file_ != nullptr || replacement_ != nullptr || appending_; }
+  // Closes the file: a file opened for appending then gets the text, a file
+  // opened afresh replaces the target. False when any write, the flush or the
+  // replacement failed (see ErrorText).
   bool CloseFile();
 
   void WriteFile(std::string_view text);
   // The first failure's message, naming the file: "Cannot open {path}: ...",
-  // "Cannot write {path}: ...", or the replacing writer's message.
+  // "Cannot write {path}: ..." (also "...: another program holds it locked"
+  // when the lock of another program did not end), or the replacing writer's
+  // message.
   const std::string& ErrorText() const { return error_; }
   // The last open or close failed because a file was not to be replaced.
   bool TargetExists() const { return targetExists_; }
@@ -96,12 +101,13 @@ class TOutputChannel {
 
  private:
   void Fail(const std::string& what);
-  void CutBack();
+  bool OpenLocked(bool& created, MadeFileUndo& made);
+  bool AppendPending();
 
-  std::FILE* file_ = nullptr;  // an attached stream
-  int appendFd_ = -1;          // a file appended to
-  off_t appendStart_ = -1;     // its length when opened; -1 when it cannot be cut back
-  std::unique_ptr<AppendUndo> appendUndo_;
+  std::FILE* file_ = nullptr;                    // an attached stream
+  bool appending_ = false;                       // a file to be appended to when the channel closes
+  int appendFd_ = -1;                            // it, once open
+  std::string pending_;                          // the text it is to get
   std::unique_ptr<SafeFileWriter> replacement_;  // a file opened afresh
   std::string path_;
   std::string error_;

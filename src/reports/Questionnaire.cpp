@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "case/Utils.h"
+
 namespace orvane {
 
 namespace {
@@ -33,14 +35,28 @@ std::string AnswerLine(const TQuantileSet& q) {
   return s;
 }
 
+bool QuestionnaireAsksByIds(const TCase& c) {
+  bool any = false;
+  for (int i = 1; i <= MaxItems; ++i) {
+    const TItemRec* item = c.Items[i].get();
+    if (item == nullptr) continue;
+    if (!item->FullName.empty()) return false;
+    any = true;
+  }
+  return any;
+}
+
 std::string QuestionnaireText(const TCase& c) {
   std::string text = QuestionnaireSentence(c.Quantiles) + kCrLf + kCrLf;
   const std::string answers = AnswerLine(c.Quantiles);
+  const bool byIds = QuestionnaireAsksByIds(c);
   int number = 0;
   for (int i = 1; i <= MaxItems; ++i) {
     const TItemRec* item = c.Items[i].get();
-    if (item == nullptr || item->FullName.empty()) continue;
-    text += QuestionLine(++number, item->FullName) + kCrLf;
+    if (item == nullptr || (item->FullName.empty() && !byIds)) continue;
+    const std::string asked =
+        byIds ? std::string(TrimSpaces(item->Id.str())) : item->FullName.str();
+    text += QuestionLine(++number, asked) + kCrLf;
     text += kCrLf;
     text += answers + kCrLf + kCrLf;
   }

@@ -15,7 +15,11 @@ namespace orvane {
 std::string QuestionnaireSentence(const TQuantileSet& q);
 // "    5%_______   50%_______   95%_______".
 std::string AnswerLine(const TQuantileSet& q);
-// The whole questionnaire text, CR LF line ends.
+// Whether the questionnaire asks for the items by their ids: when no item
+// has a full wording, a questionnaire of the wordings alone would ask nothing.
+bool QuestionnaireAsksByIds(const TCase& c);
+// The whole questionnaire text, CR LF line ends: the items with a wording,
+// or every item by its id when QuestionnaireAsksByIds.
 std::string QuestionnaireText(const TCase& c);
 
 // Shows the quantile dialog modally; the set it ends with becomes the case's.

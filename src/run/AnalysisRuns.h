@@ -28,12 +28,16 @@ struct TControlsRun {
 };
 TControlsRun RunWithControls(TCase& view, const TRunControls& controls);
 
+// The refusals of cross-validation come before the RUN; a RUN refused before
+// the engine refuses the cross-validation (its code and message become the
+// cross-validation's), one that failed in the engine does not: each split is
+// a training run of its own (FailedInTheEngine).
 struct TCrossValRun {
   TControlsRun Run;
   TCrossValidation CrossVal;
 
-  TRunCode Code() const { return Run.Ok() ? CrossVal.Code : Run.Code; }
-  const std::string& Message() const { return Run.Ok() ? CrossVal.Message : Run.Message; }
+  TRunCode Code() const { return CrossVal.Code; }
+  const std::string& Message() const { return CrossVal.Message; }
 };
 TCrossValRun CrossValidateWithControls(TCase& view, const TRunControls& controls,
                                        const TCrossValOptions& o);

@@ -11,6 +11,7 @@
 #include "case/CLocale.h"
 #include "case/CaseBackup.h"
 #include "case/Utils.h"
+#include "files/CsvFormat.h"
 #include "files/WeightsFile.h"
 #include "run/CheckMessages.h"
 #include "run/RunFields.h"
@@ -43,8 +44,18 @@ std::string Subject(const TPrecisionProblem& p) {
 
 }  // namespace
 
+namespace {
+
+// " (T03)" after an item's number, when the failure names that item.
+std::string ItemIdAfter(int item, const TWeightsFailure* failure) {
+  if (failure == nullptr || failure->Item != item || failure->ItemId.empty()) return {};
+  return " (" + failure->ItemId + ")";
+}
+
+}  // namespace
+
 std::string EngineErrorMessage(TRunCode code, float low, float high,
-                               const TPrecisionProblem* problem) {
+                               const TPrecisionProblem* problem, const TWeightsFailure* failure) {
   switch (code) {
     case ErrUserWeightSum:
       return "Sum of the User Weights can`t exceed 1.0";
@@ -56,8 +67,12 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
       return "User Weight with 1.0 value: not allowed";
     case ErrSigLevelOutOfRange:
       return " Check the Significance Level field value (must be non-empty and between " +
-             ExponentText(low) + " and " + ExponentText(high) + ")";
+             BoundText(low, false) + " and " + BoundText(high, true) + ")";
     case ErrAllWeightsZero:
+      // Under item weights they are those of one item.
+      if (failure != nullptr && failure->Code == code && failure->Item > 0)
+        return "All weights are zero on item " + std::to_string(failure->Item) +
+               ItemIdAfter(failure->Item, failure) + ". Calculations cancelled.";
       return "All weights are zero. Calculations cancelled.";
     case ErrEngineException:
       return NoMemoryMessage;
@@ -73,8 +88,23 @@ std::string EngineErrorMessage(TRunCode code, float low, float high,
   }
   if (code > 0)
     return " No experts with non-zero weight have assessed item " + std::to_string(code) +
-           ". Calculations cancelled.";
+           ItemIdAfter(code, failure) + ". Calculations cancelled.";
   return {};
+}
+
+std::string SearchStopMessage(const TWeightsFailure& stop) {
+  if (stop.Code == RunOk) return {};
+  std::string why;
+  if (stop.Code > 0)
+    why = "no expert with weight there assessed item " + std::to_string(stop.Item) +
+          ItemIdAfter(stop.Item, &stop);
+  else if (stop.Item > 0)
+    why = "all weights of item " + std::to_string(stop.Item) + ItemIdAfter(stop.Item, &stop) +
+          " are zero there";
+  else
+    why = "all weights are zero there";
+  return "The DM optimisation stopped at significance level " + ShortestText(stop.Level) + ": " +
+         why + ". The best level below it was kept; the levels above admit fewer experts still.";
 }
 
 TRunDlg::TRunDlg(TCase& c, TViewState& view, TRunListener* listener)
@@ -163,8 +193,8 @@ void TRunDlg::SignLevelGroup() {
     BuildAssessMap(c_);
   }
   const bool valid = LevelInRange(c_, engine_, true);
-  SignLevelLabelMin = FixedText(c_.Settings.SigLevelLow, 3, 1) + " <=";
-  SignLevelLabelMax = "<= " + FixedText(c_.Settings.SigLevelHigh, 5, 3);
+  SignLevelLabelMin = FixedBoundText(c_.Settings.SigLevelLow, 3, 1, false) + " <=";
+  SignLevelLabelMax = "<= " + FixedBoundText(c_.Settings.SigLevelHigh, 5, 3, true);
   SignLevelValid = valid;
 }
 
@@ -284,6 +314,7 @@ void TRunDlg::RemoveNewDm() {
 bool TRunDlg::RunCheck() {
   // Whatever this run gives is of the case as it is now.
   view_.ResultsOutdated = false;
+  SearchNote.clear();
   TRunSettings& s = c_.Settings;
   bool ok = false;
   if (!CalPowerCheck()) {
@@ -344,6 +375,7 @@ bool TRunDlg::RunCheck() {
         if (LastCode != code) LastCode = code;  // codes without a message
       } else {
         RangeGraphsStale = true;
+        SearchNote = SearchStopMessage(engine_.SearchStop);
         ok = true;
       }
     }
@@ -355,14 +387,25 @@ bool TRunDlg::RunCheck() {
 void TRunDlg::DisplayError(TRunCode code) {
   if (code == ErrSigLevelOutOfRange) SignLevelValid = false;
   const auto& problem = engine_.Problem();
-  const std::string text = EngineErrorMessage(
-      code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh, problem ? &*problem : nullptr);
+  const std::string text =
+      EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh,
+                         problem ? &*problem : nullptr, &engine_.WeightsFailure);
   if (!text.empty()) {
     Message(code, text);
   } else {
     LastCode = code;
     LastMessage.clear();
   }
+}
+
+std::string TRunDlg::ReducedRunMessage(TRunCode code, bool onExperts) const {
+  const auto& problem = engine_.Problem();
+  std::string text = EngineErrorMessage(code, c_.Settings.SigLevelLow, c_.Settings.SigLevelHigh,
+                                        problem ? &*problem : nullptr, &engine_.WeightsFailure);
+  if (text.empty()) text = "the run stopped with code " + std::to_string(code);
+  if (engine_.FailedReducedRun.empty()) return text;
+  return (onExperts ? "The reduced run without expert `" : "The reduced run without seed item `") +
+         engine_.FailedReducedRun + "` failed: " + std::string(TrimSpaces(text));
 }
 
 void TRunDlg::FillMakerSettings(int dmIndex) { orvane::FillMakerSettings(c_, dmIndex); }
@@ -535,6 +578,8 @@ bool TRunDlg::CalcRobCommand() {
   const bool fullRun = RunCheck();
   const float sigLevel = s.SigLevelInForce;
   const std::string caption = Caption;
+  // The side file gets the full run's weights, whatever the reduced runs computed.
+  const std::vector<float> fullRunWeights = engine_.LastGlobalWeights;
   TRunCode error = RunOk;
   if (fullRun) {
     listener_->BusyCursor(true);
@@ -543,19 +588,27 @@ bool TRunDlg::CalcRobCommand() {
     if (s.RobustnessOnExperts) {
       error = orvane::RobustnessOnExperts(c_, engine_);
       // A failed reduced run ends silently, but values that single precision
-      // cannot score are named.
-      if (error == ErrNotComputable || error == ErrInvalidResult)
+      // cannot score are named. The message is kept all the same, for the
+      // batch program to say what failed.
+      if (error == ErrNotComputable || error == ErrInvalidResult) {
         DisplayError(error);
-      else if (error != 0)
+      } else if (error != 0) {
         LastCode = error;
+        if (error != ErrCancelled) LastMessage = ReducedRunMessage(error, true);
+      }
     } else {
       error = orvane::RobustnessOnItems(c_, engine_);
-      if (error != 0) DisplayError(error);
+      if (error == ErrSigLevelOutOfRange) SignLevelValid = false;
+      if (error == ErrCancelled)
+        LastCode = error;
+      else if (error != 0)
+        Message(error, ReducedRunMessage(error, false));
     }
   }
   listener_->BusyCursor(false);
   s.SigLevelInForce = sigLevel;
   Caption = caption;
+  engine_.LastGlobalWeights = fullRunWeights;
   return fullRun && error == 0;
 }
 
@@ -660,6 +713,7 @@ void TRunDlg::ResetRunDialog() {
   SignLevelGroup();
   ShowResultArea(false);
   Enabled.fill(false);
+  SearchNote.clear();
   UpdateExperts(ExpertsDataView);
   listener_->CloseRangeGraphs();
 }

@@ -132,6 +132,11 @@ struct TRunControls {
   bool RangeGraphsStale = true;
   int RangeGraphKind = 1;
 
+  // Where the last run's DM optimisation had to stop, and why
+  // (SearchStopMessage): the window shows it beside the results. Empty when
+  // the search tried every level, or the last run did not succeed.
+  std::string SearchNote;
+
   // The DM name for the next run and that of the current run.
   std::string NextDmName;
   std::string CurrentDmName;
@@ -221,6 +226,9 @@ class TRunDlg : public TRunControls {
 
  private:
   void WriteSideFile();
+  // The message of a failed reduced run of a robustness analysis, naming the
+  // record it left out.
+  std::string ReducedRunMessage(TRunCode code, bool onExperts) const;
   void Message(TRunCode code, const std::string& text);
   void ResetCaptions();
   void ShowResultArea(bool show);
@@ -267,8 +275,15 @@ TRobustnessRefusal RobustnessRefusal(Int16 weightMethod, bool onExperts);
 
 // The message of an engine error code ("" for codes without one); low and
 // high are the significance-level bounds for -7, problem the engine's
-// TEngine::Problem() for ErrNotComputable and ErrInvalidResult.
+// TEngine::Problem() for ErrNotComputable and ErrInvalidResult, failure its
+// WeightsFailure, which names the item of an item code (and of all item
+// weights zero) by id: numbers shift when items are set aside, ids do not.
 std::string EngineErrorMessage(TRunCode code, float low, float high,
-                               const TPrecisionProblem* problem = nullptr);
+                               const TPrecisionProblem* problem = nullptr,
+                               const TWeightsFailure* failure = nullptr);
+
+// Where the DM optimisation stopped short of its highest candidate level
+// (TEngine::SearchStop) and why; "" when it tried every level.
+std::string SearchStopMessage(const TWeightsFailure& stop);
 
 }  // namespace orvane

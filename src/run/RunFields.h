@@ -31,12 +31,18 @@ struct TSignLevelText {
 };
 TSignLevelText ParseSignLevelText(std::string_view text);
 
-// A value in exponent notation with two significant digits, as the -7 message
-// shows the bounds: a sign position (blank or "-"), d.d, "E", the exponent's
-// sign and four digits. 0.5678 gives " 5.7E-0001".
-std::string ExponentText(float value);
+// A bound of a range in exponent notation, as the -7 message shows the
+// bounds: a sign position (blank or "-"), d.d with two to four significant
+// digits, "E", the exponent's sign and four digits. It is rounded toward the
+// inside of the range (an upper bound down, a lower bound up), so that the
+// number shown lies in the range and can be typed back: 0.70788 gives
+// " 7.078E-0001" as an upper bound and " 7.079E-0001" as a lower one; 0.5678
+// gives " 5.678E-0001" both ways.
+std::string BoundText(float value, bool upper);
 
 // A value in fixed notation, right-aligned in width with the given decimals.
 std::string FixedText(float value, int width, int decimals);
+// The same for a bound of a range, rounded toward its inside as BoundText is.
+std::string FixedBoundText(float value, int width, int decimals, bool upper);
 
 }  // namespace orvane

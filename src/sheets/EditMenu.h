@@ -23,7 +23,7 @@ struct TMenuEntry {
 struct TEditMenu {
   TMenuEntry Undo{"&Undo (Ctrl-Z)"};
   TMenuEntry Cut{"&Cut (Ctrl-X)"};
-  TMenuEntry Clear{"C&lear (Del)"};
+  TMenuEntry Clear{"Cle&ar (Del)"};
   TMenuEntry Paste{"&Paste (Ctrl-V)"};
   TMenuEntry ToggleRowMode{"&Toggle Row mode (F3)", true};
   TMenuEntry Filtering{"&Disable filtering (F5)", true};
@@ -31,7 +31,7 @@ struct TEditMenu {
   TMenuEntry ScalesToUni{"Change all scales to U&NI", true};
   TMenuEntry ScalesToLog{"Change all scales to &LOG", true};
   TMenuEntry ClearUserWeights{"Clear all User &Weights", true};
-  // "Copy &Solution To Clipboard" of the File menu, which the Edit menu's
+  // "&Copy Solution To Clipboard" of the File menu, which the Edit menu's
   // update enables.
   bool CopySolution = false;
   friend bool operator==(const TEditMenu&, const TEditMenu&) = default;

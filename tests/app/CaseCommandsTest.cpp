@@ -176,16 +176,33 @@ TEST_F(CaseCommandsFixture, ABadLineEmptiesTheCaseAndNamesTheLine) {
                DttLine(2, "B", 4, "T3", "UNI", {"1", "2", "3"}), "this is no assessment line"});
   test::WriteFileBytes(dir / "case1.dtt", dtt);
   Open("case1.dtt");
-  EXPECT_EQ(
-      prompts.Messages,
-      (std::vector<std::string>{"Failed to load Experts file " + Path("case1.dtt") +
-                                ". Check if this file exists and has proper format, at line 8"}));
+  EXPECT_EQ(prompts.Messages,
+            (std::vector<std::string>{
+                "Failed to load Experts file " + Path("case1.dtt") +
+                ". Check if this file exists and has proper format, at line 8: the line "
+                "has no scale (UNI or LOG) after the item id"}));
   EXPECT_TRUE(windows.opened.empty());
   EXPECT_EQ(app.Case.Items[1], nullptr);
   EXPECT_EQ(app.Case.Experts[1], nullptr);
   EXPECT_EQ(app.View.CurrentExpert, nullptr);
   EXPECT_EQ(prompts.Titles.back(), "Orvane v1.0");
   EXPECT_EQ(app.Title, "Orvane v1.0");
+}
+
+// The desktop program's message says what was wrong at the line, as the
+// batch program's does: the readers' cause follows the line number.
+TEST_F(CaseCommandsFixture, TheLoadFailureSaysWhatWasWrongAtTheLine) {
+  WriteCase1();
+  const std::string dtt = test::ReadFileBytes(dir / "case1.dtt");
+  test::WriteFileBytes(dir / "case1.dtt", "\xEF\xBB\xBF" + dtt);
+  Open("case1.dtt");
+  EXPECT_EQ(prompts.Messages,
+            (std::vector<std::string>{
+                "Failed to load Experts file " + Path("case1.dtt") +
+                ". Check if this file exists and has proper format, at line 1: the file begins "
+                "with a UTF-8 byte order mark: it was saved as UTF-8 text, and case files are "
+                "8-bit text; save it as plain text without the mark"}));
+  EXPECT_EQ(app.Case.Experts[1], nullptr);
 }
 
 TEST_F(CaseCommandsFixture, ABadRealisationsLineFreesTheAssessmentsReadBefore) {
@@ -710,13 +727,25 @@ TEST_F(MergeFixture, ABadLineKeepsWhatWasReadAndDoesNotMarkTheCase) {
   WriteCase1();
   Open("case1.dtt");
   Merge("bad.dtt", CrLf({DttLine(1, "C", 1, "S1", "UNI", {"1", "2", "3"}), "bad"}));
-  EXPECT_EQ(
-      prompts.Messages,
-      (std::vector<std::string>{"Failed to load Experts file " + Path("bad.dtt") +
-                                ". Check if this file exists and has proper format, at line 2"}));
+  EXPECT_EQ(prompts.Messages,
+            (std::vector<std::string>{
+                "Failed to load Experts file " + Path("bad.dtt") +
+                ". Check if this file exists and has proper format, at line 2: the line "
+                "has no item number after the expert id"}));
   EXPECT_EQ(test::ExpertIds(app.Case), (test::Ids{"A", "B", "C"}));
   EXPECT_FALSE(app.Case.FileData.Files[FileAssessments].Modified);
   EXPECT_EQ(app.Case.FileData.CaseFile, Path("case1.dtt"));
+}
+
+TEST_F(MergeFixture, AMergedFileWhoseHeaderIsWrongSaysWhy) {
+  WriteCase1();
+  Open("case1.dtt");
+  Merge("bad.dtt", CrLf({"* TALEM ASCII OUTPUT FILE. NQ=   4   QU=   5  50  95",
+                         DttLine(1, "C", 1, "S1", "UNI", {"1", "2", "3"})}));
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_NE(prompts.Messages[0].find("at line 1: NQ= 4 but QU= gives 3 levels"), std::string::npos)
+      << prompts.Messages[0];
+  EXPECT_EQ(test::ExpertIds(app.Case), (test::Ids{"A", "B"}));
 }
 
 TEST_F(MergeFixture, CancelOrAMissingFileChangesNothing) {

@@ -124,6 +124,10 @@ const RuleRow kRules[] = {
      With([](TMenuInputs& i) { i.Flags.ExpertsSheetOpen = true; }), &TMenuState::Calculate, true},
     {"calculate with only the items sheet",
      With([](TMenuInputs& i) { i.Flags.ItemsSheetOpen = true; }), &TMenuState::Calculate, false},
+    {"study report with the experts sheet",
+     With([](TMenuInputs& i) { i.Flags.ExpertsSheetOpen = true; }), &TMenuState::StudyReport, true},
+    {"no study report with only the items sheet",
+     With([](TMenuInputs& i) { i.Flags.ItemsSheetOpen = true; }), &TMenuState::StudyReport, false},
     {"edit on the active items sheet",
      With([](TMenuInputs& i) { i.Flags.ItemsSheetActive = true; }), &TMenuState::Edit, true},
     {"edit opens with only open sheets (Alt+E must not fall to Experts)", With([](TMenuInputs& i) {

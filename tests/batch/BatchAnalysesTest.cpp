@@ -54,7 +54,8 @@ TEST(TrainSizes, TextsAndWhatTheyNameForTenSeedItems) {
   EXPECT_EQ(message, "The training sizes N-1..3 are 9..3 for 10 seed items: an empty range");
 }
 
-// Two splits of four seed items: one that ran, one whose training run failed.
+// Three splits of four seed items: one that ran, one whose training run
+// failed, and one whose performance DM had quantiles for no test item.
 TCrossValidation HandWritten() {
   TCrossValidation cv;
   cv.SeedIds = {"S1", "S2", "S3", "S4"};
@@ -68,16 +69,23 @@ TCrossValidation HandWritten() {
   ok.Test = {0, 3};
   ok.SigLevel = 0.25f;
   ok.WeightedExperts = 2;
-  ok.Performance = {0.5f, 0.25f, 0.125f};
-  ok.Equal = {0.0f, 0.5f, 0.0f};
+  ok.Performance = {0.5f, 0.25f, 0.125f, 2};
+  ok.Equal = {0.0f, 0.5f, 0.0f, 2};
   ok.CalibrationRatio = std::nanf("");
   ok.InformationRatio = 0.5f;
   ok.CombinedRatio = std::nanf("");
   TSplitResult failed;
   failed.Test = {1, 2};
   failed.Code = ErrAllWeightsZero;
-  s.Splits = {ok, failed};
+  TSplitResult unscored;
+  unscored.Test = {0, 1};
+  unscored.SigLevel = 0.5f;
+  unscored.WeightedExperts = 1;
+  unscored.Equal = {0.75f, 0.5f, 0.375f, 2};
+  unscored.CalibrationRatio = unscored.InformationRatio = unscored.CombinedRatio = std::nanf("");
+  s.Splits = {ok, failed, unscored};
   s.Failed = 1;
+  s.Unscored = 1;
   s.InformationRatio = Summarise({0.5f});
   s.Performance[0] = Summarise({0.5f});
   cv.Sizes.push_back(s);
@@ -91,7 +99,7 @@ TEST(CrossValTables, SplitRowsFailedRowsAndTotals) {
   format.FieldWidth = 8;
   format.Decimals = 3;
   TResultTable t = CrossValSplitsTable(cv, 0, {}, format);
-  ASSERT_EQ(t.DataRows(), 2 + 5);
+  ASSERT_EQ(t.DataRows(), 3 + 5);
   auto cell = [&](int col, int row) { return t.CellText(col, row, TCellForm::Screen); };
   // Row 2 is split 1.
   EXPECT_EQ(cell(0, 2), "     1");
@@ -105,21 +113,27 @@ TEST(CrossValTables, SplitRowsFailedRowsAndTotals) {
   // The failed split has no numbers, and says why.
   for (int col = 1; col <= 11; ++col) EXPECT_EQ(cell(col, 3), "") << col;
   EXPECT_EQ(cell(12, 3), "S2 S3 (training run failed, code -1)");
+  // The unscored split shows what was scored, and says why the rest is not.
+  EXPECT_EQ(cell(1, 4), "   0.500");
+  for (int col : {3, 4, 5, 9, 10, 11}) EXPECT_EQ(cell(col, 4), "") << col;
+  EXPECT_EQ(cell(6, 4), "   0.750");
+  EXPECT_EQ(cell(12, 4), "S1 S2 (no test item scored)");
   // Totals: only where something was summarised.
-  EXPECT_EQ(cell(0, 4), "  Mean");
-  EXPECT_EQ(cell(3, 4), "   0.500");
-  EXPECT_EQ(cell(4, 4), "");
-  EXPECT_EQ(cell(10, 8), "   0.500");
-  EXPECT_EQ(cell(0, 8), "   Max");
+  EXPECT_EQ(cell(0, 5), "  Mean");
+  EXPECT_EQ(cell(3, 5), "   0.500");
+  EXPECT_EQ(cell(4, 5), "");
+  EXPECT_EQ(cell(10, 9), "   0.500");
+  EXPECT_EQ(cell(0, 9), "   Max");
   // The header lines name the sample.
   const THeaderInfo h = t.HeaderInfo();
   ASSERT_GE(h.OwnLines.size(), 2u);
   EXPECT_EQ(h.OwnLines[0],
-            "Cross-validation: training on 2 and testing on 2 of 4 seed items, 2 of 6 splits, "
+            "Cross-validation: training on 2 and testing on 2 of 4 seed items, 3 of 6 splits, "
             "drawn with seed 5");
   EXPECT_EQ(
       h.OwnLines[1],
-      " The performance DM scores higher than the equal-weight DM in 0 of 1 splits; 1 failed");
+      " The performance DM scores higher than the equal-weight DM in 0 of 1 splits; 1 failed; 1 "
+      "without a scored test item");
   // Exported, every column but the last is exactly its width.
   t.SetExporting(true);
   EXPECT_EQ(t.CellText(0, 1, TCellForm::Export), "      ");

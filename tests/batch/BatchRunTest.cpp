@@ -18,6 +18,7 @@
 #include "batch/BatchRun.h"
 #include "case/Utils.h"
 #include "files/CaseLoad.h"
+#include "files/CsvFormat.h"
 #include "reports/PlotData.h"
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
@@ -232,7 +233,7 @@ TEST(BatchRun, LevelMessageShowsBothBoundsInExponentForm) {
     EXPECT_EQ(r.Message,
               "Check the Significance Level field value (must be non-empty and between  "
               "0.0E+0000 and " +
-                  ExponentText(c->Settings.SigLevelHigh) + ")");
+                  BoundText(c->Settings.SigLevelHigh, true) + ")");
     // That bound is the largest calibration score of a run at level 0.
     auto plain = PanelBuilder().build();
     TBatchRunOptions atZero;
@@ -280,8 +281,12 @@ TEST(BatchRunJson, RealsAreTheShortestTextThatReadsBackAsTheStoredSingle) {
       SCOPED_TRACE(r.text);
       EXPECT_EQ(DumpJson(JsonFloat(r.value)), r.text);
     }
-    EXPECT_TRUE(JsonFloat(MissingValue).is_null());
-    EXPECT_TRUE(JsonFloat(MissingThreshold).is_null());
+    // A computed value is what it is, also where an input would be missing.
+    EXPECT_EQ(DumpJson(JsonFloat(-1188.0f)), "-1188.0");
+    EXPECT_EQ(DumpJson(JsonFloat(MissingValue)), "-999.6");
+    EXPECT_TRUE(JsonInputValue(MissingValue).is_null());
+    EXPECT_TRUE(JsonInputValue(-2000.0f).is_null());
+    EXPECT_EQ(DumpJson(JsonInputValue(-999.4f)), "-999.4");
     EXPECT_TRUE(JsonFloat(std::nanf("")).is_null());
     EXPECT_TRUE(JsonFloat(INFINITY).is_null());
   });
@@ -292,7 +297,7 @@ TEST(BatchRunJson, RealsAreTheShortestTextThatReadsBackAsTheStoredSingle) {
   for (int k = 0; k < 200000; ++k) {
     state = state * 1664525u + 1013904223u;
     const float v = std::bit_cast<float>(state ^ (state >> 13));
-    if (!std::isfinite(v) || !IsPresent(v)) continue;
+    if (!std::isfinite(v)) continue;
     const std::string text = DumpJson(JsonFloat(v));
     ++checked;
     if (std::bit_cast<std::uint32_t>(ReadBack(text)) == std::bit_cast<std::uint32_t>(v) &&
@@ -302,6 +307,17 @@ TEST(BatchRunJson, RealsAreTheShortestTextThatReadsBackAsTheStoredSingle) {
   }
   EXPECT_GT(checked, 100000);
   EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
+// A CSV cell holds what the JSON holds: a real as the shortest text of its
+// single, however large, and a count beyond 2^64 as the whole number.
+TEST(BatchRunJson, CsvCellsOfRealsAreTheShortestTextOfTheSingle) {
+  for (const float v : {-1e37f, 3.4028235e38f, 1e20f, -1028.91f, 0.05f}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(JsonCellText(JsonFloat(v)), ShortestText(v));
+  }
+  EXPECT_EQ(std::strtod(JsonCellText(JsonCount(1e30L)).c_str(), nullptr), 1e30);
+  EXPECT_EQ(JsonCellText(JsonCount(66.0L)), "66");
 }
 
 TEST(BatchRunJson, CountsAreIntegers) {
@@ -500,6 +516,47 @@ TEST(BatchRunJson, EachAssessmentHasTheWeightTheCombinationGaveIt) {
       }
     }
   }
+}
+
+// Missing is a property of an input: a computed value at or below -999.5 (an
+// intrinsic range that reaches below it, and the DM's distribution there) is
+// printed as it is, in the JSON and in the CSV tables made from it.
+TEST(BatchRunJson, ComputedValuesAtOrBelowTheMissingMarkerArePrintedAsTheyAre) {
+  auto c = CaseBuilder()
+               .item("S1", "UNI", -850.0f)
+               .item("S2", "UNI", 5.0f)
+               .expert("A")
+               .expert("B")
+               .assess("A", "S1", {-999, -900, -800})
+               .assess("A", "S2", {1, 5, 9})
+               .assess("B", "S1", {-990, -950, -700})
+               .assess("B", "S2", {2, 4, 8})
+               .build();
+  TViewState view;
+  TBatchRunOptions o;
+  o.WeightMethod = WeightEqual;
+  o.NoOptimisation = true;
+  const TBatchRunResult r = PerformBatchRun(*c, view, o);
+  ASSERT_TRUE(r.Ok) << r.Message;
+  const float low = c->Items[1]->IntrinsicLow;
+  // About -999 - 0.1 * 299, the lowest quantile read through the nudge.
+  EXPECT_NEAR(low, -1028.9f, 0.05f);
+  const Json& item = r.Results["items"][0];
+  ASSERT_TRUE(item["intrinsic_low"].is_number());
+  EXPECT_EQ(static_cast<float>(item["intrinsic_low"].get<double>()), low);
+  const Json& dm = r.Results["decision_maker"]["quantiles"][0];
+  ASSERT_TRUE(dm["distribution"][0].is_number());
+  EXPECT_EQ(dm["distribution"][0], item["intrinsic_low"]);
+  for (const Json& v : dm["values"]) EXPECT_TRUE(v.is_number());
+  const Json document = BatchRunJson("c", r);
+  bool seen = false;
+  for (const TResultsTable& t : ResultsCsv(document)) {
+    if (t.Name != "items.csv") continue;
+    seen = true;
+    EXPECT_NE(t.Text.find("S1,,UNI,true,-850," + ShortestText(low) + ","), std::string::npos)
+        << t.Text;
+  }
+  EXPECT_TRUE(seen);
 }
 
 // The DM's distribution is the export's 101 points: the intrinsic range's

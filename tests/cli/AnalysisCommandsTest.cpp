@@ -194,10 +194,21 @@ TEST(CrossValCommand, RefusalsAndUsageErrors) {
        1,
        "Cross-validation compares global or item weights"},
       {"Bayesian updates", {"--bayes"}, 1, "Cross-validation needs Bayesian updates off"},
-      {"refused by RUN",
+      // The refusals of cross-validation come before any run, so before a
+      // refusal of the full run and before an error of its engine.
+      {"equal weights with optimisation",
        {"--weights", "equal", "--optimisation"},
        1,
-       "DM optimization can be performed with the Global and Item Weights only"},
+       "Cross-validation compares global or item weights"},
+      {"Bayesian updates and a level the full run refuses",
+       {"--bayes", "--no-optimisation", "--alpha", "0.9"},
+       1,
+       "Cross-validation needs Bayesian updates off"},
+      {"training size 0 and a level the full run refuses",
+       {"--train", "0", "--no-optimisation", "--alpha", "0.9"},
+       1,
+       "A training size of 0 is outside 1 .. 9 for 10 seed items"},
+      {"refused by RUN", {"--power", "5"}, 1, "Illegal Calibration Power parameter"},
       {"fraction and size", {"--train", "3", "--train-fraction", "0.5"}, 2, nullptr},
       {"no splits", {"--max-splits", "0"}, 2, nullptr},
   };
@@ -214,6 +225,93 @@ TEST(CrossValCommand, RefusalsAndUsageErrors) {
       EXPECT_NE(JsonOf(r)["error"], 0);
     }
   }
+}
+
+// A typed level above every expert's calibration in the whole case fails the
+// full run, but training sets on which some expert reaches it do not: each
+// split is a training run of its own, and the full run's error is in
+// full_run.
+TEST(CrossValCommand, SplitsRunWhenTheFullRunFails) {
+  ScratchDir dir;
+  const CliRun r = test::RunCli({"crossval", Example(), "--no-optimisation", "--alpha", "0.6",
+                                 "--train", "8", "--csv", (dir / "cv").string(), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json j = JsonOf(r);
+  EXPECT_EQ(j["error"], 0);
+  EXPECT_EQ(j["full_run"]["error"], -7);
+  const std::string message = j["full_run"]["message"];
+  EXPECT_EQ(message.rfind("Check the Significance Level field value", 0), 0u) << message;
+  EXPECT_TRUE(j["full_run"]["calibration"].is_null());
+  EXPECT_EQ(r.err, "Warning: the full run failed (" + message +
+                       "); every split was run as a training run of its own\n");
+  const Json& size = j["train_sizes"][0];
+  EXPECT_EQ(size["splits_run"], 45);
+  const int failed = size["failed"];
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, 45) << "some training sets admit the level";
+  EXPECT_EQ(size["totals"]["combined_ratio"]["count"], 45 - failed);
+  const auto full = Lines(test::ReadFileBytes(dir / "cv" / "crossval_full_run.csv"));
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(full[0], "significance_level,calibration,information,combined,error,message");
+  EXPECT_EQ(full[1].rfind(",,,,-7,", 0), 0u) << full[1];
+}
+
+// Twelve seed items; E1 is well calibrated and skipped S12, E2 and E3 miss
+// every realisation. Trained on S1 .. S11, E1 carries the whole weight within
+// single precision, so the performance DM copies it and has no quantiles for
+// S12: that split has no score, keeps its row and is counted apart.
+TEST(CrossValCommand, ASplitWithoutAScoredTestItemIsCountedApart) {
+  // The quantiles around realisation r that put r in bin b (1 .. 4).
+  auto around = [](float r, int b) -> std::vector<float> {
+    static const float kOffsets[5][3] = {{0, 0, 0},
+                                         {0.5f, 1.5f, 2.5f},
+                                         {-0.5f, 1.5f, 2.5f},
+                                         {-1.5f, -0.5f, 2.5f},
+                                         {-2.5f, -1.5f, -0.5f}};
+    return {r + kOffsets[b][0] + 0.125f, r + kOffsets[b][1] + 0.125f, r + kOffsets[b][2] + 0.125f};
+  };
+  const int good[12] = {1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4};
+  test::CaseBuilder b;
+  b.expert("E1").expert("E2").expert("E3");
+  for (int i = 1; i <= 12; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    const float r = 10.0f * static_cast<float>(i);
+    b.item(id, "UNI", r);
+    if (i < 12)
+      b.assess("E1", id, around(r, good[i - 1]));
+    else
+      b.assess("E1", id, {MissingValue, MissingValue, MissingValue});
+    b.assess("E2", id, around(r, i <= 6 ? 1 : 4));
+    b.assess("E3", id, around(r, i <= 6 ? 1 : 4));
+  }
+  b.item("T1", "UNI");
+  for (const char* e : {"E1", "E2", "E3"}) b.assess(e, "T1", {1.5f, 2.5f, 3.5f});
+  ScratchDir dir;
+  auto c = b.build();
+  ASSERT_TRUE(WriteAssessmentsFile(*c, (dir / "twelve.dtt").string()).Ok);
+  ASSERT_TRUE(WriteRealisationsFile(*c, (dir / "twelve.rls").string()).Ok);
+  const CliRun r =
+      test::RunCli({"crossval", (dir / "twelve").string(), "--train", "11", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json size = JsonOf(r)["train_sizes"][0];
+  EXPECT_EQ(size["failed"], 0);
+  EXPECT_EQ(size["unscored"], 1);
+  EXPECT_EQ(size["totals"]["combined_ratio"]["count"], 11);
+  int unscored = 0;
+  for (const Json& split : size["splits"]) {
+    if (split["scored"]) {
+      EXPECT_EQ(split["performance"]["scored_items"], 1);
+      continue;
+    }
+    ++unscored;
+    EXPECT_EQ(split["test_items"], Json::array({"S12"}));
+    EXPECT_EQ(split["performance"]["scored_items"], 0);
+    EXPECT_TRUE(split["performance"]["calibration"].is_null());
+    EXPECT_EQ(split["equal"]["scored_items"], 1);
+    EXPECT_FALSE(split["equal"]["calibration"].is_null());
+    EXPECT_TRUE(split["ratios"]["combined"].is_null());
+  }
+  EXPECT_EQ(unscored, 1);
 }
 
 TEST(CrossValCommand, TheReportHasTheTableBySizeAndTheSplits) {
@@ -250,7 +348,7 @@ TEST(CrossValCommand, CsvTablesOneRowPerSplitAndNoSilentReplace) {
             "train,split,test_items,error,message,significance_level,experts_with_weight,"
             "performance_calibration,performance_information,performance_combined,"
             "equal_calibration,equal_information,equal_combined,calibration_ratio,"
-            "information_ratio,combined_ratio");
+            "information_ratio,combined_ratio,performance_scored_items,equal_scored_items");
   // The first split's row holds the numbers of the JSON.
   const Json j = JsonOf(test::RunCli({"crossval", Example(), "--train", "8", "--quiet"}));
   const Json& first = j["train_sizes"][0]["splits"][0];
@@ -280,6 +378,68 @@ TEST(CrossValCommand, CsvTablesOneRowPerSplitAndNoSilentReplace) {
                                         "--overwrite", "--max-splits", "4", "--quiet"});
   EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
   EXPECT_EQ(Lines(test::ReadFileBytes(dir / "out" / "crossval_splits.csv")).size(), 5u);
+}
+
+// Options that have no effect on an analysis say so, each by its own name,
+// and those that have one say nothing.
+TEST(AnalysisCommands, OptionsWithoutEffectWarn) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"compare takes --alpha for its rows without optimisation",
+       {"compare", "--no-optimisation", "--alpha", "0.4"},
+       "Warning: --no-optimisation has no effect: compare runs global and item weights with and "
+       "without DM optimisation\n"},
+      {"compare, --weights",
+       {"compare", "--weights", "item"},
+       "Warning: --weights has no effect: compare runs every weight method\n"},
+      {"compare, --weights-file",
+       {"compare", "--weights-file", "w.dat"},
+       "Warning: --weights-file has no effect: compare writes no weights file\n"},
+      {"compare, --discrepancy",
+       {"compare", "--discrepancy"},
+       "Warning: --discrepancy has no effect: compare shows no discrepancies\n"},
+      {"crossval, --discrepancy",
+       {"crossval", "--discrepancy", "--train", "9"},
+       "Warning: --discrepancy has no effect: crossval shows no discrepancies\n"},
+      {"crossval, --weights-file",
+       {"crossval", "--weights-file", "w.dat", "--train", "9"},
+       "Warning: --weights-file has no effect: crossval writes no weights file\n"},
+      {"crossval, --alpha while optimising",
+       {"crossval", "--alpha", "0.1", "--train", "9"},
+       "Warning: --alpha has no effect while DM optimisation is on (the optimisation chooses the "
+       "level); add --no-optimisation to run at it\n"},
+      {"crossval, nothing to say",
+       {"crossval", "--no-optimisation", "--alpha", "0.01", "--train", "9"},
+       ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScratchDir dir;
+    std::vector<std::string> args = {r.args[0], Example(), "--quiet"};
+    args.insert(args.end(), r.args.begin() + 1, r.args.end());
+    const CliRun run = test::RunCliIn(dir.path(), args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, r.err);
+    EXPECT_FALSE(std::filesystem::exists(dir / "w.dat"));
+  }
+}
+
+// A refused analysis writes no report, and leaves no report file it made.
+TEST(AnalysisCommands, ARefusedAnalysisLeavesNoReportFile) {
+  for (const std::vector<std::string>& refused : {std::vector<std::string>{"crossval", "--bayes"},
+                                                  {"compare", "--user-weight", "Nobody=0.5"}}) {
+    SCOPED_TRACE(refused[0]);
+    ScratchDir dir;
+    std::vector<std::string> args = {refused[0], Example(), "--quiet", "--report", "r.txt"};
+    args.insert(args.end(), refused.begin() + 1, refused.end());
+    const CliRun r = test::RunCliIn(dir.path(), args);
+    EXPECT_NE(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+  }
 }
 
 TEST(CompareCommand, CsvAndReport) {
@@ -354,6 +514,51 @@ TEST(RunLeaveOut, TwoAtATimeGivesARowPerPairAndTheTotals) {
   EXPECT_EQ(RunJson({"--robustness", "items", "--leave-out", "3", "--max-splits", "7", "--seed",
                      "4"})["robustness"],
             sampled["robustness"]);
+}
+
+// At the largest calibration of the case as the typed level, every pair that
+// leaves out its best calibrated expert fails: the level is above each
+// expert's calibration that remains. The row says so with the bound of that
+// reduced run, in the JSON and in robustness.csv.
+TEST(RunLeaveOut, AFailedSetSaysWhatFailedInTheJsonAndTheCsv) {
+  const Json plain = RunJson({"--no-optimisation"});
+  double top = 0;
+  for (const Json& e : plain["experts"]) top = std::max(top, e["calibration"].get<double>());
+  std::ostringstream typed;
+  typed.precision(9);
+  typed << top;
+  ScratchDir dir;
+  int rc = -1;
+  const Json j = RunJson({"--robustness", "experts", "--leave-out", "2", "--no-optimisation",
+                          "--alpha", typed.str(), "--csv", (dir / "csv").string()},
+                         &rc);
+  ASSERT_EQ(rc, 0);
+  const Json& rows = j["robustness"]["rows"];
+  const std::string prefix =
+      "Check the Significance Level field value (must be non-empty and between  0.0E+0000 and ";
+  int failed = 0;
+  for (const Json& row : rows) {
+    if (row["error"] == 0) {
+      EXPECT_EQ(row["message"], "");
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(row["error"], -7);
+    const std::string message = row["message"];
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    // The bound is that of the reduced run, below the typed level.
+    EXPECT_LT(std::stod(message.substr(prefix.size())), top) << message;
+    EXPECT_TRUE(row["combined_score"].is_null());
+  }
+  EXPECT_EQ(failed, 5) << "the pairs with the best expert";
+  EXPECT_EQ(j["robustness"]["failed"], 5);
+  const auto csv = Lines(test::ReadFileBytes(dir / "csv" / "robustness.csv"));
+  ASSERT_EQ(csv.size(), rows.size() + 1);
+  EXPECT_EQ(csv[0].rfind("on,leave_out,set,id,left_out,error,message,", 0), 0u) << csv[0];
+  int csvFailed = 0;
+  for (const std::string& line : csv)
+    if (line.find(",-7," + prefix) != std::string::npos) ++csvFailed;
+  EXPECT_EQ(csvFailed, 5);
 }
 
 TEST(RunLeaveOut, RefusalsWarningsAndTheReport) {

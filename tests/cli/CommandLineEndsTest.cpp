@@ -41,7 +41,7 @@ TEST(LineEnds, CrOnlyAndLfOnlyCasesCheckAndConvertAsTheCrLfCase) {
     // 6 experts x 14 items, all valid; 10 seed items assessed by all 6.
     EXPECT_EQ(check.out,
               "Experts: 6\nItems: 14\nSeed items: 10\nValid assessments: 84\n"
-              "Seed assessments: 60\n");
+              "Seed assessments: 60\nCalibration seed count: 10\n");
     const CliRun convert = test::RunCliIn(dir.path(), {"convert", "case", "copy"});
     EXPECT_EQ(convert.exitCode, 0) << convert.err;
     EXPECT_EQ(test::ReadFileBytes(dir / "copy.dtt"), dtt);

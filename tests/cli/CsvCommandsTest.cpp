@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/CaseWarnings.h"
 #include "files/CsvFormat.h"
 #include "support/CliRunner.h"
 #include "support/TestPaths.h"
@@ -119,6 +120,78 @@ TEST_F(CsvCommands, RefusalsSayWhereAndWhy) {
   EXPECT_EQ(again.exitCode, 4);
   EXPECT_EQ(again.err, "t/assessments.csv already exists; use --overwrite to replace it\n");
   EXPECT_EQ(Run({"export-csv", "reactor", "t", "--overwrite"}).exitCode, 0);
+}
+
+// A panel exported from R: row names, NA for a skipped answer, a notes
+// column. import takes it and says what it left out; --strict refuses it and
+// writes nothing.
+TEST_F(CsvCommands, ImportTakesWhatRWritesAndStrictRefusesWhatItLeavesOut) {
+  WriteFileBytes(dir / "a.csv",
+                 "\"\",\"expert\",\"item\",\"5%\",\"50%\",\"95%\",\"notes\"\n"
+                 "\"1\",\"Ann\",\"S1\",1,2,3,\"sure\"\n"
+                 "\"2\",\"Ann\",\"S2\",NA,5,6,\"skipped\"\n");
+  WriteFileBytes(dir / "r.csv", "item;realisation;scale\nS1;2;UNI\nS2;NA;LOG\n");
+  const std::string warning =
+      "Warning: a.csv: columns 1 (without a heading) and 7 (notes) are not columns of the "
+      "assessments table and are ignored\nWarning: a.csv, line 3: " +
+      PartialAssessmentText("Ann", "S2", 2, 3) + "\n";
+  const CliRun strict = Run({"import", "a.csv", "r.csv", "panel", "--strict"});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.err, warning + "Refused by --strict: 2 warnings; nothing was written\n");
+  EXPECT_FALSE(fs::exists(dir / "panel.dtt"));
+  EXPECT_FALSE(fs::exists(dir / "panel.rls"));
+  const CliRun taken = Run({"import", "a.csv", "r.csv", "panel"});
+  ASSERT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_EQ(taken.err, warning);
+  EXPECT_EQ(taken.out, "panel.dtt\npanel.rls\n");
+  const CliRun check = Run({"check", "panel", "--json"});
+  const auto j = nlohmann::json::parse(check.out);
+  EXPECT_EQ(j["counts"]["valid_assessments"], 1) << check.out;
+  const CliRun badSeparator = Run({"import", "a.csv", "r.csv", "other", "--delimiter", "|"});
+  EXPECT_EQ(badSeparator.exitCode, 2);
+  EXPECT_EQ(badSeparator.err, "--delimiter: expected \",\", \";\" or tab, got \"|\"\n");
+}
+
+// An id a spreadsheet would run as a formula: said where it is read (the
+// tables, the case files) and where a CSV table is written with it;
+// --csv-safe writes it with a leading ', which import takes back.
+TEST_F(CsvCommands, TextsASpreadsheetRunsAreSaidAndGuardedOnRequest) {
+  ASSERT_EQ(Run({"export-csv", "reactor", "plain"}).exitCode, 0);
+  std::string table = ReadFileBytes(dir / "plain" / "assessments.csv");
+  for (auto at = table.find("AHansen"); at != std::string::npos; at = table.find("AHansen"))
+    table.replace(at, 7, "=HYP(1)");
+  WriteFileBytes(dir / "plain" / "assessments.csv", table);
+  const CliRun in = Run({"import", "plain/assessments.csv", "plain/realisations.csv", "formula"});
+  ASSERT_EQ(in.exitCode, 0) << in.err;
+  EXPECT_EQ(in.err,
+            "Warning: plain/assessments.csv, row 2, column 1 (expert): the expert id `=HYP(1)` "
+            "begins with \"=\", which a spreadsheet runs as a formula\n");
+  const CliRun check = Run({"check", "formula"});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_EQ(check.err,
+            "Warning: formula.dtt: the expert id `=HYP(1)` begins with \"=\", which a spreadsheet "
+            "runs as a formula in a CSV table\n");
+
+  const std::string written =
+      "Warning: 14 cells of the CSV tables begin with =, +, - or @, which a spreadsheet runs as "
+      "a formula (the first: `=HYP(1)`); --csv-safe writes them with a leading '\n";
+  const CliRun exported = Run({"export-csv", "formula", "again"});
+  ASSERT_EQ(exported.exitCode, 0);
+  EXPECT_EQ(exported.err.substr(exported.err.find('\n') + 1), written);
+  EXPECT_EQ(ReadFileBytes(dir / "again" / "assessments.csv"), table);
+  const CliRun safe = Run({"export-csv", "formula", "safe", "--csv-safe"});
+  ASSERT_EQ(safe.exitCode, 0);
+  EXPECT_EQ(safe.err.find("CSV tables"), std::string::npos) << safe.err;
+  EXPECT_NE(ReadFileBytes(dir / "safe" / "assessments.csv").find("\n'=HYP(1),PumpFailRate,"),
+            std::string::npos);
+  // Imported again, the guarded tables give the same case files.
+  ASSERT_EQ(Run({"import", "safe/assessments.csv", "safe/realisations.csv", "back"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "back.dtt"), ReadFileBytes(dir / "formula.dtt"));
+  EXPECT_EQ(ReadFileBytes(dir / "back.rls"), ReadFileBytes(dir / "formula.rls"));
+  // The results of a run the same way.
+  const CliRun results = Run({"run", "formula", "--csv", "res", "--csv-safe"});
+  ASSERT_EQ(results.exitCode, 0) << results.err;
+  EXPECT_NE(ReadFileBytes(dir / "res" / "experts.csv").find(",'=HYP(1),"), std::string::npos);
 }
 
 TEST_F(CsvCommands, RunTablesHoldWhatTheJsonHolds) {

@@ -98,6 +98,10 @@ TEST(DistributionCommands, RefusalsGiveTheFamilysMessageOrTheUsage) {
       {{"fit", "Uniform", "1", "--levels", "50"}, 1, ""},
       {{"fit", "Gamma", "1", "2", "3"}, 2, ""},
       {{"fit", "Normal", "1", "2"}, 2, "Give one quantile value for each of the 3 levels, not 2"},
+      // What a run refuses in an assessment is refused here in its words.
+      {{"fit", "3", "3", "2", "1"}, 1, "Non-increasing or empty quantiles found"},
+      {{"fit", "Normal", "1", "1", "1"}, 1, "Non-increasing or empty quantiles found"},
+      {{"fit", "Log Normal", "1", "2", "2"}, 1, "Non-increasing or empty quantiles found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));

@@ -259,6 +259,18 @@ TEST(HostileFiles, TheSideFileIsWrittenOnlyWhereAsked) {
     expected += line;
   }
   EXPECT_EQ(ReadFileBytes(dir / "w.dat"), expected);
+  // After a robustness analysis (also leaving out two at a time) the file
+  // holds its full run's weights, as after a plain run.
+  for (const char* on : {"items", "experts"}) {
+    for (const char* k : {"1", "2"}) {
+      SCOPED_TRACE(std::string(on) + " " + k);
+      fs::remove(dir / "r.dat");
+      const CliRun rob = test::RunCliIn(dir.path(), {"run", "reactor", "--robustness", on,
+                                                     "--leave-out", k, "--weights-file", "r.dat"});
+      ASSERT_EQ(rob.exitCode, 0) << rob.err;
+      EXPECT_EQ(ReadFileBytes(dir / "r.dat"), expected);
+    }
+  }
 
   // Weights that are not global ones give no side file, and say so.
   const CliRun equal = test::RunCliIn(dir.path(), {"run", "reactor", "--weights", "equal",

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/RFiles.h"
+#include "support/CaseBuilder.h"
 #include "support/CliRunner.h"
 #include "support/TestPaths.h"
 
@@ -61,6 +63,22 @@ TEST_F(ReportCommands, QuestionnaireIsWrittenOnceAndReplacedOnlyWithOverwrite) {
   EXPECT_EQ(test::ReadFileBytes(dir / "q.txt"), "keep");
   EXPECT_EQ(Run("questionnaire reactor q.txt --overwrite").exitCode, 0);
   EXPECT_EQ(test::ReadFileBytes(dir / "q.txt"), text);
+}
+
+// A case whose items have no wording gets a questionnaire by item id, and
+// the command says so.
+TEST_F(ReportCommands, QuestionnaireOfItemsWithoutWordingAsksByIdAndSaysSo) {
+  auto c = test::CaseBuilder().item("S1", "UNI", 2.0f).item("T1").expert("A").build();
+  ASSERT_TRUE(WriteAssessmentsFile(*c, (dir / "bare.dtt").string()).Ok);
+  ASSERT_TRUE(WriteRealisationsFile(*c, (dir / "bare.rls").string()).Ok);
+  const CliRun r = Run("questionnaire bare q");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Warning: no item has a full name, the wording of its question: the questionnaire "
+            "asks for every item by its id\n");
+  const std::string text = test::ReadFileBytes(dir / "q.txt");
+  EXPECT_NE(text.find("\r\n 1. S1:\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n 2. T1:\r\n"), std::string::npos) << text;
 }
 
 TEST_F(ReportCommands, QuantilesExportToStandardOutput) {
@@ -149,7 +167,6 @@ TEST_F(ReportCommands, BadChoicesAreUsageErrors) {
       {"export quantiles reactor --items Nothing --out -", "The case has no item `Nothing`"},
       {"export quantiles reactor --per-pair", "--per-pair is for the distributions export only"},
       {"export distributions reactor --per-pair --out x", "Give either --out FILE"},
-      {"export distributions reactor --out - --overshoot 0", "--overshoot needs a number"},
       {"questionnaire reactor q --levels 50,5", "--levels needs increasing percentages"},
   };
   for (const auto& c : cases) {
@@ -159,6 +176,25 @@ TEST_F(ReportCommands, BadChoicesAreUsageErrors) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+// The distributions export takes the overshoot of the intrinsic ranges a run
+// takes, and refuses what a run refuses, in the same words.
+TEST_F(ReportCommands, TheDistributionsExportRefusesTheOvershootARunRefuses) {
+  for (const char* k : {"nan", "inf", "0", "0.001", "1000", "abc", "1,5"}) {
+    SCOPED_TRACE(k);
+    const CliRun run = Run(std::string("run reactor --overshoot ") + k);
+    const CliRun exported =
+        Run(std::string("export distributions reactor --out - --overshoot ") + k);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Illegal Intrinsic Range parameter\n");
+    EXPECT_EQ(exported.exitCode, run.exitCode);
+    EXPECT_EQ(exported.err, run.err);
+    EXPECT_EQ(exported.out, "");
+  }
+  const CliRun taken = Run("export distributions reactor --out - --overshoot 100");
+  EXPECT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_EQ(CountOf(taken.out, "\n"), 103);  // two header rows and 101 points
 }
 
 // The reports of one run: the scores and the solution, each ending with the

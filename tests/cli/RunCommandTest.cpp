@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -93,12 +94,12 @@ TEST(RunCommand, DocumentHasTheKeysInOrder) {
   const CliRun r = RunCli(dir, {"run", "panel.dtt"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
-  EXPECT_EQ(KeysOf(j),
-            (std::vector<std::string>{"orvane", "command", "case", "inputs", "settings", "error",
-                                      "message", "levels", "significance_level", "experts",
-                                      "decision_maker", "items", "assessments", "robustness"}));
+  EXPECT_EQ(KeysOf(j), (std::vector<std::string>{"orvane", "command", "case", "inputs", "settings",
+                                                 "error", "message", "levels", "significance_level",
+                                                 "optimisation_stop", "experts", "decision_maker",
+                                                 "items", "assessments", "robustness"}));
   EXPECT_EQ(j["orvane"]["version"], "1.0");
-  EXPECT_EQ(j["orvane"]["schema"], "run/1.0");
+  EXPECT_EQ(j["orvane"]["schema"], "run/1.1");
   EXPECT_EQ(j["command"], "run");
   // The levels as the case holds them (singles), and the settings of the run.
   EXPECT_EQ(j["levels"].size(), 3u);
@@ -380,7 +381,9 @@ TEST(RunCommand, ExampleCaseRunsWithEveryMethodAndBothRobustnessKinds) {
   }
 }
 
-TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
+// The window ends the analysis on experts silently; the batch program says
+// which reduced run failed and why, in the JSON and on stderr.
+TEST(RunCommand, AFailedReducedRunOnExpertsSaysWhatFailed) {
   ScratchDir dir;
   // T1 is validly assessed by A only: without A no weighted expert assessed it.
   WriteCase(dir, "panel",
@@ -391,9 +394,73 @@ TEST(RunCommand, SilentFailureOfTheAnalysisStillSaysItsCode) {
   EXPECT_EQ(r.exitCode, 1);
   const auto j = JsonOf(r);
   EXPECT_EQ(j["error"], 5) << "the item index of T1";
-  EXPECT_EQ(j["message"], "") << "the window shows no message";
-  EXPECT_EQ(r.err, "The run stopped with code 5\n");
+  const std::string message =
+      "The reduced run without expert `A` failed: No experts with non-zero weight have "
+      "assessed item 5 (T1). Calculations cancelled.";
+  EXPECT_EQ(j["message"], message);
+  EXPECT_EQ(r.err, message + "\n");
   EXPECT_TRUE(j["robustness"].is_null());
+}
+
+// A and C, the best calibrated experts of the panel (bins 0 2 2 0), skipped
+// T2: at their level nobody with weight answered T2. The default run keeps
+// the best level below it and says where the search stopped, in the JSON and
+// on stderr.
+TEST(RunCommand, AStudyWhoseBestExpertsSkippedAQuestionRuns) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const auto plain = JsonOf(RunCli(dir, {"run", "panel", "--no-optimisation"}));
+  const double top = plain["experts"][0]["calibration"].get<double>();
+  ASSERT_EQ(plain["experts"][2]["calibration"].get<double>(), top);
+  ASSERT_LT(plain["experts"][1]["calibration"].get<double>(), top);
+  WriteCase(dir, "skipped",
+            PanelBuilder()
+                .assess("A", "T2", {MissingValue, MissingValue, MissingValue})
+                .assess("C", "T2", {MissingValue, MissingValue, MissingValue}));
+  const CliRun r = RunCli(dir, {"run", "skipped"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto j = JsonOf(r);
+  const auto& stop = j["optimisation_stop"];
+  ASSERT_TRUE(stop.is_object()) << j.dump();
+  EXPECT_EQ(stop["error"], 6);
+  EXPECT_EQ(stop["item"], "T2");
+  EXPECT_EQ(stop["level"].get<double>(), top);
+  EXPECT_LT(j["significance_level"].get<double>(), top);
+  const std::string message = stop["message"];
+  EXPECT_EQ(message.rfind("The DM optimisation stopped at significance level ", 0), 0u);
+  EXPECT_NE(message.find("no expert with weight there assessed item 6 (T2)"), std::string::npos);
+  EXPECT_EQ(r.err, "Note: " + message + "\n");
+  // A run that tries every level has no stop.
+  EXPECT_TRUE(JsonOf(RunCli(dir, {"run", "panel"}))["optimisation_stop"].is_null());
+}
+
+// A refused run writes no report: a report file it would have made is not
+// there afterwards, and one that was there keeps its bytes, appended to or
+// to be replaced.
+TEST(RunCommand, ARefusedRunLeavesTheReportFileAsItWas) {
+  ScratchDir dir;
+  WriteCase(dir, "panel", PanelBuilder());
+  const std::string kept = "an earlier report\r\n";
+  const struct {
+    const char* name;
+    bool exists;
+    std::vector<std::string> more;
+  } rows[] = {{"a new file", false, {}},
+              {"a file to append to", true, {}},
+              {"a file to replace", true, {"--overwrite"}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto path = dir / "report.txt";
+    std::filesystem::remove(path);
+    if (row.exists) test::WriteFileBytes(path, kept);
+    std::vector<std::string> args = {"run",  "panel",    "--no-optimisation", "--alpha",
+                                     "0.99", "--report", "report.txt"};
+    args.insert(args.end(), row.more.begin(), row.more.end());
+    const CliRun r = RunCli(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::filesystem::exists(path), row.exists);
+    if (row.exists) EXPECT_EQ(test::ReadFileBytes(path), kept);
+  }
 }
 
 // Options that have no effect say so, and the options that switch each

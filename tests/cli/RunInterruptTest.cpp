@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,6 +63,47 @@ TEST(RunInterrupt, CtrlCDuringARobustnessAnalysisEndsWith130AndWritesNothing) {
   EXPECT_FALSE(fs::exists(dir / "weights.dat"));
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_NE(e.path().filename().string().rfind(".orv", 0), 0u) << "a temporary file is left";
+}
+
+// Ctrl+C during a per-pair distributions export: it ends with 130 and says
+// how many of the files it wrote, which are whole; no file is left half
+// written or empty.
+TEST(RunInterrupt, AnInterruptedPerPairExportSaysWhichFilesItWrote) {
+  test::ScratchDir dir;
+  auto c = test::GeneratedStudy(150, 200);
+  ASSERT_TRUE(WriteCaseFiles(*c, DeriveCaseFileNames((dir / "big").string())).Ok);
+  int err = -1;
+  const pid_t pid = test::SpawnCli(dir.path(), {"export", "distributions", "big", "--per-pair"},
+                                   (dir / "stdout.txt").string(), &err);
+  ASSERT_GT(pid, 0);
+  const auto dis = [&dir] {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".dis") files.push_back(e.path());
+    return files;
+  };
+  for (int wait = 0; wait < 2000 && dis().size() < 50; ++wait) usleep(5000);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string seen;
+  WaitFor(err, "\n", seen);
+  close(err);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::vector<fs::path> files = dis();
+  ASSERT_GE(files.size(), 50u) << seen;
+  ASSERT_LT(files.size(), 30000u) << "the export ended before the interrupt";
+  EXPECT_EQ(
+      seen.rfind(
+          "Interrupted: the export wrote " + std::to_string(files.size()) + " of 30000 files, ", 0),
+      0u)
+      << seen;
+  EXPECT_NE(seen.find("; the others were not written\n"), std::string::npos) << seen;
+  for (const fs::path& f : files) {
+    const std::string text = test::ReadFileBytes(f);
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 101) << f;
+  }
 }
 
 TEST(RunInterrupt, ProgressLineNamesTheReducedRunsAndQuietSilencesIt) {

@@ -79,10 +79,37 @@ def write_case(base, experts, items, seed):
                 f.write((line + '\r\n').encode())
 
 
+def skipped_case(cli, scratch, sources, name):
+    """The first source case whose best calibrated expert is the only one of
+    its calibration, with that expert's answer to the last item (no seed
+    item) left out: the optimisation stops at that expert's level."""
+    for source in sources:
+        out = subprocess.run([cli, 'run', source, '--no-optimisation', '--quiet'],
+                             capture_output=True, text=True, cwd=scratch)
+        experts = json.loads(out.stdout)['experts']
+        top = max(e['calibration'] for e in experts)
+        if [e['calibration'] for e in experts].count(top) == 1:
+            break
+    best = max(experts, key=lambda e: e['calibration'])['id']
+    shutil.copy(os.path.join(scratch, source + '.rls'), os.path.join(scratch, name + '.rls'))
+    with open(os.path.join(scratch, source + '.dtt'), 'rb') as f:
+        lines = f.read().split(b'\r\n')
+    body = [i for i, line in enumerate(lines) if line.strip() and not line.startswith(b'*')]
+    last = max(int(lines[i][15:19]) for i in body)
+    for i in body:
+        line = lines[i]
+        if line[6:14].strip() == best.encode() and int(line[15:19]) == last:
+            lines[i] = line[:39] + b'%15.5E %15.5E %15.5E ' % (-999.6, -999.6, -999.6)
+    with open(os.path.join(scratch, name + '.dtt'), 'wb') as f:
+        f.write(b'\r\n'.join(lines))
+    return name
+
+
 class Checker:
     def __init__(self, cli, schemas):
         self.cli = cli
         self.validators = {}
+        self.schemas = schemas
         for name, s in schemas.items():
             jsonschema.Draft202012Validator.check_schema(s)
             self.validators[name] = (jsonschema.Draft202012Validator(s),
@@ -111,6 +138,9 @@ class Checker:
             for error in validator.iter_errors(doc):
                 path = '/'.join(str(p) for p in error.absolute_path)
                 self.fail(label, '%s at %s: %s' % (kind, path or '(top)', error.message[:300]))
+        wanted = self.schemas[command]['description'].split('(schema ')[1].split(')')[0]
+        if doc.get('orvane', {}).get('schema') != wanted:
+            self.fail(label, 'schema %r, its schema file says %r' % (doc.get('orvane'), wanted))
         if doc.get('orvane', {}).get('version') != self.version:
             self.fail(label, 'version %r, --version says %r' % (doc.get('orvane'), self.version))
         for f in doc.get('inputs', []):
@@ -119,8 +149,20 @@ class Checker:
                 bytes_ = data.read()
             if hashlib.sha256(bytes_).hexdigest() != f['sha256'] or len(bytes_) != f['bytes']:
                 self.fail(label, 'the hash or size of %s' % f['path'])
+        self.unexplained(label, doc)
         self.documents += 1
         return doc
+
+    def unexplained(self, label, node, path='(top)'):
+        """An error without a message, anywhere in the document."""
+        if isinstance(node, dict):
+            if node.get('error') not in (None, 0) and not node.get('message'):
+                self.fail(label, 'error %r without a message at %s' % (node['error'], path))
+            for key, value in node.items():
+                self.unexplained(label, value, path + '/' + key)
+        elif isinstance(node, list):
+            for i, value in enumerate(node):
+                self.unexplained(label, value, '%s/%d' % (path, i))
 
 
 def main():
@@ -143,6 +185,7 @@ def main():
         name = 'generated%d' % seed
         write_case(os.path.join(scratch, name), 3 + seed, 6 + 2 * seed, seed)
         cases.append(name)
+    cases.append(skipped_case(cli, scratch, cases[1:], 'skipped'))
 
     for case in cases:
         first = 'AHansen' if case == 'reactor' else 'E1'
@@ -177,6 +220,11 @@ def main():
     checker.document('refused crossval', ['crossval', 'reactor', '--weights', 'equal', '--quiet'],
                      scratch, expect_ok=False)
     checker.document('refused check', ['check', 'reactor', '--json', '--strict'], scratch)
+    doc = checker.document('check whose run fails', ['check', 'reactor', '--json',
+                                                     '--no-optimisation', '--alpha', '0.9'],
+                           scratch, expect_ok=False)
+    if doc and (doc['passed'] or not doc['run'] or doc['run']['error'] != -7):
+        checker.fail('check whose run fails', 'the run that fails must fail the check')
     with open(os.path.join(scratch, 'reactor.dtt'), 'rb') as f:
         typo = f.read().replace(b'  4.59000E+0000', b'           4,59', 1)
     with open(os.path.join(scratch, 'typo.dtt'), 'wb') as f:
@@ -198,6 +246,16 @@ def main():
         elif good and (list(failed[0]) != list(good[0]) or
                        list(failed[0]['performance']) != list(good[0]['performance'])):
             checker.fail('failed splits', 'a failed split has other fields than a good one')
+
+    # A full run that fails in the engine leaves the splits to run.
+    doc = checker.document('failed full run', ['crossval', 'reactor', '--no-optimisation',
+                                               '--alpha', '0.6', '--train', '8', '--quiet'],
+                           scratch)
+    if doc and (doc['full_run']['error'] == 0 or not doc['train_sizes']):
+        checker.fail('failed full run', 'the full run did not fail, or no split ran')
+    doc = checker.document('stopped search', ['run', 'skipped'], scratch)
+    if doc and not doc['optimisation_stop']:
+        checker.fail('stopped search', 'the optimisation did not stop where the weights fail')
 
     for f in checker.failures[:60]:
         print(f)

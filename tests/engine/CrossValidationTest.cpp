@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixtures.h"
 #include "case/Utils.h"
 #include "engine/CrossValidation.h"
 #include "engine/RunCalc.h"
@@ -481,6 +482,66 @@ TEST(CrossValidation, ReportsEverySplitAndStopsWhenAsked) {
   const TCrossValidation stopped = CrossValidate(*c, eng, o);
   EXPECT_EQ(stopped.Code, ErrCancelled);
   EXPECT_TRUE(stopped.Sizes.empty());
+}
+
+// Each DM is scored on the test items it has quantiles for, with their count
+// as the N of its calibration, whatever the experts skipped there. A test set
+// of one seed item whose realisation lies above every quantile gives
+// calibration 0.112026 (mpmath: the chi-square tail, 3 degrees of freedom, of
+// 2 ln 20), never the 1.0 of N = 0. A DM with quantiles for no test item has
+// no score: its split keeps its row and is counted apart from the totals.
+TEST(CrossValidation, ScoresEachDmOnTheTestItemsItHasQuantilesFor) {
+  constexpr double kOneOuterHit = 0.112026232672362;
+  using test::Hits;
+  struct Row {
+    const char* name;
+    test::CaseBuilder panel;
+    int train;
+    bool performanceScored;  // on the split that tests the last seed item
+  };
+  // 1. Five seed items; E3 gave no 5 % value for S5. Everybody's S5 lies in
+  // the top bin, so both DMs put it there.
+  test::CaseBuilder five =
+      test::PanelBuilder({Hits(1, 2, 1, 1), Hits(0, 2, 2, 1), Hits(1, 1, 2, 1)}, 1);
+  const float r5 = 50.0f;
+  five.assess("E3", "S5", {MissingValue, r5 - 1.375f, r5 - 0.375f});
+  // 2. Twelve seed items; E1 is well calibrated and skipped S12, E2 and E3
+  // miss every realisation: trained on S1 .. S11, E1 carries the whole weight
+  // within single precision, so the performance DM copies it and has no S12.
+  test::CaseBuilder twelve =
+      test::PanelBuilder({Hits(1, 5, 5, 1), Hits(6, 0, 0, 6), Hits(6, 0, 0, 6)}, 1);
+  twelve.assess("E1", "S12", {MissingValue, MissingValue, MissingValue});
+  const Row rows[] = {{"an expert's skipped test item", five, 4, true},
+                      {"a DM without the test item", twelve, 11, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto c = r.panel.build();
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    TEngine eng;
+    TCrossValOptions o;
+    o.TrainSizes = {r.train};
+    const TCrossValidation cv = CrossValidate(*c, eng, o);
+    ASSERT_EQ(cv.Code, RunOk) << cv.Message;
+    const TTrainSizeResult& size = cv.Sizes[0];
+    const int n = r.train + 1;
+    ASSERT_EQ(static_cast<int>(size.Splits.size()), n);
+    EXPECT_EQ(size.Failed, 0);
+    for (const TSplitResult& split : size.Splits) {
+      SCOPED_TRACE("test item S" + std::to_string(split.Test[0] + 1));
+      ASSERT_TRUE(split.Ok());
+      const bool last = split.Test[0] == n - 1;
+      EXPECT_EQ(split.Equal.Items, 1);
+      EXPECT_EQ(split.Performance.Items, last && !r.performanceScored ? 0 : 1);
+      if (!last) continue;
+      EXPECT_NEAR(split.Equal.Calibration, kOneOuterHit, 1e-6);
+      if (r.performanceScored) EXPECT_NEAR(split.Performance.Calibration, kOneOuterHit, 1e-6);
+      EXPECT_EQ(split.Scored(), r.performanceScored);
+    }
+    EXPECT_EQ(size.Unscored, r.performanceScored ? 0 : 1);
+    EXPECT_EQ(size.CombinedRatio.Count, n - size.Unscored);
+    EXPECT_EQ(size.Performance[0].Count, n - size.Unscored);
+    EXPECT_EQ(size.Equal[0].Count, n - size.Unscored);
+  }
 }
 
 TEST(CrossValidation, RefusesWhatItCannotValidate) {

@@ -181,6 +181,9 @@ TEST(LeaveOut, AReducedRunThatFailsIsARowWithItsCodeAndTheOthersGoOn) {
     EXPECT_FALSE(Ran(*reduced, d2, WeightGlobal));
     EXPECT_EQ(row.Code, d2.LastCode);
     EXPECT_EQ(row.Code, ItemCode(3));  // T1, the third item
+    // The row keeps what failed, for its message.
+    EXPECT_EQ(row.Failure.Item, 3);
+    EXPECT_EQ(row.Failure.ItemId, "T1");
   }
   EXPECT_EQ(l.Totals.Count, 5);
 }

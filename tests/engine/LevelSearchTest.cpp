@@ -31,6 +31,8 @@ struct PanelShape {
   int experts;
   int items;
   std::vector<float> levels;
+  // The chance that an expert gave no answer for an item (every value missing).
+  float skip = 0.0f;
 };
 
 // Experts with a bias and a confidence of their own around the realisations;
@@ -86,6 +88,7 @@ std::unique_ptr<TCase> RandomPanel(std::mt19937& rng, const PanelShape& shape) {
         }
         if (unit(rng) < 0.03f) v[n - 1] = MissingValue;
       }
+      if (shape.skip > 0 && unit(rng) < shape.skip) std::fill(v.begin(), v.end(), MissingValue);
       mine.push_back(v);
       b.assess(id, "I" + std::to_string(i), v);
     }
@@ -143,20 +146,20 @@ double Relative(double a, double b) {
   return std::fabs(a - b) / scale;
 }
 
-TEST(LevelSearch, KeepsTheLevelAndTheResultsOfTheOptimisationAsWritten) {
-  std::mt19937 rng(20270117);
+void KeepsTheLevelAndTheResults(float skip, unsigned rngSeed, int minStops) {
+  std::mt19937 rng(rngSeed);
   const Setting settings[] = {{WeightGlobal, true, true},
                               {WeightItem, true, true},
                               {WeightGlobal, false, true},
                               {WeightItem, true, false}};
   const std::vector<std::vector<float>> levelSets = {
       {0.05f, 0.5f, 0.95f}, {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}, {0.1f, 0.9f}};
-  int same = 0, nearTies = 0, failures = 0;
+  int same = 0, nearTies = 0, failures = 0, stops = 0;
   double worstLiteral = 0;
   for (int round = 0; round < 200; ++round) {
     const Setting& s = settings[round % 4];
     const PanelShape shape{3 + static_cast<int>(rng() % 10), 4 + static_cast<int>(rng() % 9),
-                           levelSets[(round / 4) % levelSets.size()]};
+                           levelSets[(round / 4) % levelSets.size()], skip};
     const unsigned seed = static_cast<unsigned>(rng());
     auto make = [&] {
       std::mt19937 r(seed);
@@ -176,8 +179,21 @@ TEST(LevelSearch, KeepsTheLevelAndTheResultsOfTheOptimisationAsWritten) {
     ASSERT_EQ(codeA, codeB);
     ASSERT_EQ(codeA, codeL);
     if (codeA != RunOk) {
+      // Weights fail a run only at the first level.
+      if (codeA > 0 || codeA == ErrAllWeightsZero) EXPECT_EQ(b.SearchStop.Code, RunOk);
       ++failures;
       continue;
+    }
+    ASSERT_EQ(a.SearchStop.Code, b.SearchStop.Code);
+    if (a.SearchStop.Code != RunOk) {
+      ++stops;
+      EXPECT_EQ(a.SearchStop.Level, b.SearchStop.Level);
+      EXPECT_EQ(a.SearchStop.Item, b.SearchStop.Item);
+      EXPECT_EQ(a.SearchStop.ItemId, b.SearchStop.ItemId);
+      // Under global weights all weights 0 is about no one item.
+      const bool oneItem = s.method == WeightItem || a.SearchStop.Code > 0;
+      EXPECT_EQ(a.SearchStop.ItemId.empty(), !oneItem);
+      EXPECT_LT(inc->Settings.SigLevelInForce, a.SearchStop.Level);
     }
     ASSERT_FALSE(a.State().LevelScores.empty()) << "the incremental search ran";
     const float levelA = inc->Settings.SigLevelInForce;
@@ -221,8 +237,28 @@ TEST(LevelSearch, KeepsTheLevelAndTheResultsOfTheOptimisationAsWritten) {
   // The panels must try the search, not fail before it or tie everywhere.
   EXPECT_GE(same, 120);
   EXPECT_LE(nearTies, 4);
-  std::printf("same level %d, near ties %d, failed runs %d, worst vs literal %.3g\n", same,
-              nearTies, failures, worstLiteral);
+  EXPECT_GE(stops, minStops);
+  std::printf(
+      "same level %d, near ties %d, failed runs %d, searches stopped %d, worst vs literal %.3g\n",
+      same, nearTies, failures, stops, worstLiteral);
+}
+
+// On panels as the experts answered them, and on panels where they skipped
+// about one question in ten: there the weights fail at some level above the
+// first, which ends the search of both ways with the best level below it.
+TEST(LevelSearch, KeepsTheLevelAndTheResultsOfTheOptimisationAsWritten) {
+  struct Panels {
+    const char* name;
+    float skip;
+    unsigned seed;
+    int minStops;  // runs whose search ended at a level whose weights failed
+  };
+  const Panels kPanels[] = {{"every question answered", 0.0f, 20270117, 0},
+                            {"questions skipped", 0.1f, 20270118, 40}};
+  for (const Panels& panels : kPanels) {
+    SCOPED_TRACE(panels.name);
+    KeepsTheLevelAndTheResults(panels.skip, panels.seed, panels.minStops);
+  }
 }
 
 // The scores of every level of the incremental search follow those of the
@@ -333,13 +369,25 @@ TEST(LevelSearch, CopiesTheSoleExpertOfALevel) {
 }
 
 // The best expert has no valid assessment of T1: at its level nobody with
-// weight assessed T1, and the search stops there with T1's code.
-TEST(LevelSearch, StopsAtTheLevelWhoseWeightsFail) {
+// weight assessed T1, so the search stops there (with T1's code under global
+// weights, all item weights 0 under item weights) and keeps the best level
+// below it.
+TEST(LevelSearch, StopsAtTheLevelWhoseWeightsFailAndKeepsTheBestBelow) {
   using test::Hits;
   CaseBuilder b = test::PanelBuilder({Hits(3, 3, 3, 1), Hits(1, 4, 4, 1), Hits(2, 3, 4, 1)}, 2);
   b.assess("E2", "T1", {MissingValue, MissingValue, MissingValue});
-  BothWays(b, WeightGlobal, ItemCode(11));
-  BothWays(b, WeightItem, ErrAllWeightsZero);
+  for (const auto& [method, stop] :
+       {std::pair{WeightGlobal, ItemCode(11)}, std::pair{WeightItem, ErrAllWeightsZero}}) {
+    SCOPED_TRACE(method);
+    auto c = BothWays(b, method);
+    TEngine eng = test::QuietEngine();
+    auto again = b.build();
+    Prepare(*again, {method, true, true});
+    ASSERT_EQ(RunEngine(*again, eng), RunOk);
+    EXPECT_EQ(eng.SearchStop.Code, stop);
+    EXPECT_EQ(eng.SearchStop.Level, c->Experts[2]->Calibration);
+    EXPECT_LT(c->Settings.SigLevelInForce, eng.SearchStop.Level);
+  }
 }
 
 }  // namespace

@@ -132,6 +132,85 @@ TEST(OptimiseDecisionMaker, StopsAtAWeightError) {
   }
 }
 
+// E1 (1 4 4 1, calibration 0.828) is the best calibrated and skipped the
+// target T1 (item 11); E2 (0 5 5 0, 0.550) and E3 (3 3 3 1, 0.064) answered
+// it. Levels tried: 0, 0.550 and 0.828. At 0.828 E1 alone has weight, so
+// nobody with weight assessed T1 and the weights fail there: global weights
+// with T1's code, item weights because T1's item weights are all 0. The
+// search ends at that level and keeps the better of 0 and 0.550, which runs
+// at those typed levels without optimisation score independently. Where
+// every expert skipped T1 the first level fails, and that is the run's error.
+TEST(OptimiseDecisionMaker, KeepsTheBestLevelBelowOneWhoseWeightsFail) {
+  struct Row {
+    const char* name;
+    Int16 method;
+    std::vector<const char*> skipped;  // experts without an answer for T1
+    TRunCode code;                     // of the run
+    TRunCode stop;                     // of the level that ended the search
+  };
+  const Row rows[] = {
+      {"global, the best expert skipped T1", WeightGlobal, {"E1"}, RunOk, ItemCode(11)},
+      {"item, the best expert skipped T1", WeightItem, {"E1"}, RunOk, ErrAllWeightsZero},
+      {"global, everybody skipped T1", WeightGlobal, {"E1", "E2", "E3"}, ItemCode(11), RunOk},
+      {"item, everybody skipped T1", WeightItem, {"E1", "E2", "E3"}, ErrAllWeightsZero, RunOk},
+  };
+  const std::vector<std::vector<int>> hits = {Hits(1, 4, 4, 1), Hits(0, 5, 5, 0), Hits(3, 3, 3, 1)};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto make = [&](bool optimise, float level) {
+      test::CaseBuilder b = PanelBuilder(hits, 2);
+      for (const char* e : r.skipped) b.assess(e, "T1", {MissingValue, MissingValue, MissingValue});
+      auto c = b.build();
+      test::PrepareRun(*c);
+      c->Settings.WeightMethod = r.method;
+      c->Settings.DmOptimisation = optimise;
+      c->Settings.SignificanceLevel = level;
+      return c;
+    };
+    for (const bool stepwise : {false, true}) {
+      SCOPED_TRACE(stepwise ? "level by level" : "incremental");
+      auto c = make(true, 0.0f);
+      TEngine eng = test::QuietEngine();
+      eng.StepwiseOptimisation = stepwise;
+      ASSERT_EQ(RunEngine(*c, eng), r.code);
+      EXPECT_EQ(eng.SearchStop.Code, r.stop);
+      // Either way the weights failed on T1, and the engine names it.
+      const TWeightsFailure& failed = r.code != RunOk ? eng.WeightsFailure : eng.SearchStop;
+      EXPECT_EQ(failed.Item, 11);
+      EXPECT_EQ(failed.ItemId, "T1");
+      if (r.code != RunOk) continue;
+      ASSERT_EQ(eng.CandidateCount(), 3);
+      EXPECT_NEAR(eng.CandidateLevels[2], kGood, 2e-6);
+      EXPECT_EQ(eng.SearchStop.Level, eng.CandidateLevels[2]);
+      const float half = eng.CandidateLevels[1];
+      EXPECT_NEAR(half, kHalf, 2e-6);
+
+      // The two levels below, each run at its typed level.
+      float score[2];
+      std::unique_ptr<TCase> typed[2];
+      for (int k = 0; k < 2; ++k) {
+        typed[k] = make(false, k == 0 ? 0.0f : half);
+        TEngine plain = test::QuietEngine();
+        ASSERT_EQ(RunEngine(*typed[k], plain), RunOk);
+        score[k] = typed[k]->Experts[test::Dm(*typed[k])]->UnnormWeight;
+      }
+      // The panel keeps the middle level, neither 0 nor the failing one.
+      ASSERT_GT(score[1], score[0]);
+      EXPECT_EQ(c->Settings.SigLevelInForce, half);
+      EXPECT_EQ(c->Experts[test::Dm(*c)]->UnnormWeight, score[1]);
+      for (int j = 1; c->Items[j]; ++j) {
+        SCOPED_TRACE(c->Items[j]->Id.str());
+        for (int k = 1; k <= 3; ++k)
+          EXPECT_EQ(AssessmentOf(*c, 4, j)->Values[k], AssessmentOf(*typed[1], 4, j)->Values[k]);
+      }
+      // At 0.550 only E2 of those with weight answered T1: the DM's T1 is E2's.
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(AssessmentOf(*typed[1], 4, 11)->Values[k],
+                    AssessmentOf(*typed[1], 2, 11)->Values[k], 1e-4);
+    }
+  }
+}
+
 // Five experts of different calibration on ten seed items, two UNI targets, a
 // LOG seed item and a LOG target; item "R" has a realisation value but not the
 // flag, so the DM's score reads it although it is no seed item.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixtures.h"
 #include "case/Utils.h"
 #include "engine/Robustness.h"
 #include "run/RunDlg.h"
@@ -139,7 +140,10 @@ TEST(RobustnessDriver, FailingReducedRunOnItemsShowsTheEngineMessageAndStops) {
   const bool ok = f.dlg->RobustnessOnItems();
   EXPECT_FALSE(ok);
   ASSERT_EQ(f.rec.messages.size(), 1u);
-  EXPECT_EQ(f.rec.messages[0].rfind(" Check the Significance Level field value", 0), 0u)
+  EXPECT_EQ(f.rec.messages[0].rfind("The reduced run without seed item `S1` failed: Check the "
+                                    "Significance Level field value",
+                                    0),
+            0u)
       << f.rec.messages[0];
   EXPECT_EQ(f.dlg->LastCode, ErrSigLevelOutOfRange);
   EXPECT_EQ(f.rec.captions, std::vector<std::string>{"0/20 Filtering Item: S1"})
@@ -155,6 +159,33 @@ TEST(RobustnessDriver, FailingReducedRunOnItemsShowsTheEngineMessageAndStops) {
   EXPECT_EQ(f.c->Settings.SigLevelInForce, 1.0f) << "the full run's level again";
 }
 
+// Seed items S1 .. S4 (realisations 10 .. 40) and the target T1 in slot 5.
+// A's realisations fall in bins 2 3 2 3 (calibration about 0.84), C's in
+// 1 2 3 3 (about 0.48); without S1 both are about 0.81, without S2 C's falls
+// to about 0.15 while A's stays about 0.81. At a typed level of 0.47 both
+// carry weight in the full run, but without S2 only A does, and A skipped T1:
+// that reduced run fails.
+// It numbered T1 as item 4; the message names it as the case does, item 5,
+// with its id, and names the seed item left out.
+TEST(RobustnessDriver, AFailedReducedRunNamesTheRecordLeftOutAndTheItemById) {
+  CaseBuilder b = test::PanelBuilder({{2, 3, 2, 3}, {1, 2, 3, 3}}, 1);
+  b.assess("E1", "T1", {MissingValue, MissingValue, MissingValue});
+  for (const bool asWritten : {false, true}) {
+    SCOPED_TRACE(asWritten ? "as written" : "from the full run");
+    Fixture f(b);
+    f.dlg->Engine().StepwiseAnalysis = asWritten;
+    f.dlg->SetDmOptimisation(false);
+    f.dlg->SignLevelText = "0.47";
+    ASSERT_TRUE(f.dlg->SignLevelCheck());
+    EXPECT_FALSE(f.dlg->RobustnessOnItems());
+    EXPECT_EQ(f.dlg->LastCode, 5);
+    EXPECT_EQ(f.rec.messages,
+              std::vector<std::string>{"The reduced run without seed item `S2` failed: No experts "
+                                       "with non-zero weight have assessed item 5 (T1). "
+                                       "Calculations cancelled."});
+  }
+}
+
 TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
   // T1 is validly assessed by A only: without A no weighted expert assessed it.
   auto b = SmallPanel()
@@ -165,6 +196,10 @@ TEST(RobustnessDriver, FailingReducedRunOnExpertsEndsSilently) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(f.rec.messages.empty());
   EXPECT_EQ(f.dlg->LastCode, 2) << "the item index of T1";
+  // Not shown, but kept for the batch program to say.
+  EXPECT_EQ(f.dlg->LastMessage,
+            "The reduced run without expert `A` failed: No experts with non-zero weight have "
+            "assessed item 2 (T1). Calculations cancelled.");
   EXPECT_EQ(f.rec.captions, std::vector<std::string>{"0/3 Filtering Expert: A"})
       << "the loop stopped at A";
   EXPECT_EQ(f.dlg->Caption, "Run Parameters");

@@ -58,7 +58,8 @@ TEST(RobustnessTiny, LeavingOutTheOnlySeedItemShowsTheEngineMessage) {
   Messages m;
   TRunDlg dlg(*c, view, &m);
   EXPECT_FALSE(dlg.RobustnessOnItems());
-  EXPECT_EQ(m.shown, std::vector<std::string>{"All weights are zero. Calculations cancelled."});
+  EXPECT_EQ(m.shown, std::vector<std::string>{"The reduced run without seed item `S1` failed: All "
+                                              "weights are zero. Calculations cancelled."});
   EXPECT_EQ(c->Items[1]->Id, "S1");
   EXPECT_EQ(c->Items[2]->Id, "T1");
   EXPECT_EQ(c->Items[3], nullptr);

@@ -4,8 +4,9 @@
 // cannot be the best. On panels of many seed items (most calibrations of a
 // DM come out 0), with realisations on a quantile and on whole numbers
 // (nudged), a DM record at the missing marker (the DM counts fewer seed
-// items at some levels), bins of no width at the floor and a sole expert,
-// every run and every reduced run leaves the case and the rows exactly as
+// items at some levels), bins of no width at the floor, a sole expert and a
+// target whose weights stop the search above the first level, every run and
+// every reduced run leaves the case and the rows exactly as
 // the search that walks and scores every level, under the settings the
 // search takes.
 #include <gtest/gtest.h>
@@ -31,48 +32,55 @@ using test::CaseBuilder;
 struct PanelKind {
   const char* name;
   int experts, items, seeds;
-  std::vector<float> levels;
-  bool whole;       // whole-number quantiles and realisations now and then
-  bool atQuantile;  // realisations on an expert's median
-  bool marker;      // an item whose DM median sits at the missing marker
-  bool floor;       // a LOG item with two quantiles below the floor
-  bool sole;        // one expert far better calibrated than the others
+  std::vector<float> levels = {0.05f, 0.5f, 0.95f};
+  bool whole = false;       // whole-number quantiles and realisations now and then
+  bool atQuantile = false;  // realisations on an expert's median
+  bool marker = false;      // an item whose DM median sits at the missing marker
+  bool floor = false;       // a LOG item with two quantiles below the floor
+  bool sole = false;        // one expert far better calibrated than the others
+  bool half = false;        // a target item only half the experts assess validly
 };
 
 const PanelKind kPanels[] = {
-    {"plain", 14, 50, 40, {0.05f, 0.5f, 0.95f}, false, false, false, false, false},
-    {"whole numbers and realisations on quantiles",
-     12,
-     48,
-     40,
-     {0.05f, 0.5f, 0.95f},
-     true,
-     true,
-     false,
-     false,
-     false},
-    {"few seed items (every bin counts)",
-     10,
-     18,
-     14,
-     {0.05f, 0.5f, 0.95f},
-     true,
-     true,
-     false,
-     false,
-     false},
-    {"five quantiles, a sole expert",
-     10,
-     44,
-     36,
-     {0.05f, 0.25f, 0.5f, 0.75f, 0.95f},
-     true,
-     false,
-     false,
-     false,
-     true},
-    {"the missing marker", 9, 40, 34, {0.05f, 0.5f, 0.95f}, false, true, true, false, false},
-    {"bins of no width", 11, 40, 30, {0.1f, 0.5f, 0.9f}, true, false, false, true, true},
+    {.name = "plain", .experts = 14, .items = 50, .seeds = 40},
+    {.name = "whole numbers and realisations on quantiles",
+     .experts = 12,
+     .items = 48,
+     .seeds = 40,
+     .whole = true,
+     .atQuantile = true},
+    {.name = "few seed items (every bin counts)",
+     .experts = 10,
+     .items = 18,
+     .seeds = 14,
+     .whole = true,
+     .atQuantile = true},
+    {.name = "five quantiles, a sole expert",
+     .experts = 10,
+     .items = 44,
+     .seeds = 36,
+     .levels = {0.05f, 0.25f, 0.5f, 0.75f, 0.95f},
+     .whole = true,
+     .sole = true},
+    {.name = "the missing marker",
+     .experts = 9,
+     .items = 40,
+     .seeds = 34,
+     .atQuantile = true,
+     .marker = true},
+    {.name = "bins of no width",
+     .experts = 11,
+     .items = 40,
+     .seeds = 30,
+     .levels = {0.1f, 0.5f, 0.9f},
+     .whole = true,
+     .floor = true,
+     .sole = true},
+    {.name = "a target half the experts assess (the search stops)",
+     .experts = 12,
+     .items = 30,
+     .seeds = 16,
+     .half = true},
 };
 
 // Experts with a bias and a confidence of their own around the truth, as in
@@ -137,6 +145,7 @@ std::unique_ptr<TCase> Panel(const PanelKind& kind, unsigned seed) {
   }
   if (kind.marker) b.item("M", "UNI", -990.5f);
   if (kind.floor) b.item("F", "LOG", 0.5f);
+  if (kind.half) b.item("H", "UNI");
   for (int e = 1; e <= kind.experts; ++e) {
     const std::string id = "E" + std::to_string(e);
     b.expert(id);
@@ -155,6 +164,12 @@ std::unique_ptr<TCase> Panel(const PanelKind& kind, unsigned seed) {
     }
     if (kind.marker) b.assess(id, "M", m);
     if (kind.floor) b.assess(id, "F", f);
+    // Above the best calibration of the first half no expert gives H weight.
+    if (kind.half) {
+      std::vector<float> h = values[e][kind.items];
+      if (e > kind.experts / 2) h[n - 1] = MissingValue;
+      b.assess(id, "H", h);
+    }
   }
   return b.build();
 }
@@ -189,6 +204,7 @@ struct SearchRun {
   TRunCode code = RunOk;
   std::vector<std::string> dump;
   std::vector<float> scores;
+  bool stopped = false;  // a level above the first stopped the search
 };
 
 SearchRun RunOf(const PanelKind& kind, unsigned seed, const Setting& s, bool walked) {
@@ -204,11 +220,12 @@ SearchRun RunOf(const PanelKind& kind, unsigned seed, const Setting& s, bool wal
   r.code = RunEngine(*c, eng);
   r.dump = test::CaseDump(*c);
   r.scores = eng.State().LevelScores;
+  r.stopped = eng.SearchStop.Code != RunOk;
   return r;
 }
 
 TEST(SearchShortcuts, RunsAreTheWalkedSearchsBitForBit) {
-  int runs = 0;
+  int runs = 0, stopped = 0;
   for (const PanelKind& kind : kPanels) {
     for (const Setting& s : kSettings) {
       for (unsigned seed : {1u, 2u, 3u}) {
@@ -218,11 +235,14 @@ TEST(SearchShortcuts, RunsAreTheWalkedSearchsBitForBit) {
         ASSERT_EQ(fast.code, walked.code);
         EXPECT_TRUE(fast.dump == walked.dump) << test::DumpDifferences(walked.dump, fast.dump);
         EXPECT_EQ(Bits(fast.scores), Bits(walked.scores)) << "the score of every level";
+        EXPECT_EQ(fast.stopped, walked.stopped);
         if (fast.code == RunOk) ++runs;
+        if (fast.stopped) ++stopped;
       }
     }
   }
   EXPECT_GE(runs, 60) << "the panels must reach the search";
+  EXPECT_GE(stopped, 5) << "and stop it above the first level";
 }
 
 struct Analysis {

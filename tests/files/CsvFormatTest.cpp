@@ -57,6 +57,33 @@ TEST(CsvFormat, LineEndsBlankRowsAndAByteOrderMark) {
   EXPECT_EQ(table.RowNumbers, (std::vector<int>{2, 5}));
 }
 
+// The cells are separated by "," unless the header has none: then by ";"
+// when it has one, else by tabs. A separator given is the one used.
+TEST(CsvFormat, TheSeparatorComesFromTheHeaderOrIsGiven) {
+  const struct {
+    const char* name;
+    std::string text;
+    char delimiter;
+    std::vector<std::string> header, row;
+  } rows[] = {
+      {"commas", "a,b;c\r\n1,2;3\r\n", 0, {"a", "b;c"}, {"1", "2;3"}},
+      {"semicolons", "a;b\r\n\"x;y\";2,5\r\n", 0, {"a", "b"}, {"x;y", "2,5"}},
+      {"tabs, blanks kept", "a\tb\r\n x \t\"2\"\r\n", 0, {"a", "b"}, {" x ", "2"}},
+      {"semicolons after blank rows", "\r\n;;\r\na;b\r\n1;2\r\n", 0, {"a", "b"}, {"1", "2"}},
+      {"semicolons given", "a,b;c\r\n1,2;3\r\n", ';', {"a,b", "c"}, {"1,2", "3"}},
+      {"commas given", "a;b\r\n1;2\r\n", ',', {"a;b"}, {"1;2"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TCsvData table;
+    TCsvProblem problem;
+    ASSERT_TRUE(ReadCsvTable(row.text, table, problem, row.delimiter)) << problem.Text;
+    EXPECT_EQ(table.Header, row.header);
+    ASSERT_EQ(table.Rows.size(), 1u);
+    EXPECT_EQ(table.Rows[0], row.row);
+  }
+}
+
 TEST(CsvFormat, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
   const struct {
     const char* name;
@@ -83,6 +110,48 @@ TEST(CsvFormat, RowsThatAreNotWellFormedAreRefusedWithTheirPlace) {
     EXPECT_EQ(problem.Column, row.column);
     EXPECT_EQ(problem.Text, row.problem);
   }
+}
+
+// A cell that begins with "=", "+", "-" or "@" and is no number is run as a
+// formula by a spreadsheet. Guarded, it is written with a leading "'"; a text
+// that already has one before such a start gets another either way; reading
+// takes exactly one back, so that every text comes back as it was.
+TEST(CsvFormat, CellsASpreadsheetRunsAreGuardedAndReadBackExactly) {
+  const struct {
+    const char* text;
+    const char* plain;    // written unguarded
+    const char* guarded;  // written guarded
+    bool formula;         // counted as a cell a spreadsheet runs
+  } rows[] = {
+      {"=HYPERLINK(\"x\")", "\"=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\"", true},
+      {"+cmd", "+cmd", "'+cmd", true},
+      {"-A", "-A", "'-A", true},
+      {"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)", true},
+      {"'=x", "''=x", "''=x", false},
+      {"''@y", "'''@y", "'''@y", false},
+      {"-0.5", "-0.5", "-0.5", false},
+      {"+5", "+5", "+5", false},
+      {"-1e-05", "-1e-05", "-1e-05", false},
+      {"'-5", "'-5", "'-5", false},
+      {"'abc", "'abc", "'abc", false},
+      {"Ann", "Ann", "Ann", false},
+  };
+  for (const bool guard : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.text) + (guard ? " guarded" : ""));
+      GuardFormulaCells(guard);
+      TakeFormulaCells();
+      const std::string cell = CsvCell(row.text);
+      EXPECT_EQ(cell, guard ? row.guarded : row.plain);
+      EXPECT_EQ(TakeFormulaCells().Count, row.formula && !guard ? 1 : 0);
+      // Read back as a table, and with the leading "'" taken back.
+      TCsvData table;
+      TCsvProblem problem;
+      ASSERT_TRUE(ReadCsvTable("h\r\n" + cell + "\r\n", table, problem)) << problem.Text;
+      EXPECT_EQ(CellTextOf(table.Rows[0][0]), row.text);
+    }
+  }
+  GuardFormulaCells(false);
 }
 
 TEST(CsvFormat, NumbersAreTheShortestTextOfTheSingle) {

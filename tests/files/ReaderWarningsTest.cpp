@@ -72,6 +72,13 @@ std::vector<T> Plus(std::vector<T> lines, const T& more) {
 
 const std::string kNaN = "is not a number; read as missing";
 
+// The warning of an assessment with only some of its three quantiles: the
+// run leaves it out, which a value read as missing would not say.
+Expected Partial(int line, const std::string& expert, const std::string& item, int given) {
+  return {TWarningKind::PartialAssessment, In::Dtt, line, "",
+          PartialAssessmentText(expert, item, given, 3)};
+}
+
 std::vector<WarningRow> Rows() {
   const std::string overflowTail =
       " the line is read as if it ended there and the rest shifts into the next fields";
@@ -81,30 +88,39 @@ std::vector<WarningRow> Rows() {
        DttWith(3, Uni(1, "A", 2, "S2", {"10", "2,5", "30"})),
        Rls(),
        {{TWarningKind::NotANumber, In::Dtt, 3, "value 2",
-         "\"2,5\" is not a number (the decimal separator is \".\"); read as missing"}}},
+         "\"2,5\" is not a number (the decimal separator is \".\"); read as missing"},
+        Partial(3, "A", "S2", 2)}},
       {"a hexadecimal number",
        DttWith(3, Uni(1, "A", 2, "S2", {"0x10", "20", "30"})),
        Rls(),
-       {{TWarningKind::NotANumber, In::Dtt, 3, "value 1", "\"0x10\" " + kNaN}}},
+       {{TWarningKind::NotANumber, In::Dtt, 3, "value 1", "\"0x10\" " + kNaN},
+        Partial(3, "A", "S2", 2)}},
       {"a number too large for a stored value",
        DttWith(2, Uni(1, "A", 1, "S1", {"1", "2", "1e39"})),
        Rls(),
        {{TWarningKind::OutOfRange, In::Dtt, 2, "value 3",
-         "\"1e39\" is beyond the range of a stored value; read as missing"}}},
+         "\"1e39\" is beyond the range of a stored value; read as missing"},
+        Partial(2, "A", "S1", 2)}},
       {"a value at or below -999.5 that is not the marker",
        DttWith(2, Uni(1, "A", 1, "S1", {"-1000", "2", "3"})),
        Rls(),
        {{TWarningKind::MissingRange, In::Dtt, 2, "value 1",
-         "\"-1000\" is at or below -999.5, where values count as missing; read as missing"}}},
+         "\"-1000\" is at or below -999.5, where values count as missing; read as missing"},
+        {TWarningKind::PartialAssessment, In::Dtt, 2, "", PartialAssessmentText("A", "S1", 2, 3)}}},
       {"the missing marker itself",
        DttWith(2, Uni(1, "A", 1, "S1", {"-9.99600E+0002", "2", "3"})),
+       Rls(),
+       {Partial(2, "A", "S1", 2)}},
+      {"every value missing: no answer, which is no mistake",
+       DttWith(2, Uni(1, "A", 1, "S1", {"-9.99600E+0002", "-9.99600E+0002", "-9.99600E+0002"})),
        Rls(),
        {}},
       {"a line that ends before its last value",
        DttWith(5, Uni(2, "B", 2, "S2", {"12", "22"})),
        Rls(),
        {{TWarningKind::ValuesMissing, In::Dtt, 5, "value 3",
-         "the line ends before value 3 of 3; the values from there on are read as missing"}}},
+         "the line ends before value 3 of 3; the values from there on are read as missing"},
+        Partial(5, "B", "S2", 2)}},
       {"an expert id longer than its column",
        Plus(Dtt(), " " + test::Right("3", 4) + " ABCDEFGHIJ " + test::Right("1", 4) + " " +
                        test::Right("S1", 14) + " UNI  1 2 3 "),
@@ -117,6 +133,7 @@ std::vector<WarningRow> Rows() {
         {TWarningKind::UnknownScale, In::Dtt, 6, "scale",
          "\"S1\" is neither UNI nor LOG; item `1` is read as LOG"},
         {TWarningKind::NotANumber, In::Dtt, 6, "value 1", "\"UNI\" " + kNaN},
+        Partial(6, "ABCDEFGH", "1", 2),
         {TWarningKind::NoAssessment, In::Dtt, 0, "",
          "expert `A` has no line for item `1`; its values are missing"},
         {TWarningKind::NoAssessment, In::Dtt, 0, "",
@@ -176,6 +193,24 @@ std::vector<WarningRow> Rows() {
        Rls(),
        {{TWarningKind::EqualLevels, In::Dtt, 1, "quantile levels",
          "levels 2 and 3 are both 50%: the bin between them has no mass"}}},
+      {"levels of 0 % and 100 %",
+       DttWith(1, "* TALEM ASCII OUTPUT FILE. NQ=   3   QU=   0  50 100"),
+       Rls(),
+       {{TWarningKind::EqualLevels, In::Dtt, 1, "quantile levels",
+         "level 1 is 0%: the bin below it has no mass"},
+        {TWarningKind::EqualLevels, In::Dtt, 1, "quantile levels",
+         "level 3 is 100%: the bin above it has no mass"}}},
+      {"ids and names a spreadsheet runs as formulas",
+       {kDefaultHeader, Uni(1, "=A", 1, "S1", {"1", "2", "3"}),
+        Uni(1, "=A", 2, "@S2", {"10", "20", "30"}), Uni(2, "B", 1, "S1", {"1.5", "2.5", "3.5"}),
+        Uni(2, "B", 2, "@S2", {"12", "22", "32"})},
+       {RlsLine(1, "S1", "2", "UNI"), RlsLine(2, "@S2", "21", "UNI")},
+       {{TWarningKind::FormulaText, In::Rls, 0, "",
+         "the item id `@S2` begins with \"@\", which a spreadsheet runs as a formula in a CSV "
+         "table"},
+        {TWarningKind::FormulaText, In::Dtt, 0, "",
+         "the expert id `=A` begins with \"=\", which a spreadsheet runs as a formula in a CSV "
+         "table"}}},
       {"a LOG item with a realisation at or below 0",
        {kDefaultHeader, DttLine(1, "A", 1, "S1", "LOG", {"1", "2", "3"}),
         Uni(1, "A", 2, "S2", {"10", "20", "30"}),
@@ -253,10 +288,35 @@ TEST(ReaderWarnings, ValuesAreStillReadAsTheFilesDefineThem) {
   ASSERT_TRUE(LoadCasePair(*c, (dir / "case").string()).ok());
   const TAssessRec& a = *c->Experts[1]->Assess[1];
   EXPECT_EQ(a.Values[1], MissingValue);
-  EXPECT_EQ(a.Values[2], -1000.0f) << "a number is kept; it counts as missing";
+  EXPECT_EQ(a.Values[2], MissingValue) << "read as missing, as the warning says";
   EXPECT_EQ(a.Values[3], MissingValue);
   EXPECT_EQ(c->Items[2]->Realization, MissingValue);
   EXPECT_FALSE(c->Items[2]->HasRealization);
+}
+
+// Whatever a value warned as read as missing was written as, the case is the
+// one with a value not written at all: the expert has as many seed
+// assessments, and a seed item with such a realisation is no seed item.
+TEST(ReaderWarnings, AValueWarnedAsReadAsMissingIsMissing) {
+  const auto seedsOfA = [](const std::string& value, const std::string& realisation) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir / "case.dtt",
+                         CrLf(DttWith(2, Uni(1, "A", 1, "S1", {value, "2", "3"}))));
+    test::WriteFileBytes(dir / "case.rls", CrLf(RlsWith(2, RlsLine(2, "S2", realisation, "UNI"))));
+    auto c = std::make_unique<TCase>();
+    EXPECT_TRUE(LoadCasePair(*c, (dir / "case").string()).ok());
+    EXPECT_EQ(c->Experts[1]->Assess[1]->Values[1], MissingValue) << value;
+    EXPECT_EQ(c->Items[2]->Realization, MissingValue) << realisation;
+    EXPECT_FALSE(IsSeedItem(*c->Items[2]));
+    CheckAll(*c);
+    return c->Experts[1]->SeedCount;
+  };
+  const int unwritten = seedsOfA("n/a", "n/a");
+  EXPECT_EQ(unwritten, 0);
+  for (const char* written : {"-2000", "-1000", "-999.51", "1e39", "2,5", "-9.99600E+0002"}) {
+    SCOPED_TRACE(written);
+    EXPECT_EQ(seedsOfA(written, written), unwritten);
+  }
 }
 
 TEST(ReaderWarnings, ALongListOfOneKindEndsInACount) {

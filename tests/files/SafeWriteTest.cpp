@@ -2,12 +2,18 @@
 // file is left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/SafeWrite.h"
@@ -267,6 +273,36 @@ TEST(CommitTogether, WhenOneFileCannotTakeItsPlaceNoneChanges) {
   }
 }
 
+// Files written together take their places only under the lock of their
+// folder, as the desktop program's save and the batch commands write them:
+// while another program holds it, nothing changes, and once it lets go both
+// files come.
+TEST(CommitTogether, WaitsForTheLockOfTheFolderThatAnotherProgramHolds) {
+  ScratchDir dir;
+  const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> done{false};
+  TWriteResult result;
+  std::thread writer([&] {
+    SafeFileWriter a((dir / "case.dtt").string());
+    SafeFileWriter b((dir / "case.rls").string());
+    a.Write("assessments\r\n");
+    b.Write("items\r\n");
+    result = CommitTogether({&a, &b});
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done.load());
+  EXPECT_FALSE(fs::exists(dir / "case.dtt"));
+  EXPECT_FALSE(fs::exists(dir / "case.rls"));
+  ::close(held);
+  writer.join();
+  EXPECT_TRUE(result.Ok) << result.Message;
+  EXPECT_EQ(ReadFileBytes(dir / "case.dtt"), "assessments\r\n");
+  EXPECT_EQ(ReadFileBytes(dir / "case.rls"), "items\r\n");
+}
+
 TEST(CommitTogether, AllFilesTakeTheirPlaces) {
   ScratchDir dir;
   WriteFileBytes(dir / "case.dtt", "old");
@@ -306,6 +342,56 @@ TEST(UnfinishedWrites, AreTakenBackOnAnInterrupt) {
   UndoUnfinishedWrites();
   ::close(fd2);
   EXPECT_EQ(ReadFileBytes(dir / "report.txt"), "old report\r\n");
+}
+
+// The temporary files in a folder, by name.
+std::vector<std::string> TemporariesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(".orv", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A writer of `target` in a child process that is killed before it commits,
+// as SIGKILL or a power cut leaves one: its temporary file stays behind.
+void KilledWhileWriting(const std::string& target) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SafeFileWriter w(target);
+    w.Write(std::string(3 << 20, 'x'));
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// The next write of a target removes the temporary files a killed writer of
+// it left; those of a writer at work and of other targets stay.
+TEST(SafeWrite, TheNextWriteOfATargetRemovesWhatAKilledWriterLeft) {
+  ScratchDir dir;
+  const std::string target = dir / "case.dtt";
+  const std::string other = dir / "other.dtt";
+  WriteFileBytes(target, "old\r\n");
+  KilledWhileWriting(target);
+  KilledWhileWriting(other);
+  ASSERT_EQ(TemporariesIn(dir.path()).size(), 2u);
+  SafeFileWriter atWork(target);
+  atWork.Write("at work\r\n");
+  const std::vector<std::string> before = TemporariesIn(dir.path());
+  ASSERT_EQ(before.size(), 3u);
+
+  ASSERT_TRUE(ReplaceFileContents(target, "new\r\n").Ok);
+  EXPECT_EQ(ReadFileBytes(target), "new\r\n");
+  const std::vector<std::string> after = TemporariesIn(dir.path());
+  EXPECT_EQ(after.size(), 2u) << "the killed writer's temporary file of case.dtt is gone";
+  ASSERT_TRUE(atWork.Commit().Ok);
+  EXPECT_EQ(ReadFileBytes(target), "at work\r\n");
+  ASSERT_TRUE(ReplaceFileContents(other, "other\r\n").Ok);
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ Items: 14
 Seed items: 10
 Valid assessments: 84
 Seed assessments: 60
+Calibration seed count: 10
 same
 1
 scores.svg"

@@ -7,7 +7,9 @@ stores a value), with the chi-square tail from mpmath. It generates random
 cases, writes them in the case file format, runs `orvane-cli run` on them and
 compares calibration scores, information scores, weights, intrinsic ranges,
 the optimised significance level and the decision maker's quantiles, with
-and without Bayesian updates.
+and without Bayesian updates; also on cases whose best calibrated expert
+skipped questions, where the optimisation ends at a level whose weights fail
+and keeps the best level below it.
 
 Usage: independent_reference.py ORVANE_CLI SCRATCH_DIR
 """
@@ -259,13 +261,36 @@ def dm_score(m, dm):
     mr, mt = m.mean_info(info, seeds, sum(1 for v in validd.values() if v))
     return f32(C * mr), C
 
+def weights_fail(m, alpha):
+    """Global weights at level alpha fail: all are 0, or an item that an
+    expert assessed has no valid assessment by an expert with weight."""
+    weight = {}
+    for e in m.experts:
+        c = m.calibration(e['a'], e['valid'], e['seeds'], m.nmin)
+        mr, _ = m.mean_info(e['info'], e['seeds'], e['validcount'])
+        weight[e['id']] = f32((c if c >= alpha else 0.0) * mr)
+    if sum(weight.values()) == 0:
+        return True
+    for it in m.items:
+        key = it['id'].upper()
+        assessors = [e for e in m.experts if key in e['a']]
+        if assessors and sum(weight[e['id']] for e in assessors if e['valid'][key]) == 0:
+            return True
+    return False
+
+
 def optimise(m):
+    """The best tried level; a level whose weights fail ends the search (the
+    best level below it stands), and at level 0 it is the run's error (None).
+    Also whether the search ended so."""
     cands = sorted(set(m.calibration(e['a'], e['valid'], e['seeds'], m.nmin) for e in m.experts))
     best, bestlev = None, 0.0
     for i, a in enumerate([0.0] + cands[1:]):
+        if weights_fail(m, a):
+            return (None, False) if i == 0 else (bestlev, True)
         dm = m.run(a); x, _ = dm_score(m, dm)
         if best is None or x > best: best, bestlev = x, a
-    return bestlev
+    return bestlev, False
 
 
 def sci(v):
@@ -277,8 +302,10 @@ def sci(v):
     return '%s%sE%s%04d' % (sign, mant.lstrip('-'), '+' if e >= 0 else '-', abs(e))
 
 
-def write_case(base, ne, ni, nseed, seed):
-    """A random case: experts with their own bias and spread, UNI and LOG items."""
+def write_case(base, ne, ni, nseed, seed, skipped=()):
+    """A random case: experts with their own bias and spread, UNI and LOG items;
+    `skipped` holds the (expert, item) numbers, from 0, of questions left
+    without an answer (every value missing)."""
     rnd = random.Random(seed)
     items = []
     for i in range(ni):
@@ -301,6 +328,8 @@ def write_case(base, ne, ni, nseed, seed):
                 else:
                     c = t * (1 + bias) + rnd.gauss(0, spread * 20)
                     vals = [c - 32.9 * spread, c, c + 32.9 * spread]
+                if (e, i) in skipped:
+                    vals = [-999.6] * 3
                 line = ' %4d %8s %4d %14s %s ' % (e + 1, 'E%d' % (e + 1), i + 1, iid, sc)
                 line += ''.join(sci(v) + ' ' for v in vals)
                 f.write((line + '\r\n').encode())
@@ -341,15 +370,29 @@ def main():
     os.makedirs(scratch, exist_ok=True)
     failures = []
     runs = 0
-    for seed in range(1, 9):
-        ne, ni = 4 + seed, 10 + 4 * seed
+    stopped = 0
+    for seed in range(1, 13):
+        size = (seed - 1) % 8 + 1
+        ne, ni = 4 + size, 10 + 4 * size
         base = os.path.join(scratch, 'random%d' % seed)
         write_case(base, ne, ni, ni // 2, seed)
+        if seed > 8:
+            # The best calibrated expert skipped a target question and a seed
+            # question: at its level nobody with weight answered the target.
+            levels, items, experts = read_case(base)
+            model = Model(levels, items, experts)
+            cal = [model.calibration(e['a'], e['valid'], e['seeds'], model.nmin) for e in experts]
+            best = cal.index(max(cal))
+            write_case(base, ne, ni, ni // 2, seed, {(best, ni - 1), (best, seed % 3)})
         for label, args, alpha in [('optimised', [], -1), ('alpha 0', ['--no-optimisation', '--alpha', '0'], 0.0),
                                    ('bayes optimised', ['--bayes'], -1)]:
             levels, items, experts = read_case(base)
             model = Model(levels, items, experts, bayes='--bayes' in args)
-            level = optimise(model) if alpha < 0 else alpha
+            level, stop = optimise(model) if alpha < 0 else (alpha, False)
+            stopped += stop
+            if level is None:
+                failures.append('seed %d %s: the model refuses the run' % (seed, label))
+                continue
             dm = model.run(level)
             ref = dict(alpha=level,
                        experts=[dict(id=e['id'], calibration=e['C'], mean_info_realization=e['mr'],
@@ -362,6 +405,8 @@ def main():
                 continue
             failures += compare(json.loads(out.stdout), ref, 'seed %d %s' % (seed, label))
             runs += 1
+    if stopped < 3:
+        failures.append('only %d optimisations ended at a level whose weights fail' % stopped)
     for f in failures:
         print(f)
     print('%d passed, %d failed' % (runs - len(set(f.split(':')[0] for f in failures)), len(set(f.split(':')[0] for f in failures))))

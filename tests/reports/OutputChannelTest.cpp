@@ -88,8 +88,10 @@ TEST_F(OpenOutputFileTest, AppendingNeverAsksAndKeepsWhatWasThere) {
   OutputLine(out, "", true);  // an empty text still ends a line
   OutputLine(out, "more", true);
   EXPECT_TRUE(prompts.Asked.empty());
-  EXPECT_EQ(test::ReadFileBytes(path), "old\r\n\r\nmore\r\n");  // flushed at once
+  // The text arrives in one piece when the channel closes.
+  EXPECT_EQ(test::ReadFileBytes(path), "old\r\n");
   EXPECT_TRUE(out.CloseFile());
+  EXPECT_EQ(test::ReadFileBytes(path), "old\r\n\r\nmore\r\n");
 }
 
 TEST_F(OpenOutputFileTest, CancelledDialogOrUnopenableFileGiveFalse) {
@@ -118,6 +120,30 @@ TEST_F(OpenOutputFileTest, AFailedAppendLeavesTheFileExactlyAsItWas) {
   }
   EXPECT_EQ(out.ErrorText(), "Cannot write " + path + ": File too large");
   EXPECT_EQ(test::ReadFileBytes(path), old);
+}
+
+// A file that the channel made for its text and could not fill is not left
+// behind empty; one that was there stays, also when it was empty.
+TEST_F(OpenOutputFileTest, AFailedAppendLeavesNoFileItMade) {
+  const struct {
+    const char* name;
+    bool there;
+  } rows[] = {{"made by the channel", false}, {"there before, empty", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(path);
+    if (row.there) test::WriteFileBytes(path, "");
+    TOutputChannel out;
+    {
+      test::FileSizeLimit limit(1024);
+      ASSERT_TRUE(out.OpenFile(path, true));
+      EXPECT_EQ(std::filesystem::exists(path), row.there);
+      out.WriteFile(std::string(4000, 'x'));
+      EXPECT_FALSE(out.CloseFile());
+    }
+    EXPECT_EQ(std::filesystem::exists(path), row.there);
+    if (row.there) EXPECT_EQ(test::ReadFileBytes(path), "");
+  }
 }
 
 TEST_F(OpenOutputFileTest, AFileItsOwnerMadeReadOnlyIsNeitherAppendedToNorReplaced) {

@@ -70,6 +70,20 @@ TEST(Questionnaire, NumbersOnlyItemsWithAWordingAndGivesEachAnAnswerLine) {
   EXPECT_EQ(QuestionnaireText(*c), expected);
 }
 
+// Without a single wording the questionnaire would ask nothing: it asks for
+// every item by its id instead.
+TEST(Questionnaire, AsksByIdWhenNoItemHasAWording) {
+  auto c = CaseBuilder().item("S1").item("T2").expert("E1").build();
+  EXPECT_TRUE(QuestionnaireAsksByIds(*c));
+  const std::string answers = "    5%_______   50%_______   95%_______";
+  EXPECT_EQ(QuestionnaireText(*c),
+            "Please fill in your  5%, 50% and 95% quantiles for the following uncertain "
+            "values\r\n\r\n 1. S1:\r\n\r\n" +
+                answers + "\r\n\r\n 2. T2:\r\n\r\n" + answers + "\r\n\r\n");
+  auto named = CaseBuilder().item("S1").item("T2").itemName("T2", "Flow").expert("E1").build();
+  EXPECT_FALSE(QuestionnaireAsksByIds(*named)) << "one wording: the others are left out";
+}
+
 TEST(Questionnaire, MoreThan99ItemsWidenTheNumber) {
   CaseBuilder b;
   for (int i = 1; i <= 100; ++i) {

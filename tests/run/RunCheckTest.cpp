@@ -16,6 +16,7 @@
 #include "run/RunDlg.h"
 #include "run/RunFields.h"
 #include "support/CaseBuilder.h"
+#include "support/GeneratedStudy.h"
 #include "support/TestPaths.h"
 
 namespace orvane {
@@ -244,7 +245,7 @@ TEST(RunWindow, EngineErrorMessages) {
       {-8, "User Weight with 1.0 value: not allowed"},
       {-7,
        " Check the Significance Level field value (must be non-empty and between  0.0E+0000 "
-       "and  5.7E-0001)"},
+       "and  5.678E-0001)"},
       {-1, "All weights are zero. Calculations cancelled."},
       {3, " No experts with non-zero weight have assessed item 3. Calculations cancelled."},
       {117, " No experts with non-zero weight have assessed item 117. Calculations cancelled."},
@@ -254,6 +255,30 @@ TEST(RunWindow, EngineErrorMessages) {
   for (const auto& rc : cases) {
     SCOPED_TRACE(rc.code);
     EXPECT_EQ(EngineErrorMessage(static_cast<TRunCode>(rc.code), 0.0f, 0.5678f), rc.message);
+  }
+  // The engine's record of the failed weights names the item by id too.
+  struct Named {
+    TRunCode code;
+    TWeightsFailure failure;
+    const char* message;
+  };
+  const Named named[] = {
+      {ItemCode(15),
+       {ItemCode(15), 0.15f, 15, "T03"},
+       " No experts with non-zero weight have assessed item 15 (T03). Calculations cancelled."},
+      {ErrAllWeightsZero,
+       {ErrAllWeightsZero, 0.0f, 2, "S02"},
+       "All weights are zero on item 2 (S02). Calculations cancelled."},
+      {ErrAllWeightsZero,
+       {ErrAllWeightsZero, 0.0f, 0, ""},
+       "All weights are zero. Calculations cancelled."},
+      {ItemCode(3),
+       {ItemCode(15), 0.15f, 15, "T03"},
+       " No experts with non-zero weight have assessed item 3. Calculations cancelled."},
+  };
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.message);
+    EXPECT_EQ(EngineErrorMessage(n.code, 0.0f, 1.0f, nullptr, &n.failure), n.message);
   }
 }
 
@@ -266,7 +291,7 @@ TEST(RunWindow, DisplayErrorOfTheLevelCodeTurnsTheLevelEditRed) {
   ASSERT_EQ(f.listener.messages.size(), 1u);
   EXPECT_EQ(f.listener.messages[0],
             " Check the Significance Level field value (must be non-empty and between  "
-            "0.0E+0000 and  5.7E-0001)");
+            "0.0E+0000 and  5.678E-0001)");
   f.listener.messages.clear();
   f.dlg->DisplayError(static_cast<TRunCode>(-4));
   EXPECT_TRUE(f.listener.messages.empty()) << "a code without a message shows nothing";
@@ -459,7 +484,7 @@ TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
   const float largest = f.c->Settings.SigLevelHigh;
   ASSERT_GT(largest, 0.0f);
   ASSERT_LT(largest, 0.999f);
-  EXPECT_EQ(f.dlg->SignLevelLabelMax, "<= " + FixedText(largest, 5, 3));
+  EXPECT_EQ(f.dlg->SignLevelLabelMax, "<= " + FixedBoundText(largest, 5, 3, true));
   f.dlg->SignLevelText = "0.999";
   EXPECT_FALSE(f.dlg->SignLevelCheck());
   EXPECT_FALSE(f.dlg->SignLevelValid);
@@ -470,8 +495,14 @@ TEST(RunWindow, LevelAboveTheLargestCalibrationIsRedAndRefusedAtRun) {
   EXPECT_EQ(f.listener.messages[0],
             " Check the Significance Level field value (must be non-empty and between  0.0E+0000 "
             "and " +
-                ExponentText(largest) + ")");
+                BoundText(largest, true) + ")");
   EXPECT_EQ(f.c->Experts[3], nullptr);
+  // The bounds shown, typed back, are accepted: the caption's and the message's.
+  for (const std::string& shown : {f.dlg->SignLevelLabelMax.substr(3), BoundText(largest, true)}) {
+    SCOPED_TRACE(shown);
+    f.dlg->SignLevelText = shown;
+    EXPECT_TRUE(f.dlg->SignLevelCheck());
+  }
   // The largest score itself is accepted.
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", largest);
@@ -625,6 +656,43 @@ TEST(SideFile, WrittenWhereTheRunControlIsToldAndNowhereElse) {
     ASSERT_EQ(std::filesystem::exists(path), row.written);
     if (row.written) {
       EXPECT_EQ(test::ReadFileBytes(path), WeightsFileText(*f.c));
+    }
+  }
+}
+
+// The side file holds the global weights of a run of the case: after a
+// robustness analysis those of its full run, not of its last reduced run,
+// whether the reduced runs are made from the full run or on the case one by
+// one (as the desktop and the batch program may make them).
+TEST(SideFile, AfterARobustnessAnalysisHoldsTheFullRunsWeights) {
+  auto text = [](const std::string& path) { return test::ReadFileBytes(path); };
+  test::ScratchDir dir;
+  const std::string path = (dir / WeightsFileName).string();
+  std::string full;
+  {
+    auto c = test::GeneratedStudy(5, 9);
+    ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+    TViewState view;
+    TRunDlg dlg(*c, view);
+    dlg.SetDmOptimisation(false);  // every expert weighted
+    dlg.SideFilePath = path;
+    ASSERT_TRUE(dlg.RunCase());
+    full = text(path);
+  }
+  for (const bool onExperts : {false, true}) {
+    for (const bool asWritten : {false, true}) {
+      SCOPED_TRACE(std::string(onExperts ? "experts" : "items") +
+                   (asWritten ? ", one by one" : ", from the full run"));
+      std::filesystem::remove(path);
+      auto c = test::GeneratedStudy(5, 9);
+      ASSERT_TRUE(CalculateCheckPassed(CalculateCheck(*c, nullptr)));
+      TViewState view;
+      TRunDlg dlg(*c, view);
+      dlg.SetDmOptimisation(false);
+      dlg.SideFilePath = path;
+      dlg.Engine().StepwiseAnalysis = asWritten;
+      ASSERT_TRUE(onExperts ? dlg.RobustnessOnExperts() : dlg.RobustnessOnItems());
+      EXPECT_EQ(text(path), full);
     }
   }
 }

@@ -124,22 +124,42 @@ TEST(RunFields, SignificanceLevelTextKinds) {
   });
 }
 
-TEST(RunFields, ExponentTextHasSignPositionAndFourExponentDigits) {
+// The bounds of the -7 message: a sign position, two to four significant
+// digits and four exponent digits, rounded toward the inside of the range, so
+// that a typed 0.708 is not refused with an upper bound shown as 7.1E-0001
+// when the bound is 0.70788.
+TEST(RunFields, BoundTextLiesInsideTheRangeAndCanBeTypedBack) {
   test::InEachLocale([&] {
     struct Case {
       float value;
-      const char* text;
+      const char* upper;
+      const char* lower;
     };
     const Case cases[] = {
-        {0.5678f, " 5.7E-0001"},   {0.0f, " 0.0E+0000"},   {1.0f, " 1.0E+0000"},
-        {0.996f, " 1.0E+0000"},    {-0.05f, "-5.0E-0002"}, {1.5e-12f, " 1.5E-0012"},
-        {123456.0f, " 1.2E+0005"}, {0.03f, " 3.0E-0002"},
+        {0.70788f, " 7.078E-0001", " 7.079E-0001"},   {0.5678f, " 5.678E-0001", " 5.678E-0001"},
+        {0.0f, " 0.0E+0000", " 0.0E+0000"},           {1.0f, " 1.0E+0000", " 1.0E+0000"},
+        {0.996f, " 9.96E-0001", " 9.96E-0001"},       {0.99999f, " 9.999E-0001", " 1.0E+0000"},
+        {-0.05f, "-5.0E-0002", "-5.0E-0002"},         {-0.70788f, "-7.079E-0001", "-7.078E-0001"},
+        {1.5e-12f, " 1.5E-0012", " 1.5E-0012"},       {123456.0f, " 1.234E+0005", " 1.235E+0005"},
+        {0.1542756f, " 1.542E-0001", " 1.543E-0001"}, {0.03f, " 3.0E-0002", " 3.0E-0002"},
     };
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.text);
-      EXPECT_EQ(ExponentText(c.value), c.text);
+      SCOPED_TRACE(c.value);
+      EXPECT_EQ(BoundText(c.value, true), c.upper);
+      EXPECT_EQ(BoundText(c.value, false), c.lower);
     }
   });
+  // Typed back, every bound shown is a number inside its range.
+  std::uint32_t bits = 0x3C000000u;  // 2^-7
+  for (int k = 0; k < 20000; ++k, bits += 0x2F1Bu) {
+    const float v = std::bit_cast<float>(bits);
+    const auto upper = ParseFieldNumber(BoundText(v, true));
+    const auto lower = ParseFieldNumber(BoundText(v, false));
+    ASSERT_TRUE(upper && lower) << v;
+    EXPECT_LE(*upper, v);
+    EXPECT_GE(*lower, v);
+    EXPECT_LE(v - *upper, v * 1e-3f) << "four digits of the bound are kept";
+  }
 }
 
 TEST(RunFields, FixedTextOfTheBoundCaptions) {
@@ -148,6 +168,22 @@ TEST(RunFields, FixedTextOfTheBoundCaptions) {
     EXPECT_EQ(FixedText(0.5f, 5, 3), "0.500");
     EXPECT_EQ(FixedText(0.0123f, 5, 3), "0.012");
     EXPECT_EQ(FixedText(1.0f, 8, 3), "   1.000");
+    // The captions round toward the inside of the range: the upper bound down.
+    struct Case {
+      float value;
+      bool upper;
+      const char* text;
+    };
+    const Case cases[] = {
+        {0.70788f, true, "0.707"}, {0.70788f, false, "0.708"}, {0.61f, true, "0.610"},
+        {0.0004f, true, "0.000"},  {0.0004f, false, "0.001"},  {0.9999f, false, "1.000"},
+        {0.0f, false, "0.0"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.value);
+      EXPECT_EQ(FixedBoundText(c.value, 5, c.value == 0 ? 1 : 3, c.upper),
+                std::string(c.value == 0 ? "  0.0" : c.text));
+    }
   });
 }
 

@@ -179,7 +179,7 @@ TEST(EditMenu, WhenItOpensItFollowsTheActiveDataSheet) {
     EXPECT_EQ(menu.FilterOnOff.Enabled, k.exclusion);
     // The captions that never change.
     EXPECT_EQ(menu.Cut.Caption, "&Cut (Ctrl-X)");
-    EXPECT_EQ(menu.Clear.Caption, "C&lear (Del)");
+    EXPECT_EQ(menu.Clear.Caption, "Cle&ar (Del)");
     EXPECT_EQ(menu.Paste.Caption, "&Paste (Ctrl-V)");
     EXPECT_EQ(menu.ToggleRowMode.Caption, "&Toggle Row mode (F3)");
     EXPECT_EQ(menu.FilterOnOff.Caption, "&Filter Experts/Items (F4)");
@@ -244,7 +244,7 @@ TEST(EditMenu, StartsWithTheMainWindowsCaptionsAndStates) {
   const TEditMenu menu;
   EXPECT_EQ(menu.Undo, (TMenuEntry{"&Undo (Ctrl-Z)", false}));
   EXPECT_EQ(menu.Cut, (TMenuEntry{"&Cut (Ctrl-X)", false}));
-  EXPECT_EQ(menu.Clear, (TMenuEntry{"C&lear (Del)", false}));
+  EXPECT_EQ(menu.Clear, (TMenuEntry{"Cle&ar (Del)", false}));
   EXPECT_EQ(menu.Paste, (TMenuEntry{"&Paste (Ctrl-V)", false}));
   EXPECT_EQ(menu.ToggleRowMode, (TMenuEntry{"&Toggle Row mode (F3)", true}));
   EXPECT_EQ(menu.FilterOnOff, (TMenuEntry{"&Filter Experts/Items (F4)", false}));

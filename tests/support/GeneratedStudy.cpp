@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case/Utils.h"
+#include "run/RunDlg.h"
 
 namespace orvane::test {
 
@@ -54,6 +55,31 @@ std::unique_ptr<TCase> GeneratedStudy(int experts, int items, unsigned seed) {
     }
   }
   return c;
+}
+
+TSkippedStudy StudyWhoseBestExpertSkipped(int experts, int items, unsigned seed,
+                                          std::initializer_list<int> skipped) {
+  TSkippedStudy s;
+  s.Case = GeneratedStudy(experts, items, seed);
+  TCase& c = *s.Case;
+  if (!CalculateCheckPassed(CalculateCheck(c, nullptr))) return s;
+  {
+    TViewState view;
+    TRunDlg dlg(c, view);
+    dlg.SetDmOptimisation(false);
+    if (!dlg.RunCase()) return s;
+    s.Best = 1;
+    for (int e = 2; e <= c.ExpertCount; ++e)
+      if (c.Experts[e]->Calibration > c.Experts[s.Best]->Calibration) s.Best = e;
+    DropDecisionMakers(c, &view, nullptr);
+    dlg.SetDmOptimisation(true);
+  }
+  for (const int j : skipped) {
+    TAssessRec* a = AssessmentOf(c, s.Best, j);
+    for (int k = 1; k <= c.Quantiles.Count; ++k) a->Values[k] = MissingValue;
+  }
+  CalculateCheck(c, nullptr);
+  return s;
 }
 
 }  // namespace orvane::test

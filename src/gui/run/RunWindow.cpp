@@ -263,6 +263,10 @@ void RunWindow::BuildWorkArea() {
 void RunWindow::BuildResultArea(const QFont& bold) {
   ResultArea = new QWidget(this);
   ResultArea->setObjectName(QStringLiteral("ResultArea"));
+  // Where the optimisation had to stop, when it did.
+  SearchNoteLabel = MakeLabel("", ResultArea, "SearchNoteLabel");
+  SearchNoteLabel->setWordWrap(true);
+  SearchNoteLabel->hide();
   DisplayLabel = MakeLabel("DISPLAY", ResultArea, "DisplayLabel");
   DisplayLabel->setFont(bold);
   DSolutionButton = MakeButton("Solution", "DSolutionButton", ResultArea);
@@ -274,13 +278,14 @@ void RunWindow::BuildResultArea(const QFont& bold) {
   auto* results = new QGridLayout(ResultArea);
   results->setContentsMargins(0, 4, 0, 0);
   // Two columns, so that the area unfolds downwards within the window's width.
-  results->addWidget(DisplayLabel, 0, 0, 1, 2, Qt::AlignHCenter);
-  results->addWidget(DSolutionButton, 1, 0);
-  results->addWidget(DEScoresButton, 1, 1);
-  results->addWidget(DBLossButton, 2, 0);
-  results->addWidget(DRobustnessButton, 2, 1);
-  results->addWidget(RangeExpertsButton, 3, 0);
-  results->addWidget(RangeItemsButton, 3, 1);
+  results->addWidget(SearchNoteLabel, 0, 0, 1, 2);
+  results->addWidget(DisplayLabel, 1, 0, 1, 2, Qt::AlignHCenter);
+  results->addWidget(DSolutionButton, 2, 0);
+  results->addWidget(DEScoresButton, 2, 1);
+  results->addWidget(DBLossButton, 3, 0);
+  results->addWidget(DRobustnessButton, 3, 1);
+  results->addWidget(RangeExpertsButton, 4, 0);
+  results->addWidget(RangeItemsButton, 4, 1);
   ResultArea->hide();
   results_ = {DSolutionButton,   DEScoresButton,     DBLossButton,
               DRobustnessButton, RangeExpertsButton, RangeItemsButton};
@@ -419,6 +424,8 @@ void RunWindow::Sync() {
   DBLossButton->setText(FromCase(dlg_.BLossCaption));
   DRobustnessButton->setText(FromCase(dlg_.RobustnessCaption));
   DEScoresButton->setText(FromCase(dlg_.EScoresCaption));
+  SearchNoteLabel->setText(FromCase(dlg_.SearchNote));
+  SearchNoteLabel->setVisible(!dlg_.SearchNote.empty());
   ResultArea->setVisible(dlg_.ResultAreaShown);
   SetCaption(dlg_.Caption);
   syncing_ = false;

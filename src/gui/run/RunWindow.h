@@ -91,6 +91,7 @@ class RunWindow : public QWidget {
   QPushButton* CompareButton = nullptr;
   QPushButton* CrossValButton = nullptr;
   QWidget* ResultArea = nullptr;
+  QLabel* SearchNoteLabel = nullptr;
   QLabel* DisplayLabel = nullptr;
   QPushButton* DSolutionButton = nullptr;
   QPushButton* DEScoresButton = nullptr;

@@ -20,10 +20,13 @@
 #include <QUrl>
 
 #include "app/CaseCommands.h"
+#include "app/StudyReportExport.h"
+#include "app/TileLayout.h"
 #include "case/Utils.h"
 #include "files/RFiles.h"
 #include "files/Settings.h"
 #include "gui/common/QtPrompts.h"
+#include "gui/plots/PlotPainter.h"
 #include "gui/reports/ItemsBoxDialog.h"
 #include "gui/reports/RangeGraphWindow.h"
 #include "gui/run/RunWindow.h"
@@ -41,6 +44,18 @@
 namespace orvane::gui {
 
 namespace {
+
+// The study report's plots, drawn as the plot windows save them as SVG. The
+// report's work calls it on its own thread: painting on an SVG generator
+// needs no window.
+class SvgPlotDrawing final : public IPlotDrawing {
+ public:
+  std::string Svg(const TPlot& plot) override {
+    const QByteArray svg =
+        plots::PlotSvg(plot, QSize(plots::DefaultPlotWidth, plots::DefaultPlotHeight));
+    return std::string(svg.constData(), static_cast<std::size_t>(svg.size()));
+  }
+};
 
 QAction* MakeAction(QObject* parent, const char* caption, const char* hint, bool enabled) {
   auto* a = new QAction(QString::fromLatin1(caption), parent);
@@ -240,10 +255,15 @@ void MainWindow::CreateActions() {
   ExpertScores = MakeAction(this, "Expert &Scores", "", true);
   RobustnessExperts1 = MakeAction(this, "Robustness/&Experts", "", true);
   RobustnessItems1 = MakeAction(this, "Robustness/&Items", "", true);
-  CopySolutionToClipboard1 = MakeAction(this, "Copy &Solution To Clipboard", "", false);
+  CopySolutionToClipboard1 = MakeAction(this, "&Copy Solution To Clipboard", "", false);
   Questionnaire1 = MakeAction(this, "&Questionnaire", "", true);
   Quantiles1 = MakeAction(this, "&Quantiles", "", true);
   Distributions1 = MakeAction(this, "&Distributions", "", true);
+  ExportStudyReport1 = MakeAction(this, "Export Study &Report...",
+                                  "One HTML page with the case, its scores, the decision maker, "
+                                  "robustness, the weight methods compared, cross-validation and "
+                                  "the plots",
+                                  false);
   FileExitItem = MakeAction(this, "E&xit", "Exit the application", true);
 
   Items1 = MakeAction(this, "&Items", "", true);
@@ -252,13 +272,13 @@ void MainWindow::CreateActions() {
 
   UndoCtrlZ1 = MakeAction(this, "&Undo (Ctrl-Z)", "", false);
   CutCntrlX1 = MakeAction(this, "&Cut (Ctrl-X)", "", false);
-  ClearDel1 = MakeAction(this, "C&lear (Del)", "", false);
+  ClearDel1 = MakeAction(this, "Cle&ar (Del)", "", false);
   PasteCtrlV1 = MakeAction(this, "&Paste (Ctrl-V)", "", false);
   ToggleEditormode1 = MakeAction(this, "&Toggle Row mode (F3)", "", true);
   // Filtering is on for a new case.
   EnableFiltering1 = MakeAction(this, "&Disable filtering (F5)", "", true);
   FilterOnOff1 = MakeAction(this, "&Filter Experts/Items (F4)", "", false);
-  Changefloatingpointformat1 = MakeAction(this, "Change &floating point format", "", true);
+  Changefloatingpointformat1 = MakeAction(this, "Change floating point f&ormat", "", true);
   ChangeallscalestoUNI1 = MakeAction(this, "Change all scales to U&NI", "", true);
   ChangeallscalestoLOG1 = MakeAction(this, "Change all scales to &LOG", "", true);
   ClearallUserWeights1 = MakeAction(this, "Clear all User &Weights", "", true);
@@ -272,8 +292,8 @@ void MainWindow::CreateActions() {
   WindowMinimizeItem = MakeAction(this, "&Minimize All", "Minimize all windows", true);
   CloseAllWindows = MakeAction(this, "Clo&se All", "", true);
   OpenExpertsWindow1 = MakeAction(this, "Open &Experts Window", "", false);
-  OpenItemsWindow1 = MakeAction(this, "Open Items Window", "", false);
-  RunTandris1 = MakeAction(this, "Run &Tandris", "", true);
+  OpenItemsWindow1 = MakeAction(this, "Open &Items Window", "", false);
+  RunTandris1 = MakeAction(this, "&Run Tandris", "", true);
 
   AboutWORVANE1 = MakeAction(this, "&About ORVANE", "", true);
   WORVANEHelp1 = MakeAction(this, "ORVANE &Help", "", true);
@@ -349,6 +369,7 @@ void MainWindow::CreateMenus() {
   ExportAsSpaceDelimited->addAction(Quantiles1);
   ExportAsSpaceDelimited->addAction(Distributions1);
   ExportAsSpaceDelimited->menuAction()->setEnabled(false);
+  File1->addAction(ExportStudyReport1);
   recentSeparator_ = File1->addSeparator();
   recentSeparator_->setVisible(false);
   exitSeparator_ = File1->addSeparator();
@@ -428,6 +449,7 @@ void MainWindow::ApplyMenuState(const TMenuState& s) {
   Exportastext1->menuAction()->setEnabled(s.ExportAsText);
   ExportAsSpaceDelimited->menuAction()->setEnabled(s.ExportSpaceDelimited);
   Quantiles1->setEnabled(s.Quantiles);
+  ExportStudyReport1->setEnabled(s.StudyReport);
   CalculateItem->setEnabled(s.Calculate);
   RunButton->setEnabled(s.Calculate);
   Edit1->menuAction()->setEnabled(s.Edit);
@@ -443,7 +465,7 @@ void MainWindow::ApplyMenuState(const TMenuState& s) {
 void MainWindow::UpdateMenuItems() {
   if (app_->Closing) return;
   // The Edit menu's update first; then the text report's rule for
-  // "Copy &Solution To Clipboard".
+  // "&Copy Solution To Clipboard".
   if (editCommands_) editCommands_->UpdateEditMenu();
   copySolutionEnabled_ = ExportCommandApplies(TExportCommand::CopySolution, app_->View);
   const int children = static_cast<int>(ChildWindows().size());
@@ -461,10 +483,12 @@ void MainWindow::ArrangeWindows(bool tile) {
   // The arrangement is the work space's; the main window keeps its size (and
   // its status bar in sight) whatever the windows' own sizes ask for.
   const QSize size = this->size();
-  if (tile)
-    mdi_->tileSubWindows();
-  else
-    mdi_->cascadeSubWindows();
+  if (tile) {
+    TileChildWindows();
+    if (this->size() != size) resize(size);
+    return;
+  }
+  mdi_->cascadeSubWindows();
   const QRect room(QPoint(0, 0), mdi_->viewport()->size());
   for (QMdiSubWindow* w : mdi_->subWindowList()) {
     if (w->isMinimized() || w->isMaximized()) continue;
@@ -476,6 +500,40 @@ void MainWindow::ArrangeWindows(bool tile) {
     w->setGeometry(g);
   }
   if (this->size() != size) resize(size);
+}
+
+void MainWindow::TileChildWindows() {
+  // Qt's own tiling gives every window an equal tile, and a window that cannot
+  // shrink to its tile (the run window) then covers its neighbours.
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : ChildWindows()) {
+    if (!w->isVisible() || w->isMinimized()) continue;
+    if (w->isMaximized()) w->showNormal();
+    windows << w;
+  }
+  const QSize room = mdi_->viewport()->size();
+  std::vector<TTileSize> minimums;
+  for (QMdiSubWindow* w : windows) {
+    const QSize m = w->minimumSize().expandedTo(w->minimumSizeHint());
+    minimums.push_back({m.width(), m.height()});
+  }
+  // A window whose size Qt keeps above the one given (a minimum not said in
+  // its hints) is laid out again with that size as its minimum.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<TTileRect> tiles = TileWindows({room.width(), room.height()}, minimums);
+    bool again = false;
+    for (qsizetype k = 0; k < windows.size(); ++k) {
+      const TTileRect& t = tiles[static_cast<std::size_t>(k)];
+      windows[k]->setGeometry(t.Left, t.Top, t.Width, t.Height);
+      const QSize got = windows[k]->size();
+      TTileSize& m = minimums[static_cast<std::size_t>(k)];
+      if (got.width() > t.Width || got.height() > t.Height) {
+        m = {std::max(m.Width, got.width()), std::max(m.Height, got.height())};
+        again = true;
+      }
+    }
+    if (!again) break;
+  }
 }
 
 void MainWindow::ShowRecentCases() {
@@ -742,6 +800,13 @@ void MainWindow::WireRunAndExports() {
       {CopySolutionToClipboard1, TExportCommand::CopySolution}};
   for (const auto& [action, cmd] : reports)
     connect(action, &QAction::triggered, this, [exportAsText, cmd = cmd] { exportAsText(cmd); });
+  connect(ExportStudyReport1, &QAction::triggered, this, [this] {
+    if (runLocked_) return;
+    RunWindow* frm = RunWindowIfOpen();
+    ExportStudyReport(Case(), frm ? &frm->Dlg() : nullptr, CommandPrompts(),
+                      std::make_shared<SvgPlotDrawing>());
+    UpdateMenuItems();
+  });
   connect(Quantiles1, &QAction::triggered, this,
           [this] { ExportItemsCommand(TExportKind::Quantiles); });
   connect(Distributions1, &QAction::triggered, this,

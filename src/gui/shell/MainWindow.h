@@ -66,7 +66,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   // of the question, the window's title kept in step.
   IPrompts& CommandPrompts() { return *commandPrompts_; }
 
-  // Whether "Copy &Solution To Clipboard" is enabled: the Edit menu's update
+  // Whether "&Copy Solution To Clipboard" is enabled: the Edit menu's update
   // sets it (the rule of the text report's owner).
   void SetCopySolutionEnabled(bool on) { copySolutionEnabled_ = on; }
   // Whether a range graph window exists; the range graph windows set it.
@@ -111,7 +111,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   // Where a newly opened window goes, next to the one it was opened from.
   void PlaceNewWindow(QMdiSubWindow* window, QMdiSubWindow* from);
 
-  // The menu commands "Open Items Window", "Open &Experts Window", "&Assessments".
+  // The menu commands "Open &Items Window", "Open &Experts Window", "&Assessments".
   void OpenItemsWindowCommand();
   void OpenExpertsWindowCommand();
   void AssessmentsCommand();
@@ -167,6 +167,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QMenu* ExportAsSpaceDelimited = nullptr;
   QAction* Quantiles1 = nullptr;
   QAction* Distributions1 = nullptr;
+  QAction* ExportStudyReport1 = nullptr;
   QAction* FileExitItem = nullptr;
 
   QAction* Items1 = nullptr;
@@ -230,7 +231,7 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   QWidget* OpenCrossValWindow();
   QWidget* OpenLeaveOutWindow(bool onExperts, int k);
 
-  // "Run &Tandris": the program's folder, where the companion program is looked for.
+  // "&Run Tandris": the program's folder, where the companion program is looked for.
   void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
   const QString& ProgramFolder() const { return programFolder_; }
 
@@ -279,6 +280,8 @@ class MainWindow : public QMainWindow, public SheetHost, public TRunListener {
   void ShowRecentCases();
   // Window -> Tile (true) and Cascade (false), inside the work space.
   void ArrangeWindows(bool tile);
+  // The visible child windows side by side, none over another (TileWindows).
+  void TileChildWindows();
   void RunApp(const QString& name, const QString& alternative);
   void ChildActivated(QMdiSubWindow* window);
   void Activate(QMdiSubWindow* window);

@@ -138,6 +138,26 @@ struct RunWindowAlone : ::testing::Test {
   TExpertRec* Newest() const { return c->Experts[c->ExpertCount + 1].get(); }
 };
 
+// A study whose best expert skipped a question: the optimisation stops at that
+// expert's level, and the window says so above the result commands; on the
+// example, whose search tries every level, there is no such line.
+TEST_F(RunWindowAlone, TheResultAreaSaysWhereTheOptimisationStopped) {
+  Open(orvane::test::StudyWhoseBestExpertSkipped(8, 20, 11, {3, 6}).Case);
+  frm->Activated();
+  ClickAndWait(frm->RunButton);
+  ASSERT_TRUE(frm->ResultArea->isVisible()) << frm->Dlg().LastMessage;
+  EXPECT_TRUE(frm->SearchNoteLabel->isVisible());
+  const QString note = frm->SearchNoteLabel->text();
+  EXPECT_TRUE(note.startsWith("The DM optimisation stopped at significance level "))
+      << note.toStdString();
+  EXPECT_TRUE(note.contains("I6")) << note.toStdString();
+  // The whole line stays inside the window.
+  EXPECT_LE(frm->SearchNoteLabel->geometry().right(), frm->ResultArea->width());
+
+  ClickAndWait(frm->ResetButton);
+  EXPECT_FALSE(frm->SearchNoteLabel->isVisible());
+}
+
 TEST_F(RunWindowAlone, RunOnTheExampleCaseGivesTheRunsResultsAndEveryResultCommandItsView) {
   Open(LoadReactor());
   EXPECT_EQ(sub->windowTitle(), "Run Parameters");

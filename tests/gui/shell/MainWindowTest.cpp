@@ -74,21 +74,25 @@ const EntryRow kEntries[] = {
     {&MainWindow::ExpertScores, "Expert &Scores", "", true},
     {&MainWindow::RobustnessExperts1, "Robustness/&Experts", "", true},
     {&MainWindow::RobustnessItems1, "Robustness/&Items", "", true},
-    {&MainWindow::CopySolutionToClipboard1, "Copy &Solution To Clipboard", "", false},
+    {&MainWindow::CopySolutionToClipboard1, "&Copy Solution To Clipboard", "", false},
     {&MainWindow::Questionnaire1, "&Questionnaire", "", true},
     {&MainWindow::Quantiles1, "&Quantiles", "", true},
     {&MainWindow::Distributions1, "&Distributions", "", true},
+    {&MainWindow::ExportStudyReport1, "Export Study &Report...",
+     "One HTML page with the case, its scores, the decision maker, robustness, the weight methods "
+     "compared, cross-validation and the plots",
+     false},
     {&MainWindow::FileExitItem, "E&xit", "Exit the application", true},
     {&MainWindow::Items1, "&Items", "", true},
     {&MainWindow::Experts1, "E&xperts", "", false},
     {&MainWindow::Assessments1, "&Assessments", "", false},
     {&MainWindow::UndoCtrlZ1, "&Undo (Ctrl-Z)", "", false},
     {&MainWindow::CutCntrlX1, "&Cut (Ctrl-X)", "", false},
-    {&MainWindow::ClearDel1, "C&lear (Del)", "", false},
+    {&MainWindow::ClearDel1, "Cle&ar (Del)", "", false},
     {&MainWindow::PasteCtrlV1, "&Paste (Ctrl-V)", "", false},
     {&MainWindow::ToggleEditormode1, "&Toggle Row mode (F3)", "", true},
     {&MainWindow::FilterOnOff1, "&Filter Experts/Items (F4)", "", false},
-    {&MainWindow::Changefloatingpointformat1, "Change &floating point format", "", true},
+    {&MainWindow::Changefloatingpointformat1, "Change floating point f&ormat", "", true},
     {&MainWindow::ChangeallscalestoUNI1, "Change all scales to U&NI", "", true},
     {&MainWindow::ChangeallscalestoLOG1, "Change all scales to &LOG", "", true},
     {&MainWindow::ClearallUserWeights1, "Clear all User &Weights", "", true},
@@ -100,8 +104,8 @@ const EntryRow kEntries[] = {
     {&MainWindow::WindowMinimizeItem, "&Minimize All", "Minimize all windows", true},
     {&MainWindow::CloseAllWindows, "Clo&se All", "", true},
     {&MainWindow::OpenExpertsWindow1, "Open &Experts Window", "", false},
-    {&MainWindow::OpenItemsWindow1, "Open Items Window", "", false},
-    {&MainWindow::RunTandris1, "Run &Tandris", "", true},
+    {&MainWindow::OpenItemsWindow1, "Open &Items Window", "", false},
+    {&MainWindow::RunTandris1, "&Run Tandris", "", true},
     {&MainWindow::AboutWORVANE1, "&About ORVANE", "", true},
     {&MainWindow::WORVANEHelp1, "ORVANE &Help", "", true},
     {&MainWindow::NewFileButton, "New Case", "New Case", true},
@@ -135,7 +139,7 @@ TEST(MainWindow, SubmenusHoldTheirEntries) {
   for (QAction* a : main.Exportastext1->actions()) text.push_back(Text(a->text()));
   for (QAction* a : main.ExportAsSpaceDelimited->actions()) delimited.push_back(Text(a->text()));
   EXPECT_EQ(text, (std::vector<std::string>{"&DM Solution", "Expert &Scores", "Robustness/&Experts",
-                                            "Robustness/&Items", "Copy &Solution To Clipboard",
+                                            "Robustness/&Items", "&Copy Solution To Clipboard",
                                             "&Questionnaire"}));
   EXPECT_EQ(delimited, (std::vector<std::string>{"&Quantiles", "&Distributions"}));
 }
@@ -292,9 +296,10 @@ TEST_F(MainFlows, ABadLineShowsItsMessageAndLeavesNoCase) {
   orvane::test::WriteFileBytes(dtt, text);
   Open(dtt);
   ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(prompts.Messages[0],
-            "Failed to load Experts file " + dtt +
-                ". Check if this file exists and has proper format, at line 7");
+  EXPECT_EQ(prompts.Messages[0], "Failed to load Experts file " + dtt +
+                                     ". Check if this file exists and has proper format, at line "
+                                     "7: the line has no scale (UNI or LOG) "
+                                     "after the item id");
   EXPECT_TRUE(main.ChildWindows().isEmpty());
   EXPECT_EQ(main.TitleText().toStdString(), "Orvane v1.0");
   EXPECT_EQ(main.Case().Items[1], nullptr);

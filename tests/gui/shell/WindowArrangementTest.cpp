@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
+#include <string>
 
 #include "files/WeightsFile.h"
 #include "gui/run/RunWindow.h"
@@ -62,6 +63,33 @@ TEST_F(WindowArrangement, TileAndCascadeKeepTheMainWindowAndItsStatusBar) {
   // Tiled, every window lies in the work space.
   for (QMdiSubWindow* w : main.ChildWindows())
     EXPECT_TRUE(Workspace().contains(w->geometry())) << w->windowTitle().toStdString();
+}
+
+// The run window cannot shrink to a quarter of the work space: Tile gives it
+// its minimum size and the others the rest, and no window's frame covers
+// another's, on the 1280 x 1024 screen and on a smaller one, where the work
+// space scrolls instead. The main window keeps its size and its status bar.
+TEST_F(WindowArrangement, TileLaysNoWindowOverAnother) {
+  for (const QSize screen : {QSize(1280, 1024), QSize(1024, 700), QSize(800, 600)}) {
+    SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+    main.resize(screen);
+    Settle();
+    const QSize before = main.size();
+    main.WindowTileItem->trigger();
+    Settle();
+    EXPECT_EQ(main.size(), before);
+    EXPECT_TRUE(main.rect().contains(main.statusBar()->geometry()));
+    const QList<QMdiSubWindow*> windows = main.ChildWindows();
+    ASSERT_EQ(windows.size(), 4);
+    for (qsizetype a = 0; a < windows.size(); ++a) {
+      const QMdiSubWindow* w = windows[a];
+      EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->windowTitle().toStdString();
+      EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->windowTitle().toStdString();
+      for (qsizetype b = a + 1; b < windows.size(); ++b)
+        EXPECT_FALSE(w->geometry().intersects(windows[b]->geometry()))
+            << w->windowTitle().toStdString() << " and " << windows[b]->windowTitle().toStdString();
+    }
+  }
 }
 
 // A solution window opens in the work space and shows its Realization

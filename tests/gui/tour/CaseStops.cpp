@@ -1,10 +1,11 @@
 // Stops of a case's life in the main window: the title with the modified mark
 // after a change, the one save question for the case, the File menu's recent
-// cases, Window -> Tile on the whole screen, and the box that shows while a
-// full-size case is read.
+// cases, Window -> Tile on the whole screen, the box that shows while a
+// full-size case is read, and File -> Export Study Report with its box.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -154,4 +155,58 @@ ORVANE_TOUR_STOP(118, OpeningAFullSizeCase) {
   main->Dialogs().SetLongWorkDelay(0);
   main->OpenCaseAtStart(path);
   QApplication::processEvents();
+}
+
+// File -> Export Study Report with the run window open: the entry in the File
+// menu, then the box with its progress bar and Cancel while the report is
+// made; the save dialog after it is cancelled.
+ORVANE_TOUR_STOP(119, ExportStudyReport) {
+  QTemporaryDir dir;
+  auto main = ShownMain(dir);
+  main->OpenCaseAtStart(CopyExample(dir, QStringLiteral("reactor")));
+  main->CalculateItem->trigger();
+  QApplication::processEvents();
+  if (orvane::gui::RunWindow* run = main->RunWindowIfOpen()) run->Dlg().SideFilePath.clear();
+  QTimer::singleShot(0, [&tour, &main] {
+    main->File1->setActiveAction(main->ExportStudyReport1);
+    tour.Snap(QStringLiteral("study-report-menu"));
+    main->File1->close();
+  });
+  QMenuBar* bar = main->menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(main->File1->menuAction()).center());
+  QApplication::processEvents();
+
+  // The example's report takes a moment only; a larger panel keeps the box
+  // up long enough to be seen. Its save dialog is cancelled.
+  QTemporaryDir panelDir;
+  auto panel = orvane::test::LargePanel(120, 80, 20);
+  const QString path = panelDir.filePath(QStringLiteral("panel.dtt"));
+  if (!orvane::WriteCaseFiles(*panel, orvane::DeriveCaseFileNames(path.toStdString())).Ok) return;
+  panel.reset();
+  OnNextBox(main.get(), [](QWidget* question) { Press(question, QMessageBox::Yes); });
+  main->OpenCaseAtStart(path);
+  // The windows of the example go before the run window opens again.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  main->CalculateItem->trigger();
+  QApplication::processEvents();
+  if (orvane::gui::RunWindow* run = main->RunWindowIfOpen()) run->Dlg().SideFilePath.clear();
+  main->Dialogs().SetLongWorkDelay(0);
+  auto* watch = new QTimer(main.get());
+  bool snapped = false;
+  QObject::connect(watch, &QTimer::timeout, [&tour, &snapped, watch] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* save = qobject_cast<QFileDialog*>(modal)) {
+      watch->stop();
+      save->reject();
+    } else if (modal && modal->objectName() == QStringLiteral("LongWorkBox") && !snapped) {
+      snapped = true;
+      tour.Snap(QStringLiteral("study-report-progress"));
+    }
+  });
+  watch->start(20);
+  main->ExportStudyReport1->trigger();
+  QApplication::processEvents();
+  watch->stop();
 }

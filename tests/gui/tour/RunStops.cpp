@@ -1,6 +1,6 @@
 // Stops of the run window and what it opens: the window after a RUN of the
-// example case, the solution and the expert scores it switches the sheets
-// to, a robustness analysis at work, a range graph, the export dialog and the
+// example case, the note of an optimisation that had to stop, the solution and the expert scores it
+// switches the sheets to, a robustness analysis at work, a range graph, the export dialog and the
 // distribution parameters dialog.
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
 #include <memory>
@@ -17,10 +18,12 @@
 
 #include "distributions/DistributionChoice.h"
 #include "distributions/ExcDistr.h"
+#include "files/RFiles.h"
 #include "gui/distributions/DistribDialog.h"
 #include "gui/reports/ItemsBoxDialog.h"
 #include "gui/run/RunWindow.h"
 #include "gui/shell/MainWindow.h"
+#include "support/GeneratedStudy.h"
 #include "support/WaitUntil.h"
 #include "tour/Tour.h"
 
@@ -44,6 +47,29 @@ ORVANE_TOUR_STOP(400, RunWindowWithResults) {
   tour.Snap(QStringLiteral("run-window"));
   Run(frm, frm.RunButton);
   tour.Snap(QStringLiteral("run-window-results"));
+}
+
+// A study whose best expert skipped a question: the run window says where the
+// optimisation stopped, above the result commands.
+ORVANE_TOUR_STOP(402, RunWindowWithASearchNote) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("skipped.dtt"));
+  auto study = orvane::test::StudyWhoseBestExpertSkipped(8, 20, 11, {3, 6});
+  if (!orvane::WriteCaseFiles(*study.Case, orvane::DeriveCaseFileNames(path.toStdString())).Ok)
+    return;
+  auto main = std::make_unique<orvane::gui::MainWindow>();
+  main->resize(1240, 960);
+  main->move(20, 20);
+  main->show();
+  main->OpenCaseAtStart(path);
+  QApplication::processEvents();
+  main->CalculateItem->trigger();
+  QApplication::processEvents();
+  RunWindow& frm = *main->RunWindowIfOpen();
+  frm.Dlg().SideFilePath.clear();
+  frm.Activated();
+  Run(frm, frm.RunButton);
+  tour.Snap(QStringLiteral("run-window-search-note"));
 }
 
 ORVANE_TOUR_STOP(410, SolutionAndScoresFromTheRunWindow) {

@@ -17,7 +17,6 @@
 #include "engine/ParallelFor.h"
 #include "engine/Precision.h"
 #include "engine/Progress.h"
-#include "engine/Robustness.h"
 #include "engine/RunSummary.h"
 
 namespace orvane {
